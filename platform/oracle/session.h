@@ -1,0 +1,69 @@
+#pragma once
+// The narrow face of a database session that the dataset layer sees. The stand-in implements it
+// over SQLite; a real Oracle session could take its place. No engine type appears here.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/variant.h"
+
+namespace oracle {
+
+// Column types as the Oracle driver reported them to the dataset layer: NUMBER is a float
+// (integer mapping off), DATE a date-time, VARCHAR2/CHAR a string, BLOB a blob, CLOB/LONG a memo.
+enum class ColumnType { String, Float, Integer, DateTime, Blob, Memo };
+
+struct ColumnInfo {
+  std::string name;  // as the statement gives it: unquoted names upper-cased, quoted aliases as written
+  ColumnType type = ColumnType::String;
+  int size = 0;  // characters for strings, 0 when unknown
+};
+
+enum class BindDirection { In, Out, InOut };
+
+// A named bind (the name without the colon, any letter case). The session writes Out and InOut
+// values back into `value` after the statement ran.
+struct Bind {
+  std::string name;
+  core::Variant value;
+  BindDirection direction = BindDirection::In;
+};
+using Binds = std::vector<Bind>;
+
+// The rows of a query, read forward once.
+class Cursor {
+ public:
+  virtual ~Cursor() = default;
+  virtual const std::vector<ColumnInfo>& Columns() const = 0;
+  virtual bool Next() = 0;  // moves to the next row; false past the last
+  virtual core::Variant Value(size_t column) const = 0;
+};
+
+class Session {
+ public:
+  virtual ~Session() = default;
+  // Runs one SQL statement or anonymous PL/SQL block. A query returns its cursor (positioned before
+  // the first row); anything else returns nullptr and sets RowsAffected. Raises core::EDatabaseError
+  // with the Oracle-like message ("ORA-00942: table or view does not exist") and the statement.
+  virtual std::unique_ptr<Cursor> Execute(const std::string& sql, Binds& binds) = 0;
+  virtual int64_t RowsAffected() const = 0;
+
+  virtual bool InTransaction() const = 0;
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;  // no error when no transaction is open
+  virtual void Rollback() = 0;
+
+  virtual std::string UserName() const = 0;
+};
+
+// Opens sessions from connection parameters in the driver's names ("SERVER NAME", "USER NAME",
+// "PASSWORD"). A wrong user or password fails as the server would (ORA-01017).
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  virtual std::unique_ptr<Session> Connect(const std::map<std::string, std::string>& params) = 0;
+};
+
+}  // namespace oracle

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the host need.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake pkg-config git \
+  libsqlite3-dev sqlite3 \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  qt6-base-dev libgl-dev \
+  libxlsxwriter-dev libfreexl-dev zlib1g-dev \
+  nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcpp-httplib-dev \
+  fonts-liberation poppler-utils zbar-tools unzip \
+  xvfb xauth >/dev/null

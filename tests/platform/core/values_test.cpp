@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/ini.h"
+#include "platform/core/strings.h"
+#include "platform/core/variant.h"
+
+using namespace core;
+
+TEST(Variant, ConversionsAndEquality) {
+  EXPECT_TRUE(Variant().IsNull());
+  EXPECT_EQ(Variant().AsString(), "");
+  EXPECT_EQ(Variant(2.5).AsString(), "2,5");
+  EXPECT_EQ(Variant("3,25").AsFloat(), 3.25);
+  EXPECT_EQ(Variant(int64_t{3}), Variant(3.0));
+  EXPECT_NE(Variant(), Variant(0));
+  EXPECT_EQ(Variant(), Variant::Null());
+  EXPECT_NE(Variant("1"), Variant(1));
+  EXPECT_EQ(Variant::DateTime(EncodeDate(2024, 1, 2)).AsString(), "02/01/2024");
+  EXPECT_EQ(Variant::Blob("a\0b").Type(), VarType::Blob);
+  EXPECT_THROW(Variant("x").AsFloat(), EConvertError);
+  EXPECT_TRUE(Variant("True").AsBoolean());
+}
+
+TEST(Strings, AccentedCaseAndHelpers) {
+  EXPECT_EQ(AnsiUpperCase("ação é"), "AÇÃO É");
+  EXPECT_EQ(AnsiLowerCase("AÇÃO"), "ação");
+  EXPECT_EQ(UpperCase("ação"), "AçãO");
+  EXPECT_EQ(StringReplace("a-b-c", "-", "+", rfReplaceAll), "a+b+c");
+  EXPECT_EQ(StringReplace("a-b-c", "-", "+", rfNone), "a+b-c");
+  EXPECT_EQ(StringReplace("Where x", "WHERE", "and", rfIgnoreCase), "and x");
+  EXPECT_EQ(QuotedStr("it's"), "'it''s'");
+  EXPECT_EQ(Copy("abcdef", 2, 3), "bcd");
+  EXPECT_EQ(Copy("abc", 5, 3), "");
+  EXPECT_EQ(Pos("cd", "abcdef"), 3u);
+  EXPECT_EQ(Latin1ToUtf8(Utf8ToLatin1("São Paulo")), "São Paulo");
+  EXPECT_EQ(Utf8ToLatin1("São").size(), 3u);
+  EXPECT_EQ(Utf8Length("ação"), 4u);
+}
+
+TEST(Ini, RoundTripKeepsOrderAndIgnoresCase) {
+  IniDocument ini = IniDocument::Parse("; note\r\n[Main]\r\nA=1\r\nb = x=y\r\n[Other]\r\nC=\r\n");
+  EXPECT_EQ(ini.ReadString("main", "a"), "1");
+  EXPECT_EQ(ini.ReadString("MAIN", "B"), " x=y");
+  EXPECT_TRUE(ini.ValueExists("other", "c"));
+  EXPECT_EQ(ini.ReadInteger("Main", "missing", 9), 9);
+  ini.WriteString("Main", "A", "2");
+  ini.WriteInteger("New", "K", 5);
+  IniDocument again = IniDocument::Parse(ini.ToString());
+  EXPECT_EQ(again.ReadSections(), (std::vector<std::string>{"Main", "Other", "New"}));
+  EXPECT_EQ(again.ReadInteger("new", "k"), 5);
+  EXPECT_EQ(again.ReadString("Main", "A"), "2");
+  again.EraseSection("other");
+  EXPECT_FALSE(again.SectionExists("Other"));
+}
