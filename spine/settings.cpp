@@ -1,0 +1,79 @@
+#include "spine/settings.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/ini.h"
+
+namespace spine {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+void Override(std::string& target, const char* envName) {
+  if (const char* v = std::getenv(envName)) target = v;
+}
+
+}  // namespace
+
+std::string SettingsFilePath() {
+  std::string explicitPath = Env("ESTOQUEVENDAS_SETTINGS");
+  if (!explicitPath.empty()) return explicitPath;
+  std::string base = Env("XDG_CONFIG_HOME");
+  if (base.empty()) {
+    std::string home = Env("HOME");
+    if (home.empty()) return {};
+    base = home + "/.config";
+  }
+  return base + "/estoquevendas/library.ini";
+}
+
+ConnectionSettings LoadConnectionSettings() {
+  ConnectionSettings s;
+  std::string path = SettingsFilePath();
+  struct stat st {};
+  if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) throw core::Exception("Arquivo de configuração inválido: " + path);
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+      throw core::Exception("O arquivo de configuração " + path +
+                            " guarda senhas e não pode ser lido por outros usuários (use chmod 600).");
+    core::IniDocument ini = core::IniDocument::LoadFromFile(path);
+    s.serverName = ini.ReadString("Connection", "ServerName");
+    s.userName = ini.ReadString("Connection", "UserName");
+    s.password = ini.ReadString("Connection", "Password");
+    s.rolePassword = ini.ReadString("Connection", "RolePassword");
+  }
+  Override(s.serverName, "ESTOQUEVENDAS_SERVER_NAME");
+  Override(s.userName, "ESTOQUEVENDAS_USER_NAME");
+  Override(s.password, "ESTOQUEVENDAS_PASSWORD");
+  Override(s.rolePassword, "ESTOQUEVENDAS_ROLE_PASSWORD");
+  return s;
+}
+
+std::vector<std::string> DefaultDatabaseParams(const ConnectionSettings& settings) {
+  return {
+      "SERVER NAME=" + settings.serverName,
+      "USER NAME=" + settings.userName,
+      "NET PROTOCOL=TNS",
+      "OPEN MODE=READ/WRITE",
+      "LANGDRIVER=BLLT1PT0",
+      "SQLQRYMODE=SERVER",
+      "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",
+      "BATCH COUNT=200",
+      "ENABLE BCD=FALSE",
+      "ENABLE INTEGERS=FALSE",
+      "ROWSET SIZE=20",
+      "BLOBS TO CACHE=6144",
+      "BLOB SIZE=8192",
+      "DEFAULT COMPANY=1",
+      "PASSWORD=" + settings.password,
+  };
+}
+
+}  // namespace spine
