@@ -1,0 +1,87 @@
+#include "bank_slips/cnab/tcobranca.h"
+
+#include <filesystem>
+
+#include "bank_slips/cnab/cnab_text.h"
+#include "bank_slips/cnab/layouts.h"
+#include "bank_slips/registro_bancos.h"
+#include "bank_slips/rotinas.h"
+#include "platform/core/exceptions.h"
+
+namespace cobranca {
+
+TCobranca::TCobranca() : titulos_(std::make_unique<TTituloList>()) { RegistrarArquivosBancos(); }
+
+TCobranca::~TCobranca() = default;
+
+void TCobranca::SetTitulos(std::unique_ptr<TTituloList> titulos) {
+  titulos_ = titulos ? std::move(titulos) : std::make_unique<TTituloList>();
+}
+
+std::unique_ptr<TTituloList> TCobranca::ExtrairTitulos() {
+  auto out = std::move(titulos_);
+  titulos_ = std::make_unique<TTituloList>();
+  return out;
+}
+
+bool TCobranca::GerarRemessa() {
+  if (titulos_->Count() == 0)
+    throw core::Exception("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
+  TStringList remessa;
+  if (TipoMovimento != tmRemessa && TipoMovimento != tmRemessaTeste) TipoMovimento = tmRemessa;
+  const std::string codigo = FormatarTexto((*titulos_)[0].Cedente->ContaBancaria->Banco->Codigo(), 3, false, '0');
+  const auto& gerar = OperacaoBanco<TGerarRemessa>(
+      codigo, opGerarRemessa, "Processamento de arquivos remessa / retorno para o banco %s não está disponível",
+      "A geração de arquivo remessa para o banco %s não está disponível", codigo);
+  if (!gerar(*this, remessa)) return false;
+  // Whatever the bank's layout, a file of records of mixed or foreign lengths never leaves here.
+  const size_t tamanho = remessa.empty() ? 0 : remessa.front().size();
+  for (const std::string& registro : remessa) cnab::CheckRecordLength(registro, static_cast<int>(tamanho));
+  if (tamanho != cnab::kCnab240 && tamanho != cnab::kCnab400) cnab::CheckRecordLength(remessa.front(), cnab::kCnab400);
+  cnab::SaveRemittance(NomeArquivo, remessa);
+  return true;
+}
+
+bool TCobranca::LerRetorno() {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(NomeArquivo, ec))
+    throw core::Exception(FormatarMensagem("O arquivo %s não foi localizado", NomeArquivo));
+  const TStringList linhas = cnab::LoadReturnLines(NomeArquivo);
+  if (linhas.size() < 3) return false;
+
+  const std::string& primeira = linhas.front();
+  std::string codigo;
+  if (primeira.size() == cnab::kCnab240) {
+    LayoutArquivo = laCNAB240;
+    if (primeira[142] != '2')
+      throw core::Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
+    codigo = primeira.substr(0, 3);
+  } else if (primeira.size() == cnab::kCnab400) {
+    LayoutArquivo = laCNAB400;
+    if (primeira.compare(0, cnab::kCabecalhoRetorno400.size(), cnab::kCabecalhoRetorno400) != 0)
+      throw core::Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+    codigo = primeira.substr(76, 3);
+  } else {
+    LayoutArquivo = laOutro;
+    throw core::Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400");
+  }
+  TipoMovimento = tmRetorno;
+  const std::string codigoTexto = core::Latin1ToUtf8(codigo);
+  const auto& ler = OperacaoBanco<TLerRetorno>(
+      codigo, opLerRetorno, "Processamento de arquivos remessa / retorno para o banco %s não está disponível",
+      "O processamento de arquivo retorno do banco %s não está disponível", codigoTexto);
+
+  // The reading fills a fresh list; the caller's titles come back unless it succeeds.
+  std::unique_ptr<TTituloList> anteriores = ExtrairTitulos();
+  bool lido = false;
+  try {
+    lido = ler(*this, linhas);
+  } catch (...) {
+    titulos_ = std::move(anteriores);
+    throw;
+  }
+  if (!lido) titulos_ = std::move(anteriores);
+  return lido;
+}
+
+}  // namespace cobranca

@@ -1,0 +1,262 @@
+#include "bank_slips/cobranca.h"
+
+#include <cmath>
+
+#include "bank_slips/registro_bancos.h"
+#include "bank_slips/rotinas.h"
+#include "platform/core/textforms.h"
+
+namespace cobranca {
+
+Currency::Currency(double value)
+    : units_(static_cast<int64_t>(std::llround(core::RoundHalfEven(value, 4) * 10000.0))) {}
+
+int64_t Currency::Centavos() const {
+  int64_t q = units_ / 100, r = units_ % 100;
+  if (r < 0) {
+    r += 100;
+    --q;
+  }
+  if (r > 50 || (r == 50 && (q % 2 != 0))) ++q;
+  return q;
+}
+
+template <size_t N>
+void TShortString<N>::assign(std::string_view value) {
+  // Cut by characters, never inside a UTF-8 sequence.
+  size_t chars = 0, i = 0;
+  while (i < value.size() && chars < N) {
+    unsigned char c = static_cast<unsigned char>(value[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    i += len;
+    ++chars;
+  }
+  value_.assign(value.substr(0, std::min(i, value.size())));
+}
+template class TShortString<2>;
+template class TShortString<8>;
+
+void TEndereco::Assign(const TEndereco& s) { *this = s; }
+
+// ---- TBanco ----
+
+void TBanco::SetCodigo(std::string_view value) {
+  std::string fitted = FormatarTexto(value, 3, false, '0');
+  if (fitted == "000")
+    codigo_.clear();
+  else if (fitted != codigo_)
+    codigo_ = fitted;
+}
+
+std::string TBanco::Digito() const {
+  if (codigo_.empty()) return {};
+  return Modulo11(codigo_, 9);
+}
+
+std::string TBanco::Nome() const {
+  std::string codigo = CodigoBanco3(codigo_);
+  auto& fn = OperacaoBanco<TGetNomeBanco>(codigo, opGetNomeBanco, "O banco %s não está disponível",
+                                          "O nome do banco %s não está disponível", codigo);
+  return fn();
+}
+
+void TBanco::Assign(const TBanco& s) { SetCodigo(s.codigo_); }
+
+// ---- TContaBancaria ----
+
+TContaBancaria::TContaBancaria() : Banco(std::make_unique<TBanco>()) {}
+
+void TContaBancaria::Assign(const TContaBancaria& s) {
+  Banco->Assign(*s.Banco);
+  CodigoAgencia = s.CodigoAgencia;
+  DigitoAgencia = s.DigitoAgencia;
+  PostoAgencia = s.PostoAgencia;
+  NumeroConta = s.NumeroConta;
+  DigitoConta = s.DigitoConta;
+  NomeCliente = s.NomeCliente;
+  TipoConta = s.TipoConta;
+  UsoBanco = s.UsoBanco;
+  TipoContrato = s.TipoContrato;
+  NumeroContrato = s.NumeroContrato;
+  DigitoContrato = s.DigitoContrato;
+}
+
+void TContaBancaria::CopiarTudo(const TContaBancaria& s) {
+  Assign(s);
+  BancoCorrespondente = s.BancoCorrespondente;
+  CodigoAgenciaCorrespondente = s.CodigoAgenciaCorrespondente;
+  DigitoAgenciaCorrespondente = s.DigitoAgenciaCorrespondente;
+  NumeroContaCorrespondente = s.NumeroContaCorrespondente;
+  DigitoContaCorrespondente = s.DigitoContaCorrespondente;
+  CIP = s.CIP;
+  ImprimirDigitoBoleto = s.ImprimirDigitoBoleto;
+  NossoNumeroRegraPadrao = s.NossoNumeroRegraPadrao;
+  BoletoResponsabilidade = s.BoletoResponsabilidade;
+}
+
+// ---- TPessoa / TCedente ----
+
+TPessoa::TPessoa() : Endereco(std::make_unique<TEndereco>()), ContaBancaria(std::make_unique<TContaBancaria>()) {}
+TPessoa::~TPessoa() = default;
+
+void TPessoa::Assign(const TPessoa& s) {
+  TipoInscricao = s.TipoInscricao;
+  NumeroCPFCGC = s.NumeroCPFCGC;
+  Nome = s.Nome;
+  EnderecoCedente = s.EnderecoCedente;
+  RazaoSocial = s.RazaoSocial;
+  Endereco->Assign(*s.Endereco);
+  ContaBancaria->Assign(*s.ContaBancaria);
+}
+
+void TPessoa::CopiarTudo(const TPessoa& s) {
+  Assign(s);
+  ContaBancaria->CopiarTudo(*s.ContaBancaria);
+}
+
+void TCedente::Assign(const TCedente& s) {
+  TPessoa::Assign(s);
+  CodigoConvenio = s.CodigoConvenio;
+  CodigoCedente = s.CodigoCedente;
+  DigitoCodigoCedente = s.DigitoCodigoCedente;
+  LinhaDigitavelRecibPagador = s.LinhaDigitavelRecibPagador;
+  Cedente7posicoes = s.Cedente7posicoes;
+}
+
+void TCedente::CopiarTudo(const TCedente& s) {
+  Assign(s);
+  ContaBancaria->CopiarTudo(*s.ContaBancaria);
+  IdentificacaoEmpresa = s.IdentificacaoEmpresa;
+  CodigoEmpresaBanco = s.CodigoEmpresaBanco;
+}
+
+// ---- TTitulo ----
+
+TTitulo::TTitulo()
+    : Cedente(std::make_unique<TCedente>()),
+      Sacado(std::make_unique<TPessoa>()),
+      SacadoAvalista(std::make_unique<TPessoa>()) {}
+TTitulo::~TTitulo() = default;
+
+void TTitulo::Assign(const TTitulo& s) {
+  OcorrenciaOriginal = s.OcorrenciaOriginal;
+  TipoOcorrencia = s.TipoOcorrencia;
+  MotivoRejeicaoComando = s.MotivoRejeicaoComando;
+  Cedente->Assign(*s.Cedente);
+  Sacado->Assign(*s.Sacado);
+  SacadoAvalista->Assign(*s.SacadoAvalista);
+  LocalPagamento = s.LocalPagamento;
+  SeuNumero = s.SeuNumero;
+  NossoNumero = s.NossoNumero;
+  NumeroDocumento = s.NumeroDocumento;
+  Carteira = s.Carteira;
+  AceiteDocumento = s.AceiteDocumento;
+  ImprimeComprovanteEntrega = s.ImprimeComprovanteEntrega;
+  ImprimeFichaRegistro = s.ImprimeFichaRegistro;
+  EspecieDocumento = s.EspecieDocumento;
+  DataProcessamento = s.DataProcessamento;
+  DataDocumento = s.DataDocumento;
+  DataVencimento = s.DataVencimento;
+  DataOcorrencia = s.DataOcorrencia;
+  DataCredito = s.DataCredito;
+  DataAbatimento = s.DataAbatimento;
+  DataDesconto = s.DataDesconto;
+  DataMoraJuros = s.DataMoraJuros;
+  DataProtesto = s.DataProtesto;
+  DataBaixa = s.DataBaixa;
+  ValorDocumento = s.ValorDocumento;
+  ValorDespesaCobranca = s.ValorDespesaCobranca;
+  ValorAbatimento = s.ValorAbatimento;
+  ValorDesconto = s.ValorDesconto;
+  ValorMoraJuros = s.ValorMoraJuros;
+  ValorIOF = s.ValorIOF;
+  ValorOutrasDespesas = s.ValorOutrasDespesas;
+  ValorOutrosCreditos = s.ValorOutrosCreditos;
+  Instrucoes = s.Instrucoes;
+  EmissaoBoleto = s.EmissaoBoleto;
+  DescontoAbatimento = s.DescontoAbatimento;
+  ValorCobrado = s.ValorCobrado;
+  Parcela = s.Parcela;
+  TipoIdentificadorBoleto = s.TipoIdentificadorBoleto;
+  CobrancaRegistrada = s.CobrancaRegistrada;
+  GeraObsevacaoPadraoVariaveis = s.GeraObsevacaoPadraoVariaveis;
+}
+
+void TTitulo::CopiarTudo(const TTitulo& s) {
+  Assign(s);
+  Cedente->CopiarTudo(*s.Cedente);
+  Sacado->CopiarTudo(*s.Sacado);
+  SacadoAvalista->CopiarTudo(*s.SacadoAvalista);
+  DataJuliana = s.DataJuliana;
+  ChaveASBACE = s.ChaveASBACE;
+}
+
+std::string TTitulo::CalcularDigitoNossoNumero() const {
+  std::string codigo = CodigoBanco3(Cedente->ContaBancaria->Banco->Codigo());
+  auto& fn = OperacaoBanco<TCalcularDigitoNossoNumero>(
+      codigo, opCalcularDigitoNossoNumero, "Os boletos para o banco %s não estão disponíveis",
+      "O cálculo do dígito do nosso número para o banco %s não está disponível", CodigoBancoMensagem(codigo));
+  return fn(*this);
+}
+
+std::string TTitulo::ModuloHsbc(const std::string& Valor1, const std::string& Valor2,
+                                const std::string& Valor3) const {
+  return core::FloatToStr(core::StrToFloat(Valor1) + core::StrToFloat(Valor2) + core::StrToFloat(Valor3));
+}
+
+// ---- TTituloList ----
+
+TTituloList::TTituloList() = default;
+TTituloList::~TTituloList() = default;
+
+void TTituloList::checkIndex(int index, int count) const {
+  if (index < 0 || index >= count)
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+TTitulo& TTituloList::Items(int index) const {
+  checkIndex(index, Count());
+  return *items_[index];
+}
+
+void TTituloList::SetItems(int index, std::unique_ptr<TTitulo> titulo) {
+  checkIndex(index, Count());
+  if (!titulo) throw std::invalid_argument("TTituloList::SetItems: no title");
+  items_[index] = std::move(titulo);
+}
+
+int TTituloList::Add(const TTitulo& titulo) {
+  auto copia = std::make_unique<TTitulo>();
+  // A full copy, not Assign: a title in a collection must still print, encode and report as the
+  // caller's original does.
+  copia->CopiarTudo(titulo);
+  items_.push_back(std::move(copia));
+  return Count() - 1;
+}
+
+void TTituloList::Insert(int index, std::unique_ptr<TTitulo> titulo) {
+  checkIndex(index, Count() + 1);
+  if (!titulo) throw std::invalid_argument("TTituloList::Insert: no title");
+  items_.insert(items_.begin() + index, std::move(titulo));
+}
+
+int TTituloList::IndexOf(const TTitulo* titulo) const {
+  for (int i = 0; i < Count(); ++i)
+    if (items_[i].get() == titulo) return i;
+  return -1;
+}
+
+int TTituloList::Remove(const TTitulo* titulo) {
+  int i = IndexOf(titulo);
+  if (i >= 0) items_.erase(items_.begin() + i);
+  return i;
+}
+
+void TTituloList::Delete(int index) {
+  checkIndex(index, Count());
+  items_.erase(items_.begin() + index);
+}
+
+void TTituloList::Clear() { items_.clear(); }
+
+}  // namespace cobranca
