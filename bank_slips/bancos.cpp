@@ -1,5 +1,7 @@
 #include "bank_slips/registro_bancos.h"
 
+#include "bank_slips/bancos_regras.h"
+
 namespace cobranca {
 namespace {
 
@@ -52,9 +54,25 @@ const std::vector<std::string>& CodigosBancosSuportados() {
 void RegistrarBancos() {
   for (const auto& b : kBancos) {
     TClasseBanco& c = RegistrarClasseBanco(std::string("TBanco") + b.codigo);
+    if (c.Publica(opGetNomeBanco)) continue;  // already registered
     std::string nome = b.nome;
+    const regras::RegraNumeracao& numeracao = regras::RegraNumeracaoBanco(b.codigo);
+    const regras::RegraBoleto& boleto = regras::RegraBoletoBanco(b.codigo);
     c.Publicar<TGetNomeBanco>(opGetNomeBanco, [nome] { return nome; });
+    c.Publicar<TCalcularDigitoNossoNumero>(opCalcularDigitoNossoNumero, [&numeracao](const TTitulo& t) {
+      return numeracao.digito(regras::Campos(t));
+    });
+    c.Publicar<TGetCampoLivreCodigoBarra>(opGetCampoLivreCodigoBarra, [&numeracao](const TTitulo& t) {
+      return numeracao.campoLivre(regras::Campos(t));
+    });
+    c.Publicar<TFormatarBoleto>(opFormatarBoleto, [&boleto](const TTitulo& t, std::string& agenciaCodigoCedente,
+                                                            std::string& nossoNumero, std::string& carteira,
+                                                            std::string& especieDocumento, std::string& usoBanco) {
+      regras::Textos x{agenciaCodigoCedente, nossoNumero, carteira, especieDocumento, usoBanco};
+      boleto.formatar(regras::Campos(t), x);
+    });
   }
+  RegistrarClasseBanco("TBanco399").Publicar<TDataJuliano>(opDataJuliano, regras::DataJuliano399);
 }
 
 }  // namespace cobranca

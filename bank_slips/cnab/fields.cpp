@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bank_slips/cobranca.h"
+#include "bank_slips/rotinas.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 

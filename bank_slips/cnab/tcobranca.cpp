@@ -7,6 +7,7 @@
 #include "bank_slips/registro_bancos.h"
 #include "bank_slips/rotinas.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
 
 namespace cobranca {
 
