@@ -1,0 +1,106 @@
+// A 1,000-row listing to PDF through the band engine (pagination and painting), in pages per
+// second, against the same texts written at the same places straight through Qt's PDF writer.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <chrono>
+#include <filesystem>
+
+#include "platform/report/engine.h"
+#include "platform/report/qt_paint.h"
+#include "platform/report/render.h"
+
+using namespace report;
+
+namespace {
+
+Report Listing() {
+  Report r;
+  r.title = "Listagem de Pedidos";
+  auto& header = r.AddBand(BandKind::PageHeader, "Cabecalho", 16);
+  header.Add(Label("Titulo", "Listagem de Pedidos", 0, 2, 150, 8)).font.size = 14;
+  header.Add(LineElement("Linha", LineDirection::Horizontal, 0, 13, r.BandWidth(), 2));
+  auto& columns = r.AddBand(BandKind::ColumnHeader, "Colunas", 7);
+  auto& detail = r.AddBand(BandKind::Detail, "Detalhe", 5);
+  const char* fields[] = {"NUMERO", "CLIENTE", "EMISSAO", "PESO", "VALOR"};
+  const double widths[] = {20, 80, 25, 30, 30};
+  double left = 0;
+  for (int i = 0; i < 5; ++i) {
+    columns.Add(Label(std::string("L") + fields[i], fields[i], left, 1, widths[i], 5)).font.bold = true;
+    auto& d = detail.Add(DataText(std::string("D") + fields[i], fields[i], left, 0, widths[i], 5));
+    if (i >= 3) {
+      d.align = HAlign::Right;
+      d.displayFormat = "#,##0.00";
+    }
+    left += widths[i] + 2;
+  }
+  auto& footer = r.AddBand(BandKind::PageFooter, "Rodape", 10);
+  footer.Add(SystemText("Emissao", SystemValue::DateTime, 100, 3, 50, 5)).text = "Emissão: ";
+  footer.Add(SystemText("Pagina", SystemValue::PageOfCount, 160, 3, 30, 5)).text = "Página: ";
+  return r;
+}
+
+TableRowSource Rows() {
+  TableRowSource rows({"NUMERO", "CLIENTE", "EMISSAO", "PESO", "VALOR"});
+  for (int i = 1; i <= 1000; ++i)
+    rows.AddRow({i, "Frigorífico Cliente " + std::to_string(i % 97), core::Variant::DateTime(45000 + i % 60),
+                 i * 12.75, i * 103.4});
+  return rows;
+}
+
+// The baseline: every text of the finished pages drawn at its corner, one font set per text.
+void BarePdf(const Document& doc, const std::string& path) {
+  QPdfWriter pdf(QString::fromStdString(path));
+  pdf.setResolution(1200);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p(&pdf);
+  const double s = 1200 / 25.4;
+  bool first = true;
+  for (const auto& page : doc.pages) {
+    if (!first) pdf.newPage();
+    first = false;
+    for (const auto& item : page.items) {
+      if (item.kind != ItemKind::Text) continue;
+      p.setFont(MakeQFont(item.font, s, 1200));
+      p.drawText(QPointF(item.box.left * s, (item.box.top + 4) * s), QString::fromStdString(item.text));
+    }
+  }
+}
+
+void BM_ListingToPdf(benchmark::State& state) {
+  EnsureReportToolkit();
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string enginePath = (dir / ("bench_engine_" + std::to_string(getpid()) + ".pdf")).string();
+  const std::string barePath = (dir / ("bench_bare_" + std::to_string(getpid()) + ".pdf")).string();
+  double engineSeconds = 0, bareSeconds = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    Report r = Listing();
+    TableRowSource rows = Rows();
+    Document doc = Paginate(r, &rows);
+    WritePdf(doc, enginePath);
+    auto t1 = std::chrono::steady_clock::now();
+    BarePdf(doc, barePath);
+    auto t2 = std::chrono::steady_clock::now();
+    engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    pages = doc.PageCount();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["pages"] = pages;
+  state.counters["pages_per_s"] = pages * n / engineSeconds;
+  state.counters["bare_pages_per_s"] = pages * n / bareSeconds;
+  state.counters["ratio_vs_bare"] = engineSeconds / bareSeconds;
+  std::filesystem::remove(enginePath);
+  std::filesystem::remove(barePath);
+}
+BENCHMARK(BM_ListingToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

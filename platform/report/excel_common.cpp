@@ -1,0 +1,67 @@
+#include "platform/report/excel_common.h"
+
+namespace report {
+
+double ExcelSerial(double dateTime) {
+  if (dateTime >= 61 || dateTime < 1) return dateTime;
+  return dateTime - 1;
+}
+
+std::u16string Utf16(const std::string& s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    char32_t cp = c;
+    size_t len = 1;
+    if (c >= 0xC0 && c < 0xE0) len = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c < 0xF0) len = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c < 0xF8) len = 4, cp = c & 0x07;
+    bool ok = len == 1 ? c < 0x80 : i + len <= s.size();
+    for (size_t k = 1; ok && k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string SheetNameFor(const std::string& name) {
+  std::string out;
+  size_t chars = 0;
+  for (size_t i = 0; i < name.size() && chars < 31;) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (std::string("[]:*?/\\").find(name[i]) == std::string::npos) out.append(name, i, len);
+    i += len;
+    ++chars;
+  }
+  return out.empty() ? "Plan1" : out;
+}
+
+std::string LimitCellText(const std::string& s) {
+  size_t chars = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (chars == kMaxCellChars) return s.substr(0, i);
+      ++chars;
+    }
+  }
+  return s;
+}
+
+}  // namespace report

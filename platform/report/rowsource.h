@@ -1,0 +1,41 @@
+#pragma once
+// The rows a report prints, seen through a cursor: any dataset, grid or list can feed a report
+// through this interface.
+#include <string>
+#include <vector>
+
+#include "platform/core/variant.h"
+
+namespace report {
+
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  virtual void First() = 0;
+  virtual void Next() = 0;
+  virtual bool Eof() const = 0;
+  // The current row's value of a field; an unknown field reads as Null.
+  virtual core::Variant Value(const std::string& field) const = 0;
+};
+
+// Rows held in memory, by column name.
+class TableRowSource : public RowSource {
+ public:
+  explicit TableRowSource(std::vector<std::string> columns) : columns_(std::move(columns)) {}
+  void AddRow(std::vector<core::Variant> values);
+  size_t RowCount() const { return rows_.size(); }
+
+  void First() override { current_ = 0; }
+  void Next() override {
+    if (current_ < rows_.size()) ++current_;
+  }
+  bool Eof() const override { return current_ >= rows_.size(); }
+  core::Variant Value(const std::string& field) const override;
+
+ private:
+  std::vector<std::string> columns_;
+  std::vector<std::vector<core::Variant>> rows_;
+  size_t current_ = 0;
+};
+
+}  // namespace report

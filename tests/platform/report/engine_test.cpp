@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/datetime.h"
+#include "platform/report/engine.h"
+
+using namespace report;
+
+namespace {
+
+// Every text line is 5 mm high: pagination tests do not depend on font metrics.
+double FixedMeasure(const Font&, const std::string& text, double, bool) {
+  return 5.0 * (1 + std::count(text.begin(), text.end(), '\n'));
+}
+
+PaginateOptions Options() {
+  PaginateOptions o;
+  o.measure = FixedMeasure;
+  o.printedAt = core::EncodeDateTime(2024, 3, 5, 14, 30, 0);
+  return o;
+}
+
+TableRowSource Rows(int n) {
+  TableRowSource rows({"CODIGO", "NOME", "GRUPO"});
+  for (int i = 1; i <= n; ++i) rows.AddRow({i, "Item " + std::to_string(i), i <= n / 2 ? "A" : "B"});
+  return rows;
+}
+
+// A4 portrait, 10 mm margins: 277 mm of body. Header 20, column header 7, footer 10, details 5:
+// (277 - 20 - 7 - 10) / 5 = 48 rows a page.
+Report Listing() {
+  Report r;
+  r.title = "Listagem";
+  auto& header = r.AddBand(BandKind::PageHeader, "Header", 20);
+  header.Add(Label("Title", "Listagem de Itens", 0, 0, 100, 8));
+  auto& columns = r.AddBand(BandKind::ColumnHeader, "Columns", 7);
+  columns.Add(Label("HCodigo", "Código", 0, 0, 20, 5));
+  auto& detail = r.AddBand(BandKind::Detail, "Detail", 5);
+  detail.Add(DataText("Codigo", "CODIGO", 0, 0, 20, 5));
+  detail.Add(DataText("Nome", "NOME", 25, 0, 60, 5));
+  auto& footer = r.AddBand(BandKind::PageFooter, "Footer", 10);
+  footer.Add(SystemText("Pagina", SystemValue::PageNumber, 150, 0, 20, 5)).text = "Página: ";
+  footer.Add(SystemText("Paginas", SystemValue::PageOfCount, 170, 0, 20, 5));
+  footer.Add(SystemText("Emissao", SystemValue::DateTime, 0, 0, 40, 5));
+  return r;
+}
+
+int Count(const PageRecord& p, const std::string& name) {
+  return static_cast<int>(std::count_if(p.items.begin(), p.items.end(), [&](const PageItem& i) { return i.name == name; }));
+}
+
+}  // namespace
+
+TEST(Paginate, RowsFlowOverPagesWithHeadersAndFootersOnEach) {
+  struct Case {
+    int rows;
+    int pages;
+    int lastPageRows;
+  } cases[] = {{0, 1, 0}, {1, 1, 1}, {48, 1, 48}, {49, 2, 1}, {100, 3, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    Report r = Listing();
+    auto rows = Rows(c.rows);
+    Document doc = Paginate(r, &rows, Options());
+    ASSERT_EQ(doc.PageCount(), c.pages);
+    for (const auto& page : doc.pages) {
+      EXPECT_EQ(Count(page, "Title"), 1);
+      EXPECT_EQ(Count(page, "HCodigo"), 1);
+      EXPECT_EQ(page.FindItem("Pagina")->text, "Página: " + std::to_string(page.number));
+      EXPECT_EQ(page.FindItem("Paginas")->text, std::to_string(page.number) + " de " + std::to_string(c.pages));
+      EXPECT_EQ(page.FindItem("Emissao")->text, "05/03/2024 14:30:00");
+      // The footer sits at the bottom margin whatever the page holds.
+      EXPECT_DOUBLE_EQ(page.FindItem("Pagina")->box.top, 297 - 10 - 10);
+    }
+    EXPECT_EQ(Count(doc.pages.back(), "Codigo"), c.lastPageRows);
+  }
+}
+
+TEST(Paginate, DetailRowsFollowEachOtherAndCarryFormattedValues) {
+  Report r = Listing();
+  r.FindElement("Codigo")->displayFormat = "#,##0.00";
+  TableRowSource rows({"CODIGO", "NOME"});
+  rows.AddRow({1234.5, core::Variant::DateTime(core::EncodeDate(2024, 1, 31))});
+  rows.AddRow({core::Variant(), core::Variant::DateTime(core::EncodeDateTime(2024, 1, 31, 8, 5, 0))});
+  Document doc = Paginate(r, &rows, Options());
+  std::vector<const PageItem*> codes, names;
+  for (const auto& i : doc.pages[0].items) {
+    if (i.name == "Codigo") codes.push_back(&i);
+    if (i.name == "Nome") names.push_back(&i);
+  }
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(codes[0]->text, "1.234,50");
+  EXPECT_EQ(codes[1]->text, "");
+  EXPECT_EQ(names[0]->text, "31/01/2024");
+  EXPECT_EQ(names[1]->text, "31/01/2024 08:05:00");
+  // Body starts under the page header and the column header, inside the left margin.
+  EXPECT_DOUBLE_EQ(codes[0]->box.top, 10 + 20 + 7);
+  EXPECT_DOUBLE_EQ(codes[1]->box.top, 10 + 20 + 7 + 5);
+  EXPECT_DOUBLE_EQ(names[0]->box.left, 10 + 25);
+}
+
+TEST(Paginate, TitleOnFirstPageSummaryOnLastAndGroupsAroundTheirRows) {
+  Report r = Listing();
+  auto& title = r.AddBand(BandKind::Title, "TitleBand", 10);
+  title.Add(Label("Intro", "Relação", 0, 0, 50, 5));
+  auto& gh = r.AddBand(BandKind::GroupHeader, "Grupo", 6);
+  gh.groupField = "GRUPO";
+  gh.Add(DataText("GrupoNome", "GRUPO", 0, 0, 30, 5));
+  auto& gf = r.AddBand(BandKind::GroupFooter, "GrupoFim", 6);
+  gf.footerOf = "Grupo";
+  gf.Add(Label("FimGrupo", "fim", 0, 0, 30, 5));
+  r.AddBand(BandKind::Summary, "Resumo", 8).Add(Label("Total", "Total geral", 0, 0, 50, 5));
+  auto rows = Rows(100);
+  Document doc = Paginate(r, &rows, Options());
+  EXPECT_EQ(Count(doc.pages[0], "Intro"), 1);
+  int intro = 0, totals = 0;
+  std::vector<std::string> sequence;
+  for (const auto& p : doc.pages)
+    for (const auto& i : p.items) {
+      intro += i.name == "Intro";
+      totals += i.name == "Total";
+      if (i.name == "GrupoNome" || i.name == "FimGrupo" || i.name == "Total") sequence.push_back(i.name + ":" + i.text);
+    }
+  EXPECT_EQ(intro, 1);
+  EXPECT_EQ(totals, 1);
+  EXPECT_EQ(Count(doc.pages.back(), "Total"), 1);
+  EXPECT_EQ(sequence, (std::vector<std::string>{"GrupoNome:A", "FimGrupo:fim", "GrupoNome:B", "FimGrupo:fim",
+                                                "Total:Total geral"}));
+}
+
+TEST(Paginate, FormWithoutRowsPrintsDetailsOnceAndHandlersShapeBands) {
+  Report r;
+  r.page.marginTop = 5;
+  r.page.marginBottom = 0;
+  auto& receipt = r.AddBand(BandKind::Title, "Comprovante", 80);
+  receipt.Add(Label("Cab", "Comprovante de Entrega", 0, 0, 80, 5));
+  r.AddBand(BandKind::Detail, "Recibo", 90).Add(Label("Rec", "Recibo do Pagador", 0, 0, 80, 5));
+  auto& ficha = r.AddBand(BandKind::Detail, "Ficha", 60);
+  ficha.Add(Label("Fic", "Ficha de Registro", 0, 0, 80, 5));
+  ficha.enabled = false;
+  auto& comp = r.AddBand(BandKind::Summary, "Compensacao", 100);
+  comp.Add(BarsElement("Barras", {1, 1, 3, 1}, 0, 80, 100, 13));
+  int calls = 0;
+  comp.beforePrint = [&](Band& b, const PrintContext& ctx, bool& print) {
+    ++calls;
+    EXPECT_EQ(ctx.rows, nullptr);
+    b.Find("Barras")->bars = {2, 1, 2};
+    print = true;
+  };
+  Document doc = Paginate(r, nullptr, Options());
+  ASSERT_EQ(doc.PageCount(), 1);
+  const auto& page = doc.pages[0];
+  EXPECT_EQ(page.Texts(), (std::vector<std::string>{"Comprovante de Entrega", "Recibo do Pagador"}));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(page.FindItem("Barras")->bars, (std::vector<int>{2, 1, 2}));
+  EXPECT_DOUBLE_EQ(page.FindItem("Barras")->box.top, 5 + 80 + 90 + 80);
+
+  TableRowSource none({"X"});
+  Report again = r;
+  again.bands[2].beforePrint = nullptr;
+  EXPECT_EQ(Paginate(again, &none, Options()).pages[0].Texts(), std::vector<std::string>{"Comprovante de Entrega"});
+}
+
+TEST(Paginate, BandThatDoesNotFitStartsANewPageAndForcedBreaksDoToo) {
+  Report r;
+  r.AddBand(BandKind::Detail, "Big", 200).Add(Label("B", "b", 0, 0, 10, 5));
+  r.AddBand(BandKind::Detail, "Next", 100).Add(Label("N", "n", 0, 0, 10, 5));
+  Document doc = Paginate(r, nullptr, Options());
+  ASSERT_EQ(doc.PageCount(), 2);
+  EXPECT_DOUBLE_EQ(doc.pages[1].FindItem("N")->box.top, 10);
+
+  Report forced;
+  forced.AddBand(BandKind::Detail, "A", 10).Add(Label("A", "a", 0, 0, 10, 5));
+  forced.AddBand(BandKind::Detail, "B", 10).Add(Label("B", "b", 0, 0, 10, 5));
+  forced.bands[1].forceNewPage = true;
+  EXPECT_EQ(Paginate(forced, nullptr, Options()).PageCount(), 2);
+  // A band taller than the page still prints, alone, rather than loop for ever.
+  Report huge;
+  huge.AddBand(BandKind::Detail, "H", 400).Add(Label("H", "h", 0, 0, 10, 5));
+  EXPECT_EQ(Paginate(huge, nullptr, Options()).PageCount(), 1);
+}
+
+TEST(Paginate, StretchingMemoGrowsItsBand) {
+  Report r;
+  auto& b = r.AddBand(BandKind::Detail, "Obs", 10);
+  b.stretch = true;
+  auto& memo = b.Add(Memo("Texto", {}, 0, 2, 100, 5));
+  memo.field = "OBS";
+  memo.autoStretch = true;
+  r.AddBand(BandKind::Detail, "After", 5).Add(Label("After", "x", 0, 0, 10, 5));
+  TableRowSource rows({"OBS"});
+  rows.AddRow({"uma"});
+  rows.AddRow({"l1\nl2\nl3\nl4"});
+  Document doc = Paginate(r, &rows, Options());
+  std::vector<double> afterTops;
+  for (const auto& i : doc.pages[0].items)
+    if (i.name == "After") afterTops.push_back(i.box.top);
+  ASSERT_EQ(afterTops.size(), 2u);
+  EXPECT_DOUBLE_EQ(afterTops[0], 10 + 10);             // one line fits the designed 10 mm
+  EXPECT_DOUBLE_EQ(afterTops[1], 10 + 15 + 2 + 20);    // four lines: 2 mm top + 20 mm
+}
+
+TEST(Paginate, LandscapeSwapsTheSheetAndLinesRunAlongTheirBoxes) {
+  Report r;
+  r.page = PageSetup::A4(Orientation::Landscape);
+  auto& b = r.AddBand(BandKind::Detail, "D", 20);
+  b.Add(LineElement("H", LineDirection::Horizontal, 0, 0, 100, 4));
+  b.Add(LineElement("V", LineDirection::Vertical, 0, 0, 6, 20));
+  b.Add(ShapeElement("S", ShapeKind::Rectangle, 5, 5, 10, 10));
+  b.Add(ImageElement("NoPicture", Picture{}, 0, 0, 10, 10));
+  b.Add(Label("Hidden", "x", 0, 0, 10, 5)).visible = false;
+  Document doc = Paginate(r, nullptr, Options());
+  const auto& p = doc.pages[0];
+  EXPECT_DOUBLE_EQ(p.width, 297);
+  EXPECT_DOUBLE_EQ(p.height, 210);
+  EXPECT_DOUBLE_EQ(r.BandWidth(), 277);
+  EXPECT_DOUBLE_EQ(p.FindItem("H")->box.top, 12);
+  EXPECT_DOUBLE_EQ(p.FindItem("H")->box.height, 0);
+  EXPECT_DOUBLE_EQ(p.FindItem("V")->box.left, 13);
+  EXPECT_EQ(p.FindItem("S")->kind, ItemKind::Rectangle);
+  EXPECT_EQ(p.FindItem("NoPicture"), nullptr);
+  EXPECT_EQ(p.FindItem("Hidden"), nullptr);
+}

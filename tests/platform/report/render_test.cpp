@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "test_files.h"
+
+using namespace report;
+using report_test::PdfText;
+using report_test::RunCommand;
+using report_test::TempDir;
+
+namespace {
+
+// One field of pdfinfo's report ("Pages", "Page size").
+std::string PdfInfo(const std::filesystem::path& pdf, const std::string& field) {
+  const std::string info = "\n" + RunCommand("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const size_t at = info.find("\n" + field + ":");
+  if (at == std::string::npos) return {};
+  size_t from = info.find_first_not_of(' ', at + field.size() + 2);
+  return info.substr(from, info.find('\n', from) - from);
+}
+
+constexpr uint32_t kRgbMask = 0x00FFFFFF;
+
+Picture RedPicture() {
+  EnsureReportToolkit();
+  QImage img(4, 4, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return Picture{std::string(bytes.constData(), static_cast<size_t>(bytes.size()))};
+}
+
+Document TwoPageListing(Orientation o) {
+  Report r;
+  r.title = "Listagem de Produtos";
+  r.page = PageSetup::A4(o);
+  r.AddBand(BandKind::PageHeader, "H", 12).Add(Label("T", "Listagem de Produtos", 0, 0, 120, 8)).font.bold = true;
+  auto& d = r.AddBand(BandKind::Detail, "D", 6);
+  d.Add(DataText("N", "NOME", 0, 0, 80, 5));
+  d.Add(DataText("V", "VALOR", 100, 0, 30, 5)).align = HAlign::Right;
+  r.AddBand(BandKind::PageFooter, "F", 8).Add(SystemText("P", SystemValue::PageNumber, 150, 0, 30, 5)).text = "Página: ";
+  TableRowSource rows({"NOME", "VALOR"});
+  for (int i = 1; i <= 60; ++i) rows.AddRow({"Coxão mole " + std::to_string(i), i * 1.5});
+  return Paginate(r, &rows);
+}
+
+}  // namespace
+
+TEST(RenderPdf, PagesCarryTheirTextsAndTheirSheetSize) {
+  auto dir = TempDir();
+  struct Case {
+    Orientation o;
+    const char* size;
+  } cases[] = {{Orientation::Portrait, "595 x 842 pts (A4)"}, {Orientation::Landscape, "842 x 595 pts (A4)"}};
+  for (const auto& c : cases) {
+    Document doc = TwoPageListing(c.o);
+    auto pdf = dir / "listing.pdf";
+    WritePdf(doc, pdf.string());
+    EXPECT_EQ(PdfInfo(pdf, "Pages"), std::to_string(doc.PageCount()));
+    EXPECT_EQ(PdfInfo(pdf, "Page size"), c.size);
+    EXPECT_EQ(PdfInfo(pdf, "Title"), "Listagem de Produtos");
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Coxão mole 1 "), std::string::npos);
+    EXPECT_NE(text.find("Coxão mole 60"), std::string::npos);
+    EXPECT_NE(text.find("90"), std::string::npos);
+    EXPECT_NE(text.find("Página: 2"), std::string::npos);
+  }
+}
+
+TEST(RenderPdf, UnwritablePathIsAReportError) {
+  Document doc = TwoPageListing(Orientation::Portrait);
+  EXPECT_THROW(WritePdf(doc, "/nonexistent-dir/x.pdf"), EReportError);
+}
+
+TEST(RenderPicture, ShapesBarsAndPicturesLandWhereTheyWereLaidOut) {
+  Report r;
+  r.page.marginLeft = r.page.marginTop = 0;
+  auto& b = r.AddBand(BandKind::Detail, "D", 100);
+  auto& box = b.Add(ShapeElement("Box", ShapeKind::Rectangle, 10, 10, 20, 20));
+  box.brush = kBlack;
+  b.Add(BarsElement("Bars", {2, 2, 2, 2}, 50, 10, 40, 10));  // bar, space, bar, space: 10 mm each
+  b.Add(ImageElement("Logo", RedPicture(), 100, 10, 30, 30)).stretchPicture = true;
+  b.Add(LineElement("Rule", LineDirection::Horizontal, 0, 60, 200, 2)).penWidth = 0.5;
+  Document doc = Paginate(r, nullptr);
+  // 254 dpi: ten pixels a millimetre.
+  RasterImage img = RenderPage(doc, 0, 254);
+  EXPECT_EQ(img.width, 2100);
+  EXPECT_EQ(img.height, 2970);
+  auto at = [&](double xMm, double yMm) { return img.Pixel(static_cast<int>(xMm * 10), static_cast<int>(yMm * 10)) & kRgbMask; };
+  EXPECT_EQ(at(20, 20), 0x000000u);
+  EXPECT_EQ(at(5, 5), 0xFFFFFFu);
+  EXPECT_EQ(at(55, 15), 0x000000u);
+  EXPECT_EQ(at(65, 15), 0xFFFFFFu);
+  EXPECT_EQ(at(75, 15), 0x000000u);
+  EXPECT_EQ(at(85, 15), 0xFFFFFFu);
+  EXPECT_EQ(at(115, 25), 0xFF0000u);
+  EXPECT_EQ(at(100, 61), 0x000000u);
+  EXPECT_EQ(at(100, 63), 0xFFFFFFu);
+  EXPECT_THROW(RenderPage(doc, 1), EReportError);
+}
+
+TEST(RenderPicture, MonochromeKeepsOnlyBlackAndWhiteAndPngRoundTrips) {
+  Report r;
+  auto& b = r.AddBand(BandKind::Detail, "D", 30);
+  b.Add(Label("Grey", "Recibo do Pagador", 0, 0, 100, 10)).font.color = 0xFF808080u;
+  b.Add(ShapeElement("Light", ShapeKind::Rectangle, 0, 15, 50, 10)).brush = 0xFFDDDDDDu;
+  Document doc = Paginate(r, nullptr);
+  RasterImage mono = RenderPage(doc, 0, 96, true);
+  EXPECT_EQ(mono.width, 794);
+  EXPECT_EQ(mono.height, 1123);
+  bool sawBlack = false;
+  for (uint32_t p : mono.pixels) {
+    ASSERT_TRUE((p & kRgbMask) == 0 || (p & kRgbMask) == kRgbMask);
+    sawBlack |= (p & kRgbMask) == 0;
+  }
+  EXPECT_TRUE(sawBlack);
+
+  auto path = TempDir() / "page.png";
+  SavePng(mono, path.string());
+  QImage back(QString::fromStdString(path.string()));
+  EXPECT_EQ(back.width(), 794);
+  EXPECT_EQ(EncodePng(mono).substr(1, 3), "PNG");
+}
+
+TEST(Printer, PrintsToAFileAndRefusesAnUnknownPrinter) {
+  Document doc = TwoPageListing(Orientation::Portrait);
+  auto pdf = TempDir() / "printed.pdf";
+  PrintOptions o;
+  o.outputFile = pdf.string();
+  o.fromPage = 2;
+  o.toPage = 2;
+  PrintDocument(doc, o);
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Página: 2"), std::string::npos);
+  EXPECT_EQ(text.find("Página: 1"), std::string::npos);
+
+  PrintOptions missing;
+  missing.printerName = "NoSuchPrinter-42";
+  EXPECT_THROW(PrintDocument(doc, missing), EReportError);
+}
+
+TEST(Fonts, DesignedFacesResolveToTheirMetricTwinsAndWrapWhenNarrow) {
+  EXPECT_EQ(ResolveFontFamily("Arial"), "Liberation Sans");
+  EXPECT_EQ(ResolveFontFamily("Times New Roman"), "Liberation Serif");
+  EXPECT_EQ(ResolveFontFamily("Courier New"), "Liberation Mono");
+  Font f;
+  const std::string text = "Recebimento através do cheque número do banco";
+  const double one = MeasureTextHeight(f, text, 200, true);
+  EXPECT_NEAR(one, 4.0, 0.6);  // one 10-point line, about 4 mm with leading
+  EXPECT_GT(MeasureTextHeight(f, text, 20, true), 3 * one);
+  EXPECT_DOUBLE_EQ(MeasureTextHeight(f, text, 20, false), one);
+}
