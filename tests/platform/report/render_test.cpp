@@ -6,6 +6,7 @@
 
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
+#include "platform/report/services.h"
 #include "test_files.h"
 
 using namespace report;
@@ -156,4 +157,30 @@ TEST(Fonts, DesignedFacesResolveToTheirMetricTwinsAndWrapWhenNarrow) {
   EXPECT_NEAR(one, 4.0, 0.6);  // one 10-point line, about 4 mm with leading
   EXPECT_GT(MeasureTextHeight(f, text, 20, true), 3 * one);
   EXPECT_DOUBLE_EQ(MeasureTextHeight(f, text, 20, false), one);
+}
+
+TEST(Services, InstalledPrinterAndPreviewReceiveThePagesAndTheDefaultsComeBack) {
+  struct Recorder : IPrinterBackend, IPreviewWindow {
+    void Print(const Document& doc, const PrintOptions& o) override { printed.push_back(doc.PageCount() * 100 + o.copies); }
+    void Show(std::shared_ptr<const Document> doc, const PreviewRequest& r) override {
+      shown.push_back(r.caption + ":" + std::to_string(doc->PageCount()));
+    }
+    std::vector<int> printed;
+    std::vector<std::string> shown;
+  } rec;
+  Document doc = TwoPageListing(Orientation::Portrait);
+  ShowPreview(std::make_shared<Document>(doc));  // headless: closes at once
+  EXPECT_EQ(SetPrinterBackend(&rec), nullptr);
+  EXPECT_EQ(SetPreviewWindow(&rec), nullptr);
+  PrintOptions o;
+  o.copies = 3;
+  Print(doc, o);
+  ShowPreview(std::make_shared<Document>(doc));
+  EXPECT_EQ(rec.printed, std::vector<int>{203});
+  EXPECT_EQ(rec.shown, std::vector<std::string>{"Visualização:2"});
+  EXPECT_EQ(SetPrinterBackend(nullptr), &rec);
+  EXPECT_EQ(SetPreviewWindow(nullptr), &rec);
+  PrintOptions missing;
+  missing.printerName = "NoSuchPrinter-42";
+  EXPECT_THROW(Print(doc, missing), EReportError);
 }
