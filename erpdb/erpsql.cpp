@@ -1,0 +1,128 @@
+#include "erpdb/erpsql.h"
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "erpdb/erpdb.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
+
+namespace erpdb {
+
+namespace {
+
+const char* kUsage =
+    "usage: erpsql [--db FILE] [--clock 'YYYY-MM-DD HH:MM:SS'] [--user NAME] [STATEMENT]\n"
+    "Runs one Oracle statement or block (the argument, or standard input) on a stand-in database.\n";
+
+bool ParseClock(const std::string& text, core::TDateTime& out) {
+  int y, mo, d, h = 0, mi = 0, s = 0;
+  char tail;
+  int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail);
+  if (n != 3 && n != 6) return false;
+  core::TDateTime date, time;
+  if (!core::TryEncodeDate(y, mo, d, date) || !core::TryEncodeTime(h, mi, s, 0, time)) return false;
+  out = date + time;
+  return true;
+}
+
+std::string Field(const core::Variant& v, oracle::ColumnType type) {
+  if (v.IsNull()) return {};
+  if (type == oracle::ColumnType::DateTime || v.Type() == core::VarType::DateTime) {
+    core::DateParts dp;
+    core::TimeParts tp;
+    core::TDateTime t = v.AsFloat();
+    t = static_cast<double>(static_cast<long long>(t * 86400.0 + (t >= 0 ? 0.5 : -0.5))) / 86400.0;
+    core::DecodeDateTime(t, dp, tp);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", dp.year, dp.month, dp.day, tp.hour, tp.minute,
+                  tp.second);
+    return buf;
+  }
+  if (v.IsNumeric()) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v.AsFloat());
+    return buf;
+  }
+  if (v.Type() == core::VarType::Boolean) return v.AsBoolean() ? "1" : "0";
+  return v.Bytes();
+}
+
+}  // namespace
+
+int RunErpSql(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::string dbPath = "erpdb-demo.db", clock, user, statement;
+  bool haveStatement = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& target) {
+      if (i + 1 >= argc) return false;
+      target = argv[++i];
+      return true;
+    };
+    if (a == "--db") {
+      if (!value(dbPath)) return err << kUsage, 2;
+    } else if (a == "--clock") {
+      if (!value(clock)) return err << kUsage, 2;
+    } else if (a == "--user") {
+      if (!value(user)) return err << kUsage, 2;
+    } else if (a == "--help" || a == "-h") {
+      out << kUsage;
+      return 0;
+    } else if (!haveStatement) {
+      statement = a;
+      haveStatement = true;
+    } else {
+      err << kUsage;
+      return 2;
+    }
+  }
+  if (!haveStatement) statement.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  statement = core::Trim(statement);
+  // A block typed as in SQL*Plus may end with a line holding only '/'.
+  if (statement.size() > 1 && statement.back() == '/' && statement[statement.size() - 2] == '\n')
+    statement = core::Trim(statement.substr(0, statement.size() - 1));
+  if (statement.empty()) {
+    err << kUsage;
+    return 2;
+  }
+  try {
+    Settings cfg = DefaultSettings();
+    auto db = OpenDemoDatabase(dbPath, cfg);
+    if (!clock.empty()) {
+      core::TDateTime t;
+      if (!ParseClock(clock, t)) {
+        err << "erpsql: bad --clock value '" << clock << "'\n";
+        return 2;
+      }
+      db->SetClock(std::make_shared<core::FixedClock>(t));
+    }
+    auto session = db->ConnectTrusted(user.empty() ? cfg.user : user);
+    oracle::Binds binds;
+    auto cursor = session->Execute(statement, binds);
+    if (!cursor) {
+      out << session->RowsAffected() << "\n";
+      return 0;
+    }
+    const auto& cols = cursor->Columns();
+    for (size_t i = 0; i < cols.size(); ++i) out << (i ? "\t" : "") << cols[i].name;
+    out << "\n";
+    while (cursor->Next()) {
+      for (size_t i = 0; i < cols.size(); ++i) out << (i ? "\t" : "") << Field(cursor->Value(i), cols[i].type);
+      out << "\n";
+    }
+    return 0;
+  } catch (const core::Exception& e) {
+    err << e.Message() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace erpdb

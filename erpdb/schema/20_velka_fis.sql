@@ -1,0 +1,30 @@
+-- Schema VELKA_FIS: companies and accounting.
+
+CREATE TABLE VELKA_FIS.EMPRESA (
+  CODIGO_EMPRESA  NUMBER PRIMARY KEY,
+  RAZAO_SOCIAL    VARCHAR2(60),
+  NOME_FANTASIA   VARCHAR2(60),
+  LOGOTIPO        BLOB,
+  RAMO_ATIVIDADE  VARCHAR2(10)
+);
+
+-- What the accounting check of the last posting found, as the inconsistency list shows it.
+CREATE TABLE VELKA_FIS.INCONSISTENCIA_CONTABILIZACAO (
+  CODIGO_EMPRESA  NUMBER,
+  DATA            DATE,
+  CHAVE           VARCHAR2(100),
+  ESPECIE         VARCHAR2(10),
+  DOCUMENTO       VARCHAR2(30),
+  DESCRICAO_ERRO  CLOB
+);
+
+-- Inconsistencies the online accounting postings left behind (stands for the server's posting
+-- log); PKG_INCONSISTENCIA_CONTABIL copies them into INCONSISTENCIA_CONTABILIZACAO.
+CREATE TABLE VELKA_FIS.INCONSISTENCIA_PENDENTE (
+  CODIGO_EMPRESA  NUMBER,
+  DATA            DATE,
+  CHAVE           VARCHAR2(100),
+  ESPECIE         VARCHAR2(10),
+  DOCUMENTO       VARCHAR2(30),
+  DESCRICAO_ERRO  CLOB
+);

@@ -1,0 +1,862 @@
+// Oracle built-in functions over SQLite, and the helpers that the translator's rewrites call.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
+#include "platform/core/textforms.h"
+#include "platform/oracle/engine.h"
+
+namespace oracle {
+
+using Impl = StandInSession::Impl;
+
+// ---- values -------------------------------------------------------------------------------------
+
+void BindValue(sqlite3_stmt* stmt, int index, const core::Variant& v) {
+  switch (v.Type()) {
+    case core::VarType::Null: sqlite3_bind_null(stmt, index); break;
+    case core::VarType::Integer: sqlite3_bind_int64(stmt, index, v.AsInteger()); break;
+    case core::VarType::Boolean: sqlite3_bind_int64(stmt, index, v.AsBoolean() ? 1 : 0); break;
+    case core::VarType::Float:
+    case core::VarType::Currency:
+    case core::VarType::DateTime: sqlite3_bind_double(stmt, index, v.AsFloat()); break;
+    case core::VarType::String: {
+      const std::string& s = v.Bytes();
+      if (s.empty()) sqlite3_bind_null(stmt, index);  // '' is NULL
+      else sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case core::VarType::Blob: {
+      const std::string& s = v.Bytes();
+      if (s.empty()) sqlite3_bind_null(stmt, index);
+      else sqlite3_bind_blob(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+    }
+  }
+}
+
+static std::string Text(sqlite3_value* v) {
+  const unsigned char* t = sqlite3_value_text(v);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+core::Variant ReadValue(sqlite3_value* v, ColumnType type) {
+  int t = sqlite3_value_type(v);
+  if (t == SQLITE_NULL) return {};
+  switch (type) {
+    case ColumnType::DateTime:
+      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return core::Variant::DateTime(sqlite3_value_double(v));
+      return core::Variant(Text(v));
+    case ColumnType::Float:
+    case ColumnType::Integer:
+      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return core::Variant(sqlite3_value_double(v));
+      if (t == SQLITE_BLOB) return core::Variant::Blob(Text(v));
+      return core::Variant(Text(v));
+    case ColumnType::Blob: {
+      const void* p = sqlite3_value_blob(v);
+      int n = sqlite3_value_bytes(v);
+      return core::Variant::Blob(std::string(static_cast<const char*>(p), static_cast<size_t>(n)));
+    }
+    case ColumnType::Memo:
+    case ColumnType::String:
+      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        // A number read as text has Oracle's plain form (no exponent for ordinary values).
+        double d = sqlite3_value_double(v);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", d);
+        return core::Variant(std::string(buf));
+      }
+      if (t == SQLITE_BLOB) return core::Variant::Blob(Text(v));
+      return core::Variant(Text(v));
+  }
+  return {};
+}
+
+// A routine argument: numbers as NUMBER (float), texts, blobs.
+static core::Variant Arg(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return core::Variant(sqlite3_value_double(v));
+    case SQLITE_TEXT: return core::Variant(Text(v));
+    case SQLITE_BLOB: return ReadValue(v, ColumnType::Blob);
+    default: return {};
+  }
+}
+
+void ResultValue(sqlite3_context* ctx, const core::Variant& v) {
+  switch (v.Type()) {
+    case core::VarType::Null: sqlite3_result_null(ctx); break;
+    case core::VarType::Integer: sqlite3_result_int64(ctx, v.AsInteger()); break;
+    case core::VarType::Boolean: sqlite3_result_int64(ctx, v.AsBoolean() ? 1 : 0); break;
+    case core::VarType::Float:
+    case core::VarType::Currency:
+    case core::VarType::DateTime: sqlite3_result_double(ctx, v.AsFloat()); break;
+    case core::VarType::String:
+      if (v.Bytes().empty()) sqlite3_result_null(ctx);
+      else sqlite3_result_text(ctx, v.Bytes().data(), static_cast<int>(v.Bytes().size()), SQLITE_TRANSIENT);
+      break;
+    case core::VarType::Blob:
+      if (v.Bytes().empty()) sqlite3_result_null(ctx);
+      else sqlite3_result_blob(ctx, v.Bytes().data(), static_cast<int>(v.Bytes().size()), SQLITE_TRANSIENT);
+      break;
+  }
+}
+
+namespace {
+
+Impl* Self(sqlite3_context* ctx) { return static_cast<Impl*>(sqlite3_user_data(ctx)); }
+
+bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool IsNum(sqlite3_value* v) {
+  int t = sqlite3_value_type(v);
+  return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+void ResultText(sqlite3_context* ctx, const std::string& s) {
+  if (s.empty()) sqlite3_result_null(ctx);  // '' is NULL
+  else sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+// Runs the body; an exception becomes the engine's error and is kept for the caller.
+template <typename F>
+void Guard(sqlite3_context* ctx, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Impl* impl = Self(ctx);
+    if (impl) impl->CaptureCurrent();
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+// A number argument under the session's NLS (texts convert implicitly, or ORA-01722).
+double Num(sqlite3_context* ctx, sqlite3_value* v) {
+  if (IsNum(v)) return sqlite3_value_double(v);
+  std::string t = core::Trim(Text(v));
+  double d;
+  if (ParseNumber(t, Self(ctx)->state, d)) return d;
+  ThrowOra(1722, "invalid number");
+}
+
+// UTF-8 code point starts.
+std::vector<size_t> CharStarts(const std::string& s) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out.push_back(i);
+  return out;
+}
+
+std::string Chars(const std::string& s, const std::vector<size_t>& st, size_t from, size_t count) {
+  if (from >= st.size() || count == 0) return {};
+  size_t a = st[from];
+  size_t b = from + count >= st.size() ? s.size() : st[from + count];
+  return s.substr(a, b - a);
+}
+
+// ---- dates ----------------------------------------------------------------------------------------
+
+const char* kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
+                         "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+const char* kMon[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char* kDays[] = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"};
+const char* kDy[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
+
+std::string Pad(int v, int width) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*d", width, v);
+  return buf;
+}
+
+std::string FormatDate(core::TDateTime d, const std::string& fmtIn) {
+  core::DateParts dp;
+  core::TimeParts tp;
+  // Round to the second, as a DATE holds no fractions.
+  d = std::floor(d * 86400.0 + 0.5) / 86400.0;
+  core::DecodeDateTime(d, dp, tp);
+  std::string fmt = core::UpperCase(fmtIn);
+  std::string out;
+  bool fm = false;
+  size_t i = 0;
+  auto at = [&](const char* w) { return fmt.compare(i, std::strlen(w), w) == 0; };
+  while (i < fmt.size()) {
+    if (at("FM")) { fm = !fm; i += 2; }
+    else if (fmt[i] == '"') {
+      size_t e = fmtIn.find('"', i + 1);
+      if (e == std::string::npos) e = fmtIn.size();
+      out += fmtIn.substr(i + 1, e - i - 1);
+      i = e + 1;
+    }
+    else if (at("YYYY") || at("RRRR")) { out += Pad(dp.year, 4); i += 4; }
+    else if (at("YY") || at("RR")) { out += Pad(dp.year % 100, 2); i += 2; }
+    else if (at("MONTH")) { out += kMonths[dp.month - 1]; i += 5; }
+    else if (at("MON")) { out += kMon[dp.month - 1]; i += 3; }
+    else if (at("MM")) { out += fm ? std::to_string(dp.month) : Pad(dp.month, 2); i += 2; }
+    else if (at("MI")) { out += Pad(tp.minute, 2); i += 2; }
+    else if (at("DDD")) {
+      int doy = static_cast<int>(std::floor(d) - core::EncodeDate(dp.year, 1, 1)) + 1;
+      out += Pad(doy, 3); i += 3;
+    }
+    else if (at("DD")) { out += fm ? std::to_string(dp.day) : Pad(dp.day, 2); i += 2; }
+    else if (at("DAY")) { out += kDays[core::DayOfWeek(d) - 1]; i += 3; }
+    else if (at("DY")) { out += kDy[core::DayOfWeek(d) - 1]; i += 2; }
+    else if (at("D")) { out += std::to_string(core::DayOfWeek(d)); i += 1; }
+    else if (at("HH24")) { out += Pad(tp.hour, 2); i += 4; }
+    else if (at("HH12") || at("HH")) {
+      int h = tp.hour % 12;
+      if (h == 0) h = 12;
+      out += Pad(h, 2);
+      i += at("HH12") ? 4 : 2;
+    }
+    else if (at("SS")) { out += Pad(tp.second, 2); i += 2; }
+    else if (at("AM") || at("PM")) { out += tp.hour < 12 ? "AM" : "PM"; i += 2; }
+    else if (at("Q")) { out += std::to_string((dp.month - 1) / 3 + 1); i += 1; }
+    else { out += fmtIn[i]; ++i; }
+  }
+  return out;
+}
+
+// Reads the date fields the format names; separators in the text may differ from the format's.
+bool ParseDateFormat(const std::string& text, const std::string& fmtIn, core::TDateTime& out) {
+  std::string fmt = core::UpperCase(fmtIn);
+  int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  bool pm = false, haveYear = false, haveMonth = false;
+  size_t i = 0, p = 0;
+  auto at = [&](const char* w) { return fmt.compare(i, std::strlen(w), w) == 0; };
+  auto skipSep = [&]() {
+    while (p < text.size() && !std::isalnum(static_cast<unsigned char>(text[p]))) ++p;
+  };
+  auto digits = [&](int maxLen, int& v) {
+    skipSep();
+    size_t s = p;
+    while (p < text.size() && p - s < static_cast<size_t>(maxLen) && std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
+    if (p == s) return false;
+    v = std::atoi(text.substr(s, p - s).c_str());
+    return true;
+  };
+  while (i < fmt.size()) {
+    if (at("FM")) { i += 2; continue; }
+    if (at("YYYY") || at("RRRR")) { if (!digits(4, year)) return false; haveYear = true; i += 4; continue; }
+    if (at("YY") || at("RR")) {
+      if (!digits(4, year)) return false;
+      if (year < 100) year += year < 50 ? 2000 : 1900;
+      haveYear = true;
+      i += 2;
+      continue;
+    }
+    if (at("MON")) {
+      skipSep();
+      std::string m = core::AnsiUpperCase(text.substr(p, 3));
+      bool found = false;
+      for (int k = 0; k < 12; ++k)
+        if (m == kMon[k]) { month = k + 1; found = true; }
+      static const char* en[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+      for (int k = 0; k < 12 && !found; ++k)
+        if (m == en[k]) { month = k + 1; found = true; }
+      if (!found) return false;
+      p += 3;
+      while (p < text.size() && std::isalpha(static_cast<unsigned char>(text[p]))) ++p;
+      haveMonth = true;
+      i += at("MONTH") ? 5 : 3;
+      continue;
+    }
+    if (at("MM")) { if (!digits(2, month)) return false; haveMonth = true; i += 2; continue; }
+    if (at("MI")) { if (!digits(2, minute)) return false; i += 2; continue; }
+    if (at("DD")) { if (!digits(2, day)) return false; i += 2; continue; }
+    if (at("HH24")) { if (!digits(2, hour)) return false; i += 4; continue; }
+    if (at("HH12")) { if (!digits(2, hour)) return false; i += 4; continue; }
+    if (at("HH")) { if (!digits(2, hour)) return false; i += 2; continue; }
+    if (at("SS")) { if (!digits(2, second)) return false; i += 2; continue; }
+    if (at("AM") || at("PM")) {
+      skipSep();
+      pm = core::UpperCase(text.substr(p, 2)) == "PM";
+      p += 2;
+      i += 2;
+      continue;
+    }
+    ++i;  // a separator of the format
+  }
+  skipSep();
+  if (p < text.size()) return false;  // text left over
+  (void)haveYear;
+  (void)haveMonth;
+  if (pm && hour < 12) hour += 12;
+  core::TDateTime d, t;
+  if (!core::TryEncodeDate(year, month, day, d) || !core::TryEncodeTime(hour, minute, second, 0, t)) return false;
+  out = d + t;
+  return true;
+}
+
+// ---- numbers ---------------------------------------------------------------------------------------
+
+// TO_CHAR(n, mask): 9 and 0 digits, G and D (NLS), ',' and '.', L (currency), FM, a leading sign.
+std::string FormatNumber(double value, const std::string& maskIn, const SessionState& nls) {
+  std::string mask = core::UpperCase(maskIn);
+  bool fm = false;
+  if (mask.rfind("FM", 0) == 0) {
+    fm = true;
+    mask = mask.substr(2);
+  }
+  std::string prefix;
+  size_t dpos = std::string::npos;
+  for (size_t i = 0; i < mask.size(); ++i)
+    if (mask[i] == 'D' || mask[i] == '.') {
+      dpos = i;
+      break;
+    }
+  std::string intMask = dpos == std::string::npos ? mask : mask.substr(0, dpos);
+  std::string fracMask = dpos == std::string::npos ? "" : mask.substr(dpos + 1);
+  int fracDigits = 0;
+  for (char c : fracMask)
+    if (c == '9' || c == '0') ++fracDigits;
+  double r = core::RoundHalfAwayFromZero(std::fabs(value), fracDigits);
+  bool negative = value < 0 && r != 0;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%.*f", fracDigits, r);
+  std::string digits = buf;
+  std::string intDigits = digits.substr(0, digits.find('.'));
+  std::string fracText = fracDigits ? digits.substr(digits.find('.') + 1) : "";
+  if (intDigits == "0") intDigits.clear();
+  int intPositions = 0;
+  size_t firstZero = std::string::npos;
+  for (size_t i = 0; i < intMask.size(); ++i)
+    if (intMask[i] == '9' || intMask[i] == '0') {
+      if (intMask[i] == '0' && firstZero == std::string::npos) firstZero = static_cast<size_t>(intPositions);
+      ++intPositions;
+    }
+  if (static_cast<int>(intDigits.size()) > intPositions) return std::string(mask.size() + 1, '#');
+  // Digits are placed from the right; a position shows a digit, a forced zero, or nothing.
+  std::string out;
+  int pos = intPositions;  // positions still to fill, counted from the left
+  int digitIndex = static_cast<int>(intDigits.size());
+  std::string intOut;
+  bool started = false;
+  for (size_t i = 0; i < intMask.size(); ++i) {
+    char c = intMask[i];
+    if (c == '9' || c == '0') {
+      int fromRight = pos;  // 1-based from the right
+      --pos;
+      if (fromRight <= digitIndex) {
+        intOut += intDigits[intDigits.size() - static_cast<size_t>(fromRight)];
+        started = true;
+      } else if (c == '0' || (firstZero != std::string::npos &&
+                              static_cast<size_t>(intPositions - fromRight) >= firstZero)) {
+        intOut += '0';
+        started = true;
+      } else if (fromRight == 1 && fracDigits == 0 && intDigits.empty()) {
+        intOut += '0';  // a zero value shows one digit
+        started = true;
+      } else if (!fm) {
+        intOut += ' ';
+      }
+    } else if (c == 'G' || c == ',') {
+      if (started) intOut += c == 'G' ? nls.groupSeparator : ',';
+      else if (!fm) intOut += ' ';
+    } else if (c == 'L') {
+      prefix += nls.currency;
+    } else if (c == '$') {
+      prefix += '$';
+    } else if (c == 'S' || c == 'M' || c == 'I' || c == 'P' || c == 'R') {
+      // sign masks: handled by the leading sign below
+    } else {
+      intOut += c;
+    }
+  }
+  if (intOut.empty() && fracDigits == 0) intOut = "0";
+  // The sign takes the place just before the first digit; positive values leave a blank.
+  size_t firstNonBlank = intOut.find_first_not_of(' ');
+  std::string sign = negative ? "-" : (fm ? "" : " ");
+  if (firstNonBlank == std::string::npos) firstNonBlank = intOut.size();
+  out = intOut.substr(0, firstNonBlank) + sign + prefix + intOut.substr(firstNonBlank);
+  if (dpos != std::string::npos) {
+    out += mask[dpos] == 'D' ? nls.decimalSeparator : '.';
+    std::string frac;
+    size_t k = 0;
+    for (char c : fracMask) {
+      if (c == '9' || c == '0') frac += k < fracText.size() ? fracText[k++] : '0';
+      else frac += c;
+    }
+    if (fm) {
+      // FM drops trailing zeros of 9 positions
+      size_t keep = frac.size();
+      for (size_t j = fracMask.size(); j-- > 0;) {
+        if (fracMask[j] == '9' && j < frac.size() && frac[j] == '0') keep = j;
+        else break;
+      }
+      frac = frac.substr(0, keep);
+    }
+    out += frac;
+  }
+  return out;
+}
+
+bool LooksLikeDateMask(const std::string& mask) {
+  std::string m = core::UpperCase(mask);
+  if (m.find('9') != std::string::npos || m.find('0') != std::string::npos) return false;
+  return m.find("YY") != std::string::npos || m.find("MM") != std::string::npos || m.find("DD") != std::string::npos ||
+         m.find("HH") != std::string::npos || m.find("MI") != std::string::npos || m.find("MON") != std::string::npos ||
+         m.find("RR") != std::string::npos || m.find("SS") != std::string::npos || m.find("DY") != std::string::npos ||
+         m.find("DAY") != std::string::npos || m == "D" || m == "Q";
+}
+
+// Oracle's comparison for DECODE, GREATEST and LEAST: numbers by value, else text.
+int Compare(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b) {
+  if (IsNum(a) || IsNum(b)) {
+    double x = Num(ctx, a), y = Num(ctx, b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  std::string x = Text(a), y = Text(b);
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// ---- the functions ---------------------------------------------------------------------------------
+
+void FnNvl(sqlite3_context* ctx, int, sqlite3_value** a) { sqlite3_result_value(ctx, IsNull(a[0]) ? a[1] : a[0]); }
+void FnNvl2(sqlite3_context* ctx, int, sqlite3_value** a) { sqlite3_result_value(ctx, IsNull(a[0]) ? a[2] : a[1]); }
+
+void FnDecode(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    for (int i = 1; i + 1 < n; i += 2) {
+      bool match = (IsNull(a[0]) && IsNull(a[i])) ||
+                   (!IsNull(a[0]) && !IsNull(a[i]) && Compare(ctx, a[0], a[i]) == 0);
+      if (match) {
+        sqlite3_result_value(ctx, a[i + 1]);
+        return;
+      }
+    }
+    if (n % 2 == 0) sqlite3_result_value(ctx, a[n - 1]);
+    else sqlite3_result_null(ctx);
+  });
+}
+
+void FnTrunc(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || (n > 1 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+    if (n > 1 && sqlite3_value_type(a[1]) == SQLITE_TEXT && !IsNum(a[1])) {
+      double d = Num(ctx, a[0]);
+      std::string f = core::UpperCase(Text(a[1]));
+      core::DateParts p = core::DecodeDate(d);
+      core::TimeParts t = core::DecodeTime(d);
+      double r;
+      if (f == "MM" || f == "MONTH" || f == "MON") r = core::EncodeDate(p.year, p.month, 1);
+      else if (f == "YYYY" || f == "YEAR" || f == "YY" || f == "Y") r = core::EncodeDate(p.year, 1, 1);
+      else if (f == "HH" || f == "HH24") r = std::floor(d) + t.hour / 24.0;
+      else if (f == "MI") r = std::floor(d) + (t.hour * 60 + t.minute) / 1440.0;
+      else r = std::floor(d);
+      return sqlite3_result_double(ctx, r);
+    }
+    int places = n > 1 ? static_cast<int>(Num(ctx, a[1])) : 0;
+    sqlite3_result_double(ctx, core::TruncDecimals(Num(ctx, a[0]), places));
+  });
+}
+
+void FnRound(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || (n > 1 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+    if (n > 1 && sqlite3_value_type(a[1]) == SQLITE_TEXT && !IsNum(a[1])) {
+      double d = Num(ctx, a[0]);
+      return sqlite3_result_double(ctx, std::floor(d + 0.5));
+    }
+    int places = n > 1 ? static_cast<int>(Num(ctx, a[1])) : 0;
+    sqlite3_result_double(ctx, core::RoundHalfAwayFromZero(Num(ctx, a[0]), places));
+  });
+}
+
+void FnToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    const SessionState& nls = Self(ctx)->state;
+    if (n == 1) {
+      if (IsNum(a[0])) return ResultText(ctx, FormatNumberText(sqlite3_value_double(a[0]), nls));
+      return ResultText(ctx, Text(a[0]));
+    }
+    std::string mask = Text(a[1]);
+    if (LooksLikeDateMask(mask)) return ResultText(ctx, FormatDate(Num(ctx, a[0]), mask));
+    ResultText(ctx, FormatNumber(Num(ctx, a[0]), mask, nls));
+  });
+}
+
+void FnToDate(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    if (IsNum(a[0])) return sqlite3_result_double(ctx, sqlite3_value_double(a[0]));
+    std::string fmt = n > 1 && !IsNull(a[1]) ? Text(a[1]) : Self(ctx)->state.dateFormat;
+    core::TDateTime d;
+    if (!ParseDateFormat(core::Trim(Text(a[0])), fmt, d)) ThrowOra(1861, "literal does not match format string");
+    sqlite3_result_double(ctx, d);
+  });
+}
+
+void FnToNumber(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    if (IsNum(a[0])) return sqlite3_result_double(ctx, sqlite3_value_double(a[0]));
+    std::string t = core::Trim(Text(a[0]));
+    const SessionState& nls = Self(ctx)->state;
+    if (n > 1) {  // a mask with G: group separators may appear
+      std::string u;
+      for (char c : t)
+        if (c != nls.groupSeparator) u += c;
+      t = u;
+    }
+    double d;
+    if (!ParseNumber(t, nls, d)) ThrowOra(1722, "invalid number");
+    sqlite3_result_double(ctx, d);
+  });
+}
+
+void FnSubstr(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1]) || (n > 2 && IsNull(a[2]))) return sqlite3_result_null(ctx);
+    std::string s = Text(a[0]);
+    auto st = CharStarts(s);
+    long len = static_cast<long>(st.size());
+    long pos = static_cast<long>(Num(ctx, a[1]));
+    if (pos == 0) pos = 1;
+    if (pos < 0) pos = len + pos + 1;
+    if (pos < 1 || pos > len) return sqlite3_result_null(ctx);
+    long count = n > 2 ? static_cast<long>(std::floor(Num(ctx, a[2]))) : len;
+    if (count < 1) return sqlite3_result_null(ctx);
+    ResultText(ctx, Chars(s, st, static_cast<size_t>(pos - 1), static_cast<size_t>(count)));
+  });
+}
+
+void FnInstr(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    for (int i = 0; i < n; ++i)
+      if (IsNull(a[i])) return sqlite3_result_null(ctx);
+    std::string s = Text(a[0]), sub = Text(a[1]);
+    auto st = CharStarts(s);
+    long start = n > 2 ? static_cast<long>(Num(ctx, a[2])) : 1;
+    long occ = n > 3 ? static_cast<long>(Num(ctx, a[3])) : 1;
+    if (start == 0 || occ < 1) return sqlite3_result_int64(ctx, 0);
+    long found = 0;
+    if (start > 0) {
+      for (size_t c = static_cast<size_t>(start - 1); c < st.size(); ++c)
+        if (s.compare(st[c], sub.size(), sub) == 0 && ++found == occ) return sqlite3_result_int64(ctx, static_cast<long>(c) + 1);
+    } else {
+      long from = static_cast<long>(st.size()) + start;
+      for (long c = from; c >= 0; --c)
+        if (s.compare(st[static_cast<size_t>(c)], sub.size(), sub) == 0 && ++found == occ) return sqlite3_result_int64(ctx, c + 1);
+    }
+    sqlite3_result_int64(ctx, 0);
+  });
+}
+
+void Pad(sqlite3_context* ctx, int n, sqlite3_value** a, bool left) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1]) || (n > 2 && IsNull(a[2]))) return sqlite3_result_null(ctx);
+    std::string s = Text(a[0]);
+    std::string pad = n > 2 ? Text(a[2]) : " ";
+    long width = static_cast<long>(Num(ctx, a[1]));
+    if (width <= 0) return sqlite3_result_null(ctx);
+    auto st = CharStarts(s);
+    if (static_cast<long>(st.size()) >= width) return ResultText(ctx, Chars(s, st, 0, static_cast<size_t>(width)));
+    auto ps = CharStarts(pad);
+    std::string fill;
+    size_t need = static_cast<size_t>(width) - st.size();
+    for (size_t k = 0; k < need; ++k) fill += Chars(pad, ps, k % ps.size(), 1);
+    ResultText(ctx, left ? fill + s : s + fill);
+  });
+}
+void FnLpad(sqlite3_context* ctx, int n, sqlite3_value** a) { Pad(ctx, n, a, true); }
+void FnRpad(sqlite3_context* ctx, int n, sqlite3_value** a) { Pad(ctx, n, a, false); }
+
+void FnReplace(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  if (IsNull(a[0])) return sqlite3_result_null(ctx);
+  std::string s = Text(a[0]);
+  if (IsNull(a[1])) return ResultText(ctx, s);
+  std::string to = n > 2 && !IsNull(a[2]) ? Text(a[2]) : "";
+  ResultText(ctx, core::StringReplace(s, Text(a[1]), to, core::rfReplaceAll));
+}
+
+void FnTranslate(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNull(a[0]) || IsNull(a[1]) || IsNull(a[2])) return sqlite3_result_null(ctx);
+  std::string s = Text(a[0]), from = Text(a[1]), to = Text(a[2]);
+  auto ss = CharStarts(s), fs = CharStarts(from), ts = CharStarts(to);
+  std::string out;
+  for (size_t i = 0; i < ss.size(); ++i) {
+    std::string c = Chars(s, ss, i, 1);
+    bool mapped = false;
+    for (size_t k = 0; k < fs.size(); ++k) {
+      if (Chars(from, fs, k, 1) == c) {
+        if (k < ts.size()) out += Chars(to, ts, k, 1);
+        mapped = true;
+        break;
+      }
+    }
+    if (!mapped) out += c;
+  }
+  ResultText(ctx, out);
+}
+
+void Extreme(sqlite3_context* ctx, int n, sqlite3_value** a, int sign) {
+  Guard(ctx, [&] {
+    for (int i = 0; i < n; ++i)
+      if (IsNull(a[i])) return sqlite3_result_null(ctx);
+    int best = 0;
+    for (int i = 1; i < n; ++i)
+      if (Compare(ctx, a[i], a[best]) * sign > 0) best = i;
+    sqlite3_result_value(ctx, a[best]);
+  });
+}
+void FnGreatest(sqlite3_context* ctx, int n, sqlite3_value** a) { Extreme(ctx, n, a, 1); }
+void FnLeast(sqlite3_context* ctx, int n, sqlite3_value** a) { Extreme(ctx, n, a, -1); }
+
+void FnUpper(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNull(a[0])) return sqlite3_result_null(ctx);
+  ResultText(ctx, core::AnsiUpperCase(Text(a[0])));
+}
+void FnLower(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNull(a[0])) return sqlite3_result_null(ctx);
+  ResultText(ctx, core::AnsiLowerCase(Text(a[0])));
+}
+
+void TrimFn(sqlite3_context* ctx, int n, sqlite3_value** a, bool left, bool right) {
+  if (IsNull(a[0]) || (n > 1 && IsNull(a[1]))) return sqlite3_result_null(ctx);
+  std::string s = Text(a[0]);
+  std::string set = n > 1 ? Text(a[1]) : " ";
+  size_t b = 0, e = s.size();
+  if (left)
+    while (b < e && set.find(s[b]) != std::string::npos) ++b;
+  if (right)
+    while (e > b && set.find(s[e - 1]) != std::string::npos) --e;
+  ResultText(ctx, s.substr(b, e - b));
+}
+void FnTrim(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimFn(ctx, n, a, true, true); }
+void FnLtrim(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimFn(ctx, n, a, true, false); }
+void FnRtrim(sqlite3_context* ctx, int n, sqlite3_value** a) { TrimFn(ctx, n, a, false, true); }
+
+void FnMod(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    double x = Num(ctx, a[0]), y = Num(ctx, a[1]);
+    sqlite3_result_double(ctx, y == 0 ? x : x - y * std::trunc(x / y));
+  });
+}
+
+template <double (*F)(double)>
+void Math1(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, F(Num(ctx, a[0])));
+  });
+}
+double Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+
+void FnPower(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, std::pow(Num(ctx, a[0]), Num(ctx, a[1])));
+  });
+}
+
+void FnChr(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    unsigned cp = static_cast<unsigned>(Num(ctx, a[0]));
+    std::string s;
+    if (cp < 0x80) s += static_cast<char>(cp);
+    else {
+      s += static_cast<char>(0xC0 | (cp >> 6));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    ResultText(ctx, s);
+  });
+}
+
+void FnAddMonths(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    double d = Num(ctx, a[0]);
+    int months = static_cast<int>(Num(ctx, a[1]));
+    core::DateParts p = core::DecodeDate(d);
+    double time = d - std::floor(d);
+    bool lastDay = p.day == core::DaysInAMonth(p.year, p.month);
+    int total = p.year * 12 + (p.month - 1) + months;
+    int y = total / 12, m = total % 12 + 1;
+    int day = lastDay ? core::DaysInAMonth(y, m) : std::min(p.day, core::DaysInAMonth(y, m));
+    sqlite3_result_double(ctx, core::EncodeDate(y, m, day) + time);
+  });
+}
+
+void FnLastDay(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    double d = Num(ctx, a[0]);
+    core::DateParts p = core::DecodeDate(d);
+    sqlite3_result_double(ctx, core::EncodeDate(p.year, p.month, core::DaysInAMonth(p.year, p.month)) + (d - std::floor(d)));
+  });
+}
+
+// WM_CONCAT: the values joined by commas.
+void WmStep(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNull(a[0])) return;
+  auto** acc = static_cast<std::string**>(sqlite3_aggregate_context(ctx, sizeof(std::string*)));
+  if (!acc) return;
+  if (!*acc) *acc = new std::string();
+  if (!(*acc)->empty()) **acc += ',';
+  **acc += Text(a[0]);
+}
+void WmFinal(sqlite3_context* ctx) {
+  auto** acc = static_cast<std::string**>(sqlite3_aggregate_context(ctx, 0));
+  if (!acc || !*acc) return sqlite3_result_null(ctx);
+  ResultText(ctx, **acc);
+  delete *acc;
+  *acc = nullptr;
+}
+
+// ---- helpers of the rewrites -----------------------------------------------------------------------
+
+void FnDiv(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
+    double y = Num(ctx, a[1]);
+    if (y == 0) ThrowOra(1476, "divisor is equal to zero");
+    sqlite3_result_double(ctx, Num(ctx, a[0]) / y);
+  });
+}
+
+void FnConcat(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  std::string out;
+  const SessionState& nls = Self(ctx)->state;
+  for (int i = 0; i < n; ++i) {
+    if (IsNull(a[i])) continue;
+    if (IsNum(a[i])) out += FormatNumberText(sqlite3_value_double(a[i]), nls);
+    else out += Text(a[i]);
+  }
+  ResultText(ctx, out);
+}
+
+void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+  // A DATE holds whole seconds.
+  double now = Self(ctx)->database->Now();
+  sqlite3_result_double(ctx, std::floor(now * 86400.0 + 0.5) / 86400.0);
+}
+void FnUser(sqlite3_context* ctx, int, sqlite3_value**) { ResultText(ctx, Self(ctx)->state.user); }
+void FnUid(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, Self(ctx)->state.userId); }
+
+void FnNextval(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] { sqlite3_result_double(ctx, Self(ctx)->NextVal(Text(a[0]))); });
+}
+void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] { sqlite3_result_double(ctx, Self(ctx)->CurrVal(Text(a[0]))); });
+}
+
+// Implicit conversion of text stored into NUMBER ('N') or DATE ('D') columns.
+void FnConv(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (sqlite3_value_type(a[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, a[0]);
+    std::string t = core::Trim(Text(a[0]));
+    const SessionState& nls = Self(ctx)->state;
+    if (Text(a[1]) == "N") {
+      double d;
+      if (!ParseNumber(t, nls, d)) ThrowOra(1722, "invalid number");
+      return sqlite3_result_double(ctx, d);
+    }
+    core::TDateTime d;
+    if (!ParseDate(t, nls.dateFormat, d)) ThrowOra(1861, "literal does not match format string");
+    sqlite3_result_double(ctx, d);
+  });
+}
+
+// A server routine called from SQL.
+void FnCall(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    Impl* impl = Self(ctx);
+    const Routine* r = static_cast<const Routine*>(sqlite3_get_auxdata(ctx, 0));
+    std::string name = Text(a[0]);
+    if (!r) {
+      r = impl->database->Routines().Find(name);
+      if (r) sqlite3_set_auxdata(ctx, 0, const_cast<Routine*>(r), nullptr);
+    }
+    if (!r || r->kind != Routine::Kind::Function)
+      throw core::EDatabaseError("ORA-06550: line 1, column 7:\nPLS-00201: identifier '" + core::UpperCase(name) +
+                                     "' must be declared",
+                                 6550);
+    std::vector<core::Variant> args;
+    for (int i = 1; i < n; ++i) args.push_back(Arg(a[i]));
+    RoutineCall call(*impl->owner, std::move(args));
+    ResultValue(ctx, r->function(call));
+  });
+}
+
+}  // namespace
+
+// ---- shared conversions ------------------------------------------------------------------------------
+
+bool ParseNumber(const std::string& text, const SessionState& nls, double& out) {
+  if (text.empty()) return false;
+  std::string t;
+  for (char c : text) {
+    if (c == nls.decimalSeparator) t += '.';
+    else if (c == '.' || c == ',') return false;  // the other separator has no place in a number
+    else t += c;
+  }
+  char* end = nullptr;
+  out = std::strtod(t.c_str(), &end);
+  return end && *end == '\0' && end != t.c_str();
+}
+
+bool ParseDate(const std::string& text, const std::string& format, core::TDateTime& out) {
+  if (ParseDateFormat(text, format, out)) return true;
+  // The session's format with a time part, and the ISO form.
+  if (ParseDateFormat(text, format + " HH24:MI:SS", out)) return true;
+  if (ParseDateFormat(text, format + " HH24:MI", out)) return true;
+  if (ParseDateFormat(text, "YYYY-MM-DD HH24:MI:SS", out)) return true;
+  return ParseDateFormat(text, "YYYY-MM-DD", out);
+}
+
+std::string FormatNumberText(double v, const SessionState& nls) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  std::string s = buf;
+  if (s.find('e') == std::string::npos) {
+    for (auto& c : s)
+      if (c == '.') c = nls.decimalSeparator;
+    // Oracle writes ,5 for 0.5
+    if (s.size() > 1 && s[0] == '0' && s[1] == nls.decimalSeparator) s = s.substr(1);
+    if (s.size() > 2 && s[0] == '-' && s[1] == '0' && s[2] == nls.decimalSeparator) s = "-" + s.substr(2);
+  }
+  return s;
+}
+
+void RegisterBuiltins(sqlite3* db, Impl* impl) {
+  struct F {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+  };
+  static const F fns[] = {
+      {"NVL", 2, FnNvl, true},           {"NVL2", 3, FnNvl2, true},         {"DECODE", -1, FnDecode, true},
+      {"TRUNC", 1, FnTrunc, true},       {"TRUNC", 2, FnTrunc, true},       {"ROUND", 1, FnRound, true},
+      {"ROUND", 2, FnRound, true},       {"TO_CHAR", 1, FnToChar, false},   {"TO_CHAR", 2, FnToChar, false},
+      {"TO_DATE", 1, FnToDate, false},   {"TO_DATE", 2, FnToDate, false},   {"TO_NUMBER", 1, FnToNumber, false},
+      {"TO_NUMBER", 2, FnToNumber, false}, {"SUBSTR", 2, FnSubstr, true},   {"SUBSTR", 3, FnSubstr, true},
+      {"INSTR", 2, FnInstr, true},       {"INSTR", 3, FnInstr, true},       {"INSTR", 4, FnInstr, true},
+      {"LPAD", 2, FnLpad, true},         {"LPAD", 3, FnLpad, true},         {"RPAD", 2, FnRpad, true},
+      {"RPAD", 3, FnRpad, true},         {"REPLACE", 2, FnReplace, true},   {"REPLACE", 3, FnReplace, true},
+      {"TRANSLATE", 3, FnTranslate, true}, {"GREATEST", -1, FnGreatest, true}, {"LEAST", -1, FnLeast, true},
+      {"UPPER", 1, FnUpper, true},       {"LOWER", 1, FnLower, true},       {"TRIM", 1, FnTrim, true},
+      {"TRIM", 2, FnTrim, true},         {"LTRIM", 1, FnLtrim, true},       {"LTRIM", 2, FnLtrim, true},
+      {"RTRIM", 1, FnRtrim, true},       {"RTRIM", 2, FnRtrim, true},       {"MOD", 2, FnMod, true},
+      {"CEIL", 1, Math1<std::ceil>, true}, {"FLOOR", 1, Math1<std::floor>, true}, {"SIGN", 1, Math1<Sign>, true},
+      {"SQRT", 1, Math1<std::sqrt>, true}, {"POWER", 2, FnPower, true},    {"CHR", 1, FnChr, true},
+      {"ADD_MONTHS", 2, FnAddMonths, true}, {"LAST_DAY", 1, FnLastDay, true}, {"CONCAT", 2, FnConcat, false},
+      {"ora_div", 2, FnDiv, true},       {"ora_concat", -1, FnConcat, false}, {"ora_sysdate", 0, FnSysdate, false},
+      {"ora_user", 0, FnUser, false},    {"ora_uid", 0, FnUid, false},      {"ora_nextval", 1, FnNextval, false},
+      {"ora_currval", 1, FnCurrval, false}, {"ora_conv", 2, FnConv, false}, {"ora_call", -1, FnCall, false},
+  };
+  for (const auto& f : fns) {
+    int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+    sqlite3_create_function_v2(db, f.name, f.args, flags, impl, f.fn, nullptr, nullptr, nullptr);
+  }
+  sqlite3_create_function_v2(db, "WM_CONCAT", 1, SQLITE_UTF8, impl, nullptr, WmStep, WmFinal, nullptr);
+}
+
+}  // namespace oracle

@@ -1,0 +1,76 @@
+#pragma once
+// Internal to platform/oracle: the session's engine state. Never included from other layers.
+#include <sqlite3.h>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/oracle/stand_in.h"
+#include "platform/oracle/translator.h"
+
+namespace oracle {
+
+struct StandInSession::Impl : sql::Catalog {
+  sqlite3* db = nullptr;
+  std::shared_ptr<StandInDatabase> database;
+  StandInSession* owner = nullptr;
+  SessionState state;
+  int64_t rowsAffected = 0;
+  std::exception_ptr pending;  // raised inside an engine callback, rethrown after the step
+  std::unordered_map<std::string, std::shared_ptr<const sql::Translation>> translations;
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;  // prepared, ready for reuse
+  std::map<std::string, double> currval;
+  bool alive = true;
+
+  ~Impl() override;
+
+  // sql::Catalog
+  bool IsSchema(const std::string& upper) const override;
+  const Routine* FindRoutine(const std::string& upper) const override;
+  bool IsPackage(const std::string& upper) const override;
+  bool IsDateColumn(const std::string& upper) const override;
+
+  std::shared_ptr<const sql::Translation> Translation(const std::string& text);
+  sqlite3_stmt* Prepare(const std::string& sqliteText, const std::string& original);
+  void Release(sqlite3_stmt* stmt, const std::string& sqliteText);
+  void ExecRaw(const std::string& sqliteText);  // engine statements of our own
+  [[noreturn]] void Fail(const std::string& original, int rc);
+  [[noreturn]] void FailWith(const std::string& original, const std::string& engineMessage);
+  void Rethrow();  // the pending exception of a callback, when there is one
+  void CaptureCurrent();  // keeps the exception being handled for Rethrow
+
+  std::unique_ptr<Cursor> Run(const std::string& text, Binds& binds);
+  void AfterDdl(const sql::Translation& t);
+  void CreateConversionTriggers(const std::string& table, bool temp);
+  void SetRole(const std::string& text);
+  double NextVal(const std::string& name);
+  double CurrVal(const std::string& name);
+};
+
+// Binding and reading values.
+void BindValue(sqlite3_stmt* stmt, int index, const core::Variant& v);
+core::Variant ReadValue(sqlite3_value* v, ColumnType type);
+void ResultValue(sqlite3_context* ctx, const core::Variant& v);
+
+// Oracle built-in functions and the helpers the translator's rewrites call.
+void RegisterBuiltins(sqlite3* db, StandInSession::Impl* impl);
+// Table functions of the registry as eponymous virtual tables ora_tf_<id>.
+void RegisterTableFunctions(sqlite3* db, StandInSession::Impl* impl);
+
+// PL/SQL anonymous blocks.
+void RunBlock(StandInSession::Impl& impl, const std::string& text, Binds& binds);
+
+// Text conversions under the session's NLS settings (also used by implicit conversion).
+bool ParseNumber(const std::string& text, const SessionState& nls, double& out);
+bool ParseDate(const std::string& text, const std::string& format, core::TDateTime& out);
+std::string FormatNumberText(double v, const SessionState& nls);  // TO_CHAR without a mask
+
+std::string Sha256Hex(const std::string& data);
+
+[[noreturn]] void ThrowOra(int code, const std::string& text, const std::string& statement = {});
+
+}  // namespace oracle

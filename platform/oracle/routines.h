@@ -1,0 +1,113 @@
+#pragma once
+// Server routines of the stand-in database: package functions, procedures and pipelined table
+// functions, registered under their Oracle names and written in C++ (erpdb/routines/).
+//
+//   void Register_pkg_velka(oracle::RoutineRegistry& r) {
+//     r.AddFunction("VELKA.PKG_VELKA.GET_EMPRESA",
+//                   [](oracle::RoutineCall& c) { return c.State().company; });
+//     r.AddProcedure("VELKA.PKG_VELKA.SET_EMPRESA",
+//                    [](oracle::RoutineCall& c) { c.State().company = c.Arg(0); });
+//     r.AddProcedure("VELKA_VEN.PKG_X.TOTAL", body, {oracle::ArgMode::In, oracle::ArgMode::Out});
+//     r.AddTableFunction("VELKA_MAT.PKG_SALDO.PPL_SALDO", 3,
+//                        {{"CODIGO", oracle::ColumnType::Float}, {"SALDO", oracle::ColumnType::Float}},
+//                        [](oracle::RoutineCall& c) { return oracle::Rows{{1.0, 10.0}}; });
+//   }
+//
+// A routine that fails throws core::EDatabaseError (RaiseApplicationError for ORA-20xxx).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/variant.h"
+#include "platform/oracle/session.h"
+
+namespace oracle {
+
+class StandInSession;
+
+// What the server keeps per session: the user, the company chosen by SET_EMPRESA, the NLS
+// settings, the rights the GET_NO_* functions report, and free values of server packages.
+struct SessionState {
+  std::string user;  // upper case, as USER returns it
+  int64_t userId = 0;
+  core::Variant company;  // Null until a company is set
+  // NLS: the database speaks Brazilian Portuguese unless a session changes it.
+  std::string dateFormat = "DD/MM/YYYY";
+  char decimalSeparator = ',';
+  char groupSeparator = '.';
+  std::string currency = "R$";
+  // Rights of the current screen (1 = not allowed, Null = allowed).
+  core::Variant noInsert, noUpdate, noDelete;
+  std::set<std::string> roles;  // enabled with SET ROLE
+  std::map<std::string, core::Variant> values;  // package variables, by the package's own key
+};
+
+enum class ArgMode { In, Out, InOut };
+
+// One call of a routine: positional arguments and the calling session.
+class RoutineCall {
+ public:
+  RoutineCall(StandInSession& session, std::vector<core::Variant> args)
+      : session_(session), args_(std::move(args)) {}
+  size_t ArgCount() const { return args_.size(); }
+  // The i-th argument (0-based); Null past the last, as an omitted optional argument.
+  const core::Variant& Arg(size_t i) const;
+  // Writes an Out or InOut argument of a procedure.
+  void SetArg(size_t i, core::Variant value);
+  std::vector<core::Variant>& Args() { return args_; }
+  StandInSession& Session() { return session_; }
+  SessionState& State();
+
+ private:
+  StandInSession& session_;
+  std::vector<core::Variant> args_;
+};
+
+using Row = std::vector<core::Variant>;
+using Rows = std::vector<Row>;
+using FunctionBody = std::function<core::Variant(RoutineCall&)>;
+using ProcedureBody = std::function<void(RoutineCall&)>;
+using TableFunctionBody = std::function<Rows(RoutineCall&)>;
+
+struct Routine {
+  enum class Kind { Function, Procedure, TableFunction };
+  Kind kind = Kind::Function;
+  std::string name;  // upper case, "SCHEMA.PACKAGE.NAME" or "SCHEMA.NAME"
+  std::vector<ArgMode> modes;  // procedures: mode per position; missing positions are In
+  size_t arity = 0;  // table functions: the most arguments a call may pass
+  std::vector<ColumnInfo> columns;  // table functions: the columns of each row
+  FunctionBody function;
+  ProcedureBody procedure;
+  TableFunctionBody table;
+  int id = 0;  // position in the registry, stable for its lifetime
+};
+
+class RoutineRegistry {
+ public:
+  void AddFunction(std::string name, FunctionBody body);
+  void AddProcedure(std::string name, ProcedureBody body, std::vector<ArgMode> modes = {});
+  void AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
+                        TableFunctionBody body);
+
+  // Case-insensitive; nullptr when not registered.
+  const Routine* Find(std::string_view name) const;
+  // "SCHEMA.PACKAGE" names a package when any routine lives in it.
+  bool IsPackage(std::string_view schemaDotPackage) const;
+  const std::vector<std::unique_ptr<Routine>>& All() const { return routines_; }
+
+ private:
+  Routine& Add(Routine r);
+  std::vector<std::unique_ptr<Routine>> routines_;
+  std::map<std::string, Routine*> byName_;
+  std::set<std::string> packages_;
+};
+
+// "ORA-20001: text" as the server raises it from RAISE_APPLICATION_ERROR.
+[[noreturn]] void RaiseApplicationError(int code, const std::string& text);
+
+}  // namespace oracle

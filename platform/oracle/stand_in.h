@@ -1,0 +1,121 @@
+#pragma once
+// The Oracle stand-in: one database file (SQLite underneath, never visible here) that speaks the
+// Oracle SQL and PL/SQL the library sends.
+//
+// Usage for the other layers:
+//   - A fresh database with the ERP schema, one company and a demo user (tests):
+//       erpdb::Settings cfg = erpdb::DefaultSettings();      // erpdb/erpdb.h: demo user, passwords
+//       auto db = erpdb::CreateFreshDatabase(cfg);            // temp file, removed with the object
+//       auto s = db->Connect(cfg.user, cfg.password);         // oracle::StandInSession
+//       oracle::Binds b{{"CODIGO", 1}};
+//       auto cur = s->Execute("SELECT RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO", b);
+//       while (cur->Next()) use(cur->Value(0));
+//   - Through the Driver interface (what the dataset layer sees): erpdb::MakeDriver()->Connect(
+//       {{"SERVER NAME", path}, {"USER NAME", user}, {"PASSWORD", password}}).
+//   - Server routines: one file erpdb/routines/<stem>.cpp defining
+//       void Register_<stem>(oracle::RoutineRegistry&);   (see routines.h); CMake finds it by glob.
+//   - Tables: a file erpdb/schema/NN_<name>.sql with Oracle DDL (CREATE TABLE VELKA_VEN.X (...);),
+//     loaded in file-name order; each table gets its sequence <schema>.SQ_<table>.
+//   - The server clock (SYSDATE) is the database's: db->SetClock(std::make_shared<core::FixedClock>(t)).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/oracle/routines.h"
+#include "platform/oracle/session.h"
+
+namespace oracle {
+
+class StandInSession;
+
+// One stand-in database file, shared by the sessions opened on it in this process.
+class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
+ public:
+  // Opens (creating when missing) the file. ":temp:" makes a temporary file removed with the
+  // object. The registry gives the server routines; it must outlive the database.
+  static std::shared_ptr<StandInDatabase> Open(const std::string& path,
+                                               std::shared_ptr<const RoutineRegistry> routines);
+  ~StandInDatabase();
+
+  const std::string& Path() const { return path_; }
+  const RoutineRegistry& Routines() const { return *routines_; }
+
+  // A session as the user, checked against the user's password (ORA-01017 when wrong).
+  std::unique_ptr<StandInSession> Connect(const std::string& user, const std::string& password);
+  // A session as the user without a password check: set-up and the command-line tool.
+  std::unique_ptr<StandInSession> ConnectTrusted(const std::string& user);
+
+  // Catalog: users and roles with salted password hashes (creating or replacing).
+  void CreateUser(const std::string& user, const std::string& password);
+  void CreateRole(const std::string& role, const std::string& password);
+  bool UserExists(const std::string& user);
+
+  // The server clock that SYSDATE reads; nullptr goes back to the machine's clock.
+  void SetClock(std::shared_ptr<core::Clock> clock);
+  core::TDateTime Now() const;
+
+  // Column names declared DATE in any table (upper case); result columns with these names are dates.
+  bool IsDateColumnName(const std::string& upperName) const;
+  void NoteDateColumn(const std::string& upperName);
+
+ private:
+  StandInDatabase() = default;
+  std::string path_;
+  bool temporary_ = false;
+  std::shared_ptr<const RoutineRegistry> routines_;
+  std::shared_ptr<core::Clock> clock_;
+  std::vector<std::string> dateColumns_;  // sorted
+  std::unique_ptr<StandInSession> admin_;
+  friend class StandInSession;
+};
+
+// A session on the stand-in: the Session interface plus what set-up, tools and server routines use.
+class StandInSession : public Session {
+ public:
+  ~StandInSession() override;
+
+  std::unique_ptr<Cursor> Execute(const std::string& sql, Binds& binds) override;
+  int64_t RowsAffected() const override;
+  bool InTransaction() const override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  std::string UserName() const override;
+
+  // Runs the statement with positional values bound as :1, :2... (what routines use).
+  std::unique_ptr<Cursor> Query(const std::string& sql, const std::vector<core::Variant>& values = {});
+  // The first column of the first row, Null when there is none.
+  core::Variant QueryValue(const std::string& sql, const std::vector<core::Variant>& values = {});
+  int64_t Exec(const std::string& sql, const std::vector<core::Variant>& values = {});
+  // Runs a script of statements separated by ';' (blocks end with a line holding only '/').
+  void ExecuteScript(const std::string& script);
+
+  SessionState& State();
+  StandInDatabase& Database();
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  explicit StandInSession(std::shared_ptr<Impl> impl);
+  std::shared_ptr<Impl> impl_;  // shared with the cursors, which may outlive a statement's caller
+  friend class StandInDatabase;
+};
+
+// Opens sessions from the driver's connection parameters; "SERVER NAME" is the database file.
+class StandInDriver : public Driver {
+ public:
+  explicit StandInDriver(std::shared_ptr<const RoutineRegistry> routines);
+  std::unique_ptr<Session> Connect(const std::map<std::string, std::string>& params) override;
+  // The database behind a file, opened once per driver.
+  std::shared_ptr<StandInDatabase> DatabaseFor(const std::string& path);
+
+ private:
+  std::shared_ptr<const RoutineRegistry> routines_;
+  std::map<std::string, std::shared_ptr<StandInDatabase>> open_;
+};
+
+}  // namespace oracle

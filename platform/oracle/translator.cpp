@@ -1,0 +1,855 @@
+#include "platform/oracle/translator.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "platform/core/exceptions.h"
+#include "platform/oracle/routines.h"
+#include "platform/oracle/sql_tokens.h"
+
+namespace oracle::sql {
+
+namespace {
+
+// The text as a tree: parenthesised groups are nodes, so an operand scan sees a call or a
+// sub-expression as one piece. Seq nodes are rewritten pieces emitted inline.
+struct Node {
+  enum class K { Leaf, Group, Seq } k = K::Leaf;
+  Token tok;
+  std::vector<Node> kids;
+
+  static Node Leaf(Tok kind, std::string text) {
+    Node n;
+    n.tok.kind = kind;
+    n.tok.text = text;
+    n.tok.upper = text;
+    return n;
+  }
+  static Node Space() { return Leaf(Tok::Space, " "); }
+  static Node Ident(std::string t) { return Leaf(Tok::Ident, std::move(t)); }
+  static Node Op(std::string t) { return Leaf(Tok::Op, std::move(t)); }
+  static Node Str(const std::string& value) {
+    std::string q = "'";
+    for (char c : value) {
+      q += c;
+      if (c == '\'') q += '\'';
+    }
+    return Leaf(Tok::String, q + "'");
+  }
+  static Node Group(std::vector<Node> kids) {
+    Node n;
+    n.k = K::Group;
+    n.kids = std::move(kids);
+    return n;
+  }
+  static Node Seq(std::vector<Node> kids) {
+    Node n;
+    n.k = K::Seq;
+    n.kids = std::move(kids);
+    return n;
+  }
+  bool IsLeaf() const { return k == K::Leaf; }
+  bool Is(std::string_view w) const { return k == K::Leaf && tok.Is(w); }
+  bool IsOp(std::string_view o) const { return k == K::Leaf && tok.IsOp(o); }
+  bool Significant() const { return k != K::Leaf || tok.Significant(); }
+  bool IsName() const { return k == K::Leaf && (tok.kind == Tok::Ident || tok.kind == Tok::QIdent); }
+};
+using Nodes = std::vector<Node>;
+
+Nodes BuildTree(const std::vector<Token>& toks) {
+  std::vector<Nodes> stack(1);
+  for (const auto& t : toks) {
+    if (t.IsOp("(")) {
+      stack.emplace_back();
+    } else if (t.IsOp(")") && stack.size() > 1) {
+      Node g = Node::Group(std::move(stack.back()));
+      stack.pop_back();
+      stack.back().push_back(std::move(g));
+    } else {
+      Node n;
+      n.tok = t;
+      stack.back().push_back(std::move(n));
+    }
+  }
+  while (stack.size() > 1) {  // unbalanced: emit as written and let the engine complain
+    Nodes inner = std::move(stack.back());
+    stack.pop_back();
+    stack.back().push_back(Node::Op("("));
+    for (auto& n : inner) stack.back().push_back(std::move(n));
+  }
+  return std::move(stack[0]);
+}
+
+struct Writer {
+  bool keepBinds = false;
+  std::map<std::string, int> index;
+  std::vector<std::string> names;
+  std::string out;
+  void Emit(const Node& n) {
+    switch (n.k) {
+      case Node::K::Leaf:
+        if (n.tok.kind == Tok::Bind && !keepBinds) {
+          auto [it, inserted] = index.emplace(n.tok.upper, static_cast<int>(names.size()) + 1);
+          if (inserted) names.push_back(n.tok.upper);
+          out += "?" + std::to_string(it->second);
+        } else {
+          out += n.tok.text;
+        }
+        break;
+      case Node::K::Group:
+        out += '(';
+        for (const auto& c : n.kids) Emit(c);
+        out += ')';
+        break;
+      case Node::K::Seq:
+        for (const auto& c : n.kids) Emit(c);
+        break;
+    }
+  }
+};
+
+std::string Text(const Nodes& v, size_t from, size_t to) {
+  Writer w;
+  w.keepBinds = true;
+  for (size_t i = from; i < to && i < v.size(); ++i) {
+    // Binds keep their Oracle spelling in texts used for names.
+    if (v[i].IsLeaf()) {
+      w.out += v[i].tok.text;
+    } else {
+      w.Emit(v[i]);
+    }
+  }
+  return w.out;
+}
+
+// Indexes of significant nodes.
+std::vector<size_t> Sig(const Nodes& v) {
+  std::vector<size_t> s;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].Significant()) s.push_back(i);
+  return s;
+}
+
+const std::set<std::string>& ClauseWords() {
+  static const std::set<std::string> w = {
+      "SELECT", "FROM",   "WHERE",  "GROUP",     "ORDER",  "HAVING",  "UNION",   "MINUS",
+      "INTERSECT", "EXCEPT", "CONNECT", "START", "ON",     "SET",     "VALUES",  "USING",
+      "JOIN",   "LEFT",   "RIGHT",  "INNER",     "OUTER",  "CROSS",   "FULL",    "NATURAL",
+      "WHEN",   "THEN",   "ELSE",   "END",       "FOR",    "LIMIT",   "WITH",    "RETURNING",
+      "PARTITION", "WINDOW", "AND", "OR",        "NOT",    "INTO",    "AS",      "IS",
+      "IN",     "LIKE",   "BETWEEN", "NULL",     "CASE",   "ASC",     "DESC",    "NULLS",
+      "BY",     "OVER",   "DISTINCT", "ALL",     "EXISTS", "ESCAPE",  "LOOP",    "IF"};
+  return w;
+}
+
+bool IsKeyword(const Node& n) { return n.IsLeaf() && n.tok.kind == Tok::Ident && ClauseWords().count(n.tok.upper); }
+
+bool IsArith(const Node& n) { return n.IsOp("+") || n.IsOp("-") || n.IsOp("*") || n.IsOp("/"); }
+
+class Translator {
+ public:
+  Translator(const Catalog& c, Translation& t) : cat_(c), tr_(t) {}
+
+  void Run(Nodes& top) {
+    auto s = Sig(top);
+    if (!s.empty()) {
+      const Node& first = top[s[0]];
+      if (first.Is("SELECT") || first.Is("WITH")) tr_.kind = Kind::Query;
+      else if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("MERGE"))
+        tr_.kind = Kind::Dml;
+      else if (first.Is("CREATE") || first.Is("DROP") || first.Is("ALTER") || first.Is("COMMENT"))
+        tr_.kind = Kind::Ddl;
+      else if (first.Is("BEGIN") || first.Is("DECLARE")) tr_.kind = Kind::Block;
+      else if (first.Is("SET")) tr_.kind = Kind::SetRole;
+      else if (first.Is("COMMIT")) tr_.kind = Kind::Commit;
+      else if (first.Is("ROLLBACK")) tr_.kind = Kind::Rollback;
+    }
+    if (tr_.kind == Kind::Ddl) Ddl(top);
+    // Trailing semicolons are statement ends, not part of the text.
+    while (!top.empty() && (!top.back().Significant() || top.back().IsOp(";"))) top.pop_back();
+    Level(top, 0);
+  }
+
+ private:
+  const Catalog& cat_;
+  Translation& tr_;
+
+  // ---- one nesting level ------------------------------------------------------------------
+  void Level(Nodes& v, int depth) {
+    SelectAliases(v);
+    TableFunctions(v);
+    for (auto& n : v)
+      if (n.k == Node::K::Group) Level(n.kids, depth + 1);
+    Names(v);
+    Division(v);
+    Concatenation(v);
+    NullOrdering(v);
+    RowNum(v);
+  }
+
+  // ---- result column names and date columns -----------------------------------------------
+  void SelectAliases(Nodes& v) {
+    auto s = Sig(v);
+    for (size_t k = 0; k < s.size(); ++k) {
+      if (!v[s[k]].Is("SELECT")) continue;
+      size_t j = k + 1;
+      while (j < s.size() && (v[s[j]].Is("DISTINCT") || v[s[j]].Is("ALL") || v[s[j]].Is("UNIQUE"))) ++j;
+      std::vector<std::pair<size_t, size_t>> items;  // [first sig, last sig] positions in s
+      size_t itemStart = j;
+      size_t e = j;
+      for (; e < s.size(); ++e) {
+        const Node& n = v[s[e]];
+        if (n.Is("FROM") || n.Is("INTO") || n.Is("UNION") || n.Is("MINUS") || n.Is("INTERSECT") ||
+            n.IsOp(";"))
+          break;
+        if (n.IsOp(",")) {
+          if (e > itemStart) items.push_back({itemStart, e - 1});
+          itemStart = e + 1;
+        }
+      }
+      if (e > itemStart) items.push_back({itemStart, e - 1});
+      // Insert from the back so earlier indexes stay valid.
+      for (auto it = items.rbegin(); it != items.rend(); ++it) Alias(v, s, it->first, it->second);
+      s = Sig(v);
+    }
+  }
+
+  void Alias(Nodes& v, const std::vector<size_t>& s, size_t a, size_t b) {
+    const Node& last = v[s[b]];
+    bool onlyChain = true;
+    for (size_t i = a; i <= b; ++i) {
+      const Node& n = v[s[i]];
+      if (!(n.IsName() || n.IsOp(".") || n.IsOp("*"))) onlyChain = false;
+    }
+    if (b > a && (last.IsName() && !IsKeyword(last))) {
+      const Node& prev = v[s[b - 1]];
+      if (!prev.IsOp(".") && !(prev.IsLeaf() && prev.tok.kind == Tok::Op && !prev.IsOp(")"))) {
+        std::string name = last.tok.kind == Tok::QIdent ? last.tok.upper : last.tok.upper;
+        size_t end = prev.Is("AS") ? b - 2 : b - 1;
+        if (IsDate(v, s, a, end)) tr_.dateColumns.insert(name);
+        return;
+      }
+    }
+    if (onlyChain) {
+      if (last.IsName() && IsDate(v, s, a, b)) tr_.dateColumns.insert(last.tok.upper);
+      return;
+    }
+    std::string name;
+    for (size_t i = s[a]; i <= s[b]; ++i) {
+      const Node& n = v[i];
+      if (!n.Significant()) continue;
+      std::string t = Text(v, i, i + 1);
+      if (n.IsLeaf() && n.tok.kind == Tok::Ident) t = n.tok.upper;
+      if (n.k == Node::K::Group) {
+        // Oracle names the column after its text, upper case, blanks removed.
+        std::string u;
+        for (char c : t)
+          if (c != ' ' && c != '\n' && c != '\t' && c != '\r') u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        t = u;
+      }
+      name += t;
+    }
+    if (name.size() > 30) name.resize(30);
+    if (IsDate(v, s, a, b)) tr_.dateColumns.insert(name);
+    std::string q = "\"";
+    for (char c : name) {
+      q += c;
+      if (c == '"') q += '"';
+    }
+    q += '"';
+    Nodes ins = {Node::Space(), Node::Ident("AS"), Node::Space(), Node::Leaf(Tok::QIdent, q)};
+    v.insert(v.begin() + static_cast<long>(s[b]) + 1, ins.begin(), ins.end());
+  }
+
+  // Whether the expression between sig positions a..b (inclusive) gives a date.
+  bool IsDate(const Nodes& v, const std::vector<size_t>& s, size_t a, size_t b) {
+    if (a > b || b >= s.size()) return false;
+    // Split on binary + and - at this level.
+    int dates = 0;
+    bool subtracted = false;
+    size_t opStart = a;
+    bool negative = false;
+    int operands = 0;
+    auto operand = [&](size_t x, size_t y, bool neg) {
+      ++operands;
+      if (IsDateOperand(v, s, x, y)) {
+        ++dates;
+        if (neg) subtracted = true;
+      }
+    };
+    for (size_t i = a; i <= b; ++i) {
+      const Node& n = v[s[i]];
+      if ((n.IsOp("+") || n.IsOp("-")) && i > opStart) {
+        operand(opStart, i - 1, negative);
+        negative = n.IsOp("-");
+        opStart = i + 1;
+      }
+    }
+    operand(opStart, b, negative);
+    (void)operands;
+    return dates == 1 && !subtracted;
+  }
+
+  bool IsDateOperand(const Nodes& v, const std::vector<size_t>& s, size_t a, size_t b) {
+    if (a > b) return false;
+    const Node& n = v[s[a]];
+    if (n.k == Node::K::Group) {
+      auto inner = Sig(n.kids);
+      return !inner.empty() && IsDate(n.kids, inner, 0, inner.size() - 1);
+    }
+    if (n.Is("SYSDATE")) return true;
+    if (n.Is("CASE")) {
+      for (size_t i = a + 1; i <= b; ++i) {
+        if (v[s[i]].Is("THEN")) {
+          size_t j = i + 1;
+          while (j <= b && !v[s[j]].Is("WHEN") && !v[s[j]].Is("ELSE") && !v[s[j]].Is("END")) ++j;
+          return IsDate(v, s, i + 1, j - 1);
+        }
+      }
+      return false;
+    }
+    if (!n.IsName()) return false;
+    // A chain a.b.c: the last name decides; a call: the function decides.
+    size_t i = a;
+    while (i + 2 <= b && v[s[i + 1]].IsOp(".") && v[s[i + 2]].IsName()) i += 2;
+    const Node& lastName = v[s[i]];
+    if (i + 1 <= b && v[s[i + 1]].k == Node::K::Group) {
+      const std::string& fn = lastName.tok.upper;
+      const Nodes& args = v[s[i + 1]].kids;
+      if (fn == "TO_DATE" || fn == "ADD_MONTHS" || fn == "LAST_DAY" || fn == "NEXT_DAY") return true;
+      static const std::set<std::string> passFirst = {"TRUNC", "ROUND", "NVL", "COALESCE", "GREATEST",
+                                                      "LEAST", "MAX",   "MIN", "NVL2"};
+      if (passFirst.count(fn) || fn == "DECODE") {
+        auto as = Sig(args);
+        // The argument that gives the result: the first (NVL2: second; DECODE: third).
+        size_t want = fn == "NVL2" ? 1 : (fn == "DECODE" ? 2 : 0);
+        size_t arg = 0, start = 0;
+        for (size_t k = 0; k <= as.size(); ++k) {
+          if (k == as.size() || args[as[k]].IsOp(",")) {
+            if (arg == want) return k > start && IsDate(args, as, start, k - 1);
+            ++arg;
+            start = k + 1;
+          }
+        }
+      }
+      return false;
+    }
+    if (lastName.tok.kind == Tok::Ident) return cat_.IsDateColumn(lastName.tok.upper);
+    return cat_.IsDateColumn(lastName.tok.upper);
+  }
+
+  // ---- TABLE(pkg.fn(args)) in FROM ----------------------------------------------------------
+  void TableFunctions(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].Is("TABLE")) continue;
+      size_t g = i + 1;
+      while (g < v.size() && !v[g].Significant()) ++g;
+      if (g >= v.size() || v[g].k != Node::K::Group) continue;
+      Nodes& inner = v[g].kids;
+      auto s = Sig(inner);
+      // name chain then an argument group
+      std::string name;
+      size_t k = 0;
+      while (k < s.size() && inner[s[k]].IsName()) {
+        name += (name.empty() ? "" : ".") + inner[s[k]].tok.upper;
+        if (k + 1 < s.size() && inner[s[k + 1]].IsOp(".")) k += 2;
+        else {
+          ++k;
+          break;
+        }
+      }
+      if (name.empty()) continue;
+      Nodes args;
+      if (k < s.size() && inner[s[k]].k == Node::K::Group) args = std::move(inner[s[k]].kids);
+      const Routine* r = cat_.FindRoutine(name);
+      if (!r || r->kind != Routine::Kind::TableFunction) {
+        throw core::EDatabaseError(
+            "ORA-06550: line 1, column 1:\nPLS-00201: identifier '" + name + "' must be declared", 6550);
+      }
+      Node call = Node::Seq({Node::Ident("ora_tf_" + std::to_string(r->id)), Node::Group(std::move(args))});
+      v.erase(v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(g) + 1);
+      v.insert(v.begin() + static_cast<long>(i), std::move(call));
+      // The argument group still needs its own rewrites.
+      Level(v[i].kids[1].kids, 1);
+      v[i].k = Node::K::Seq;
+      v[i].tok.text = "done";
+    }
+  }
+
+  // ---- names: schemas, routines, sequences, pseudo-columns -----------------------------------
+  bool TablePositionAfter(const Node& n, const Node* prevSig) const {
+    if (n.Is("FROM") || n.Is("JOIN") || n.Is("UPDATE") || n.Is("INTO") || n.Is("USING")) return true;
+    (void)prevSig;
+    return false;
+  }
+
+  void Names(Nodes& v) {
+    bool inFrom = false;
+    bool tablePos = false;
+    bool noAlias = false;
+    bool targetAs = false;
+    const Node* prev = nullptr;
+    for (size_t i = 0; i < v.size(); ++i) {
+      Node& n = v[i];
+      if (!n.Significant()) continue;
+      if (n.k == Node::K::Seq && n.tok.text == "done") {  // a rewritten table function
+        prev = &v[i];
+        tablePos = false;
+        continue;
+      }
+      if (n.IsLeaf() && n.tok.kind == Tok::String && n.tok.text == "''") {
+        n.tok.kind = Tok::Ident;
+        n.tok.text = n.tok.upper = "NULL";
+      }
+      if (n.IsLeaf() && n.tok.kind == Tok::Ident) {
+        n.tok.text = n.tok.upper;
+        const std::string& w = n.tok.upper;
+        if (w == "MINUS") n.tok.text = "EXCEPT";
+        if (w == "DELETE") {
+          size_t j = NextSig(v, i);
+          if (j < v.size() && v[j].Is("FROM")) {
+            i = j;
+            v[j].tok.text = "FROM";
+          } else {
+            v.insert(v.begin() + static_cast<long>(i) + 1, {Node::Space(), Node::Ident("FROM")});
+          }
+          inFrom = false;
+          tablePos = true;
+          targetAs = true;
+          noAlias = false;
+          prev = &v[i];
+          continue;
+        }
+        if (TablePositionAfter(n, prev)) {
+          inFrom = w == "FROM" || w == "JOIN" || w == "USING";
+          tablePos = true;
+          noAlias = w == "INTO";
+          targetAs = w == "UPDATE";
+          prev = &v[i];
+          continue;
+        }
+        if (w == "WHERE" || w == "GROUP" || w == "ORDER" || w == "HAVING" || w == "UNION" || w == "SET" ||
+            w == "ON" || w == "CONNECT" || w == "START" || w == "VALUES" || w == "SELECT") {
+          inFrom = false;
+          tablePos = false;
+        }
+      }
+      if (n.IsOp(",") && inFrom) {
+        tablePos = true;
+        prev = &v[i];
+        continue;
+      }
+      if (n.IsName() && !(prev && prev->IsOp("."))) {
+        size_t end = i;
+        std::vector<std::string> parts = Chain(v, i, end);
+        bool schema = parts.size() >= 2 && cat_.IsSchema(parts[0]);
+        if (tablePos) {
+          tablePos = false;
+          size_t after = NextSig(v, end);
+          bool hasAlias = after < v.size() && ((v[after].IsName() && !IsKeyword(v[after])) || v[after].Is("AS"));
+          bool bareAlias = hasAlias && !v[after].Is("AS");
+          if (schema && parts.size() == 2) {
+            std::string full = parts[0] + "." + parts[1];
+            Node q = Node::Leaf(Tok::QIdent, "\"" + full + "\"");
+            Nodes rep = {q};
+            if (!hasAlias && !noAlias) {
+              rep.push_back(Node::Space());
+              if (targetAs) rep.push_back(Node::Ident("AS "));
+              rep.push_back(Node::Ident(parts[1]));
+            }
+            Replace(v, i, end, std::move(rep));
+          }
+          // UPDATE and DELETE want AS before an alias.
+          if (targetAs && bareAlias) {
+            size_t a = NextSig(v, i);
+            v.insert(v.begin() + static_cast<long>(a), Node::Ident("AS "));
+          }
+          targetAs = false;
+          prev = &v[i];
+          continue;
+        }
+        size_t after = NextSig(v, end);
+        bool call = after < v.size() && v[after].k == Node::K::Group;
+        std::string full;
+        for (const auto& p : parts) full += (full.empty() ? "" : ".") + p;
+        if (parts.size() >= 2 && (parts.back() == "NEXTVAL" || parts.back() == "CURRVAL")) {
+          std::string seq = full.substr(0, full.size() - parts.back().size() - 1);
+          Replace(v, i, end,
+                  {Node::Ident(parts.back() == "NEXTVAL" ? "ora_nextval" : "ora_currval"),
+                   Node::Group({Node::Str(seq)})});
+        } else if (schema && (cat_.FindRoutine(full) ||
+                              (parts.size() == 3 && cat_.IsPackage(parts[0] + "." + parts[1])) ||
+                              (parts.size() == 2 && call))) {
+          Nodes args = {Node::Str(full)};
+          size_t last = end;
+          if (call) {
+            auto as = Sig(v[after].kids);
+            if (!as.empty()) {
+              args.push_back(Node::Op(","));
+              for (auto& k : v[after].kids) args.push_back(std::move(k));
+            }
+            last = after;
+          }
+          Replace(v, i, last, {Node::Ident("ora_call"), Node::Group(std::move(args))});
+        } else if (schema && parts.size() == 3) {
+          Replace(v, i, end, {Node::Ident(parts[1]), Node::Op("."), Node::Leaf(Tok::Ident, parts[2])});
+          // the column name keeps its quoting as written
+          if (v[end].IsLeaf() && v[end].tok.kind == Tok::QIdent) {
+          }
+        } else if (parts.size() == 1 && n.tok.kind == Tok::Ident && !call) {
+          if (n.tok.upper == "SYSDATE") Replace(v, i, i, {Node::Ident("ora_sysdate"), Node::Group({})});
+          else if (n.tok.upper == "USER") Replace(v, i, i, {Node::Ident("ora_user"), Node::Group({})});
+          else if (n.tok.upper == "UID") Replace(v, i, i, {Node::Ident("ora_uid"), Node::Group({})});
+        }
+        prev = &v[i];
+        continue;
+      }
+      prev = &v[i];
+    }
+  }
+
+  static size_t NextSig(const Nodes& v, size_t i) {
+    size_t j = i + 1;
+    while (j < v.size() && !v[j].Significant()) ++j;
+    return j;
+  }
+  static size_t PrevSig(const Nodes& v, size_t i) {
+    if (i == 0) return v.size();
+    size_t j = i - 1;
+    while (j > 0 && !v[j].Significant()) --j;
+    return v[j].Significant() ? j : v.size();
+  }
+
+  // The dotted name starting at i; `end` gets the index of its last node.
+  static std::vector<std::string> Chain(const Nodes& v, size_t i, size_t& end) {
+    std::vector<std::string> parts = {v[i].tok.upper};
+    end = i;
+    while (end + 2 < v.size() && v[end + 1].IsOp(".") && v[end + 2].IsName()) {
+      parts.push_back(v[end + 2].tok.upper);
+      end += 2;
+    }
+    return parts;
+  }
+
+  // Replaces nodes [from, to] by one Seq node holding `with`.
+  static void Replace(Nodes& v, size_t from, size_t to, Nodes with) {
+    v.erase(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to) + 1);
+    v.insert(v.begin() + static_cast<long>(from), Node::Seq(std::move(with)));
+  }
+
+  // ---- operators whose meaning differs: '/' (exact, ORA-01476) and '||' (NULL as empty) ------
+  size_t PrimaryStart(const Nodes& v, size_t j) {
+    // j is the last node of a primary; walk back over a call name or a dotted chain.
+    size_t start = j;
+    if (v[j].k == Node::K::Group) {
+      size_t p = PrevSig(v, j);
+      if (p < v.size() && v[p].IsName() && !IsKeyword(v[p])) start = p;
+      else return start;
+    }
+    if (v[start].Is("END")) {  // CASE ... END
+      int depth = 0;
+      for (size_t k = start + 1; k-- > 0;) {
+        if (v[k].Is("END")) ++depth;
+        if (v[k].Is("CASE") && --depth == 0) return k;
+      }
+      return start;
+    }
+    while (start >= 2 && v[start - 1].IsOp(".") && v[start - 2].IsName()) start -= 2;
+    return start;
+  }
+
+  size_t PrimaryEnd(const Nodes& v, size_t j) {
+    if (v[j].Is("CASE")) {
+      int depth = 0;
+      for (size_t k = j; k < v.size(); ++k) {
+        if (v[k].Is("CASE")) ++depth;
+        if (v[k].Is("END") && --depth == 0) return k;
+      }
+      return j;
+    }
+    size_t end = j;
+    if (v[j].IsName()) {
+      while (end + 2 < v.size() && v[end + 1].IsOp(".") && v[end + 2].IsName()) end += 2;
+      size_t n = NextSig(v, end);
+      if (n < v.size() && v[n].k == Node::K::Group && !IsKeyword(v[j])) end = n;
+      // analytic: fn(...) OVER (...)
+      size_t o = NextSig(v, end);
+      if (o < v.size() && v[o].Is("OVER")) {
+        size_t g = NextSig(v, o);
+        if (g < v.size() && v[g].k == Node::K::Group) end = g;
+      }
+    }
+    return end;
+  }
+
+  bool IsPrimaryEnd(const Node& n) const {
+    if (n.k != Node::K::Leaf) return true;
+    switch (n.tok.kind) {
+      case Tok::Ident: return !IsKeyword(n) || n.Is("END") || n.Is("NULL");
+      case Tok::QIdent:
+      case Tok::String:
+      case Tok::Number:
+      case Tok::Bind: return true;
+      default: return false;
+    }
+  }
+
+  void Division(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].IsOp("/")) continue;
+      size_t l = PrevSig(v, i);
+      size_t r = NextSig(v, i);
+      if (l >= v.size() || r >= v.size() || !IsPrimaryEnd(v[l])) continue;
+      size_t start = PrimaryStart(v, l);
+      for (;;) {
+        size_t p = PrevSig(v, start);
+        if (p < v.size() && v[p].IsOp("*")) {
+          size_t q = PrevSig(v, p);
+          if (q < v.size() && IsPrimaryEnd(v[q])) {
+            start = PrimaryStart(v, q);
+            continue;
+          }
+        }
+        break;
+      }
+      size_t rs = r;
+      while (rs < v.size() && (v[rs].IsOp("-") || v[rs].IsOp("+"))) rs = NextSig(v, rs);
+      if (rs >= v.size()) continue;
+      size_t end = PrimaryEnd(v, rs);
+      Nodes left(v.begin() + static_cast<long>(start), v.begin() + static_cast<long>(i));
+      Nodes right(v.begin() + static_cast<long>(i) + 1, v.begin() + static_cast<long>(end) + 1);
+      Nodes args = std::move(left);
+      args.push_back(Node::Op(","));
+      for (auto& x : right) args.push_back(std::move(x));
+      Replace(v, start, end, {Node::Ident("ora_div"), Node::Group(std::move(args))});
+      i = start;
+    }
+  }
+
+  // The extent of an additive operand around position i (a primary, with * / + - neighbours).
+  void Concatenation(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].IsOp("||")) continue;
+      size_t l = PrevSig(v, i);
+      if (l >= v.size() || !IsPrimaryEnd(v[l])) continue;
+      size_t start = PrimaryStart(v, l);
+      for (;;) {
+        size_t p = PrevSig(v, start);
+        if (p < v.size() && IsArith(v[p])) {
+          size_t q = PrevSig(v, p);
+          if (q < v.size() && IsPrimaryEnd(v[q])) {
+            start = PrimaryStart(v, q);
+            continue;
+          }
+          if (v[p].IsOp("-") || v[p].IsOp("+")) start = p;  // unary sign
+        }
+        break;
+      }
+      std::vector<Nodes> operands;
+      operands.emplace_back(v.begin() + static_cast<long>(start), v.begin() + static_cast<long>(i));
+      size_t op = i, end = i;
+      bool ok = true;
+      while (op < v.size() && v[op].IsOp("||")) {
+        size_t r = NextSig(v, op);
+        while (r < v.size() && (v[r].IsOp("-") || v[r].IsOp("+"))) r = NextSig(v, r);
+        if (r >= v.size()) {
+          ok = false;
+          break;
+        }
+        size_t e = PrimaryEnd(v, r);
+        for (;;) {
+          size_t n = NextSig(v, e);
+          if (n < v.size() && IsArith(v[n])) {
+            size_t m = NextSig(v, n);
+            while (m < v.size() && (v[m].IsOp("-") || v[m].IsOp("+"))) m = NextSig(v, m);
+            if (m < v.size()) {
+              e = PrimaryEnd(v, m);
+              continue;
+            }
+          }
+          break;
+        }
+        operands.emplace_back(v.begin() + static_cast<long>(op) + 1, v.begin() + static_cast<long>(e) + 1);
+        end = e;
+        op = NextSig(v, e);
+      }
+      if (!ok) continue;
+      Nodes args;
+      for (size_t k = 0; k < operands.size(); ++k) {
+        if (k) args.push_back(Node::Op(","));
+        for (auto& x : operands[k]) args.push_back(std::move(x));
+      }
+      Replace(v, start, end, {Node::Ident("ora_concat"), Node::Group(std::move(args))});
+      i = start;
+    }
+  }
+
+  // ---- ORDER BY: Oracle puts NULLs last ascending and first descending ----------------------
+  void NullOrdering(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].Is("ORDER")) continue;
+      size_t by = NextSig(v, i);
+      if (by >= v.size() || !v[by].Is("BY")) continue;
+      size_t k = NextSig(v, by);
+      size_t itemLast = v.size();
+      bool hasNulls = false, desc = false;
+      auto finish = [&](size_t at) {
+        if (itemLast < v.size() && !hasNulls) {
+          Nodes add = {Node::Space(), Node::Ident("NULLS"), Node::Space(), Node::Ident(desc ? "FIRST" : "LAST")};
+          v.insert(v.begin() + static_cast<long>(itemLast) + 1, add.begin(), add.end());
+          at += add.size();
+        }
+        hasNulls = desc = false;
+        itemLast = v.size();
+        return at;
+      };
+      while (k < v.size()) {
+        Node& n = v[k];
+        if (n.Is("LIMIT") || n.Is("UNION") || n.Is("MINUS") || n.Is("EXCEPT") || n.Is("INTERSECT") ||
+            n.Is("FOR") || n.Is("OFFSET") || n.Is("FETCH") || n.Is("ROWS") || n.Is("RANGE") || n.IsOp(";"))
+          break;
+        if (n.IsOp(",")) {
+          k = finish(k);
+          k = NextSig(v, k);
+          continue;
+        }
+        if (n.Is("NULLS")) hasNulls = true;
+        if (n.Is("DESC")) desc = true;
+        itemLast = k;
+        k = NextSig(v, k);
+      }
+      finish(k);
+    }
+  }
+
+  // ---- ROWNUM: "WHERE ROWNUM <= n" (or < n, = 1) becomes LIMIT n; in a select list, a row number
+  void RowNum(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].Is("ROWNUM")) continue;
+      size_t p = PrevSig(v, i);
+      size_t op = NextSig(v, i);
+      size_t val = op < v.size() ? NextSig(v, op) : v.size();
+      bool condition = p < v.size() && (v[p].Is("WHERE") || v[p].Is("AND")) && op < v.size() &&
+                       (v[op].IsOp("<=") || v[op].IsOp("<") || v[op].IsOp("=")) && val < v.size() &&
+                       v[val].IsLeaf() && (v[val].tok.kind == Tok::Number || v[val].tok.kind == Tok::Bind);
+      if (!condition) {
+        Replace(v, i, i, {Node::Ident("ROW_NUMBER"), Node::Group({}), Node::Ident(" OVER"), Node::Group({})});
+        continue;
+      }
+      Nodes limit;
+      if (v[op].IsOp("<")) limit = {Node::Group({v[val], Node::Op("-"), Node::Leaf(Tok::Number, "1")})};
+      else if (v[op].IsOp("=")) limit = {Node::Leaf(Tok::Number, "1")};  // only ROWNUM = 1 finds a row
+      else limit = {v[val]};
+      bool eqOther = v[op].IsOp("=") && !(v[val].tok.kind == Tok::Number && v[val].tok.text == "1");
+      if (eqOther) limit = {Node::Leaf(Tok::Number, "0")};
+      size_t next = NextSig(v, val);
+      size_t from = i, to = val;
+      if (v[p].Is("AND")) from = p;
+      else if (next < v.size() && v[next].Is("AND")) to = next;  // WHERE ROWNUM <= 1 AND x → WHERE x
+      else from = p;  // the WHERE goes with it
+      v.erase(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to) + 1);
+      // End of this query block: the next set operator at this level, or the end.
+      size_t end = from;
+      while (end < v.size() && !(v[end].Is("UNION") || v[end].Is("EXCEPT") || v[end].Is("INTERSECT") ||
+                                 v[end].Is("MINUS") || v[end].IsOp(";")))
+        ++end;
+      Nodes add = {Node::Space(), Node::Ident("LIMIT"), Node::Space()};
+      for (auto& x : limit) add.push_back(x);
+      add.push_back(Node::Space());
+      v.insert(v.begin() + static_cast<long>(end), add.begin(), add.end());
+      i = from;
+    }
+  }
+
+  // ---- DDL ----------------------------------------------------------------------------------
+  void Ddl(Nodes& v) {
+    auto s = Sig(v);
+    size_t k = 1;
+    if (s.size() < 3) return;
+    bool create = v[s[0]].Is("CREATE");
+    if (create && k < s.size() && v[s[k]].Is("OR") && k + 1 < s.size() && v[s[k + 1]].Is("REPLACE")) k += 2;
+    if (create && v[s[k]].Is("GLOBAL") && k + 2 < s.size() && v[s[k + 1]].Is("TEMPORARY")) {
+      tr_.temporary = true;
+      v[s[k]].tok.text = "";
+      v[s[k + 1]].tok.text = "TEMP";
+      k += 2;
+      // ON COMMIT PRESERVE|DELETE ROWS: rows live as long as the session
+      for (size_t j = k; j + 3 < s.size(); ++j) {
+        if (v[s[j]].Is("ON") && v[s[j + 1]].Is("COMMIT") && v[s[j + 3]].Is("ROWS")) {
+          for (size_t m = s[j]; m <= s[j + 3]; ++m) v[m].tok.text = "";
+        }
+      }
+    }
+    // Every schema-qualified name of a DDL statement is a stored object name; a view's query
+    // is translated as any query.
+    size_t ddlEnd = v.size();
+    if (create && v[s[k]].Is("VIEW") && k + 1 < s.size()) ddlEnd = s[k + 1] + 1;
+    for (size_t i = 0; i < ddlEnd && i < v.size(); ++i) {
+      if (!v[i].IsName()) continue;
+      if (i >= 1 && v[i - 1].IsOp(".")) continue;
+      size_t end;
+      auto parts = Chain(v, i, end);
+      if (parts.size() == 2 && cat_.IsSchema(parts[0])) {
+        Replace(v, i, end, {Node::Leaf(Tok::QIdent, "\"" + parts[0] + "." + parts[1] + "\"")});
+        v[i].tok.upper = parts[0] + "." + parts[1];
+      }
+    }
+    s = Sig(v);
+    auto nameAt = [&](size_t pos) -> std::string {
+      if (pos >= s.size()) return {};
+      const Node& n = v[s[pos]];
+      if (n.k == Node::K::Seq && !n.kids.empty()) return n.kids[0].tok.text.substr(1, n.kids[0].tok.text.size() - 2);
+      return n.tok.upper;
+    };
+    if (v[s[k]].Is("TABLE") || (v[s[k]].Is("TEMP") && k + 1 < s.size() && v[s[k + 1]].Is("TABLE"))) {
+      size_t t = v[s[k]].Is("TABLE") ? k + 1 : k + 2;
+      if (create) tr_.createdTable = nameAt(t);
+      else if (v[s[0]].Is("DROP")) tr_.droppedTable = true;
+    }
+    if (create && v[s[k]].Is("SEQUENCE")) {
+      tr_.createdSequence = nameAt(k + 1);
+      for (size_t j = k + 2; j + 2 < s.size(); ++j) {
+        auto num = [&](size_t at) {
+          bool neg = v[s[at]].IsOp("-");
+          const Node& nn = v[s[neg ? at + 1 : at]];
+          double d = std::atof(nn.tok.text.c_str());
+          return neg ? -d : d;
+        };
+        if (v[s[j]].Is("START") && v[s[j + 1]].Is("WITH")) tr_.sequenceStart = num(j + 2);
+        if (v[s[j]].Is("INCREMENT") && v[s[j + 1]].Is("BY")) tr_.sequenceIncrement = num(j + 2);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+Kind KindOf(std::string_view text) {
+  auto toks = Tokenize(text);
+  for (const auto& t : toks) {
+    if (!t.Significant()) continue;
+    if (t.Is("SELECT") || t.Is("WITH")) return Kind::Query;
+    if (t.Is("INSERT") || t.Is("UPDATE") || t.Is("DELETE") || t.Is("MERGE")) return Kind::Dml;
+    if (t.Is("CREATE") || t.Is("DROP") || t.Is("ALTER")) return Kind::Ddl;
+    if (t.Is("BEGIN") || t.Is("DECLARE")) return Kind::Block;
+    if (t.Is("SET")) return Kind::SetRole;
+    if (t.Is("COMMIT")) return Kind::Commit;
+    if (t.Is("ROLLBACK")) return Kind::Rollback;
+    return Kind::Other;
+  }
+  return Kind::Other;
+}
+
+Translation Translate(std::string_view text, const Catalog& catalog) {
+  Translation t;
+  Nodes top = BuildTree(Tokenize(text));
+  Translator(catalog, t).Run(top);
+  Writer w;
+  for (const auto& n : top) w.Emit(n);
+  t.sql = std::move(w.out);
+  t.binds = std::move(w.names);
+  return t;
+}
+
+}  // namespace oracle::sql

@@ -1,0 +1,42 @@
+#pragma once
+// Oracle SQL text to SQLite SQL text, on tokens. Each rewrite is one function in translator.cpp.
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oracle {
+struct Routine;
+}
+
+namespace oracle::sql {
+
+// What the translator asks of the catalog.
+class Catalog {
+ public:
+  virtual ~Catalog() = default;
+  virtual bool IsSchema(const std::string& upper) const = 0;
+  virtual const Routine* FindRoutine(const std::string& upper) const = 0;
+  virtual bool IsPackage(const std::string& upper) const = 0;
+  virtual bool IsDateColumn(const std::string& upper) const = 0;
+};
+
+enum class Kind { Query, Dml, Ddl, Block, SetRole, Commit, Rollback, Other };
+
+struct Translation {
+  Kind kind = Kind::Other;
+  std::string sql;  // SQLite text; binds are ?1, ?2... in the order of `binds`
+  std::vector<std::string> binds;  // upper-case bind names, each once
+  std::set<std::string> dateColumns;  // result column names that carry dates
+  // DDL facts the session acts on.
+  std::string createdTable;  // "SCHEMA.TABLE" of CREATE TABLE
+  bool temporary = false;  // CREATE GLOBAL TEMPORARY TABLE: private rows per session
+  std::string createdSequence;  // CREATE SEQUENCE name
+  double sequenceStart = 1, sequenceIncrement = 1;
+  bool droppedTable = false;
+};
+
+Translation Translate(std::string_view oracle, const Catalog& catalog);
+Kind KindOf(std::string_view oracle);
+
+}  // namespace oracle::sql
