@@ -1,0 +1,867 @@
+#include "platform/db/dataset.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
+#include "platform/db/datasource.h"
+#include "platform/db/params.h"
+
+namespace db {
+
+// Rows live in one flat array of cells (stride cells a row: the data columns, then the
+// calculated fields), with a small record of identity and cache status per row.
+struct TDataSet::Store {
+  struct Meta {
+    TBookmark id = 0;
+    TUpdateStatus status = usUnmodified;
+    uint32_t seq = 0;  // order of the cached change, for ApplyUpdates
+    bool calcDone = false;
+  };
+  struct Deleted {
+    TBookmark id;
+    std::vector<core::Variant> cells;  // as the row was when deleted
+    std::vector<core::Variant> orig;   // as it was read
+    uint32_t seq;
+    int position;
+  };
+
+  int stride = 0;
+  int dataCols = 0;
+  std::vector<core::Variant> cells;
+  std::vector<Meta> meta;
+  std::unordered_map<TBookmark, std::vector<core::Variant>> orig;
+  std::vector<Deleted> deleted;
+  std::vector<core::Variant> edit;
+  core::Variant* calcTarget = nullptr;
+  int insertRow = -1;
+  TBookmark nextId = 1;
+  uint32_t nextSeq = 1;
+  bool hasCalc = false;
+
+  int Rows() const { return static_cast<int>(meta.size()); }
+  core::Variant* Row(int r) { return cells.data() + static_cast<size_t>(r) * stride; }
+  const core::Variant* Row(int r) const { return cells.data() + static_cast<size_t>(r) * stride; }
+  std::vector<core::Variant> CopyRow(int r) const { return std::vector<core::Variant>(Row(r), Row(r) + stride); }
+  void InsertRow(int r, const core::Variant* values, Meta m) {
+    auto at = cells.begin() + static_cast<ptrdiff_t>(r) * stride;
+    if (values)
+      cells.insert(at, values, values + stride);
+    else
+      cells.insert(at, static_cast<size_t>(stride), core::Variant());
+    meta.insert(meta.begin() + r, m);
+  }
+  void EraseRow(int r) {
+    auto at = cells.begin() + static_cast<ptrdiff_t>(r) * stride;
+    cells.erase(at, at + stride);
+    meta.erase(meta.begin() + r);
+  }
+  int IndexOf(TBookmark id) const {
+    for (int i = 0; i < Rows(); ++i)
+      if (meta[i].id == id) return i;
+    return -1;
+  }
+  void Clear() {
+    cells.clear();
+    meta.clear();
+    orig.clear();
+    deleted.clear();
+    edit.clear();
+    insertRow = -1;
+  }
+};
+
+// The values of one pending change as the writer sees them.
+class TDataSet::EntryValues : public TRowValues {
+ public:
+  EntryValues(const TDataSet& ds, const core::Variant* cur, const core::Variant* old)
+      : ds_(ds), cur_(cur), old_(old) {}
+  const TField* FindField(std::string_view name) const override { return ds_.FindField(name); }
+  core::Variant NewValue(const TField& f) const override {
+    return f.slot_ < 0 || !cur_ ? core::Variant() : cur_[f.slot_];
+  }
+  core::Variant OldValue(const TField& f) const override {
+    return f.slot_ < 0 || !old_ ? core::Variant() : old_[f.slot_];
+  }
+
+ private:
+  const TDataSet& ds_;
+  const core::Variant* cur_;
+  const core::Variant* old_;
+};
+
+namespace {
+const core::Variant kNull;
+}
+
+TDataSet::TDataSet(std::string name) : name_(std::move(name)), store_(std::make_unique<Store>()) {}
+
+TDataSet::~TDataSet() {
+  destroying_ = true;
+  std::vector<TDataSource*> sources = sources_;
+  for (TDataSource* s : sources) s->Detached();
+}
+
+void TDataSet::Error(const std::string& message) const {
+  throw core::EDatabaseError(name_.empty() ? message : name_ + ": " + message);
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) Error("Cannot perform this operation on a closed dataset");
+}
+
+// --- opening ---------------------------------------------------------------------------------
+
+void TDataSet::Open() {
+  if (Active()) return;
+  Fire(BeforeOpen);
+  try {
+    store_->Clear();
+    InternalOpen();
+  } catch (...) {
+    store_->Clear();
+    InternalClose();
+    throw;
+  }
+  cur_ = store_->Rows() ? 0 : -1;
+  bof_ = true;
+  eof_ = store_->Rows() == 0;
+  modified_ = false;
+  ResetBlobFlags();
+  SetState(dsBrowse);
+  Fire(AfterOpen);
+  if (!IsEmpty()) Fire(AfterScroll);
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  Fire(BeforeClose);
+  InternalClose();
+  ClearRows();
+  SetState(dsInactive);
+  Fire(AfterClose);
+}
+
+void TDataSet::DestroyClose() {
+  destroying_ = true;
+  if (!Active()) return;
+  InternalClose();
+  ClearRows();
+  SetState(dsInactive);
+}
+
+void TDataSet::ClearRows() {
+  store_->Clear();
+  cur_ = -1;
+  bof_ = eof_ = true;
+  modified_ = false;
+}
+
+void TDataSet::EmptyRows() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  ClearRows();
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::BeginLoad(const std::vector<TColumnSpec>& columns) {
+  // Fields defined in code must all be among the columns; check before changing anything.
+  std::vector<bool> matched(fields_.size(), false);
+  std::vector<int> fieldOf(columns.size(), -1);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    for (size_t f = 0; f < fields_.size(); ++f) {
+      if (!matched[f] && fields_[f]->kind_ == fkData && SameName(fields_[f]->name_, columns[c].name)) {
+        matched[f] = true;
+        fieldOf[c] = static_cast<int>(f);
+        break;
+      }
+    }
+  }
+  for (size_t f = 0; f < fields_.size(); ++f)
+    if (fields_[f]->persistent_ && fields_[f]->kind_ == fkData && !matched[f])
+      Error("Field '" + fields_[f]->name_ + "' not found");
+
+  std::vector<std::unique_ptr<TField>> next;
+  next.reserve(columns.size() + fields_.size());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    std::unique_ptr<TField> field;
+    if (fieldOf[c] >= 0) {
+      field = std::move(fields_[fieldOf[c]]);
+      if (!field->persistent_) {
+        field->type_ = columns[c].type;
+        field->size_ = columns[c].size;
+      } else if (field->size_ == 0) {
+        field->size_ = columns[c].size;
+      }
+    } else {
+      // A join may repeat a column name; the repeat gets a suffix, as the original platform did.
+      std::string name = columns[c].name;
+      for (int k = 1; std::any_of(next.begin(), next.end(), [&](auto& f) { return SameName(f->name_, name); }); ++k)
+        name = columns[c].name + "_" + std::to_string(k);
+      field.reset(new TField(*this, name, columns[c].type, columns[c].size, fkData));
+    }
+    field->slot_ = static_cast<int>(c);
+    next.push_back(std::move(field));
+  }
+  int slot = static_cast<int>(columns.size());
+  store_->hasCalc = false;
+  for (auto& f : fields_) {
+    if (!f || f->kind_ == fkData) continue;  // moved, or a dynamic field no longer there
+    if (f->kind_ == fkCalculated) {
+      f->slot_ = slot++;
+      store_->hasCalc = true;
+    } else {
+      f->slot_ = -1;
+    }
+    next.push_back(std::move(f));
+  }
+  fields_ = std::move(next);
+  for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
+  store_->dataCols = static_cast<int>(columns.size());
+  store_->stride = slot;
+}
+
+core::Variant* TDataSet::AddRow() {
+  Store& s = *store_;
+  s.cells.resize(s.cells.size() + s.stride);
+  s.meta.push_back({s.nextId++, usUnmodified, 0, false});
+  return s.Row(s.Rows() - 1);
+}
+
+// --- fields ----------------------------------------------------------------------------------
+
+TField& TDataSet::Fields(int index) const {
+  if (index < 0 || index >= FieldCount()) Error("Field index out of range");
+  return *fields_[index];
+}
+
+TField* TDataSet::FindField(std::string_view name) const {
+  for (auto& f : fields_)
+    if (core::SameText(f->name_, name)) return f.get();
+  for (auto& f : fields_)
+    if (SameName(f->name_, name)) return f.get();
+  return nullptr;
+}
+
+TField& TDataSet::FieldByName(std::string_view name) const {
+  if (TField* f = FindField(name)) return *f;
+  Error("Field '" + std::string(name) + "' not found");
+}
+
+std::vector<std::string> TDataSet::FieldNames() const {
+  std::vector<std::string> names;
+  for (auto& f : fields_) names.push_back(f->name_);
+  return names;
+}
+
+TField& TDataSet::AddField(std::string name, TFieldType type, int size, TFieldKind kind) {
+  if (Active()) Error("Cannot perform this operation on an open dataset");
+  if (FindField(name)) Error("Duplicate field name '" + name + "'");
+  fields_.emplace_back(new TField(*this, std::move(name), type, size, kind));
+  fields_.back()->persistent_ = true;
+  fields_.back()->index_ = FieldCount() - 1;
+  return *fields_.back();
+}
+
+void TDataSet::RemoveField(TField& field) {
+  if (Active()) Error("Cannot perform this operation on an open dataset");
+  fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [&](auto& f) { return f.get() == &field; }),
+                fields_.end());
+  for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
+}
+
+const core::Variant& TDataSet::CellValue(const TField& field) const {
+  if (field.slot_ < 0) return kNull;
+  switch (state_) {
+    case dsCalcFields: return store_->calcTarget[field.slot_];
+    case dsEdit:
+    case dsInsert: return store_->edit[field.slot_];
+    case dsBrowse:
+      if (cur_ < 0) return kNull;
+      if (field.kind_ == fkCalculated && !store_->meta[cur_].calcDone)
+        const_cast<TDataSet*>(this)->CalculateRow(cur_);
+      return store_->Row(cur_)[field.slot_];
+    default: return kNull;
+  }
+}
+
+core::Variant TDataSet::OriginalValue(const TField& field) const {
+  if (field.slot_ < 0 || cur_ < 0 || state_ == dsInsert || state_ == dsInactive) return {};
+  auto it = store_->orig.find(store_->meta[cur_].id);
+  if (it != store_->orig.end()) return it->second[field.slot_];
+  if (store_->meta[cur_].status == usInserted) return {};
+  return store_->Row(cur_)[field.slot_];
+}
+
+void TDataSet::SetCellValue(TField& field, core::Variant value) {
+  if (state_ == dsCalcFields) {
+    if (field.kind_ != fkCalculated) Error("Field '" + field.name_ + "' cannot be modified");
+    store_->calcTarget[field.slot_] = field.Convert(value);
+    return;
+  }
+  if (state_ != dsEdit && state_ != dsInsert) Error("Dataset not in edit or insert mode");
+  if (field.readOnly_ || field.kind_ != fkData) Error("Field '" + field.name_ + "' cannot be modified");
+  core::Variant& cell = store_->edit[field.slot_];
+  core::Variant previous = std::move(cell);
+  cell = field.Convert(value);
+  if (field.OnValidate) {
+    try {
+      field.OnValidate(field);
+    } catch (...) {
+      store_->edit[field.slot_] = std::move(previous);
+      throw;
+    }
+  }
+  modified_ = true;
+  if (field.IsBlob()) field.modified_ = true;
+  if (AutoCalcFields && store_->hasCalc) CalculateEditBuffer();
+  DataEvent(deFieldChange, &field);
+  if (field.OnChange) field.OnChange(field);
+}
+
+core::Variant TDataSet::LookupValue(const TField& field, int row) const {
+  TDataSet* other = field.lookupDataSet_;
+  if (!other || !other->Active() || row < 0 || row >= RowCount()) return {};
+  std::vector<core::Variant> keys;
+  for (TField* k : KeyFieldList(field.keyFields_)) keys.push_back(RowValue(row, *k));
+  return other->Lookup(field.lookupKeyFields_, keys, field.lookupResultField_);
+}
+
+void TDataSet::CalculateRow(int row) {
+  Store& s = *store_;
+  s.meta[row].calcDone = true;
+  if (!s.hasCalc || !OnCalcFields) return;
+  core::Variant* cells = s.Row(row);
+  for (int i = s.dataCols; i < s.stride; ++i) cells[i] = core::Variant();
+  TDataSetState saved = state_;
+  int savedCur = cur_;
+  state_ = dsCalcFields;
+  s.calcTarget = cells;
+  cur_ = row;
+  try {
+    OnCalcFields(*this);
+  } catch (...) {
+    state_ = saved;
+    cur_ = savedCur;
+    throw;
+  }
+  state_ = saved;
+  cur_ = savedCur;
+}
+
+void TDataSet::CalculateEditBuffer() {
+  Store& s = *store_;
+  if (!s.hasCalc || !OnCalcFields) return;
+  for (int i = s.dataCols; i < s.stride; ++i) s.edit[i] = core::Variant();
+  TDataSetState saved = state_;
+  state_ = dsCalcFields;
+  s.calcTarget = s.edit.data();
+  try {
+    OnCalcFields(*this);
+  } catch (...) {
+    state_ = saved;
+    throw;
+  }
+  state_ = saved;
+}
+
+// --- navigation ------------------------------------------------------------------------------
+
+int TDataSet::RecordCount() const {
+  if (!Active()) return 0;
+  return store_->Rows() - (store_->insertRow >= 0 ? 1 : 0);
+}
+
+int TDataSet::RecNo() const { return Active() && cur_ >= 0 ? cur_ + 1 : 0; }
+
+void TDataSet::SetRecNo(int recNo) {
+  CheckActive();
+  MoveBy(recNo - RecNo());
+}
+
+void TDataSet::Scrolled(int from) {
+  ResetBlobFlags();
+  DataEvent(deDataSetScroll, nullptr, cur_ - from);
+}
+
+void TDataSet::First() {
+  CheckActive();
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  int from = cur_;
+  cur_ = store_->Rows() ? 0 : -1;
+  bof_ = true;
+  eof_ = store_->Rows() == 0;
+  Scrolled(from);
+  Fire(AfterScroll);
+}
+
+void TDataSet::Last() {
+  CheckActive();
+  CheckBrowseMode();
+  Fire(BeforeScroll);
+  int from = cur_;
+  cur_ = store_->Rows() - 1;
+  eof_ = true;
+  bof_ = store_->Rows() == 0;
+  Scrolled(from);
+  Fire(AfterScroll);
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+
+int TDataSet::MoveBy(int distance) {
+  CheckActive();
+  CheckBrowseMode();
+  if (distance == 0) return 0;
+  int rows = store_->Rows();
+  if (rows == 0) {
+    bof_ = eof_ = true;
+    return 0;
+  }
+  int target = cur_ + distance;
+  if (target >= rows) {
+    target = rows - 1;
+    eof_ = true;
+  } else if (distance > 0) {
+    eof_ = false;
+  }
+  if (target < 0) {
+    target = 0;
+    bof_ = true;
+  } else if (distance < 0) {
+    bof_ = false;
+  }
+  if (distance > 0) bof_ = false;
+  if (distance < 0) eof_ = false;
+  if (target == cur_) return 0;
+  Fire(BeforeScroll);
+  int from = cur_;
+  cur_ = target;
+  Scrolled(from);
+  Fire(AfterScroll);
+  return cur_ - from;
+}
+
+TBookmark TDataSet::GetBookmark() const {
+  return Active() && cur_ >= 0 ? store_->meta[cur_].id : TBookmark{0};
+}
+
+bool TDataSet::BookmarkValid(TBookmark bookmark) const {
+  return Active() && bookmark != 0 && store_->IndexOf(bookmark) >= 0;
+}
+
+void TDataSet::GotoBookmark(TBookmark bookmark) {
+  CheckActive();
+  CheckBrowseMode();
+  int row = bookmark ? store_->IndexOf(bookmark) : -1;
+  if (row < 0) Error("Record not found");
+  Fire(BeforeScroll);
+  int from = cur_;
+  cur_ = row;
+  bof_ = eof_ = false;
+  Scrolled(from);
+  Fire(AfterScroll);
+}
+
+std::vector<TField*> TDataSet::KeyFieldList(std::string_view keyFields) const {
+  std::vector<TField*> out;
+  for (const std::string& name : core::Split(keyFields, ';')) {
+    std::string n = core::Trim(name);
+    if (!n.empty()) out.push_back(&FieldByName(n));
+  }
+  return out;
+}
+
+int TDataSet::FindRow(const std::vector<TField*>& keys, const std::vector<core::Variant>& values,
+                      TLocateOptions options) const {
+  if (keys.size() != values.size()) Error("Locate needs one value per key field");
+  std::vector<core::Variant> wanted;
+  std::vector<std::string> wantedText;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    wanted.push_back(keys[k]->Convert(values[k]));
+    std::string t = wanted.back().AsString();
+    wantedText.push_back((options & loCaseInsensitive) ? core::AnsiUpperCase(t) : t);
+  }
+  for (int row = 0; row < RowCount(); ++row) {
+    bool match = true;
+    for (size_t k = 0; k < keys.size() && match; ++k) {
+      core::Variant v = RowValue(row, *keys[k]);
+      bool text = keys[k]->DataType() == ftString || keys[k]->DataType() == ftMemo;
+      if (text && (options & (loCaseInsensitive | loPartialKey)) && !wanted[k].IsNull()) {
+        std::string have = v.AsString();
+        if (options & loCaseInsensitive) have = core::AnsiUpperCase(have);
+        match = (options & loPartialKey) ? have.compare(0, wantedText[k].size(), wantedText[k]) == 0
+                                         : have == wantedText[k];
+      } else {
+        match = v == wanted[k];
+      }
+    }
+    if (match) return row;
+  }
+  return -1;
+}
+
+bool TDataSet::Locate(std::string_view keyFields, const std::vector<core::Variant>& values,
+                      TLocateOptions options) {
+  CheckActive();
+  CheckBrowseMode();
+  int row = FindRow(KeyFieldList(keyFields), values, options);
+  if (row < 0) return false;
+  Fire(BeforeScroll);
+  int from = cur_;
+  cur_ = row;
+  bof_ = eof_ = false;
+  Scrolled(from);
+  Fire(AfterScroll);
+  return true;
+}
+
+core::Variant TDataSet::Lookup(std::string_view keyFields, const std::vector<core::Variant>& values,
+                               std::string_view resultField) const {
+  if (!Active()) return {};
+  int row = FindRow(KeyFieldList(keyFields), values, 0);
+  return row < 0 ? core::Variant() : RowValue(row, FieldByName(resultField));
+}
+
+int TDataSet::RowCount() const { return Active() ? store_->Rows() : 0; }
+
+core::Variant TDataSet::RowValue(int row, const TField& field) const {
+  if (row < 0 || row >= RowCount()) Error("Row out of range");
+  if (field.kind_ == fkLookup) return LookupValue(field, row);
+  if (row == cur_ && (state_ == dsEdit || state_ == dsInsert)) return store_->edit[field.slot_];
+  if (field.kind_ == fkCalculated && !store_->meta[row].calcDone)
+    const_cast<TDataSet*>(this)->CalculateRow(row);
+  return store_->Row(row)[field.slot_];
+}
+
+std::string TDataSet::RowDisplayText(int row, const TField& field) const {
+  return field.FormatValue(RowValue(row, field));
+}
+
+TBookmark TDataSet::RowBookmark(int row) const {
+  if (row < 0 || row >= RowCount()) Error("Row out of range");
+  return store_->meta[row].id;
+}
+
+// --- editing ---------------------------------------------------------------------------------
+
+void TDataSet::SetState(TDataSetState state) {
+  if (state_ == state) return;
+  state_ = state;
+  DataEvent(deUpdateState);
+}
+
+void TDataSet::ResetBlobFlags() {
+  for (auto& f : fields_) f->modified_ = false;
+}
+
+void TDataSet::UpdateRecord() {
+  if (state_ == dsEdit || state_ == dsInsert) DataEvent(deUpdateRecord);
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  UpdateRecord();
+  if (modified_)
+    Post();
+  else
+    Cancel();
+}
+
+void TDataSet::Insert() { BeginInsertAppend(false); }
+void TDataSet::Append() { BeginInsertAppend(true); }
+
+void TDataSet::BeginInsertAppend(bool append) {
+  CheckActive();
+  CheckBrowseMode();
+  if (!CanModify()) Error("Cannot modify a read-only dataset");
+  Fire(BeforeInsert);
+  Fire(BeforeScroll);
+  Store& s = *store_;
+  int pos = append || cur_ < 0 ? s.Rows() : cur_;
+  s.InsertRow(pos, nullptr, {s.nextId++, usUnmodified, 0, true});
+  s.insertRow = pos;
+  insertFrom_ = cur_;
+  cur_ = pos;
+  bof_ = eof_ = false;
+  s.edit.assign(static_cast<size_t>(s.stride), core::Variant());
+  modified_ = false;
+  ResetBlobFlags();
+  SetState(dsInsert);
+  try {
+    Fire(OnNewRecord);
+  } catch (...) {
+    s.EraseRow(pos);
+    s.insertRow = -1;
+    s.edit.clear();
+    cur_ = insertFrom_;
+    SetState(dsBrowse);
+    throw;
+  }
+  modified_ = false;  // defaults set by OnNewRecord alone do not make the row worth posting
+  if (AutoCalcFields) CalculateEditBuffer();
+  DataEvent(deDataSetChange);
+  Fire(AfterInsert);
+  Fire(AfterScroll);
+}
+
+void TDataSet::Edit() {
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  CheckActive();
+  if (RecordCount() == 0) {
+    Insert();
+    return;
+  }
+  if (!CanModify()) Error("Cannot modify a read-only dataset");
+  Fire(BeforeEdit);
+  if (!store_->meta[cur_].calcDone) CalculateRow(cur_);
+  store_->edit = store_->CopyRow(cur_);
+  modified_ = false;
+  ResetBlobFlags();
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+  Fire(AfterEdit);
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  UpdateRecord();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforePost);
+  Store& s = *store_;
+  Store::Meta& m = s.meta[cur_];
+  if (WritesOnPost()) {
+    const core::Variant* old = state_ == dsInsert ? nullptr : s.Row(cur_);
+    auto it = s.orig.find(m.id);
+    if (it != s.orig.end()) old = it->second.data();
+    WriteRow(state_ == dsInsert ? ukInsert : ukModify, EntryValues(*this, s.edit.data(), old));
+  }
+  if (state_ == dsInsert) {
+    if (cachedUpdates_) {
+      m.status = usInserted;
+      m.seq = s.nextSeq++;
+    }
+    s.insertRow = -1;
+  } else if (cachedUpdates_ && m.status == usUnmodified) {
+    s.orig.emplace(m.id, s.CopyRow(cur_));
+    m.status = usModified;
+    m.seq = s.nextSeq++;
+  }
+  std::move(s.edit.begin(), s.edit.end(), s.Row(cur_));
+  s.edit.clear();
+  m.calcDone = false;
+  modified_ = false;
+  ResetBlobFlags();
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  Fire(AfterPost);
+}
+
+void TDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforeCancel);
+  Store& s = *store_;
+  bool wasInsert = state_ == dsInsert;
+  if (wasInsert) {
+    s.EraseRow(s.insertRow);
+    s.insertRow = -1;
+    cur_ = std::min(insertFrom_, s.Rows() - 1);
+    bof_ = eof_ = s.Rows() == 0;
+  }
+  s.edit.clear();
+  modified_ = false;
+  ResetBlobFlags();
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  Fire(AfterCancel);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (RecordCount() == 0) Error("Cannot perform this operation on an empty dataset");
+  if (!CanModify()) Error("Cannot modify a read-only dataset");
+  DataEvent(deCheckBrowseMode);
+  Fire(BeforeDelete);
+  Fire(BeforeScroll);
+  Store& s = *store_;
+  Store::Meta m = s.meta[cur_];
+  auto it = s.orig.find(m.id);
+  if (WritesOnPost())
+    WriteRow(ukDelete, EntryValues(*this, s.Row(cur_), it != s.orig.end() ? it->second.data() : s.Row(cur_)));
+  if (cachedUpdates_ && m.status != usInserted) {
+    std::vector<core::Variant> cells = s.CopyRow(cur_);
+    std::vector<core::Variant> orig = it != s.orig.end() ? std::move(it->second) : cells;
+    s.deleted.push_back({m.id, std::move(cells), std::move(orig), s.nextSeq++, cur_});
+  }
+  if (it != s.orig.end()) s.orig.erase(it);
+  s.EraseRow(cur_);
+  s.edit.clear();
+  if (cur_ >= s.Rows()) cur_ = s.Rows() - 1;
+  bof_ = eof_ = s.Rows() == 0;
+  modified_ = false;
+  ResetBlobFlags();
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  Fire(AfterDelete);
+  Fire(AfterScroll);
+}
+
+// --- cached updates --------------------------------------------------------------------------
+
+void TDataSet::SetCachedUpdates(bool on) {
+  if (on == cachedUpdates_) return;
+  if (Active()) Error("Cannot perform this operation on an open dataset");
+  cachedUpdates_ = on;
+}
+
+bool TDataSet::UpdatesPending() const {
+  if (!Active()) return false;
+  if (!store_->deleted.empty()) return true;
+  for (auto& m : store_->meta)
+    if (m.status != usUnmodified) return true;
+  return false;
+}
+
+TUpdateStatus TDataSet::UpdateStatus() const {
+  if (state_ == dsInsert) return usInserted;
+  if (!Active() || cur_ < 0) return usUnmodified;
+  return store_->meta[cur_].status;
+}
+
+void TDataSet::ApplyUpdates() {
+  CheckActive();
+  if (!cachedUpdates_) Error("Cached updates are not enabled");
+  CheckBrowseMode();
+  Store& s = *store_;
+  struct Entry {
+    uint32_t seq;
+    int row;      // index of a live row, or -1
+    int deleted;  // index into the deleted rows, or -1
+  };
+  std::vector<Entry> entries;
+  for (int r = 0; r < s.Rows(); ++r)
+    if (s.meta[r].status != usUnmodified) entries.push_back({s.meta[r].seq, r, -1});
+  for (size_t d = 0; d < s.deleted.size(); ++d)
+    entries.push_back({s.deleted[d].seq, -1, static_cast<int>(d)});
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.seq < b.seq; });
+  for (const Entry& e : entries) {
+    if (e.deleted >= 0) {
+      const Store::Deleted& d = s.deleted[e.deleted];
+      WriteRow(ukDelete, EntryValues(*this, d.cells.data(), d.orig.data()));
+    } else if (s.meta[e.row].status == usInserted) {
+      WriteRow(ukInsert, EntryValues(*this, s.Row(e.row), nullptr));
+    } else {
+      WriteRow(ukModify, EntryValues(*this, s.Row(e.row), s.orig.at(s.meta[e.row].id).data()));
+    }
+  }
+}
+
+void TDataSet::CommitUpdates() {
+  if (!Active()) return;
+  Store& s = *store_;
+  s.deleted.clear();
+  s.orig.clear();
+  for (int r = 0; r < s.Rows(); ++r) {
+    if (r == s.insertRow) continue;
+    s.meta[r].status = usUnmodified;
+    s.meta[r].seq = 0;
+  }
+}
+
+void TDataSet::CancelUpdates() {
+  if (!Active()) return;
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  Store& s = *store_;
+  TBookmark current = GetBookmark();
+  for (int r = s.Rows() - 1; r >= 0; --r) {
+    Store::Meta& m = s.meta[r];
+    if (m.status == usInserted) {
+      s.EraseRow(r);
+      continue;
+    }
+    if (m.status == usModified) {
+      auto it = s.orig.find(m.id);
+      if (it != s.orig.end()) std::move(it->second.begin(), it->second.end(), s.Row(r));
+    }
+    m.status = usUnmodified;
+    m.seq = 0;
+    m.calcDone = false;
+  }
+  std::sort(s.deleted.begin(), s.deleted.end(),
+            [](const Store::Deleted& a, const Store::Deleted& b) { return a.seq > b.seq; });
+  for (Store::Deleted& d : s.deleted)
+    s.InsertRow(std::min(d.position, s.Rows()), d.orig.data(), {d.id, usUnmodified, 0, false});
+  s.deleted.clear();
+  s.orig.clear();
+  int row = current ? s.IndexOf(current) : -1;
+  cur_ = row >= 0 ? row : std::min(std::max(cur_, 0), s.Rows() - 1);
+  bof_ = eof_ = s.Rows() == 0;
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::RevertRecord() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  if (cur_ < 0) return;
+  Store& s = *store_;
+  Store::Meta& m = s.meta[cur_];
+  if (m.status == usInserted) {
+    s.EraseRow(cur_);
+    if (cur_ >= s.Rows()) cur_ = s.Rows() - 1;
+    bof_ = eof_ = s.Rows() == 0;
+  } else if (m.status == usModified) {
+    auto it = s.orig.find(m.id);
+    std::move(it->second.begin(), it->second.end(), s.Row(cur_));
+    s.orig.erase(it);
+    m.status = usUnmodified;
+    m.seq = 0;
+    m.calcDone = false;
+  }
+  DataEvent(deDataSetChange);
+}
+
+// --- data-aware controls ---------------------------------------------------------------------
+
+void TDataSet::DisableControls() {
+  if (disableCount_++ == 0) {
+    disabledState_ = state_;
+    eventWhileDisabled_ = false;
+  }
+}
+
+void TDataSet::EnableControls() {
+  if (disableCount_ == 0 || --disableCount_ > 0) return;
+  if (state_ != disabledState_) DataEvent(deUpdateState);
+  if (eventWhileDisabled_) DataEvent(deDataSetChange);
+  eventWhileDisabled_ = false;
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* field, int info) {
+  if (disableCount_ > 0) {
+    eventWhileDisabled_ = true;
+    return;
+  }
+  std::vector<TDataSource*> sources = sources_;
+  for (TDataSource* s : sources) s->DataEvent(event, field, info);
+}
+
+void TDataSet::AttachSource(TDataSource* source) {
+  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void TDataSet::DetachSource(TDataSource* source) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+}  // namespace db

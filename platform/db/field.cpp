@@ -1,0 +1,127 @@
+#include "platform/db/field.h"
+
+#include "platform/core/strings.h"
+#include "platform/core/textforms.h"
+#include "platform/db/dataset.h"
+
+namespace db {
+
+const char* FieldTypeName(TFieldType t) {
+  static const char* const names[] = {"Unknown", "String", "SmallInt", "Integer", "Word",
+                                      "Boolean", "Float",  "Currency", "BCD",     "Date",
+                                      "Time",    "DateTime", "LargeInt", "Blob",  "Memo",
+                                      "Graphic"};
+  return names[t];
+}
+
+TField::TField(TDataSet& owner, std::string name, TFieldType type, int size, TFieldKind kind)
+    : dataSet_(&owner),
+      name_(std::move(name)),
+      upperName_(core::AnsiUpperCase(name_)),
+      type_(type),
+      kind_(kind),
+      size_(size) {}
+
+bool TField::IsNumeric() const {
+  switch (type_) {
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint:
+    case ftFloat: case ftCurrency: case ftBCD: return true;
+    default: return false;
+  }
+}
+
+void TField::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  if (dataSet_->Active()) dataSet_->DataEvent(deLayoutChange);
+}
+
+void TField::SetDisplayFormat(std::string format) { displayFormat_ = std::move(format); }
+
+core::Variant TField::Value() const {
+  if (kind_ == fkLookup) return dataSet_->LookupValue(*this, dataSet_->CurrentRow());
+  return dataSet_->CellValue(*this);
+}
+
+std::string TField::AsString() const {
+  const core::Variant v = Value();
+  if (type_ == ftTime && !v.IsNull()) return core::TimeToStr(v.AsDateTime());
+  if (type_ == ftDate && !v.IsNull()) return core::DateToStr(v.AsDateTime());
+  return v.AsString();
+}
+
+double TField::AsFloat() const {
+  if (kind_ == fkLookup) return Value().AsFloat();
+  return dataSet_->CellValue(*this).AsFloat();
+}
+int64_t TField::AsInteger() const { return Value().AsInteger(); }
+core::TDateTime TField::AsDateTime() const { return Value().AsDateTime(); }
+bool TField::AsBoolean() const { return Value().AsBoolean(); }
+
+core::Variant TField::Convert(const core::Variant& v) const {
+  if (v.IsNull()) return v;
+  switch (type_) {
+    case ftUnknown: return v;
+    case ftString:
+    case ftMemo: {
+      std::string s = v.AsString();
+      if (s.empty()) return core::Variant();
+      return core::Variant(std::move(s));
+    }
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint:
+      if (v.Type() == core::VarType::String && v.Bytes().empty()) return core::Variant();
+      return core::Variant(v.AsInteger());
+    case ftFloat:
+    case ftBCD:
+      if (v.Type() == core::VarType::String && core::Trim(v.Bytes()).empty()) return core::Variant();
+      return core::Variant(v.AsFloat());
+    case ftCurrency:
+      if (v.Type() == core::VarType::String && core::Trim(v.Bytes()).empty()) return core::Variant();
+      return core::Variant::Currency(v.AsFloat());
+    case ftDate: case ftTime: case ftDateTime:
+      if (v.Type() == core::VarType::String && core::Trim(v.Bytes()).empty()) return core::Variant();
+      return core::Variant::DateTime(v.AsDateTime());
+    case ftBoolean: return core::Variant(v.AsBoolean());
+    case ftBlob:
+    case ftGraphic:
+      if (v.Type() == core::VarType::String || v.Type() == core::VarType::Blob)
+        return core::Variant::Blob(v.Bytes());
+      return core::Variant::Blob(v.AsString());
+  }
+  return v;
+}
+
+void TField::SetValue(const core::Variant& value) { dataSet_->SetCellValue(*this, value); }
+void TField::SetAsString(std::string_view text) { SetValue(core::Variant(std::string(text))); }
+void TField::SetAsFloat(double value) { SetValue(core::Variant(value)); }
+void TField::SetAsInteger(int64_t value) { SetValue(core::Variant(value)); }
+void TField::SetAsDateTime(core::TDateTime value) { SetValue(core::Variant::DateTime(value)); }
+void TField::SetAsBoolean(bool value) { SetValue(core::Variant(value)); }
+void TField::SetAsCurrency(double value) { SetValue(core::Variant::Currency(value)); }
+
+core::Variant TField::OldValue() const {
+  if (kind_ == fkLookup) return core::Variant();
+  return dataSet_->OriginalValue(*this);
+}
+
+std::string TField::FormatValue(const core::Variant& v) const {
+  if (v.IsNull()) return {};
+  if (IsNumeric() && !displayFormat_.empty()) return core::FormatFloat(displayFormat_, v.AsFloat());
+  switch (type_) {
+    case ftDate:
+      return displayFormat_.empty() ? core::DateToStr(v.AsDateTime())
+                                    : core::FormatDateTime(displayFormat_, v.AsDateTime());
+    case ftTime:
+      return displayFormat_.empty() ? core::TimeToStr(v.AsDateTime())
+                                    : core::FormatDateTime(displayFormat_, v.AsDateTime());
+    case ftDateTime:
+      return displayFormat_.empty() ? core::DateTimeToStr(v.AsDateTime())
+                                    : core::FormatDateTime(displayFormat_, v.AsDateTime());
+    default: return v.AsString();
+  }
+}
+
+std::string TField::DisplayText() const { return FormatValue(Value()); }
+std::string TField::Text() const { return AsString(); }
+
+}  // namespace db

@@ -1,0 +1,196 @@
+#include "platform/db/query.h"
+
+#include "platform/core/exceptions.h"
+#include "platform/db/database.h"
+#include "platform/db/datasource.h"
+#include "platform/db/updatesql.h"
+
+namespace db {
+
+// Follows the master's data source: any change of the master's row re-opens the detail.
+class TQuery::MasterLink : public TDataLink {
+ public:
+  explicit MasterLink(TQuery& q) : q_(q) {}
+
+ protected:
+  void ActiveChanged() override {
+    if (Active()) Refresh();
+  }
+  void RecordChanged(TField* field) override {
+    if (!field) Refresh();
+  }
+  void LayoutChanged() override {}
+
+ private:
+  void Refresh() {
+    if (q_.Active() && DataSet() && DataSet()->Active()) q_.MasterChanged();
+  }
+  TQuery& q_;
+};
+
+namespace {
+
+TFieldType FieldTypeOf(oracle::ColumnType t) {
+  switch (t) {
+    case oracle::ColumnType::String: return ftString;
+    case oracle::ColumnType::Float: return ftFloat;
+    case oracle::ColumnType::Integer: return ftInteger;
+    case oracle::ColumnType::DateTime: return ftDateTime;
+    case oracle::ColumnType::Blob: return ftBlob;
+    case oracle::ColumnType::Memo: return ftMemo;
+  }
+  return ftString;
+}
+
+oracle::BindDirection DirectionOf(TParamType t) {
+  switch (t) {
+    case ptOutput: return oracle::BindDirection::Out;
+    case ptInputOutput: return oracle::BindDirection::InOut;
+    default: return oracle::BindDirection::In;
+  }
+}
+
+}  // namespace
+
+TQuery::TQuery(std::string name) : TDataSet(std::move(name)) {
+  sql_.OnChange = [this] { SqlChanged(); };
+}
+
+TQuery::~TQuery() {
+  DestroyClose();
+  master_.reset();
+  if (updateObject_ && updateObject_->dataSet_ == this) updateObject_->dataSet_ = nullptr;
+}
+
+void TQuery::SqlChanged() {
+  Close();
+  prepared_ = false;
+  parsed_ = ParseSqlParams(sql_.Text());
+  params_.Rebuild(parsed_.names);
+}
+
+TDatabase* TQuery::Database() const { return DefaultSession().FindDatabase(databaseName_); }
+
+TDatabase& TQuery::ResolveDatabase() const {
+  if (databaseName_.empty()) Error("No database name");
+  TDatabase* db = Database();
+  if (!db) Error("Database '" + databaseName_ + "' not found");
+  return *db;
+}
+
+TDataSource* TQuery::DataSource() const { return master_ ? master_->DataSource() : nullptr; }
+
+void TQuery::SetDataSource(TDataSource* master) {
+  if (!master_) master_ = std::make_unique<MasterLink>(*this);
+  if (master && master->DataSet() == this) Error("Circular data link");
+  master_->SetDataSource(master);
+}
+
+void TQuery::SetUpdateObject(TUpdateSQL* updateObject) {
+  if (updateObject_ == updateObject) return;
+  if (updateObject_ && updateObject_->dataSet_ == this) updateObject_->dataSet_ = nullptr;
+  updateObject_ = updateObject;
+  if (updateObject_) {
+    if (updateObject_->dataSet_ && updateObject_->dataSet_ != this)
+      updateObject_->dataSet_->updateObject_ = nullptr;
+    updateObject_->dataSet_ = this;
+  }
+}
+
+bool TQuery::CanModify() const { return CachedUpdates() || updateObject_ != nullptr; }
+bool TQuery::WritesOnPost() const { return !CachedUpdates() && updateObject_ != nullptr; }
+
+void TQuery::Prepare() {
+  if (parsed_.text.find_first_not_of(" \t\r\n") == std::string::npos) Error("No SQL statement available");
+  prepared_ = true;
+}
+
+void TQuery::ParamsFromMaster() {
+  TDataSource* src = DataSource();
+  TDataSet* master = src ? src->DataSet() : nullptr;
+  if (!master || !master->Active()) return;
+  for (int i = 0; i < params_.Count(); ++i) {
+    TParam& p = params_[i];
+    if (p.Bound()) continue;
+    if (TField* f = master->FindField(p.Name())) p.AssignField(*f);
+  }
+}
+
+oracle::Binds TQuery::MakeBinds() const {
+  oracle::Binds binds;
+  binds.reserve(params_.Count());
+  for (int i = 0; i < params_.Count(); ++i) {
+    const TParam& p = params_[i];
+    binds.push_back({p.Name(), p.BindValue(), DirectionOf(p.ParamType())});
+  }
+  return binds;
+}
+
+void TQuery::ReadOutParams(const oracle::Binds& binds) {
+  for (const oracle::Bind& b : binds) {
+    if (b.direction == oracle::BindDirection::In) continue;
+    if (TParam* p = params_.FindParam(b.name)) {
+      bool bound = p->Bound();
+      p->SetValue(b.value);
+      p->SetBound(bound);
+    }
+  }
+}
+
+void TQuery::InternalOpen() {
+  Prepare();
+  TDatabase& db = ResolveDatabase();
+  oracle::Session& session = db.Session();
+  ParamsFromMaster();
+  oracle::Binds binds = MakeBinds();
+  std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed_.text, binds);
+  if (!cursor) Error("Error creating cursor handle");
+  ReadOutParams(binds);
+  const std::vector<oracle::ColumnInfo>& cols = cursor->Columns();
+  std::vector<TColumnSpec> specs;
+  specs.reserve(cols.size());
+  for (const oracle::ColumnInfo& c : cols) specs.push_back({c.name, FieldTypeOf(c.type), c.size});
+  BeginLoad(specs);
+  const size_t n = cols.size();
+  while (cursor->Next()) {
+    core::Variant* cells = AddRow();
+    for (size_t i = 0; i < n; ++i) cells[i] = cursor->Value(i);
+  }
+  db.RegisterDataSet(this);
+  openedOn_ = &db;
+}
+
+void TQuery::InternalClose() {
+  if (openedOn_) openedOn_->UnregisterDataSet(this);
+  openedOn_ = nullptr;
+}
+
+void TQuery::ExecSQL() {
+  Prepare();
+  TDatabase& db = ResolveDatabase();
+  oracle::Session& session = db.Session();
+  ParamsFromMaster();
+  oracle::Binds binds = MakeBinds();
+  session.Execute(parsed_.text, binds);
+  rowsAffected_ = session.RowsAffected();
+  ReadOutParams(binds);
+}
+
+void TQuery::WriteRow(TUpdateKind kind, const TRowValues& row) {
+  if (!updateObject_) Error("No update object to write the cached changes with");
+  updateObject_->Apply(kind, row);
+}
+
+void TQuery::MasterChanged() {
+  DisableControls();
+  try {
+    Close();
+    Open();
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+}  // namespace db

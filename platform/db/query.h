@@ -1,0 +1,80 @@
+#pragma once
+// A query on a named database: SQL text as lines, named parameters, Open/ExecSQL, a master data
+// source for detail queries, and an update object for cached updates.
+#include <memory>
+#include <string>
+
+#include "platform/db/dataset.h"
+#include "platform/db/params.h"
+#include "platform/db/stringlist.h"
+#include "platform/oracle/session.h"
+
+namespace db {
+
+class TUpdateSQL;
+
+class TQuery : public TDataSet {
+ public:
+  explicit TQuery(std::string name = {});
+  ~TQuery() override;
+
+  // Changing the text closes the query and rebuilds the parameters, keeping values by name.
+  TStringList& SQL() { return sql_; }
+  const TStringList& SQL() const { return sql_; }
+  // The database by DatabaseName (looked up in the default session when the query runs).
+  const std::string& DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(std::string name) { databaseName_ = std::move(name); }
+  TDatabase* Database() const;  // nullptr when no database has that name
+
+  TParams& Params() { return params_; }
+  const TParams& Params() const { return params_; }
+  int ParamCount() const { return params_.Count(); }
+  TParam& ParamByName(std::string_view name) const { return params_.ParamByName(name); }
+
+  // Master link: unbound parameters take the values of the master's same-named fields, and the
+  // query re-opens whenever the master's row changes.
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* master);
+
+  TUpdateSQL* UpdateObject() const { return updateObject_; }
+  void SetUpdateObject(TUpdateSQL* updateObject);
+
+  // Runs a statement that returns no rows.
+  void ExecSQL();
+  int64_t RowsAffected() const { return rowsAffected_; }
+
+  void Prepare();
+  void UnPrepare() { prepared_ = false; }
+  bool Prepared() const { return prepared_; }
+
+  // Rows can be changed only through cached updates or an update object.
+  bool CanModify() const override;
+
+ protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  void WriteRow(TUpdateKind kind, const TRowValues& row) override;
+  bool WritesOnPost() const override;
+
+ private:
+  friend class TUpdateSQL;
+  class MasterLink;
+  void SqlChanged();
+  TDatabase& ResolveDatabase() const;
+  void ParamsFromMaster();
+  oracle::Binds MakeBinds() const;
+  void ReadOutParams(const oracle::Binds& binds);
+  void MasterChanged();
+
+  TStringList sql_;
+  TParsedSql parsed_;
+  TParams params_;
+  std::string databaseName_;
+  TUpdateSQL* updateObject_ = nullptr;
+  std::unique_ptr<MasterLink> master_;
+  TDatabase* openedOn_ = nullptr;
+  int64_t rowsAffected_ = 0;
+  bool prepared_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,44 @@
+#pragma once
+// The statements that write a query's cached changes: ModifySQL, InsertSQL and DeleteSQL, where
+// ":FIELD" is the row's new value and ":OLD_FIELD" its original one. A statement that is empty or
+// only a comment writes nothing. A statement that changes no row fails: the row was changed or
+// removed by someone else since it was read.
+#include <string>
+
+#include "platform/db/dataset.h"
+#include "platform/db/stringlist.h"
+#include "platform/db/types.h"
+
+namespace db {
+
+class TQuery;
+
+class TUpdateSQL {
+ public:
+  explicit TUpdateSQL(std::string name = {});
+  ~TUpdateSQL();
+  TUpdateSQL(const TUpdateSQL&) = delete;
+  TUpdateSQL& operator=(const TUpdateSQL&) = delete;
+
+  const std::string& Name() const { return name_; }
+  TStringList& ModifySQL() { return sql_[ukModify]; }
+  TStringList& InsertSQL() { return sql_[ukInsert]; }
+  TStringList& DeleteSQL() { return sql_[ukDelete]; }
+  TStringList& SQL(TUpdateKind kind) { return sql_[kind]; }
+  const TStringList& SQL(TUpdateKind kind) const { return sql_[kind]; }
+  TQuery* DataSet() const { return dataSet_; }
+
+  // Whether the statement has anything to run (not empty, not only comments).
+  static bool HasStatement(const std::string& sql);
+
+  // Runs the statement of one kind for a row, on the query's database.
+  void Apply(TUpdateKind kind, const TRowValues& row);
+
+ private:
+  friend class TQuery;
+  std::string name_;
+  TStringList sql_[3];
+  TQuery* dataSet_ = nullptr;
+};
+
+}  // namespace db
