@@ -1,0 +1,75 @@
+#include "platform/ui/application.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/testing/driver.h"
+
+namespace ui {
+namespace {
+
+using testing::TestDriver;
+
+TEST(Application, EveryEscapingExceptionReachesTheHandlerButEAbort) {
+  TestDriver ui;
+  TForm form(nullptr);
+  auto* b = Make<TButton>(&form, "B", &form);
+  form.Show();
+  std::vector<std::string> seen;
+  Application().OnException = [&](TComponent* sender, const std::exception& e) {
+    seen.push_back(sender->Name() + ": " + e.what());
+  };
+  int step = 0;
+  b->OnClick = [&](TComponent*) {
+    switch (step++) {
+      case 0: throw core::EDatabaseError("ORA-00942: table or view does not exist", 942);
+      case 1: core::Abort();
+      case 2: throw std::runtime_error("plain");
+    }
+  };
+  EXPECT_FALSE(ui.Click(*b));
+  EXPECT_FALSE(ui.Click(*b));
+  EXPECT_FALSE(ui.Click(*b));
+  EXPECT_TRUE(ui.Click(*b));
+  EXPECT_EQ(seen, (std::vector<std::string>{"B: ORA-00942: table or view does not exist", "B: plain"}));
+}
+
+TEST(Application, WithoutAHandlerTheMessageIsShownAsAnError) {
+  TestDriver ui;
+  Application().OnException = nullptr;
+  Application().Run(nullptr, [] { throw core::Exception("Falhou"); });
+  ASSERT_EQ(ui.Dialogs().size(), 1u);
+  EXPECT_EQ(ui.Dialogs()[0].request.text, "Falhou");
+  EXPECT_EQ(ui.Dialogs()[0].request.kind, TMsgDlgType::mtError);
+}
+
+TEST(Application, PostedWorkAndReleasesRunAtTheNextMessageTurnUnlessGone) {
+  int ran = 0;
+  Application().Post([&] { ++ran; });
+  auto* a = CreateForm<TForm>(nullptr);
+  auto* b = CreateForm<TForm>(nullptr);
+  a->Release();
+  b->Release();
+  TComponent::Free(b);  // freed before its turn: nothing is freed twice
+  EXPECT_EQ(ran, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(ran, 1);
+  auto& forms = Screen().Forms();
+  EXPECT_TRUE(std::find(forms.begin(), forms.end(), a) == forms.end());
+}
+
+TEST(Application, CursorGuardRestoresTheCursorAlsoOnFailure) {
+  Screen().ClearCursorHistory();
+  try {
+    TCursorGuard hourglass;
+    EXPECT_EQ(Screen().Cursor(), crHourGlass);
+    throw core::Exception("x");
+  } catch (const core::Exception&) {
+  }
+  EXPECT_EQ(Screen().Cursor(), crDefault);
+  EXPECT_EQ(Screen().CursorHistory(), (std::vector<TCursor>{crHourGlass, crDefault}));
+}
+
+}  // namespace
+}  // namespace ui

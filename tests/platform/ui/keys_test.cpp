@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/testing/driver.h"
+
+namespace ui {
+namespace {
+
+using testing::TestDriver;
+
+// Enter as Tab as the base forms bind it: an edit moves on, a memo keeps its line break unless
+// the form says otherwise.
+struct KeyForm : TForm {
+  explicit KeyForm(TComponent* o) : TForm(o) {
+    SetKeyPreview(true);
+    Edit1 = Make<TEdit>(this, "Edit1", this);
+    Memo1 = Make<TMemo>(this, "Memo1", this);
+    Panel1 = Make<TGroupBox>(this, "Panel1", this);
+    Edit2 = Make<TEdit>(this, "Edit2", Panel1);
+    OnKeyPress = [this](TComponent*, TKeyChar& key) {
+      if (key != U'\r') return;
+      if (ActiveControl() && ActiveControl()->Is<TCustomMemo>() && !memoMovesOn) return;
+      key = 0;
+      SelectNext(ActiveControl(), true, true);
+    };
+    FormMenu = Make<TPopupMenu>(this, "FormMenu");
+    PanelMenu = Make<TPopupMenu>(this, "PanelMenu");
+    EditMenu = Make<TPopupMenu>(this, "EditMenu");
+    Loose = Make<TPopupMenu>(this, "Loose");  // attached to no control
+    auto item = [this](TPopupMenu* m, const char* name, const char* sc) {
+      auto* i = m->AddItem(this, name, name, TextToShortCut(sc));
+      i->OnClick = [this, name](TComponent*) { log.push_back(name); };
+      return i;
+    };
+    item(FormMenu, "FormIns", "Ins");
+    item(FormMenu, "FormCtrlF", "Ctrl+F");
+    item(FormMenu, "FormF3", "F3");
+    item(PanelMenu, "PanelIns", "Ins");
+    item(PanelMenu, "PanelF3", "F3");
+    item(EditMenu, "EditIns", "Ins");
+    DisabledItem = item(EditMenu, "EditCtrlF", "Ctrl+F");
+    item(Loose, "LooseF9", "F9");
+    SetPopupMenu(FormMenu);
+    Panel1->SetPopupMenu(PanelMenu);
+    Edit2->SetPopupMenu(EditMenu);
+    Edit2->OnKeyDown = [this](TComponent*, Word& k, TShiftState) { log.push_back("keydown " + std::to_string(k)); };
+  }
+  TEdit *Edit1, *Edit2;
+  TMemo* Memo1;
+  TGroupBox* Panel1;
+  TPopupMenu *FormMenu, *PanelMenu, *EditMenu, *Loose;
+  TMenuItem* DisabledItem;
+  bool memoMovesOn = false;
+  std::vector<std::string> log;
+};
+
+class Keys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = CreateForm<KeyForm>(nullptr);
+    f->Show();
+  }
+  void TearDown() override { TComponent::Free(f); }
+  TestDriver ui;
+  KeyForm* f;
+};
+
+TEST_F(Keys, EnterMovesOnFromAnEditAndBreaksTheLineInAMemo) {
+  ui.Type("ab");
+  ui.Enter();
+  EXPECT_EQ(ui.FocusedName(), "Memo1");
+  EXPECT_EQ(f->Edit1->Text(), "ab");
+  ui.Type("x");
+  ui.Enter();
+  ui.Type("y");
+  EXPECT_EQ(ui.FocusedName(), "Memo1");
+  EXPECT_EQ(f->Memo1->Lines(), (std::vector<std::string>{"x", "y"}));
+  f->memoMovesOn = true;  // the list form: Enter leaves the memo too
+  ui.Enter();
+  EXPECT_EQ(ui.FocusedName(), "Edit2");
+}
+
+TEST_F(Keys, ShortcutsResolveFromTheFocusedControlsMenuOutwards) {
+  struct Case {
+    const char* focus;
+    Word key;
+    TShiftState shift;
+    const char* ran;  // "" when nothing of the menus ran
+  } cases[] = {
+      {"Edit2", VK_INSERT, ssNone, "EditIns"},      // the control's own menu wins
+      {"Edit2", VK_F3, ssNone, "PanelF3"},          // then its parent's
+      {"Edit1", VK_INSERT, ssNone, "FormIns"},      // then the form's
+      {"Edit1", VK_F3, ssNone, "FormF3"},
+      {"Edit2", 'F', ssCtrl, ""},                   // a disabled item still takes its key
+      {"Edit1", 'F', ssCtrl, "FormCtrlF"},
+      {"Edit1", VK_F9, ssNone, ""},                 // a menu attached to no control is inactive
+  };
+  f->DisabledItem->SetEnabled(false);
+  for (const Case& c : cases) {
+    f->log.clear();
+    f->FindComponent(c.focus) == f->Edit1 ? f->Edit1->SetFocus() : f->Edit2->SetFocus();
+    ui.Key(c.key, c.shift);
+    std::vector<std::string> want;
+    if (*c.ran) want.push_back(c.ran);
+    EXPECT_EQ(f->log, want) << c.focus << " key " << c.key;
+  }
+}
+
+TEST_F(Keys, KeyPreviewSeesKeysFirstAndMaySwallowThem) {
+  std::vector<std::string> order;
+  f->OnKeyDown = [&](TComponent*, Word& k, TShiftState) {
+    order.push_back("form");
+    if (k == 'Q') k = 0;
+  };
+  f->Edit1->OnKeyDown = [&](TComponent*, Word&, TShiftState) { order.push_back("edit"); };
+  ui.Key('A');
+  ui.Key('Q');
+  EXPECT_EQ(order, (std::vector<std::string>{"form", "edit", "form"}));
+  EXPECT_EQ(f->Edit1->Text(), "aq") << "the typed character still arrives, as on the original platform";
+  f->SetKeyPreview(false);
+  order.clear();
+  ui.Key('B');
+  EXPECT_EQ(order, std::vector<std::string>{"edit"});
+}
+
+TEST_F(Keys, DefaultAndCancelButtonsAndAFocusedButtonTakeEnterAndEsc) {
+  auto* ok = Make<TButton>(f, "OK", f);
+  auto* cancel = Make<TButton>(f, "Cancel", f);
+  ok->SetDefault(true);
+  cancel->SetCancel(true);
+  std::vector<std::string> clicks;
+  ok->OnClick = [&](TComponent*) { clicks.push_back("OK"); };
+  cancel->OnClick = [&](TComponent*) { clicks.push_back("Cancel"); };
+  f->OnKeyPress = nullptr;
+  ui.Enter();
+  ui.Escape();
+  cancel->SetFocus();
+  ui.Enter();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"OK", "Cancel", "Cancel"}));
+}
+
+}  // namespace
+}  // namespace ui
