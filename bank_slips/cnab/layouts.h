@@ -36,6 +36,8 @@ std::string EnderecoLinha(const TEndereco& endereco);
 std::string TextoInstrucoes(const TStringList& instrucoes);
 // A return file whose last line is not its trailer (type 9) has lost records: raises.
 void ExigirTrailer400(const TStringList& retorno);
+// The report's text of an occurrence.
+const char* TextoOcorrencia(TTipoOcorrencia ocorrencia);
 // "%s" replaced in order by the values.
 std::string Formatar(std::string_view mensagem, std::initializer_list<std::string_view> valores);
 

@@ -1,4 +1,5 @@
 // The text report of a collection: what a return file brought, or what a remittance will carry.
+#include "bank_slips/cnab/layouts.h"
 #include "bank_slips/cnab/tcobranca.h"
 #include "bank_slips/rotinas.h"
 #include "platform/core/strings.h"
@@ -6,13 +7,7 @@
 
 namespace cobranca {
 
-namespace {
-
-std::string Valor(Currency v) { return core::FormatFloat("#,##0.00", v.AsDouble()); }
-std::string Data(TDateTime d) { return core::DateToStr(d); }
-bool Vazio(const std::string& s) { return core::Trim(s).empty(); }
-
-const char* TextoOcorrencia(TTipoOcorrencia o) {
+const char* cnab::TextoOcorrencia(TTipoOcorrencia o) {
   switch (o) {
     case toRemessaRegistrar: return "Registrar o título no banco";
     case toRemessaBaixar: return "Baixar o título no banco";
@@ -72,6 +67,13 @@ const char* TextoOcorrencia(TTipoOcorrencia o) {
   }
 }
 
+namespace {
+
+std::string Valor(Currency v) { return core::FormatFloat("#,##0.00", v.AsDouble()); }
+std::string Data(TDateTime d) { return core::DateToStr(d); }
+bool Vazio(const std::string& s) { return core::Trim(s).empty(); }
+
+
 void Pessoa(TStringList& r, const TPessoa& p, const TCedente* cedente) {
   switch (p.TipoInscricao) {
     case tiPessoaFisica:
@@ -102,7 +104,7 @@ void Pessoa(TStringList& r, const TPessoa& p, const TCedente* cedente) {
 void Titulo(TStringList& r, const TTitulo& t) {
   const Currency zero;
   r.push_back("");
-  r.push_back(std::string("Tipo ocorrência  : ") + TextoOcorrencia(t.TipoOcorrencia));
+  r.push_back(std::string("Tipo ocorrência  : ") + cnab::TextoOcorrencia(t.TipoOcorrencia));
   if (!Vazio(t.MotivoRejeicaoComando)) r.push_back("Motivo rejeição  : " + t.MotivoRejeicaoComando);
   if (!Vazio(t.SeuNumero)) r.push_back("Seu número       : " + t.SeuNumero);
   if (!Vazio(t.NossoNumero)) {

@@ -3,7 +3,9 @@
 
 #include "bank_slips/cnab/tcobranca.h"
 #include "cnab_support.h"
+#include "bank_slips/registro_bancos.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
 
 using namespace cobranca;
 using namespace cnabtest;
@@ -152,17 +154,357 @@ std::vector<Esperado> Trailer() {
 TEST_F(Remessa400Itau, WritesHeaderDetailsAndTrailerPositionByPosition) {
   struct Caso {
     const char* banco;
-    const char* nome15;
+    const char* nome15;  // the bank's name fitted to 15 characters
   } casos[] = {{"341", "BANCO ITAU S.A."}, {"653", "BANCO INDUSVAL "}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.banco);
     cob.Titulos().Clear();
     Colecao(c.banco);
-    const std::string bytes = LerBytes(cob.NomeArquivo);
-    ASSERT_EQ(bytes.size(), 4u * 402u) << "four records, each ended by CR LF";
-    auto r = Registros(bytes);
-    ASSERT_EQ(r.size(), 0u);  // nothing before GerarRemessa
+    auto r = Gerar();
+    EXPECT_EQ(LerBytes(cob.NomeArquivo).size(), 4u * 402u) << "four records, each ended by CR LF";
+    ASSERT_EQ(r.size(), 4u);
+    ConfereRegistro(r[0], 400, Header(c.banco, c.nome15), "header");
+    ConfereRegistro(r[1], 400, Detalhe1(c.banco), "detail 1");
+    ConfereRegistro(r[2], 400, Detalhe2(c.banco), "detail 2");
+    ConfereRegistro(r[3], 400, Trailer(), "trailer");
   }
+}
+
+TEST_F(Remessa400Itau, OneTitleGivesThreeNumberedRecordsAndTheMovementBecomesRemessa) {
+  TTitulo t;
+  PreencherCedente(t, "341", "0057", "12345", "7");
+  PreencherTitulo1(t);
+  cob.Titulos().Add(t);
+  cob.NomeArquivo = pasta.Arquivo("um.rem");
+  cob.TipoMovimento = tmRetorno;
+  auto r = Gerar();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].substr(394), "000001");
+  EXPECT_EQ(r[1].substr(394), "000002");
+  EXPECT_EQ(r[2].substr(394), "000003");
+  EXPECT_EQ(cob.TipoMovimento, tmRemessa);
+}
+
+TEST_F(Remessa400Itau, OccurrenceAndDocumentKindCodes) {
+  struct Caso {
+    TTipoOcorrencia ocorrencia;
+    const char* codigo;
+  } ocorrencias[] = {{toRemessaRegistrar, "01"}, {toRemessaBaixar, "02"}, {toRemessaConcederAbatimento, "04"},
+                     {toRemessaCancelarAbatimento, "05"}, {toRemessaAlterarVencimento, "06"},
+                     {toRemessaAlterarNumeroControle, "08"}, {toRemessaProtestar, "09"},
+                     {toRemessaCancelarInstrucaoProtesto, "18"}, {toRemessaDispensarJuros, "47"}};
+  struct Especie {
+    TEspecieDocumento especie;
+    const char* codigo;
+  } especies[] = {{edDuplicataMercantil, "01"}, {edDuplicataMercantialIndicacao, "01"}, {edNotaPromissoria, "02"},
+                  {edNotaPromissoriaRural, "02"}, {edNotaSeguro, "03"}, {edMensalidadeEscolar, "04"},
+                  {edRecibo, "05"}, {edContrato, "06"}, {edCosseguros, "07"}, {edDuplicataServico, "08"},
+                  {edDuplicataServicoIndicacao, "08"}, {edLetraCambio, "09"}, {edNotaDebito, "13"},
+                  {edCheque, "99"}, {edFatura, "99"}, {edWarrant, "99"}};
+  cob.NomeArquivo = pasta.Arquivo("codigos.rem");
+  for (const Caso& c : ocorrencias) {
+    TTitulo t;
+    PreencherCedente(t, "341", "0057", "12345", "7");
+    t.TipoOcorrencia = c.ocorrencia;
+    cob.Titulos().Add(t);
+  }
+  for (const Especie& e : especies) {
+    TTitulo t;
+    PreencherCedente(t, "341", "0057", "12345", "7");
+    t.EspecieDocumento = e.especie;
+    cob.Titulos().Add(t);
+  }
+  auto r = Gerar();
+  size_t i = 1;
+  for (const Caso& c : ocorrencias) EXPECT_EQ(r[i++].substr(108, 2), c.codigo) << c.ocorrencia;
+  for (const Especie& e : especies) EXPECT_EQ(r[i++].substr(147, 2), e.codigo) << e.especie;
+}
+
+TEST_F(Remessa400Itau, RefusesWhatTheBankWouldMisreadAndWritesNoFile) {
+  struct Caso {
+    const char* caso;
+    void (*mudar)(TTitulo&);
+    const char* mensagem;
+  } casos[] = {
+      {"discount request", [](TTitulo& t) { t.TipoOcorrencia = toRemessaConcederDesconto; },
+       "Ocorrência inválida em remessa - Nosso número: 00012345 / Seu número: PED-1001"},
+      {"return occurrence", [](TTitulo& t) { t.TipoOcorrencia = toRetornoLiquidado; },
+       "Ocorrência inválida em remessa - Nosso número: 00012345 / Seu número: PED-1001"},
+      {"title number of 10 significant digits", [](TTitulo& t) { t.NossoNumero = "1200012345"; },
+       "Valor inválido em remessa - Nosso número: 1200012345 / Seu número: PED-1001 - NossoNumero: \"1200012345\" não "
+       "cabe em 8 dígitos"},
+      {"agency of 5 digits", [](TTitulo& t) { t.Cedente->ContaBancaria->CodigoAgencia = "10057"; },
+       "Cedente.ContaBancaria.CodigoAgencia: \"10057\" não cabe em 4 dígitos"},
+      {"account of 6 digits", [](TTitulo& t) { t.Cedente->ContaBancaria->NumeroConta = "912345"; },
+       "Cedente.ContaBancaria.NumeroConta: \"912345\" não cabe em 5 dígitos"},
+      {"payer registry of 15 digits", [](TTitulo& t) { t.Sacado->NumeroCPFCGC = "1.234.567.890.123-45"; },
+       "Sacado.NumeroCPFCGC: \"1.234.567.890.123-45\" não cabe em 14 dígitos"},
+      {"negative amount", [](TTitulo& t) { t.ValorAbatimento = Currency(-1); }, "ValorAbatimento: valor negativo"},
+      {"amount of 14 digits in cents", [](TTitulo& t) { t.ValorDocumento = Currency(100000000000.0); },
+       "ValorDocumento: valor maior que 13 dígitos em centavos"},
+      {"second title of another bank", [](TTitulo& t) { t.Cedente->ContaBancaria->Banco->SetCodigo("653"); },
+       "Titulo não pertence ao banco 341 - Banco Itaú S.A."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caso);
+    cob.Titulos().Clear();
+    TTitulo primeiro, t;
+    PreencherCedente(primeiro, "341", "0057", "12345", "7");
+    PreencherTitulo2(primeiro);
+    PreencherCedente(t, "341", "0057", "12345", "7");
+    PreencherTitulo1(t);
+    c.mudar(t);
+    cob.Titulos().Add(primeiro);
+    cob.Titulos().Add(t);
+    cob.NomeArquivo = pasta.Arquivo("recusada.rem");
+    try {
+      cob.GerarRemessa();
+      ADD_FAILURE() << "no refusal";
+    } catch (const core::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(cob.NomeArquivo));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.Caminho()), {}), 0) << "no temporary file left";
+  }
+}
+
+TEST_F(Remessa400Itau, LeadingZerosAndPunctuationAreNotSignificant) {
+  TTitulo t;
+  PreencherCedente(t, "341", "00057", "0012345", "7");
+  PreencherTitulo1(t);
+  t.NossoNumero = "0000012345";
+  t.Sacado->NumeroCPFCGC = "000.123.456.789-01";
+  cob.Titulos().Add(t);
+  cob.NomeArquivo = pasta.Arquivo("zeros.rem");
+  auto r = Gerar();
+  EXPECT_EQ(r[1].substr(17, 4), "0057");
+  EXPECT_EQ(r[1].substr(23, 5), "12345");
+  EXPECT_EQ(r[1].substr(62, 8), "00012345");
+  EXPECT_EQ(r[1].substr(220, 14), "00012345678901");
+}
+
+// ---- return -------------------------------------------------------------------------------------
+
+Linha HeaderRetorno(const std::string& banco) {
+  Linha l(400);
+  l.Em(1, "02RETORNO01COBRANCA").Em(47, Esq("FRIGORIFICO SAO JOAO LTDA", 30)).Em(77, banco).Em(95, "161226");
+  l.Em(109, "00007");
+  return l;
+}
+
+// The return of title 1, settled: amounts in cents, credit date 17/01/2027.
+Linha DetalheRetorno1() {
+  Linha l(400);
+  l.Em(1, "1").Em(2, "02").Em(4, "12345678000190").Em(18, "0057").Em(24, "12345").Em(29, "7");
+  l.Em(38, Esq("PED-1001", 25)).Em(63, "00012345").Em(83, "109").Em(109, "06").Em(153, "0000000123456");
+  l.Em(174, "01").Em(176, "0000000000250").Em(215, "0000000000000").Em(228, "0000000000000");
+  l.Em(241, "0000000001234").Em(267, "0000000000041").Em(280, "0000000000000").Em(296, "170127");
+  l.Em(325, Esq("JOSE DA CONCEICAO ARAUJO", 30));
+  return l;
+}
+
+// The return of title 2, confirmed: no credit date (zeros), no document kind, other credits
+// written with blanks in front.
+Linha DetalheRetorno2() {
+  Linha l(400);
+  l.Em(1, "1").Em(2, "02").Em(4, "12345678000190").Em(18, "0057").Em(24, "12345").Em(29, "7");
+  l.Em(38, Esq("ABC", 25)).Em(63, "00000778").Em(83, "109").Em(109, "02").Em(153, "0000000009990");
+  l.Em(176, "0000000000000").Em(215, "0000000000000").Em(228, "0000000000000").Em(241, "0000000000000");
+  l.Em(267, "0000000000000").Em(280, "          150").Em(296, "000000").Em(325, Esq("MERCADO BOM PRECO", 30));
+  return l;
+}
+
+Linha TrailerRetorno() {
+  Linha l(400);
+  l.Em(1, "9").Em(395, "000004");
+  return l;
+}
+
+class Retorno400Itau : public ::testing::Test {
+ protected:
+  void Gravar(const std::vector<std::string>& linhas) { GravarBytes(cob.NomeArquivo, ArquivoCrLf(linhas)); }
+  PastaTemporaria pasta;
+  TCobranca cob;
+  void SetUp() override { cob.NomeArquivo = pasta.Arquivo("retorno.ret"); }
+};
+
+TEST_F(Retorno400Itau, ReadsBackTheTitlesOfTheRemittance) {
+  cob.LayoutArquivo = laCNAB240;  // the file's first line decides
+  Gravar({HeaderRetorno("341"), DetalheRetorno1(), DetalheRetorno2(), TrailerRetorno()});
+  ASSERT_TRUE(cob.LerRetorno());
+  EXPECT_EQ(cob.LayoutArquivo, laCNAB400);
+  EXPECT_EQ(cob.TipoMovimento, tmRetorno);
+  EXPECT_EQ(cob.NumeroArquivo, 7);
+  EXPECT_EQ(cob.DataArquivo, D(16, 12, 2026));
+  ASSERT_EQ(cob.Titulos().Count(), 2);
+
+  TTitulo o1, o2;
+  PreencherCedente(o1, "341", "0057", "12345", "7");
+  PreencherTitulo1(o1);
+  PreencherTitulo2(o2);
+  const TTitulo& t1 = cob.Titulos()[0];
+  const TTitulo& t2 = cob.Titulos()[1];
+  EXPECT_EQ(t1.NossoNumero, o1.NossoNumero);
+  EXPECT_EQ(t1.SeuNumero, Esq(o1.SeuNumero, 25));
+  EXPECT_EQ(t1.Carteira, o1.Carteira);
+  EXPECT_EQ(t1.ValorDocumento, o1.ValorDocumento);
+  EXPECT_EQ(t1.ValorDesconto, o1.ValorDesconto);
+  EXPECT_EQ(t1.ValorMoraJuros, o1.ValorMoraJuros);
+  EXPECT_EQ(t1.ValorDespesaCobranca, Currency(2.5));
+  EXPECT_EQ(t1.EspecieDocumento, o1.EspecieDocumento);
+  EXPECT_EQ(t1.TipoOcorrencia, toRetornoLiquidado);
+  EXPECT_EQ(t1.DataCredito, D(17, 1, 2027));
+  EXPECT_EQ(t1.Sacado->Nome, Esq("JOSE DA CONCEICAO ARAUJO", 30));
+  const TCedente& c = *t1.Cedente;
+  EXPECT_EQ(c.Nome, "FRIGORIFICO SAO JOAO LTDA");
+  EXPECT_EQ(c.TipoInscricao, tiPessoaJuridica);
+  EXPECT_EQ(c.NumeroCPFCGC, "12345678000190");
+  EXPECT_EQ(c.ContaBancaria->Banco->Codigo(), "341");
+  EXPECT_EQ(c.ContaBancaria->CodigoAgencia, o1.Cedente->ContaBancaria->CodigoAgencia);
+  EXPECT_EQ(c.ContaBancaria->NumeroConta, o1.Cedente->ContaBancaria->NumeroConta);
+  EXPECT_EQ(c.ContaBancaria->DigitoConta, o1.Cedente->ContaBancaria->DigitoConta);
+  EXPECT_EQ(c.CodigoCedente, "12345");
+  EXPECT_EQ(c.DigitoCodigoCedente, "7");
+
+  EXPECT_EQ(core::Trim(t2.NossoNumero), "00000778");
+  EXPECT_EQ(t2.ValorDocumento, o2.ValorDocumento);
+  EXPECT_EQ(t2.TipoOcorrencia, toRetornoRegistroConfirmado);
+  EXPECT_EQ(t2.EspecieDocumento, edOutros);
+  EXPECT_EQ(t2.ValorOutrosCreditos, Currency(1.5));
+  EXPECT_EQ(t2.DataCredito, 0) << "a confirmation carries no credit date";
+
+  // What the record does not carry keeps the defaults of a new title; the payer kind is tiOutro.
+  for (const TTitulo* t : {&t1, &t2}) {
+    EXPECT_EQ(t->Sacado->TipoInscricao, tiOutro);
+    EXPECT_EQ(t->NumeroDocumento, "");
+    EXPECT_EQ(t->DataVencimento, 0);
+    EXPECT_EQ(t->DataOcorrencia, 0);
+  }
+}
+
+TEST_F(Retorno400Itau, OccurrenceCodes) {
+  struct Caso {
+    const char* codigo;
+    TTipoOcorrencia ocorrencia;
+  } casos[] = {
+      {"02", toRetornoRegistroConfirmado}, {"03", toRetornoRegistroRecusado}, {"06", toRetornoLiquidado},
+      {"08", toRetornoLiquidado}, {"09", toRetornoBaixado}, {"11", toRetornoTituloEmSer},
+      {"12", toRetornoAbatimentoConcedido}, {"13", toRetornoAbatimentoCancelado}, {"14", toRetornoVencimentoAlterado},
+      {"16", toRetornoComandoRecusado}, {"17", toRetornoComandoRecusado},
+      {"19", toRetornoRecebimentoInstrucaoProtestar}, {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
+      {"23", toRetornoEncaminhadoACartorio}, {"26", toRetornoDebitoTarifas}, {"30", toRetornoDebitoTarifas},
+      {"33", toRetornoDebitoTarifas}, {"36", toRetornoDebitoTarifas}, {"44", toRetornoDebitoTarifas},
+      {"48", toRetornoDebitoTarifas}, {"51", toRetornoDebitoTarifas}, {"56", toRetornoDebitoTarifas},
+      {"32", toRetornoProtestado}, {"34", toRetornoDespesasProtesto}, {"45", toRetornoDespesasProtesto},
+      {"35", toRetornoDespesasSustacaoProtesto}, {"46", toRetornoDespesasSustacaoProtesto},
+      {"01", toRetornoOutrasOcorrencias}, {"31", toRetornoOutrasOcorrencias}, {"47", toRetornoOutrasOcorrencias},
+      {"57", toRetornoOutrasOcorrencias}, {"99", toRetornoOutrasOcorrencias},
+  };
+  std::vector<std::string> linhas{HeaderRetorno("341")};
+  for (const Caso& c : casos) linhas.push_back(DetalheRetorno1().Em(109, c.codigo));
+  linhas.push_back(TrailerRetorno());
+  Gravar(linhas);
+  ASSERT_TRUE(cob.LerRetorno());
+  ASSERT_EQ(cob.Titulos().Count(), static_cast<int>(std::size(casos)));
+  for (size_t i = 0; i < std::size(casos); ++i)
+    EXPECT_EQ(cob.Titulos()[static_cast<int>(i)].TipoOcorrencia, casos[i].ocorrencia) << casos[i].codigo;
+}
+
+TEST_F(Retorno400Itau, DatesTakeTheirCenturyByTheYear) {
+  struct Caso {
+    const char* data;
+    TDateTime esperada;
+  } casos[] = {{"010170", D(1, 1, 1970)}, {"311269", D(31, 12, 2069)}, {"290200", D(29, 2, 2000)},
+               {"000000", 0}, {"      ", 0}};
+  std::vector<std::string> linhas{HeaderRetorno("341")};
+  for (const Caso& c : casos) linhas.push_back(DetalheRetorno1().Em(296, c.data));
+  linhas.push_back(TrailerRetorno());
+  Gravar(linhas);
+  ASSERT_TRUE(cob.LerRetorno());
+  for (size_t i = 0; i < std::size(casos); ++i)
+    EXPECT_EQ(cob.Titulos()[static_cast<int>(i)].DataCredito, casos[i].esperada) << casos[i].data;
+}
+
+TEST_F(Retorno400Itau, FailedReadingsLeaveTheCollectionAsItWas) {
+  struct Caso {
+    const char* caso;
+    std::vector<std::string> linhas;
+    const char* mensagem;
+  } casos[] = {
+      {"bank without a class", {HeaderRetorno("999"), DetalheRetorno1(), TrailerRetorno()},
+       "Processamento de arquivos remessa / retorno para o banco 999 não está disponível"},
+      {"garbage credit date", {HeaderRetorno("341"), DetalheRetorno1().Em(296, "3201x7"), TrailerRetorno()},
+       "Data inválida na linha 2, posições 296-301 do retorno: '3201x7'"},
+      {"impossible credit date", {HeaderRetorno("341"), DetalheRetorno1().Em(296, "310227"), TrailerRetorno()},
+       "Data inválida na linha 2"},
+      {"amount with a letter", {HeaderRetorno("341"), DetalheRetorno1().Em(153, "00000001234O6"), TrailerRetorno()},
+       "Valor inválido na linha 2, posições 153-165"},
+      {"occurrence not numeric", {HeaderRetorno("341"), DetalheRetorno1().Em(109, "A6"), TrailerRetorno()},
+       "Número inválido na linha 2, posições 109-110"},
+      {"trailer missing", {HeaderRetorno("341"), DetalheRetorno1(), DetalheRetorno2()},
+       "O retorno está incompleto: a última linha não é o registro trailer (tipo 9)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caso);
+    TTitulo anterior;
+    anterior.NossoNumero = "anterior";
+    cob.Titulos().Clear();
+    cob.Titulos().Add(anterior);
+    cob.NumeroArquivo = 3;
+    Gravar(c.linhas);
+    try {
+      cob.LerRetorno();
+      ADD_FAILURE() << "no refusal";
+    } catch (const core::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
+    }
+    ASSERT_EQ(cob.Titulos().Count(), 1);
+    EXPECT_EQ(cob.Titulos()[0].NossoNumero, "anterior");
+    EXPECT_EQ(cob.NumeroArquivo, 3);
+  }
+}
+
+TEST_F(Retorno400Itau, TwinsRefuseEachOthersFiles) {
+  struct Caso {
+    const char* classe;
+    const char* arquivo;
+    const char* mensagem;
+  } casos[] = {{"TBanco653", "341", "Este não é um retorno de cobrança do banco 653 - Banco Indusval S. A. - Voiter"},
+               {"TBanco341", "653", "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A."}};
+  for (const Caso& c : casos) {
+    auto& ler = *ProcurarClasseBanco(c.classe)->Operacao<TLerRetorno>(opLerRetorno);
+    TStringList linhas{HeaderRetorno(c.arquivo), DetalheRetorno1(), TrailerRetorno()};
+    try {
+      ler(cob, linhas);
+      ADD_FAILURE() << c.classe << " read a file of " << c.arquivo;
+    } catch (const core::Exception& e) {
+      EXPECT_STREQ(e.what(), c.mensagem);
+    }
+  }
+}
+
+TEST_F(Retorno400Itau, TheBanksReaderOnHeaderAndTrailerGivesNoTitlesButTheHeader) {
+  auto& ler = *ProcurarClasseBanco("TBanco341")->Operacao<TLerRetorno>(opLerRetorno);
+  TStringList linhas{HeaderRetorno("341"), TrailerRetorno()};
+  ASSERT_TRUE(ler(cob, linhas));
+  EXPECT_EQ(cob.Titulos().Count(), 0);
+  EXPECT_EQ(cob.NumeroArquivo, 7);
+  EXPECT_EQ(cob.DataArquivo, D(16, 12, 2026));
+
+  TStringList errado{Linha(400).Em(1, "02RETORNO01COBRANCX"), TrailerRetorno()};
+  cob.NomeArquivo = "x.ret";
+  EXPECT_THROW(
+      {
+        try {
+          ler(cob, errado);
+        } catch (const core::Exception& e) {
+          EXPECT_STREQ(e.what(), "x.ret não é um arquivo de retorno de cobrança");
+          throw;
+        }
+      },
+      core::Exception);
+  TStringList vazio;
+  EXPECT_THROW(ler(cob, vazio), core::Exception);
 }
 
 }  // namespace
