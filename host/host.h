@@ -1,0 +1,17 @@
+#pragma once
+// What the host program does: opens (or first creates) the ERP database, logs in, leaves its
+// session parameters for the library, loads the library and drives its entry points.
+#include <iosfwd>
+#include <string>
+
+#include "host/options.h"
+
+namespace host {
+
+// The demo database in the user's data folder ($XDG_DATA_HOME, else ~/.local/share).
+std::string DefaultDemoDatabasePath();
+
+// Runs the whole session; raises std::exception with a clear message on any failure.
+void RunHost(const HostOptions& options);
+
+}  // namespace host

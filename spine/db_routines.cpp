@@ -1,0 +1,186 @@
+// The global routines that run a statement on "Data_Base".
+#include <string>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
+#include "platform/core/textforms.h"
+#include "spine/global_routines.h"
+#include "spine/identifiers.h"
+#include "spine/shared_query.h"
+
+namespace spine {
+
+namespace {
+
+// The first column of the first row, Null when there is no row.
+core::Variant FirstValue(db::TQuery& q) {
+  q.Open();
+  if (q.IsEmpty() || q.FieldCount() == 0) return core::Variant();
+  return q.Fields(0).Value();
+}
+
+}  // namespace
+
+std::string RetornaNomeEmpresa(double Codigo) {
+  if (Codigo <= 0) return "<Todas>";
+  SharedQuery q("SELECT RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  q.ParamByName("CODIGO_EMPRESA").SetAsFloat(Codigo);
+  return core::AnsiUpperCase(FirstValue(q).AsString());
+}
+
+std::string RetornaUsuario() {
+  SharedQuery q("SELECT USER FROM DUAL");
+  return FirstValue(q).AsString();
+}
+
+int64_t RetornaCodigoUsuario() {
+  SharedQuery q("SELECT UID FROM DUAL");
+  return FirstValue(q).AsInteger();
+}
+
+core::Variant RetornaEmpresa() {
+  SharedQuery q("select VELKA.PKG_VELKA.Get_Empresa EMPRESA from dual");
+  core::Variant v = FirstValue(q);
+  return v.IsNull() ? v : core::Variant(v.AsInteger());
+}
+
+core::Variant RetornaConfiguracao(const std::string& Coluna) {
+  SharedQuery q("SELECT " + CheckedIdentifier(Coluna) + " FROM VELKA.CONFIG_VELKA");
+  return FirstValue(q);
+}
+
+std::string RetornaRamoAtividade(double Codigo) {
+  SharedQuery q("SELECT RAMO_ATIVIDADE FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  q.ParamByName("CODIGO_EMPRESA").SetAsFloat(Codigo);
+  return FirstValue(q).AsString();
+}
+
+int64_t EntidadeAtiva(double Id) {
+  SharedQuery q("SELECT ATIVA FROM VELKA_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE");
+  q.ParamByName("ID_ENTIDADE").SetAsFloat(Id);
+  return FirstValue(q).AsInteger();  // Null reads as 0
+}
+
+core::TDateTime DataHoraServidor() {
+  SharedQuery q("SELECT SYSDATE FROM DUAL");
+  return FirstValue(q).AsDateTime();
+}
+
+namespace {
+
+std::string LookupStatement(const std::string& Tabela, const std::string& Campo, const std::string& Chave,
+                            const std::string& Condicao) {
+  std::string sql = "SELECT " + CheckedIdentifierList(Campo) + " FROM " + CheckedIdentifier(Tabela) +
+                    " WHERE " + CheckedIdentifier(Chave) + " = :1";
+  if (!Condicao.empty()) sql += "\nAND (" + Condicao + ")";
+  return sql;
+}
+
+}  // namespace
+
+core::Variant BuscaValor(const std::string& Tabela, const std::string& Campo, const std::string& Chave,
+                         const core::Variant& Valor, const std::string& Condicao) {
+  SharedQuery q(LookupStatement(Tabela, Campo, Chave, Condicao));
+  q.ParamByName("1").SetAsString(Valor.AsString());
+  return FirstValue(q);
+}
+
+std::unique_ptr<db::TParams> BuscaValores(const std::string& Tabela, const std::string& Campo,
+                                          const std::string& Chave, const core::Variant& Valor,
+                                          const std::string& Condicao) {
+  SharedQuery q(LookupStatement(Tabela, Campo, Chave, Condicao));
+  q.ParamByName("1").SetValue(Valor);
+  q.Open();
+  if (q.IsEmpty()) return nullptr;
+  auto list = std::make_unique<db::TParams>();
+  for (int i = 0; i < q.FieldCount(); ++i) {
+    const db::TField& f = q.Fields(i);
+    db::TParam& p = list->Add(f.FieldName());
+    p.SetParamType(db::ptInputOutput);
+    p.SetDataType(f.DataType());
+    p.SetValue(core::Variant(f.IsNull() ? std::string() : f.AsString()));
+  }
+  return list;
+}
+
+double ProximoSequencial(const std::string& Nome) {
+  std::string nome = core::Trim(Nome);
+  try {
+    SharedQuery q("SELECT " + CheckedIdentifier(nome) + ".NEXTVAL SEQUENCIAL FROM DUAL");
+    core::Variant v = FirstValue(q);
+    if (v.IsNull()) throw core::Exception("no value");
+    return v.AsFloat();
+  } catch (const std::exception&) {
+    throw core::Exception("Sequence " + nome + " não existe!");
+  }
+}
+
+void LimpaClausulaIn(int Chave) {
+  SharedQuery q("DELETE VELKA.CLAUSULA_IN WHERE CHAVE = :Chave");
+  q.ParamByName("Chave").SetAsInteger(Chave);
+  q.ExecSQL();
+}
+
+void InsereClausulaIn(int Chave, const core::Variant& Valor) {
+  const char* column = nullptr;
+  switch (Valor.Type()) {
+    case core::VarType::Integer:
+    case core::VarType::Float:
+    case core::VarType::Currency: column = "NUMERO"; break;
+    case core::VarType::DateTime: column = "DATA"; break;
+    case core::VarType::String: column = "CARACTER"; break;
+    default: throw core::Exception("Tipo de dado inválido!");
+  }
+  SharedQuery q(std::string("INSERT INTO VELKA.CLAUSULA_IN (CHAVE, ") + column + ") VALUES (:CHAVE, :VALOR)");
+  q.ParamByName("CHAVE").SetAsInteger(Chave);
+  // Bound with its own type, so that the server need not read regional number and date texts.
+  q.ParamByName("VALOR").SetValue(Valor);
+  q.ExecSQL();
+}
+
+void SubstituiSQL(db::TQuery& Query, const std::string& Antigo, const std::string& Novo) {
+  db::TStringList& sql = Query.SQL();
+  std::vector<std::string> lines = sql.Lines();
+  for (std::string& line : lines) line = SubstituiTexto(line, Antigo, Novo);
+  if (lines != sql.Lines()) sql.Assign(lines);
+}
+
+// A blob counts when written since the row was read; another field, while editing, when the text
+// of its new value differs from its old one, and while inserting, when it holds a value. A row
+// being inserted into an empty query is still a record to look at.
+bool RegistroAlterado(db::TDataSet* Query) {
+  if (Query == nullptr || !Query->Active()) return false;
+  db::TDataSetState state = Query->State();
+  if (Query->IsEmpty() && state != db::dsInsert) return false;
+  for (int i = 0; i < Query->FieldCount(); ++i) {
+    const db::TField& f = Query->Fields(i);
+    if (f.IsBlob()) {
+      if (f.Modified()) return true;
+    } else if (state == db::dsEdit) {
+      if (f.NewValue().AsString() != f.OldValue().AsString()) return true;
+    } else if (state == db::dsInsert) {
+      if (!f.IsNull()) return true;
+    }
+  }
+  return false;
+}
+
+std::string LeParametrosSessaoBDE() {
+  std::string lines;
+  {
+    SharedQuery q("select * from VELKA.VELKA_SESSION where name like '*BDE*%' order by n_value");
+    q.Open();
+    if (q.IsEmpty()) return lines;
+    db::TField& name = q.FieldByName("NAME");
+    db::TField& value = q.FieldByName("C_VALUE");
+    for (q.First(); !q.Eof(); q.Next()) {
+      if (!lines.empty()) lines += "\n";
+      lines += core::StringReplace(name.AsString(), "*BDE*", "", core::rfReplaceAll) + "=" + value.AsString();
+    }
+  }
+  SharedQuery del("delete VELKA.VELKA_SESSION where name like '*BDE*%'");
+  del.ExecSQL();
+  return lines;
+}
+
+}  // namespace spine
