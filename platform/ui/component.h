@@ -103,9 +103,15 @@ template <class T> void FreeAndNil(T*& component) {
 }
 
 // The usual way to build a component in code: `auto* b = Make<TSpeedButton>(this, "B_Sair");`.
+// A refused name frees the new component again, so the owner is left as it was.
 template <class T> T* Make(TComponent* owner, std::string name) {
   T* c = new T(owner);
-  c->SetName(std::move(name));
+  try {
+    c->SetName(std::move(name));
+  } catch (...) {
+    TComponent::Free(c);
+    throw;
+  }
   return c;
 }
 

@@ -159,7 +159,16 @@ void TCustomEdit::SetReadOnly(bool r) {
 void TCustomEdit::SetCharCase(TEditCharCase c) {
   if (c == charCase_) return;
   charCase_ = c;
-  if (c != TEditCharCase::ecNormal) SetTextKeepCaret(Text(), selStart_);
+  // The window is re-created with the new case: the text converts without an OnChange.
+  if (c != TEditCharCase::ecNormal) {
+    std::string converted = utf::Encode(Filter(utf::Decode(Text())));
+    if (converted != Text()) {
+      int caret = selStart_;
+      TWinControl::SetText(std::move(converted));
+      selStart_ = std::clamp(caret, 0, TextLength());
+      selLength_ = 0;
+    }
+  }
   Changed(Change::Layout);
 }
 

@@ -49,11 +49,14 @@ TEST_F(Focus, TabOrderFollowsParentingAndContainersAndSkipsWhatCannotFocus) {
   ui.Tab(true);
   EXPECT_EQ(ui.FocusedName(), "A");
   f->C->SetEnabled(true);
-  f->C->SetTabOrder(0);
+  f->C->SetTabOrder(0);  // now C, Panel (B), A
+  ui.Tab();
+  EXPECT_EQ(ui.FocusedName(), "C") << "from the last control Tab wraps to the new first";
   ui.Tab();
   EXPECT_EQ(ui.FocusedName(), "B");
   EXPECT_EQ(f->log, (std::vector<std::string>{"enter B", "exit B", "enter A", "exit A", "enter B",
-                                              "exit B", "enter A", "exit A", "enter B"}));
+                                              "exit B", "enter A", "exit A", "enter C", "exit C",
+                                              "enter B"}));
 }
 
 TEST_F(Focus, AnExceptionInTheExitHandlerKeepsTheFocusAndReachesTheHandler) {
