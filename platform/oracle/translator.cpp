@@ -771,13 +771,18 @@ class Translator {
     if (create && k < s.size() && v[s[k]].Is("OR") && k + 1 < s.size() && v[s[k + 1]].Is("REPLACE")) k += 2;
     if (create && v[s[k]].Is("GLOBAL") && k + 2 < s.size() && v[s[k + 1]].Is("TEMPORARY")) {
       tr_.temporary = true;
-      v[s[k]].tok.text = "";
-      v[s[k + 1]].tok.text = "TEMP";
+      // Words SQLite lacks become empty operator leaves: still significant, so the positions in
+      // `s` stay valid, and no later rewrite gives them their text back.
+      auto drop = [&](size_t at) {
+        v[at].tok.kind = Tok::Op;
+        v[at].tok.text.clear();
+      };
+      drop(s[k]);
       k += 2;
       // ON COMMIT PRESERVE|DELETE ROWS: rows live as long as the session
       for (size_t j = k; j + 3 < s.size(); ++j) {
         if (v[s[j]].Is("ON") && v[s[j + 1]].Is("COMMIT") && v[s[j + 3]].Is("ROWS")) {
-          for (size_t m = s[j]; m <= s[j + 3]; ++m) v[m].tok.text = "";
+          for (size_t m = j; m <= j + 3; ++m) drop(s[m]);
         }
       }
     }
