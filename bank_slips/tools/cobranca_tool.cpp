@@ -1,15 +1,19 @@
-// Example caller of the slip set: reads one title as key=value lines on standard input and
-// prints what a slip needs.
+// Example caller of the slip set.
 //
-//   cobranca-tool boleto < titulo.txt
+//   cobranca-tool [boleto] < titulo.txt
+//     reads one title as key=value lines on standard input and prints DigitoNossoNumero,
+//     CodigoBarra, LinhaDigitavel and the five texts FormatarBoleto gives (agency/beneficiary
+//     code, title number, portfolio, document kind, bank use), one per line.
+//   cobranca-tool remessa ARQUIVO < titulos.txt
+//   cobranca-tool retorno ARQUIVO
+//     the bank files (see bank_slips/cnab/cnab_tool.h).
 //
-// prints DigitoNossoNumero, CodigoBarra, LinhaDigitavel and the five texts FormatarBoleto gives
-// (agency/beneficiary code, title number, portfolio, document kind, bank use), one per line.
 // Any failure prints its message on standard error and exits with 1.
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "bank_slips/cnab/cnab_tool.h"
 #include "bank_slips/codigo_barras.h"
 #include "bank_slips/leitor_titulo.h"
 #include "bank_slips/registro_bancos.h"
@@ -43,17 +47,18 @@ int boleto(std::istream& in, std::ostream& out) {
   return 0;
 }
 
-void uso(std::ostream& err) { err << "uso: cobranca-tool boleto < titulo.txt\n"; }
+void uso(std::ostream& err) {
+  err << "uso: cobranca-tool [boleto] < titulo.txt\n"
+         "     cobranca-tool remessa ARQUIVO < titulos.txt\n"
+         "     cobranca-tool retorno ARQUIVO\n";
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   cobranca::RegistrarBancos();
-  if (argc < 2) {
-    uso(std::cerr);
-    return 1;
-  }
-  std::string comando = argv[1];
+  std::string comando = argc < 2 ? "boleto" : argv[1];
+  if (comando == "remessa" || comando == "retorno") return cobranca::RunCnabTool(argc, argv);
   try {
     if (comando == "boleto") return boleto(std::cin, std::cout);
   } catch (const std::exception& e) {
