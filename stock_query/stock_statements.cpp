@@ -97,7 +97,7 @@ SELECT q.id_disponibilidade_produto,
        END cota_peso_venda,
        q.cota_caixa_venda,
        CASE WHEN q.cota_estoque_segmentar = 'P' THEN NVL(q.peso, 0) - NVL(q.peso_venda, 0)
-            ELSE NVL(VELKA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(q.sequencial_produto, q.codigo_empresa, :data_entrega, q.codigo_almoxarifado) - NVL(h.peso_item, 0), 0)
+            ELSE NVL(VELKA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(q.sequencial_produto, q.codigo_empresa, :data_entrega, q.codigo_almoxarifado) - h.peso_item, 0)
        END cota_peso_disponivel,
        q.cota_caixa_disponivel,
        CASE WHEN NVL(h.peso_total, 0) = 0 THEN 0 ELSE h.valor / h.peso_total END preco_medio

@@ -15,8 +15,9 @@ core::Variant VolumeTotalExpedido(oracle::RoutineCall& c) {
 }
 
 // The weight of the product's quota in force on the date (the company's latest availability
-// without campaign dated on or before it): its boxes at the average box weight of the warehouse's
-// stock, or at the product's net weight when the warehouse holds none. Null without a quota.
+// without campaign dated on or before it): its boxes at the average box weight of the product's
+// stock in the warehouse, else in all the company's warehouses, else at the product's net weight.
+// Null without a quota.
 core::Variant PesoMedio(oracle::RoutineCall& c) {
   auto& s = c.Session();
   core::Variant data = c.Arg(2).IsNull() ? core::Variant::DateTime(s.Database().Now()) : c.Arg(2);
@@ -32,6 +33,12 @@ core::Variant PesoMedio(oracle::RoutineCall& c) {
       "WHERE sequencial_produto = :1 AND codigo_empresa = :2 AND codigo_almoxarifado = :3 "
       "HAVING SUM(quantidade_estoque) > 0",
       {c.Arg(0), c.Arg(1), c.Arg(3)});
+  if (media.IsNull()) {
+    media = s.QueryValue(
+        "SELECT SUM(peso_estoque) / SUM(quantidade_estoque) FROM VELKA_MAT.SALDO_ESTOQUE "
+        "WHERE sequencial_produto = :1 AND codigo_empresa = :2 HAVING SUM(quantidade_estoque) > 0",
+        {c.Arg(0), c.Arg(1)});
+  }
   if (media.IsNull()) {
     media = s.QueryValue("SELECT peso_liquido FROM VELKA_VEN.PRODUTO WHERE sequencial_produto = :1", {c.Arg(0)});
   }
