@@ -89,7 +89,9 @@ struct Produto {
 class Builder {
  public:
   Builder(oracle::StandInSession& s, const StockDemoSize& z)
-      : s_(s), z_(z), rng_(z.seed), hoje_(core::DateOf(s.Database().Now())) {}
+      : s_(s), z_(z), rng_(z.seed), hoje_(core::DateOf(s.Database().Now())) {
+    if (z_.user.empty()) z_.user = s.UserName();
+  }
 
   void Run() {
     Companies();
@@ -112,12 +114,34 @@ class Builder {
   void Companies() {
     for (int c = 1; c <= CompanyCount(); ++c) {
       const bool first = c == 1;
+      if (s_.QueryValue("SELECT COUNT(*) FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1", {c}).AsInteger() == 0) {
+        Exec("INSERT INTO VELKA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, RAMO_ATIVIDADE) "
+             "VALUES (:1, :2, :3, 'FRIG')",
+             {c, "Frigorífico Modelo Filial " + std::to_string(c) + " Ltda", "Frigorífico Filial " + std::to_string(c)});
+      }
       Exec("INSERT INTO VELKA_VEN.PARAMETROS (CODIGO_EMPRESA, CORTE_AUTOMATICO_PEDIDO, COTA_ESTOQUE_SEGMENTAR, "
            "TIPO_VALIDACAO_COTA, FIFO_DESCONTAR_QTD_RESERVADA, ALMOXARIFADO_PADRAO) VALUES (:1, :2, :3, :4, :5, :6)",
            {c, first ? 1 : 0, first ? "P" : (c % 2 == 0 ? "R" : "S"), first ? "D" : "U", first ? 1 : 0,
             first ? Variant(1) : Variant::Null()});
       Exec("INSERT INTO VELKA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES (:1, :2)", {z_.user, c});
     }
+    if (s_.QueryValue("SELECT COUNT(*) FROM VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1")
+            .AsInteger() == 0) {
+      Exec("INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (1, :1, 1)",
+           {"Venda Mercado Interno"});
+    }
+    // The stock update runs as a job, so the screen offers it.
+    Exec("UPDATE VELKA.CONFIG_VELKA SET ESTOQUE_AUTOMATICO = 1", {});
+    // The sales user starts on the physical stock and is checked against the quota; the second
+    // typist has no base of its own.
+    if (Exec("UPDATE VELKA_RH.FUNCIONARIO SET BASE_ESTOQUE_COMERCIAL = 'F', VERIFICA_ESTOQUE = 1 WHERE USERNAME = :1",
+             {z_.user}) == 0) {
+      Exec("INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, NOME, BASE_ESTOQUE_COMERCIAL, VERIFICA_ESTOQUE) "
+           "VALUES (:1, 'Usuário de Vendas', 'F', 1)",
+           {z_.user});
+    }
+    Exec("INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, NOME, VERIFICA_ESTOQUE) VALUES ('VENDEDOR2', :1, 0)",
+         {"Vendedor Externo"});
   }
 
   void Geography() {

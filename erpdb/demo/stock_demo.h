@@ -17,7 +17,7 @@ struct StockDemoSize {
   int warehouses = 4;
   int orderItems = 2400;
   int companies = 2;  // 1..n; company 1 is the current one
-  std::string user;   // the sales user: all demo companies, the typist of most orders
+  std::string user;   // the sales user (default: the session's): all demo companies, most orders
 };
 
 // The size the benchmarks use: 5,000 products, 10 warehouses, 50,000 order items.
