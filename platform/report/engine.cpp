@@ -132,8 +132,13 @@ class Paginator {
   }
 
   std::string MemoText(const Element& e) const {
-    if (!e.field.empty() && context_.rows) return FormatValue(context_.rows->Value(e.field), e.displayFormat);
+    if (!e.field.empty() && context_.rows) return FieldText(e);
     return Joined(e.lines);
+  }
+
+  std::string FieldText(const Element& e) const {
+    if (e.displayFormat.empty()) return context_.rows->DisplayText(e.field);
+    return FormatValue(context_.rows->Value(e.field), e.displayFormat);
   }
 
   void PrintBand(Band& b) {
@@ -172,7 +177,7 @@ class Paginator {
       switch (e.kind) {
         case ElementKind::Label: item.text = e.text; break;
         case ElementKind::DataText:
-          item.text = context_.rows ? FormatValue(context_.rows->Value(e.field), e.displayFormat) : std::string();
+          item.text = context_.rows ? FieldText(e) : std::string();
           break;
         case ElementKind::Memo:
           item.text = MemoText(e);

@@ -146,6 +146,11 @@ const PageItem* PageRecord::FindItem(const std::string& name) const {
   return nullptr;
 }
 
+std::string RowSource::DisplayText(const std::string& field) const {
+  const core::Variant v = Value(field);
+  return v.IsNull() ? std::string() : v.AsString();
+}
+
 void TableRowSource::AddRow(std::vector<core::Variant> values) {
   values.resize(columns_.size());
   rows_.push_back(std::move(values));

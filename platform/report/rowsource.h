@@ -16,6 +16,8 @@ class RowSource {
   virtual bool Eof() const = 0;
   // The current row's value of a field; an unknown field reads as Null.
   virtual core::Variant Value(const std::string& field) const = 0;
+  // The text a data element without its own display pattern prints; Null prints nothing.
+  virtual std::string DisplayText(const std::string& field) const;
 };
 
 // Rows held in memory, by column name.

@@ -1,0 +1,6 @@
+# The printed side of the framework: the standard report page, the listing built from a grid,
+# the preview window, the print base form with its exports and the inconsistency report.
+target_sources(framework PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/default_report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/listagem5.cpp)
+target_link_libraries(framework PUBLIC platform_report)

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "framework/listagem5.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/field.h"
+#include "platform/report/render.h"
+#include "tests/platform/report/test_files.h"
+
+using namespace framework;
+using report::HAlign;
+using report::Orientation;
+
+namespace {
+
+// Products: a code, a name, a weight, a date-time; three rows.
+struct Products {
+  Products() {
+    data.FieldDefs().Add("CODIGO", db::ftInteger);
+    data.FieldDefs().Add("NOME", db::ftString, 40);
+    data.FieldDefs().Add("PESO", db::ftFloat);
+    data.FieldDefs().Add("EMISSAO", db::ftDateTime);
+    data.FieldDefs().Add("OBS", db::ftMemo);
+    data.CreateDataSet();
+    struct Row {
+      int code;
+      const char* name;
+      double weight;
+    } rows[] = {{101, "Picanha bovina", 12.5}, {102, "Alcatra resfriada", 8.25}, {103, "Fraldinha", 3}};
+    for (const auto& r : rows) {
+      data.Append();
+      data.FieldByName("CODIGO").SetAsInteger(r.code);
+      data.FieldByName("NOME").SetAsString(r.name);
+      data.FieldByName("PESO").SetAsFloat(r.weight);
+      data.FieldByName("EMISSAO").SetAsDateTime(core::EncodeDate(2024, 5, 2));
+      data.Post();
+    }
+  }
+  db::TClientDataSet data;
+};
+
+std::vector<std::string> Captions(const report::Band& band) {
+  std::vector<std::string> out;
+  for (const auto& e : band.elements) out.push_back(e.text);
+  return out;
+}
+
+}  // namespace
+
+TEST(Listing, PdfShowsTitleHeadersAndRows) {
+  Products p;
+  TF_Listagem5 listing(nullptr);
+  listing.Options.printedAt = core::EncodeDate(2024, 6, 3) + 0.5;
+  listing.CriaRelatorio(&p.data,
+                        {{"Código", 60, "CODIGO"}, {"Descrição", 250, "NOME"}, {"Peso", 90, "PESO"}},
+                        TOrigemListagem::olDBGrid);
+  listing.SetTitulo("Listagem Produtos");
+  auto doc = listing.Prepare();
+  ASSERT_EQ(doc->PageCount(), 1);
+  const auto pdf = report_test::TempDir() / "listagem.pdf";
+  report::WritePdf(*doc, pdf.string());
+  const std::string text = report_test::PdfText(pdf);
+  for (const char* expected : {"Listagem Produtos", "Código", "Descrição", "Peso", "Picanha bovina",
+                               "Alcatra resfriada", "Fraldinha", "101", "103", "12,5", "8,25",
+                               "VELKA - Sistemas Corporativos", "Emissão:", "03/06/2024 12:00:00",
+                               "Página:"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+TEST(Listing, TooWideTurnsLandscapeThenDropsWhatDoesNotFit) {
+  // Portrait holds 718 pixels of columns, landscape 1047.
+  struct Case {
+    std::vector<int> widths;
+    Orientation orientation;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {{300, 300, 100}, Orientation::Portrait, {"A", "B", "C"}},
+      {{300, 300, 200}, Orientation::Landscape, {"A", "B", "C"}},
+      {{400, 400, 400}, Orientation::Landscape, {"A", "B"}},
+      {{400, 400, 400, 200}, Orientation::Landscape, {"A", "B", "D"}},  // a narrower one still fits
+      {{1200, 100}, Orientation::Landscape, {"B"}},
+  };
+  const char* fields[] = {"CODIGO", "NOME", "PESO", "EMISSAO"};
+  const char* captions[] = {"A", "B", "C", "D"};
+  for (const auto& c : cases) {
+    Products p;
+    TF_Listagem5 listing(nullptr);
+    const double portraitLeft = listing.Item("QRSysData2").left;
+    std::vector<TColunaListagem> columns;
+    for (size_t i = 0; i < c.widths.size(); ++i) columns.push_back({captions[i], c.widths[i], fields[i]});
+    listing.CriaRelatorio(&p.data, columns, TOrigemListagem::olDBGrid);
+    EXPECT_EQ(listing.QuickRep.page.orientation, c.orientation);
+    EXPECT_EQ(Captions(*listing.ColumnHeaderBand1), c.listed);
+    EXPECT_EQ(listing.DetailBand1->elements.size(), c.listed.size());
+    for (const auto& e : listing.DetailBand1->elements) EXPECT_LE(e.Right(), listing.QuickRep.BandWidth() + 1e-9);
+    const double shift = listing.Item("QRSysData2").left - portraitLeft;
+    EXPECT_NEAR(shift, c.orientation == Orientation::Landscape ? 328 * 25.4 / 96 : 0, 1e-9);
+    // The moved footer still lies on the landscape page.
+    EXPECT_LE(listing.Item("QRSysData2").Right(), listing.QuickRep.BandWidth() + 0.5);
+  }
+}
+
+TEST(Listing, WhichColumnsAndHowTheyAlign) {
+  const std::vector<TColunaListagem> columns = {
+      {"Código", 60, "CODIGO", true}, {"Descrição", 200, "NOME", false}, {"Emissão", 100, "EMISSAO", true},
+      {"Obs", 100, "OBS", true}};
+  struct Case {
+    TOrigemListagem origin;
+    std::vector<std::string> listed;
+    std::vector<HAlign> align;
+  } cases[] = {
+      {TOrigemListagem::olDBGrid, {"Código", "Descrição", "Emissão", "Obs"},
+       {HAlign::Right, HAlign::Left, HAlign::Left, HAlign::Left}},
+      {TOrigemListagem::olTableView, {"Código", "Descrição", "Emissão", "Obs"},
+       {HAlign::Right, HAlign::Right, HAlign::Right, HAlign::Left}},
+      {TOrigemListagem::olBandedView, {"Código", "Emissão", "Obs"}, {HAlign::Right, HAlign::Right, HAlign::Left}},
+  };
+  for (const auto& c : cases) {
+    Products p;
+    TF_Listagem5 listing(nullptr);
+    listing.CriaRelatorio(&p.data, columns, c.origin);
+    EXPECT_EQ(Captions(*listing.ColumnHeaderBand1), c.listed);
+    std::vector<HAlign> labels, texts;
+    for (const auto& e : listing.ColumnHeaderBand1->elements) {
+      labels.push_back(e.align);
+      EXPECT_TRUE(e.font.bold);
+      EXPECT_EQ(e.background, report::kNone);
+    }
+    for (const auto& e : listing.DetailBand1->elements) texts.push_back(e.align);
+    EXPECT_EQ(labels, c.align);
+    EXPECT_EQ(texts, c.align);
+    // Each data text sits under its label.
+    for (size_t i = 0; i < listing.DetailBand1->elements.size(); ++i) {
+      EXPECT_EQ(listing.DetailBand1->elements[i].left, listing.ColumnHeaderBand1->elements[i].left);
+      EXPECT_EQ(listing.DetailBand1->elements[i].width, listing.ColumnHeaderBand1->elements[i].width);
+    }
+  }
+}
+
+TEST(Listing, WithoutDataSetNothingIsBuilt) {
+  TF_Listagem5 listing(nullptr);
+  listing.CriaRelatorio(nullptr, {{"A", 900, "X"}}, TOrigemListagem::olDBGrid);
+  EXPECT_TRUE(listing.ColumnHeaderBand1->elements.empty());
+  EXPECT_EQ(listing.QuickRep.page.orientation, Orientation::Portrait);
+  EXPECT_FALSE(listing.Item("QRShape2").visible);
+  EXPECT_FALSE(listing.Item("ShapeRodape").visible);
+}
+
+TEST(DefaultReport, HeaderAndFooterTexts) {
+  TF_Relatorio_Default5 rep(nullptr);
+  rep.Options.printedAt = core::EncodeDate(2025, 1, 31) + 0.75;
+  auto doc = rep.Prepare();
+  ASSERT_EQ(doc->PageCount(), 1);
+  const auto& page = doc->pages[0];
+  EXPECT_EQ(page.FindItem("QRLabel1")->text, "Título do Relatório");
+  EXPECT_EQ(page.FindItem("QRLabel4")->text, " VELKA - Sistemas Corporativos");
+  EXPECT_EQ(page.FindItem("QRLabel2")->text, "Emissão:");
+  EXPECT_EQ(page.FindItem("QRSysData1")->text, "31/01/2025 18:00:00");
+  EXPECT_EQ(page.FindItem("QRLabel3")->text, "Página:");
+  EXPECT_EQ(page.FindItem("QRSysData2")->text, "1");
+  EXPECT_NE(page.FindItem("QRShape2"), nullptr);
+  EXPECT_NE(page.FindItem("ShapeRodape"), nullptr);
+  // The footer sits at the bottom of the sheet.
+  EXPECT_GE(page.FindItem("QRLabel4")->box.top, 275);
+  rep.SetTitulo("Listagem Clientes");
+  EXPECT_EQ(rep.Prepare()->pages[0].FindItem("QRLabel1")->text, "Listagem Clientes");
+}
+
+TEST(DefaultReport, LogoIsReadOnceAndAMissingOneKeepsTheDesignPicture) {
+  struct Case {
+    std::function<std::optional<std::string>()> source;
+    bool companyLogo;
+  } cases[] = {
+      {[] { return std::optional<std::string>("LOGO-BYTES"); }, true},
+      {[] { return std::optional<std::string>(); }, false},
+      {[] { return std::optional<std::string>(""); }, false},
+      {[]() -> std::optional<std::string> { throw core::Exception("ORA-00942"); }, false},
+  };
+  for (const auto& c : cases) {
+    int reads = 0;
+    TF_Relatorio_Default5::Logotipo() = [&] {
+      ++reads;
+      return c.source();
+    };
+    TF_Relatorio_Default5 rep(nullptr);
+    auto first = rep.Prepare();
+    rep.Prepare();
+    rep.QRBand2BeforePrint();
+    EXPECT_EQ(reads, 1);
+    const auto* image = first->pages[0].FindItem("QRImage1");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->picture->bytes,
+              c.companyLogo ? std::string("LOGO-BYTES") : TF_Relatorio_Default5::DesignPicture());
+  }
+  // A report whose logo is switched off never asks.
+  int reads = 0;
+  TF_Relatorio_Default5::Logotipo() = [&] {
+    ++reads;
+    return std::optional<std::string>("X");
+  };
+  TF_Relatorio_Default5 rep(nullptr);
+  rep.Item("QRImage1").visible = false;
+  rep.Prepare();
+  EXPECT_EQ(reads, 0);
+  TF_Relatorio_Default5::Logotipo() = nullptr;
+}

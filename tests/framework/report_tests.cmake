@@ -1,0 +1,9 @@
+# Tests of the printed side of the framework (included by this folder's CMakeLists.txt).
+erp_add_test(NAME report_listing_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_listing_test.cpp LIBS framework)
+set_property(TEST report_listing_test APPEND PROPERTY ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
+
+# Not a test: the first page of a sample listing as a PNG, to look at.
+add_executable(report_listing_png ${CMAKE_CURRENT_LIST_DIR}/report_listing_png.cpp)
+target_link_libraries(report_listing_png PRIVATE framework)
