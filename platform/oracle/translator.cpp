@@ -231,12 +231,25 @@ class Translator {
         return;
       }
     }
-    if (onlyChain) {
-      if (last.IsName() && IsDate(v, s, a, b)) tr_.dateColumns.insert(last.tok.upper);
-      return;
-    }
     std::string name;
-    for (size_t i = s[a]; i <= s[b]; ++i) {
+    if (onlyChain) {
+      // A column keeps its own name; pseudo-columns, sequences and package functions are
+      // rewritten into calls, so they get the name Oracle gives them.
+      std::string full;
+      for (size_t i = a; i <= b; ++i) full += v[s[i]].IsOp(".") ? "." : v[s[i]].tok.upper;
+      bool named = last.tok.kind == Tok::Ident && (last.tok.upper == "NEXTVAL" || last.tok.upper == "CURRVAL");
+      bool pseudo = a == b && last.tok.kind == Tok::Ident &&
+                    (last.tok.upper == "USER" || last.tok.upper == "UID" || last.tok.upper == "SYSDATE");
+      bool routine = b > a && last.IsName() && v[s[a]].IsName() && cat_.IsSchema(v[s[a]].tok.upper) &&
+                     (cat_.FindRoutine(full) || (b == a + 4 && cat_.IsPackage(full.substr(0, full.rfind('.')))));
+      if (!named && !pseudo && !routine) {
+        if (last.IsName() && IsDate(v, s, a, b)) tr_.dateColumns.insert(last.tok.upper);
+        return;
+      }
+      if (named) name = last.tok.upper;
+    }
+    const bool fromText = name.empty();
+    for (size_t i = s[a]; fromText && i <= s[b]; ++i) {
       const Node& n = v[i];
       if (!n.Significant()) continue;
       std::string t = Text(v, i, i + 1);
