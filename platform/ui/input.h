@@ -15,6 +15,13 @@ class TCustomForm;
 class TMenuItem;
 class TCustomComboBox;
 class TCustomRadioGroup;
+class TcxGridTableView;
+class TcxGridColumn;
+class TCustomDBGrid;
+class TColumn;
+class TPageControl;
+class TTabSheet;
+class TDBLookupComboBox;
 }  // namespace ui
 
 namespace ui::input {
@@ -40,6 +47,19 @@ bool Type(std::string_view utf8);
 // Picks an item of a combo box or radio group.
 bool Select(TCustomComboBox& combo, int index);
 bool Select(TCustomRadioGroup& group, int index);
+bool Select(TDBLookupComboBox& combo, int row);
+// Grids of the grid library: the grid control takes the focus first (as for any click); rows
+// are indexes into the view's current row list.
+bool ClickRow(TcxGridTableView& view, int rowIndex);
+bool ClickCell(TcxGridTableView& view, int rowIndex, TcxGridColumn* column);
+bool DblClickRow(TcxGridTableView& view, int rowIndex);
+bool ToggleGroup(TcxGridTableView& view, int rowIndex);
+bool ClickColumnHeader(TcxGridTableView& view, TcxGridColumn& column);
+// The standard data grid: rows are dataset rows.
+bool ClickCell(TCustomDBGrid& grid, int row, TColumn* column);
+bool ClickTitle(TCustomDBGrid& grid, TColumn& column);
+// Clicks a tab of a page control.
+bool SelectPage(TPageControl& pages, TTabSheet& page);
 // Chooses an item of an opened context menu (enabled and visible only).
 bool ChooseMenuItem(TMenuItem& item);
 // The window's close box.
