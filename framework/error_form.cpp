@@ -1,0 +1,121 @@
+#include "framework/error_form.h"
+
+#include "framework/report_hooks.h"
+#include "platform/core/textforms.h"
+#include "spine/global_routines.h"
+#include "spine/shared_query.h"
+
+namespace framework {
+
+TF_Erro* F_Erro = nullptr;
+
+namespace {
+constexpr const char* kAccountingTag = "CTB_ONLINE";
+
+std::string TranslatedMessage(const std::string& raw) {
+  try {
+    spine::SharedQuery q("select VELKA.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    q.Params()[0].SetAsString(raw);
+    q.Open();
+    return q.FieldByName("mensagem").AsString();
+  } catch (const std::exception&) {
+    // Without the server's translation the user still has to see what went wrong.
+    return raw;
+  }
+}
+
+void RunAccountingBlock(const std::string& block) {
+  spine::SharedQuery q(block);
+  q.ExecSQL();
+}
+}  // namespace
+
+TF_Erro::TF_Erro(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("F_Erro");
+  SetBorderStyle(ui::TFormBorderStyle::bsNone);
+  SetPosition(ui::TPosition::poScreenCenter);
+  PopupMenu1 = ui::Make<ui::TPopupMenu>(this, "PopupMenu1");
+  Copiarinformaestcnicas1 = PopupMenu1->AddItem(this, "Copiarinformaestcnicas1", "Copiar informações técnicas");
+  Copiarinformaestcnicas1->OnClick = [this](ui::TObject* s) { Copiarinformaestcnicas1Click(s); };
+  Fechar1 = PopupMenu1->AddItem(this, "Fechar1", "Fechar", ui::TextToShortCut("Enter"));
+  Fechar1->OnClick = [this](ui::TObject* s) { SpeedButton1Click(s); };
+  Memo1 = ui::Make<ui::TMemo>(this, "Memo1", this);
+  Memo1->SetReadOnly(true);
+  Memo1->SetPopupMenu(PopupMenu1);
+  SpeedButton1 = ui::Make<ui::TSpeedButton>(this, "SpeedButton1", this);
+  SpeedButton1->SetCaption("&OK");
+  SpeedButton1->SetFlat(true);
+  SpeedButton1->SetCursor(ui::crHandPoint);
+  SpeedButton1->OnClick = [this](ui::TObject* s) { SpeedButton1Click(s); };
+}
+
+void TF_Erro::SpeedButton1Click(ui::TObject*) { SetModalResult(ui::mrOk); }
+
+void TF_Erro::Copiarinformaestcnicas1Click(ui::TObject*) {
+  std::string text = "****** Mensagem Exibida ******\r\n" + Memo1->Text() + "\r\n\r\n" +
+                     "****** Mensagem Técnica ******\r\n" + sMensagemTecnica;
+  ui::Clipboard().SetText(text);
+}
+
+void TF_Erro::Translate(ui::TObject*, const std::exception& E) {
+  std::string raw = E.what();
+  if (raw.find(kAccountingTag) == std::string::npos) {
+    sMensagemTecnica = raw;
+    Memo1->SetText(TranslatedMessage(raw));
+    ShowModal();
+    return;
+  }
+
+  RunAccountingBlock("BEGIN VELKA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;");
+  std::exception_ptr failure;
+  TF_ProcessarContabilizacaoInconsistencia* list = nullptr;
+  try {
+    list = ui::CreateForm<TF_ProcessarContabilizacaoInconsistencia>(Owner());
+    list->Q_Inconsistencia.Close();
+    list->Q_Inconsistencia.Open();
+    if (!list->Q_Inconsistencia.IsEmpty()) list->ShowModal();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  ui::TComponent::Free(list);
+  // The next accounting error must start from an empty list, whatever happened above.
+  RunAccountingBlock(
+      "BEGIN VELKA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; "
+      "DELETE FROM VELKA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;");
+  if (failure) std::rethrow_exception(failure);
+}
+
+// ---- TF_ProcessarContabilizacaoInconsistencia ----------------------------------------------------
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(ui::TComponent* owner)
+    : TF_Single_Form5(owner) {
+  SetName("F_ProcessarContabilizacaoInconsistencia");
+  SetCaption("Inconsistências Contábeis");
+  Q_Inconsistencia.SetName("Q_Inconsistencia");
+  Q_Inconsistencia.SetDatabaseName(spine::kDatabaseName);
+  Q_Inconsistencia.SQL().SetText(
+      "SELECT I.*, SUBSTR(I.DESCRICAO_ERRO, 1, 250) DESCRICAO\n"
+      "FROM VELKA_FIS.INCONSISTENCIA_CONTABILIZACAO I\n"
+      "ORDER BY I.DATA, I.ESPECIE");
+  DS_Inconsistencia.SetName("DS_Inconsistencia");
+  DS_Inconsistencia.SetDataSet(&Q_Inconsistencia);
+  B_Imprime = AddToolButton("B_Imprime", "&Imprime", "Imprimir o relatório");
+  B_Imprime->OnClick = [this](ui::TObject* s) { B_ImprimeClick(s); };
+  OnCreate = [this](ui::TObject* s) { FormCreate(s); };
+  OnShow = [this](ui::TObject* s) { FormShow(s); };
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(ui::TObject* Sender) {
+  TF_Single_Form5::FormCreate(Sender);
+  core::Variant empresa = spine::RetornaEmpresa();
+  sEmpresaContabil = spine::RetornaNomeEmpresa(empresa.IsNull() ? 0 : empresa.AsFloat());
+  std::string hoje = core::DateToStr(spine::DataHoraServidor());
+  sPeriodoContabil = hoje + " a " + hoje;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormShow(ui::TObject* Sender) { TF_Single_Form5::FormShow(Sender); }
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(ui::TObject*) {
+  if (Reports().printInconsistencies) Reports().printInconsistencies(*this);
+}
+
+}  // namespace framework

@@ -1,0 +1,48 @@
+#pragma once
+// The application's exception handler: the raw message becomes the user's message through the
+// server's translation and shows in a small modal form that keeps the raw text for support.
+// Errors of the online accounting postings (tagged CTB_ONLINE) show the inconsistency list instead.
+#include <exception>
+#include <string>
+
+#include "framework/base_forms.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+
+namespace framework {
+
+class TF_Erro : public ui::TForm {
+ public:
+  explicit TF_Erro(ui::TComponent* owner);
+
+  ui::TMemo* Memo1;
+  ui::TSpeedButton* SpeedButton1;
+  ui::TPopupMenu* PopupMenu1;
+  ui::TMenuItem* Copiarinformaestcnicas1;
+  ui::TMenuItem* Fechar1;
+  // The raw message of the last translated exception.
+  std::string sMensagemTecnica;
+
+  void Translate(ui::TObject* Sender, const std::exception& E);
+  void SpeedButton1Click(ui::TObject* Sender);
+  void Copiarinformaestcnicas1Click(ui::TObject* Sender);
+};
+
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
+ public:
+  explicit TF_ProcessarContabilizacaoInconsistencia(ui::TComponent* owner);
+
+  db::TQuery Q_Inconsistencia;
+  db::TDataSource DS_Inconsistencia;
+  ui::TSpeedButton* B_Imprime;
+  std::string sEmpresaContabil;
+  std::string sPeriodoContabil;
+
+  void FormCreate(ui::TObject* Sender);
+  void FormShow(ui::TObject* Sender);
+  void B_ImprimeClick(ui::TObject* Sender);
+};
+
+extern TF_Erro* F_Erro;
+
+}  // namespace framework

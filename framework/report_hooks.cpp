@@ -1,0 +1,10 @@
+#include "framework/report_hooks.h"
+
+namespace framework {
+
+ReportHooks& Reports() {
+  static ReportHooks hooks;
+  return hooks;
+}
+
+}  // namespace framework

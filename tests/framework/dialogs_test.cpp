@@ -1,0 +1,122 @@
+// The confirmation dialogs: the supervisor's login proved by a second connection, the right it
+// unlocks, and the reason dialog.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "framework/dialogs.h"
+
+namespace {
+
+using namespace framework;
+
+class LoginDialog : public fwtest::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    database->CreateUser("SUPERV", "senha.sup");
+    F_Login_Confirmacao = ui::CreateForm<TF_Login_Confirmacao>(nullptr);
+  }
+  void TearDown() override {
+    ui::FreeAndNil(F_Login_Confirmacao);
+    DatabaseFixture::TearDown();
+  }
+  // Shows the dialog; the script types a user and a password and presses Enter in the password.
+  void Login(const std::string& user, const std::string& password) {
+    ui.ExpectModal("TF_Login_Confirmacao", [&, user, password](ui::TCustomForm&) {
+      EXPECT_EQ(F_Login_Confirmacao->Usuario->Text(), cfg.user) << "the session's user comes first";
+      F_Login_Confirmacao->Usuario->SetText("");
+      ui.Type(user);
+      ui.Focus(*F_Login_Confirmacao->Senha);
+      ui.Type(password);
+      ui.Enter();
+      if (F_Login_Confirmacao->ModalResult() == ui::mrNone) {
+        EXPECT_EQ(ui.FocusedName(), "Senha");
+        ui.Escape();
+      }
+    });
+    F_Login_Confirmacao->ShowModal();
+  }
+};
+
+TEST_F(LoginDialog, TheRightPairConnectsTheWrongOneIsRefused) {
+  Login("superv", "SENHA.SUP");  // typed in capitals, sent in lower case
+  EXPECT_TRUE(F_Login_Confirmacao->conectou);
+  EXPECT_EQ(F_Login_Confirmacao->current_user, "SUPERV");
+  EXPECT_FALSE(F_Login_Confirmacao->Database_Login.Connected()) << "closing disconnects";
+  EXPECT_TRUE(ui.Dialogs().empty());
+
+  for (auto [user, password] : {std::pair{"SUPERV", "errada"}, std::pair{"NINGUEM", "senha.sup"}}) {
+    ui.ClearDialogs();
+    Login(user, password);
+    EXPECT_FALSE(F_Login_Confirmacao->conectou) << user;
+    ASSERT_EQ(ui.Dialogs().size(), 1u) << user;
+    EXPECT_EQ(ui.Dialogs()[0].request.text, "Senha e usuário não combinam !");
+    EXPECT_EQ(ui.Dialogs()[0].request.kind, ui::TMsgDlgType::mtError);
+  }
+}
+
+TEST_F(LoginDialog, AnUnreachableServerIsRefusedTheSameWay) {
+  module->Database1.Params().SetValue("SERVER NAME", "/nonexistent/server");
+  Login("SUPERV", "senha.sup");
+  EXPECT_FALSE(F_Login_Confirmacao->conectou);
+  ASSERT_EQ(ui.Dialogs().size(), 1u);
+  EXPECT_EQ(ui.Dialogs()[0].request.text, "Senha e usuário não combinam !");
+}
+
+TEST_F(LoginDialog, TheCloseBoxKeepsTheResult) {
+  ui.ExpectModal("TF_Login_Confirmacao", [&](ui::TCustomForm& f) { ui::input::CloseBox(f); });
+  F_Login_Confirmacao->conectou = true;
+  F_Login_Confirmacao->ShowModal();
+  EXPECT_TRUE(F_Login_Confirmacao->conectou);
+}
+
+TEST_F(LoginDialog, TheReturnRightCountsOnlyForAProvenLogin) {
+  Exec("INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES ('SUPERV', 1)");
+  F_Login_Confirmacao->Usuario->SetText("SUPERV");
+  EXPECT_FALSE(permiteClienteDevRomaneio()) << "typed but not proved";
+  Login("SUPERV", "senha.sup");
+  EXPECT_TRUE(permiteClienteDevRomaneio());
+
+  struct Case {
+    const char* value;
+    bool allowed;
+  } cases[] = {{"1", true}, {"0", false}, {"NULL", false}, {"", false}};
+  for (const Case& c : cases) {
+    Exec("DELETE FROM VELKA_RH.FUNCIONARIO WHERE USERNAME = 'SUPERV'");
+    if (*c.value)
+      Exec(std::string("INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES ('SUPERV', ") +
+           c.value + ")");
+    EXPECT_EQ(permiteClienteDevRomaneio(), c.allowed) << (*c.value ? c.value : "no row");
+  }
+  ui::FreeAndNil(F_Login_Confirmacao);
+  EXPECT_FALSE(permiteClienteDevRomaneio());
+}
+
+class ReasonDialog : public ::testing::Test {
+ protected:
+  ui::testing::TestDriver ui;
+};
+
+TEST_F(ReasonDialog, OkNeedsAReasonCancelDoesNot) {
+  auto* f = ui::CreateForm<TF_MotivoSintegra>(nullptr);
+  ui.ExpectModal("TF_MotivoSintegra", [&](ui::TCustomForm&) {
+    ui.Click(*f->B_Sair);
+    EXPECT_FALSE(f->ok);
+    ASSERT_EQ(ui.Dialogs().size(), 1u);
+    EXPECT_EQ(ui.Dialogs()[0].request.text, "Informe um Motivo!");
+    EXPECT_EQ(ui.Dialogs()[0].request.kind, ui::TMsgDlgType::mtWarning);
+    ui.Type("cliente pediu");
+    ui.Escape();  // Esc is the OK of this dialog
+  });
+  f->ShowModal();
+  EXPECT_TRUE(f->ok);
+  EXPECT_EQ(f->Memo1->Text(), "cliente pediu");
+
+  ui.ExpectModal("TF_MotivoSintegra", [&](ui::TCustomForm&) { ui.Click(*f->SpeedButton1); });
+  f->ShowModal();
+  EXPECT_FALSE(f->ok);
+  EXPECT_EQ(ui.Dialogs().size(), 1u) << "cancel asks nothing";
+  ui::TComponent::Free(f);
+}
+
+}  // namespace
