@@ -1,0 +1,246 @@
+// TCobranca: dispatch of the file operations to the bank classes, the banks without files, and
+// the reading and writing of the files themselves.
+#include <gtest/gtest.h>
+
+#include "bank_slips/cnab/cnab_text.h"
+#include "bank_slips/cnab/tcobranca.h"
+#include "bank_slips/registro_bancos.h"
+#include "cnab_support.h"
+#include "platform/core/exceptions.h"
+
+using namespace cobranca;
+using namespace cnabtest;
+
+namespace {
+
+class Cobranca : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cob.NomeArquivo = pasta.Arquivo("arquivo.txt");
+    // A class without file operations, and one whose remittance has a short record.
+    RegistrarClasseBanco("TBanco998");
+    RegistrarClasseBanco("TBanco997");
+    PublicarOperacaoBanco<TGerarRemessa>("TBanco997", opGerarRemessa, [](TCobranca&, TStringList& r) {
+      r = {std::string(400, '0'), std::string(399, '1'), std::string(400, '9')};
+      return true;
+    });
+  }
+  void Titulo(const std::string& banco) {
+    TTitulo t;
+    PreencherCedente(t, banco, "0057", "12345", "7");
+    PreencherTitulo2(t);
+    cob.Titulos().Add(t);
+  }
+  std::string FalhaRemessa() {
+    try {
+      cob.GerarRemessa();
+    } catch (const core::Exception& e) {
+      EXPECT_FALSE(std::filesystem::exists(cob.NomeArquivo));
+      return e.what();
+    }
+    ADD_FAILURE() << "accepted";
+    return {};
+  }
+  std::string FalhaRetorno() {
+    try {
+      cob.LerRetorno();
+    } catch (const core::Exception& e) {
+      return e.what();
+    }
+    ADD_FAILURE() << "accepted";
+    return {};
+  }
+  // A return file of three 400-character lines whose header names `banco`.
+  void Retorno400(const std::string& banco) {
+    GravarBytes(cob.NomeArquivo, ArquivoCrLf({Linha(400).Em(1, "02RETORNO01COBRANCA").Em(77, banco),
+                                              Linha(400).Em(1, "1"), Linha(400).Em(1, "9")}));
+  }
+
+  PastaTemporaria pasta;
+  TCobranca cob;
+};
+
+TEST_F(Cobranca, NewComponentDefaults) {
+  TCobranca c;
+  EXPECT_EQ(c.NomeArquivo, "");
+  EXPECT_EQ(c.NumeroArquivo, 0);
+  EXPECT_EQ(c.DataArquivo, 0);
+  EXPECT_EQ(c.LayoutArquivo, laCNAB400);
+  EXPECT_EQ(c.TipoMovimento, tmRetorno);
+  EXPECT_EQ(c.Titulos().Count(), 0);
+}
+
+TEST_F(Cobranca, AnEmptyCollectionIsRefusedBeforeAnyBankIsAsked) {
+  EXPECT_EQ(FalhaRemessa(), "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
+}
+
+TEST_F(Cobranca, BanksWithoutFilesRefuseWithTheirOwnTexts) {
+  struct Caso {
+    const char* banco;
+    const char* remessa;
+    const char* retorno;
+  } casos[] = {
+      {"1", "Geração de arquivo remessa não está disponível para o banco 001 - Banco do Brasil SA",
+       "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA"},
+      {"004", "Geração de arquivo remessa não está disponível para o banco 004 - BANCO DO NORDESTE",
+       "Processamento de arquivo retorno não está disponível para o banco 004 - BANCO DO NORDESTE"},
+      {"275", "Geração de arquivo remessa não está disponível para o banco 356 - Banco Real S.A.",
+       "Processamento de arquivo retorno não está disponível para o banco 356 - Banco Real S.A."},
+      {"356", "Geração de arquivo remessa não está disponível para o banco 356 - Banco Real ABN AMRO",
+       "Processamento de arquivo retorno não está disponível para o banco 356 - Banco Real ABN AMRO"},
+      {"033", "Geração de arquivo remessa não está disponível para o banco 033 - Santander",
+       "Processamento de arquivo retorno não está disponível para o banco 033 - Santander"},
+      {"453", "Geração de arquivo remessa não está disponível para o banco 453 - BANCO RURAL",
+       "Processamento de arquivo retorno não está disponível para o banco 453 - BANCO RURAL"},
+      {"422", "Geração de arquivo remessa não está disponível para o banco 422 - Banco Safra",
+       "Processamento de arquivo retorno não está disponível para o banco 422 - Banco Safra"},
+      {"399", "Geração de arquivo remessa não está disponível para o banco 399 - HSBC",
+       "Processamento de arquivo retorno não está disponível para o banco 399 - HSBC"},
+      {"479", "Geração de arquivo remessa não está disponível para o banco 479 - Bank Boston",
+       "Processamento de arquivo retorno não está disponível para o banco 479 - Bank Boston"},
+      {"409", "Geração de arquivo remessa não está disponível para o banco 409 - UNIBANCO",
+       "Processamento de arquivo retorno não está disponível para o banco 409 - UNIBANCO"},
+      {"347", "Geração de arquivo remessa não está disponível para o banco 347 - SUDAMERIS",
+       "Processamento de arquivo remessa não está disponível para o banco 347 - SUDAMERIS"},
+      {"745", "Geração de arquivo remessa não está disponível para o banco 745 - CITIBANK",
+       "Processamento de arquivo retorno não está disponível para o banco 745 - CITIBANK"},
+      {"246", "Geração de arquivo remessa não está disponível para o banco 246 - ABC do Brasil",
+       "Processamento de arquivo retorno não está disponível para o banco 246 - ABC do Brasil"},
+      {"212", "Geração de arquivo remessa não está disponível para o banco 212 -  Banco Original S/A",
+       "Processamento de arquivo retorno não está disponível para o banco 212 -  Banco Original S/A"},
+      {"643", "Geração de arquivo remessa não está disponível para o banco 643 - Banco Pine S/A",
+       "Processamento de arquivo retorno não está disponível para o banco 643 - Banco Pine S/A"},
+      {"021", "Geração de arquivo remessa não está disponível para o banco 021 - BANESTES",
+       "Processamento de arquivo retorno não está disponível para o banco 021 - BANESTES"},
+      {"604", "Geração de arquivo remessa não está disponível para o banco 604 - BANCO INDUSTRIAL DO BRASIL",
+       "Processamento de arquivo remessa não está disponível para o banco 604 - BANCO INDUSTRIAL DO BRASIL"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.banco);
+    cob.Titulos().Clear();
+    Titulo(c.banco);
+    EXPECT_EQ(FalhaRemessa(), c.remessa);
+    Retorno400(CodigoBanco3(c.banco));
+    EXPECT_EQ(FalhaRetorno(), c.retorno);
+    std::filesystem::remove(cob.NomeArquivo);
+  }
+}
+
+TEST_F(Cobranca, SilentBanksAnswerFalseAndWriteNothing) {
+  TTitulo anterior;
+  anterior.NossoNumero = "antes";
+  for (const char* banco : {"707", "237", "748", "756", "224", "329", "457"}) {
+    SCOPED_TRACE(banco);
+    cob.Titulos().Clear();
+    Titulo(banco);
+    EXPECT_FALSE(cob.GerarRemessa());
+    EXPECT_FALSE(std::filesystem::exists(cob.NomeArquivo));
+    // The reading answers what the bank answered, and the collection stays as it was.
+    Retorno400(banco);
+    EXPECT_FALSE(cob.LerRetorno());
+    ASSERT_EQ(cob.Titulos().Count(), 1);
+    std::filesystem::remove(cob.NomeArquivo);
+  }
+}
+
+TEST_F(Cobranca, DispatchFailures) {
+  Titulo("999");
+  EXPECT_EQ(FalhaRemessa(), "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
+  Retorno400("999");
+  EXPECT_EQ(FalhaRetorno(), "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
+  std::filesystem::remove(cob.NomeArquivo);
+
+  cob.Titulos().Clear();
+  Titulo("998");
+  EXPECT_EQ(FalhaRemessa(), "A geração de arquivo remessa para o banco 998 não está disponível");
+  Retorno400("998");
+  EXPECT_EQ(FalhaRetorno(), "O processamento de arquivo retorno do banco 998 não está disponível");
+}
+
+TEST_F(Cobranca, ARecordOfAnotherLengthNeverReachesTheFile) {
+  Titulo("997");
+  std::string msg = FalhaRemessa();
+  EXPECT_NE(msg.find("399"), std::string::npos) << msg;
+}
+
+TEST_F(Cobranca, MovementBecomesRemittanceUnlessItIsATest) {
+  struct Caso {
+    TTipoMovimento antes, depois;
+  } casos[] = {{tmRetorno, tmRemessa}, {tmOutro, tmRemessa}, {tmRetornoTeste, tmRemessa},
+               {tmRemessaTeste, tmRemessaTeste}, {tmRemessa, tmRemessa}};
+  Titulo("237");
+  for (const Caso& c : casos) {
+    cob.TipoMovimento = c.antes;
+    cob.GerarRemessa();
+    EXPECT_EQ(cob.TipoMovimento, c.depois) << c.antes;
+  }
+}
+
+TEST_F(Cobranca, ReturnFileChecks) {
+  Titulo("341");
+  const std::string nome = cob.NomeArquivo;
+  EXPECT_EQ(FalhaRetorno(), "O arquivo " + nome + " não foi localizado");
+  EXPECT_EQ(cob.Titulos().Count(), 1) << "a failed reading leaves the titles as they were";
+
+  GravarBytes(nome, ArquivoCrLf({Linha(400).Em(1, "02RETORNO01COBRANCA").Em(77, "341"), Linha(400).Em(1, "9")}));
+  EXPECT_FALSE(cob.LerRetorno()) << "two lines";
+  EXPECT_EQ(cob.Titulos().Count(), 1);
+
+  struct Caso {
+    const char* nome;
+    std::string primeira;
+    TLayoutArquivo layout;
+    std::string mensagem;
+  } casos[] = {
+      {"399 characters", std::string(399, '0'), laOutro,
+       nome + " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400"},
+      {"240 without 2 at 143", Linha(240).Em(1, "104").Em(143, "1"), laCNAB240,
+       nome + " não é um arquivo de retorno de cobrança com layout CNAB240"},
+      {"400 with another prefix", Linha(400).Em(1, "01REMESSA01COBRANCA").Em(77, "341"), laCNAB400,
+       nome + " não é um arquivo de retorno de cobrança com layout CNAB400"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    cob.LayoutArquivo = c.layout == laCNAB400 ? laCNAB240 : laCNAB400;
+    GravarBytes(nome, ArquivoCrLf({c.primeira, "x", "y"}));
+    EXPECT_EQ(FalhaRetorno(), c.mensagem);
+    EXPECT_EQ(cob.LayoutArquivo, c.layout);
+    EXPECT_EQ(cob.Titulos().Count(), 1);
+  }
+}
+
+TEST(ArquivoTexto, ReturnLinesEndAtAnyLineBreakAndCountBytes) {
+  PastaTemporaria pasta;
+  const std::string arquivo = pasta.Arquivo("r.txt");
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    std::vector<std::string> linhas;
+  } casos[] = {
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"LF only, no final break", "a\nb", {"a", "b"}},
+      {"CR only", "a\rb\r", {"a", "b"}},
+      {"an empty line inside stays", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"Latin-1 bytes are one character each", "S\xC3O\r\n", {"S\xC3O"}},
+      {"a UTF-8 byte-order mark brings the text to single bytes", "\xEF\xBB\xBFS\xC3\x83O\r\n", {"S\xC3O"}},
+  };
+  for (const Caso& c : casos) {
+    GravarBytes(arquivo, c.bytes);
+    EXPECT_EQ(cnab::LoadReturnLines(arquivo), c.linhas) << c.nome;
+  }
+}
+
+TEST(ArquivoTexto, RemittanceIsSingleByteWithCrLfAndReplacesTheFile) {
+  PastaTemporaria pasta;
+  const std::string arquivo = pasta.Arquivo("r.rem");
+  GravarBytes(arquivo, "old content that is longer than the new one");
+  cnab::SaveRemittance(arquivo, {"AB", "S\xC3\x83O"});
+  EXPECT_EQ(LerBytes(arquivo), "AB\r\nS\xC3O\r\n");
+  // Nothing but the file is left in the folder.
+  int n = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(pasta.Caminho())) ++n;
+  EXPECT_EQ(n, 1);
+  EXPECT_THROW(cnab::SaveRemittance(pasta.Arquivo("no/such/folder.rem"), {"A"}), core::Exception);
+}
+
+}  // namespace
