@@ -75,7 +75,8 @@ std::vector<Token> Tokenize(std::string_view s, bool plsql) {
         if (t->text[k] == '"') ++k;
       }
       t->upper = name;
-    } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+    } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])) &&
+                                !(i > 0 && s[i - 1] == '.'))) {  // 1..4 is a range
       while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
       if (i < n && s[i] == '.' && !(i + 1 < n && s[i + 1] == '.')) {
         ++i;

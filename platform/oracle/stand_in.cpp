@@ -289,6 +289,11 @@ std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds
     return nullptr;
   }
   auto t = Translation(text);
+  if (!t->createdSequence.empty()) {  // sequences live in the catalog, not in the engine
+    AfterDdl(*t);
+    rowsAffected = 0;
+    return nullptr;
+  }
   sqlite3_stmt* stmt = Prepare(t->sql, text);
   for (size_t i = 0; i < t->binds.size(); ++i) {
     const Bind* found = nullptr;

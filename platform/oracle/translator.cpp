@@ -426,6 +426,7 @@ class Translator {
             v[j].tok.text = "FROM";
           } else {
             v.insert(v.begin() + static_cast<long>(i) + 1, {Node::Space(), Node::Ident("FROM")});
+            i += 2;  // past the FROM, which must not reset the target's state
           }
           inFrom = false;
           tablePos = true;

@@ -1,0 +1,185 @@
+// Oracle statements through the stand-in: each case gives the result Oracle gives.
+#include <gtest/gtest.h>
+
+#include "platform/core/exceptions.h"
+#include "stand_in_fixture.h"
+
+namespace oratest {
+namespace {
+
+struct Case {
+  const char* what;
+  const char* before;  // a statement run first ("" for none)
+  const char* query;
+  const char* expected;
+  oracle::Binds binds = {};
+};
+
+const Case kCases[] = {
+    // NULL semantics
+    {"'' is NULL", "", "SELECT NVL('', 'vazio') V FROM DUAL", "V\nvazio"},
+    {"comparing with '' finds nothing", "", "SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE NOME <> ''", "N\n0"},
+    {"a bound '' is NULL", "", "SELECT COUNT(*) N FROM DUAL WHERE :V IS NULL", "N\n1", {{"V", core::Variant("")}}},
+    {"|| skips NULL", "", "SELECT 'a' || NULL || 'b' X FROM DUAL", "X\nab"},
+    {"|| with a NULL column and a number in pt-BR form", "",
+     "SELECT NOME || ' ' || PRECO X, 'R$ ' || 2.5 Y FROM VELKA_VEN.PRODUTO WHERE CODIGO = 2", "X|Y\nAlcatra |R$ 2,5"},
+    {"ascending puts NULLs last", "", "SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY PRECO",
+     "NOME\nCostela\nPicanha\nAlcatra"},
+    {"descending puts NULLs first", "", "SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY PRECO DESC, NOME",
+     "NOME\nAlcatra\nPicanha\nCostela"},
+    {"an explicit NULLS FIRST holds", "", "SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY PRECO NULLS FIRST",
+     "NOME\nAlcatra\nCostela\nPicanha"},
+    // text
+    {"LIKE is case-sensitive", "",
+     "SELECT (SELECT COUNT(*) FROM VELKA_VEN.PRODUTO WHERE NOME LIKE 'pic%') A, "
+     "(SELECT COUNT(*) FROM VELKA_VEN.PRODUTO WHERE NOME LIKE 'Pic%') B FROM DUAL",
+     "A|B\n0|1"},
+    {"UPPER and LOWER of accented letters", "", "SELECT UPPER('ação') U, LOWER('ÁGUA É') L FROM DUAL",
+     "U|L\nAÇÃO|água é"},
+    {"SUBSTR counts characters", "", "SELECT SUBSTR('ação', 2, 2) A, SUBSTR('ação', -1) B FROM DUAL", "A|B\nçã|o"},
+    {"INSTR, LPAD, RPAD, REPLACE", "",
+     "SELECT INSTR('a,b,c', ',', 1, 2) I, LPAD('7', 3, '0') L, RPAD('ab', 4, '*') R, REPLACE('a-b-c', '-') X "
+     "FROM DUAL",
+     "I|L|R|X\n4|007|ab**|abc"},
+    {"GREATEST and LEAST", "", "SELECT GREATEST(1, 5, 3) G, LEAST('b', 'a') L FROM DUAL", "G|L\n5|a"},
+    {"WM_CONCAT joins with commas", "",
+     "SELECT WM_CONCAT(NOME) FROM (SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY CODIGO)",
+     "WM_CONCAT(NOME)\nPicanha,Alcatra,Costela"},
+    // numbers
+    {"division is exact", "", "SELECT 7 / 2 D FROM DUAL", "D\n3.5"},
+    {"TRUNC of a number", "", "SELECT TRUNC(12.3456, 2) A, TRUNC(-7.9) B FROM DUAL", "A|B\n12.34|-7"},
+    {"ROUND is decimal, half away from zero", "",
+     "SELECT ROUND(2.675, 2) A, ROUND(-2.5) B, ROUND(1234.5678, -2) C FROM DUAL", "A|B|C\n2.68|-3|1200"},
+    {"TO_CHAR with a number mask", "",
+     "SELECT TO_CHAR(1234.5, 'FM999G990D00') A, TO_CHAR(0.5, 'FM990D00') B, "
+     "TO_CHAR(1234567.891, 'FM999G999G990D000') C FROM DUAL",
+     "A|B|C\n1.234,50|0,50|1.234.567,891"},
+    {"TO_CHAR without a mask and TO_NUMBER under pt-BR NLS", "",
+     "SELECT TO_CHAR(2.5) A, TO_NUMBER('1234,5') B FROM DUAL", "A|B\n2,5|1234.5"},
+    {"DECODE", "",
+     "SELECT DECODE(2, 1, 'um', 2, 'dois', 'outro') A, DECODE(9, 1, 'um', 'outro') B, "
+     "DECODE(NULL, NULL, 'nulo', 'x') C FROM DUAL",
+     "A|B|C\ndois|outro|nulo"},
+    {"NVL2", "", "SELECT NVL2(NULL, 'a', 'b') A, NVL2(1, 'a', 'b') B FROM DUAL", "A|B\nb|a"},
+    {"SUM OVER ()", "", "SELECT CODIGO, SUM(PRECO) OVER () TOTAL FROM VELKA_VEN.PRODUTO ORDER BY CODIGO",
+     "CODIGO|TOTAL\n1|84.4\n2|84.4\n3|84.4"},
+    {"COUNT OVER (PARTITION BY)", "",
+     "SELECT CODIGO, COUNT(*) OVER (PARTITION BY NVL2(PRECO, 1, 0)) N FROM VELKA_VEN.PRODUTO ORDER BY CODIGO",
+     "CODIGO|N\n1|2\n2|1\n3|2"},
+    // dates
+    {"SYSDATE is the server clock", "", "SELECT SYSDATE FROM DUAL", "SYSDATE\n2026-03-10 14:30:00"},
+    {"date arithmetic", "",
+     "SELECT SYSDATE - 1 ONTEM, SYSDATE - 6/24 CEDO, CADASTRO + 30 VENCE FROM VELKA_VEN.PRODUTO WHERE CODIGO = 1",
+     "ONTEM|CEDO|VENCE\n2026-03-09 14:30:00|2026-03-10 08:30:00|2026-02-14 08:00:00"},
+    {"difference of dates is a number of days", "",
+     "SELECT TRUNC(SYSDATE) - TO_DATE('01/03/2026', 'DD/MM/YYYY') D FROM DUAL", "D\n9"},
+    {"TRUNC of a date", "", "SELECT TRUNC(SYSDATE) D, TRUNC(SYSDATE, 'MM') M FROM DUAL",
+     "D|M\n2026-03-10 00:00:00|2026-03-01 00:00:00"},
+    {"TO_CHAR with a date mask", "", "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') T FROM DUAL",
+     "T\n10/03/2026 14:30:00"},
+    {"TO_DATE accepts other separators than its mask", "",
+     "SELECT TO_DATE('01/02/2026', 'DD-MM-YYYY') D FROM DUAL", "D\n2026-02-01 00:00:00"},
+    {"DATE columns, MAX and NVL of them stay dates", "",
+     "SELECT MAX(CADASTRO) M, NVL(MIN(CASE WHEN CODIGO = 3 THEN CADASTRO END), SYSDATE) N FROM VELKA_VEN.PRODUTO",
+     "M|N\n2026-02-01 00:00:00|2026-03-10 14:30:00"},
+    {"text written into NUMBER and DATE columns converts under NLS",
+     "INSERT INTO VELKA_VEN.PRODUTO (CODIGO, NOME, PRECO, CADASTRO) VALUES ('4', 'Maminha', '12,5', '15/03/2026')",
+     "SELECT CODIGO, PRECO, CADASTRO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 4",
+     "CODIGO|PRECO|CADASTRO\n4|12.5|2026-03-15 00:00:00"},
+    // names
+    {"quoted accented aliases kept, unquoted names upper-cased", "",
+     "select codigo \"Código\", nome as \"Cod. Produto\", preco valor, cadastro from velka_ven.produto "
+     "where codigo = 1",
+     "Código|Cod. Produto|VALOR|CADASTRO\n1|Picanha|59.9|2026-01-15 08:00:00"},
+    {"an expression is named after its text", "", "select 1 + 1, nvl(null, 2) from dual", "1+1|NVL(NULL,2)\n2|2"},
+    {"a schema table answers to its bare name", "",
+     "SELECT VELKA_VEN.PRODUTO.NOME FROM VELKA_VEN.PRODUTO WHERE PRODUTO.CODIGO = 3", "NOME\nCostela"},
+    {"UPDATE with the table's bare name in WHERE",
+     "UPDATE VELKA_VEN.PRODUTO SET PRECO = PRECO * 2 WHERE PRODUTO.CODIGO = 3",
+     "SELECT PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 3", "PRECO\n49"},
+    {"DELETE without FROM", "DELETE VELKA_VEN.PRODUTO WHERE CODIGO = 2",
+     "SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO", "N\n2"},
+    {"DELETE with an alias", "DELETE FROM VELKA_VEN.PRODUTO P WHERE P.CODIGO = 2",
+     "SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO", "N\n2"},
+    {"USER and UID", "", "SELECT USER, UID FROM DUAL", "USER|UID\nSCOTT|101"},
+    {"MINUS", "", "SELECT CODIGO FROM VELKA_VEN.PRODUTO MINUS SELECT 2 FROM DUAL ORDER BY 1", "CODIGO\n1\n3"},
+    // sequences, routines, ROWNUM
+    {"NEXTVAL twice gives the next values", "SELECT VELKA.SQ_TESTE.NEXTVAL FROM DUAL",
+     "SELECT VELKA.SQ_TESTE.NEXTVAL FROM DUAL", "NEXTVAL\n15"},
+    {"CURRVAL after NEXTVAL", "SELECT VELKA.SQ_TESTE.NEXTVAL FROM DUAL",
+     "SELECT VELKA.SQ_TESTE.CURRVAL C FROM DUAL", "C\n10"},
+    {"every table has its SQ_ sequence", "", "SELECT VELKA_VEN.SQ_PRODUTO.NEXTVAL N FROM DUAL", "N\n1"},
+    {"package function without parentheses", "", "SELECT VELKA.PKG_TESTE.VERSAO FROM DUAL",
+     "VELKA.PKG_TESTE.VERSAO\nv1"},
+    {"routine names in any letter case, with arguments", "",
+     "select velka.pkg_teste.dobro(21) d, Velka.F_Soma(1, 2) s from dual", "D|S\n42|3"},
+    {"a routine's '' is NULL", "", "SELECT NVL(VELKA.PKG_TESTE.VAZIO, 'nulo') V FROM DUAL", "V\nnulo"},
+    {"table function in FROM", "", "SELECT N, QUADRADO FROM TABLE(VELKA_VEN.PKG_TESTE.PPL_FAIXA(3)) ORDER BY N",
+     "N|QUADRADO\n1|1\n2|4\n3|9"},
+    {"table function correlated with an earlier table", "",
+     "SELECT P.CODIGO, F.N FROM VELKA_VEN.PRODUTO P, TABLE(VELKA_VEN.PKG_TESTE.PPL_FAIXA(P.CODIGO)) F "
+     "WHERE P.CODIGO <= 2 ORDER BY 1, 2",
+     "CODIGO|N\n1|1\n2|1\n2|2"},
+    {"ROWNUM <= 1", "", "SELECT COUNT(*) N FROM (SELECT NOME FROM VELKA_VEN.PRODUTO WHERE ROWNUM <= 1)", "N\n1"},
+    {"ROWNUM with another condition", "",
+     "SELECT NOME FROM VELKA_VEN.PRODUTO WHERE PRECO IS NULL AND ROWNUM <= 1", "NOME\nAlcatra"},
+    {"ROWNUM over an ordered inline view", "",
+     "SELECT NOME FROM (SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY NOME) WHERE ROWNUM <= 2",
+     "NOME\nAlcatra\nCostela"},
+    {"literals and marker comments pass intact", "",
+     "SELECT /*PRG #4760*/ 'a''b -- não' X FROM DUAL /* FILTRO */", "X\na'b -- não"},
+};
+
+class Translation : public StandInTest {};
+
+TEST_F(Translation, StatementsGiveOraclesResults) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    s->StartTransaction();
+    try {
+      if (*c.before) Exec(c.before);
+      EXPECT_EQ(Rows(c.query, c.binds), c.expected) << c.query;
+    } catch (const core::EDatabaseError& e) {
+      ADD_FAILURE() << e.Message() << "\n" << e.Statement();
+    }
+    s->Rollback();
+  }
+}
+
+TEST_F(Translation, ColumnTypesFollowTheDeclarations) {
+  oracle::Binds none;
+  auto c = s->Execute("SELECT CODIGO, NOME, CADASTRO, PRECO * 2 DOBRO, SYSDATE + 1 AMANHA FROM VELKA_VEN.PRODUTO", none);
+  const auto& cols = c->Columns();
+  ASSERT_EQ(cols.size(), 5u);
+  EXPECT_EQ(cols[0].type, oracle::ColumnType::Float);
+  EXPECT_EQ(cols[1].type, oracle::ColumnType::String);
+  EXPECT_EQ(cols[1].size, 60);
+  EXPECT_EQ(cols[2].type, oracle::ColumnType::DateTime);
+  EXPECT_EQ(cols[3].type, oracle::ColumnType::Float);
+  EXPECT_EQ(cols[4].type, oracle::ColumnType::DateTime);
+}
+
+TEST_F(Translation, BindsOfOneNameAndOfEveryType) {
+  oracle::Binds b{{"COD", 1.0}, {"DATA", core::Variant::DateTime(core::EncodeDate(2026, 1, 1))}};
+  EXPECT_EQ(Rows("SELECT NOME FROM VELKA_VEN.PRODUTO WHERE CODIGO = :COD OR CODIGO = :cod + 2 AND CADASTRO > :DATA "
+                 "ORDER BY 1",
+                 b),
+            "NOME\nPicanha");
+  std::string bytes("\x00\x01zz", 4);
+  Exec("INSERT INTO VELKA.PREFERENCIA (ID, PREFERENCIA) VALUES (1, :B)", {{"B", core::Variant::Blob(bytes)}});
+  oracle::Binds none;
+  auto c = s->Execute("SELECT PREFERENCIA FROM VELKA.PREFERENCIA", none);
+  ASSERT_TRUE(c->Next());
+  EXPECT_EQ(c->Columns()[0].type, oracle::ColumnType::Blob);
+  EXPECT_EQ(c->Value(0).Bytes(), bytes);
+}
+
+TEST_F(Translation, RowsAffectedOfDml) {
+  Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO > 1");
+  EXPECT_EQ(s->RowsAffected(), 2);
+  Exec("DELETE VELKA_VEN.PRODUTO WHERE CODIGO = 99");
+  EXPECT_EQ(s->RowsAffected(), 0);
+}
+
+}  // namespace
+}  // namespace oratest
