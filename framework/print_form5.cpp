@@ -1,9 +1,11 @@
 #include "framework/print_form5.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "framework/preview.h"
+#include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
@@ -108,15 +110,15 @@ bool TF_Print_Form5::PodeSobrescrever(const std::string& path) {
 report::Workbook TF_Print_Form5::PlanilhaRelatorio(db::TDataSet& Q_Registro) {
   report::Workbook book;
   report::Sheet& sheet = book.AddSheet("Relatório");
-  book.AddSheet("Plan2");
   for (int c = 0; c < Q_Registro.FieldCount(); ++c)
     sheet.Set(0, c, report::Cell::Text(Q_Registro.Fields(c).DisplayName()));
-  if (!Q_Registro.Active()) return book;
-  for (int r = 0; r < Q_Registro.RowCount(); ++r)
+  const int rows = Q_Registro.Active() ? Q_Registro.RowCount() : 0;
+  for (int r = 0; r < rows; ++r)
     for (int c = 0; c < Q_Registro.FieldCount(); ++c) {
       report::Cell cell = TypedCell(Q_Registro, r, Q_Registro.Fields(c));
-      if (cell.type != report::CellType::Empty) book.sheets[0].Set(r + 1, c, std::move(cell));
+      if (cell.type != report::CellType::Empty) sheet.Set(r + 1, c, std::move(cell));
     }
+  book.AddSheet("Plan2");  // last: adding a sheet moves the others
   return book;
 }
 

@@ -2,5 +2,7 @@
 # the preview window, the print base form with its exports and the inconsistency report.
 target_sources(framework PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/default_report.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/listagem5.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/listagem5.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/preview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/print_form5.cpp)
 target_link_libraries(framework PUBLIC platform_report)

@@ -7,3 +7,9 @@ set_property(TEST report_listing_test APPEND PROPERTY ENVIRONMENT
 # Not a test: the first page of a sample listing as a PNG, to look at.
 add_executable(report_listing_png ${CMAKE_CURRENT_LIST_DIR}/report_listing_png.cpp)
 target_link_libraries(report_listing_png PRIVATE framework)
+
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+erp_add_test(NAME report_forms_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_forms_test.cpp LIBS framework platform_ui_testing PkgConfig::FREEXL)
+set_property(TEST report_forms_test APPEND PROPERTY ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")

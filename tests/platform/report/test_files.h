@@ -1,5 +1,8 @@
 #pragma once
 // Temporary files and the command-line readers the output tests check with.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -5,10 +5,12 @@
 #include "platform/core/datetime.h"
 #include "platform/report/workbook.h"
 #include "test_files.h"
+#include "xls_reader.h"
 
 using namespace report;
 using report_test::RunCommand;
 using report_test::TempDir;
+using report_test::XlsFile;
 
 namespace {
 
@@ -32,29 +34,6 @@ Workbook Sample() {
   return book;
 }
 
-struct XlsFile {
-  explicit XlsFile(const std::string& path) { ok = freexl_open(path.c_str(), &handle) == FREEXL_OK; }
-  ~XlsFile() {
-    if (handle) freexl_close(handle);
-  }
-  unsigned SheetCount() {
-    unsigned n = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &n);
-    return n;
-  }
-  std::string SheetName(unsigned short i) {
-    const char* name = nullptr;
-    freexl_get_worksheet_name(handle, i, &name);
-    return name ? name : "";
-  }
-  FreeXL_CellValue CellAt(unsigned row, unsigned short col) {
-    FreeXL_CellValue v{};
-    EXPECT_EQ(freexl_get_cell_value(handle, row, col, &v), FREEXL_OK);
-    return v;
-  }
-  const void* handle = nullptr;
-  bool ok = false;
-};
 
 }  // namespace
 

@@ -1,0 +1,33 @@
+#include "platform/report/viewer.h"
+
+namespace report {
+
+TReportViewer::TReportViewer(ui::TComponent* owner) : ui::TCustomControl(owner) {
+  model_.onPageChange = [this](int) {
+    Changed(ui::Change::Page);
+    if (OnPageChange) OnPageChange(this);
+  };
+  model_.onStatusChange = [this](const std::string& status) {
+    status_ = status;
+    if (OnStatusChange) OnStatusChange(this);
+  };
+}
+
+void TReportViewer::SetReport(TPageReport* report) {
+  report_ = report;
+  model_.Clear();
+  Changed(ui::Change::Page);
+}
+
+void TReportViewer::Produce() {
+  if (!report_) return;
+  model_.SetDocument(report_->PrintToDevices());
+  Changed(ui::Change::Page);
+}
+
+void TReportViewer::Print() {
+  if (!report_ || !model_.GetDocument()) return;
+  report_->PrintPages(*model_.GetDocument());
+}
+
+}  // namespace report
