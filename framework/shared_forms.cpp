@@ -2,11 +2,33 @@
 #include "framework/error_form.h"
 #include "spine/library.h"
 #include "spine/unit_init.h"
+#ifdef FRAMEWORK_HAS_GRIDS
+#include "framework/lookups.h"
+#endif
 
 SPINE_UNIT_INITIALIZATION(framework_shared_forms) {
   using namespace framework;
+  using spine::SharedForm;
+#ifdef FRAMEWORK_HAS_GRIDS
   spine::RegisterSharedForm(
-      spine::SharedForm::Erro, [](ui::TComponent* owner) { F_Erro = ui::CreateForm<TF_Erro>(owner); },
+      SharedForm::PesquisaGlobal,
+      [](ui::TComponent* owner) { F_PesquisaGlobal = ui::CreateForm<TF_PesquisaGlobal>(owner); },
+      [] { ui::FreeAndNil(F_PesquisaGlobal); });
+  spine::RegisterSharedForm(
+      SharedForm::PesquisaGlobal2,
+      [](ui::TComponent* owner) { F_PesquisaGlobal2 = ui::CreateForm<TF_PesquisaGlobal2>(owner); },
+      [] { ui::FreeAndNil(F_PesquisaGlobal2); });
+  spine::RegisterSharedForm(
+      SharedForm::PesquisaGlobal5,
+      [](ui::TComponent* owner) { F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(owner); },
+      [] { ui::FreeAndNil(F_PesquisaGlobal5); });
+  spine::RegisterSharedForm(
+      SharedForm::PesquisaGlobal5Report,
+      [](ui::TComponent* owner) { F_PesquisaGlobal5Report = ui::CreateForm<TF_PesquisaGlobal5Report>(owner); },
+      [] { ui::FreeAndNil(F_PesquisaGlobal5Report); });
+#endif
+  spine::RegisterSharedForm(
+      SharedForm::Erro, [](ui::TComponent* owner) { F_Erro = ui::CreateForm<TF_Erro>(owner); },
       [] { ui::FreeAndNil(F_Erro); });
   spine::RegisterErrorTranslator([](ui::TObject* sender, const std::exception& e) {
     if (F_Erro) F_Erro->Translate(sender, e);

@@ -1,0 +1,103 @@
+#include "framework/grid_status.h"
+
+#include <algorithm>
+
+namespace framework {
+
+TcxGridStatus::TcxGridStatus(ui::TcxGridTableView* view) {
+  SaveSelectedRecords(view);
+  SaveExpandedGroups(view);
+  SaveFocusedRecord(view);
+}
+
+std::unique_ptr<TRecordInfo> TcxGridStatus::NewRecordInfo(ui::TcxGridTableView* view, ui::TcxCustomGridRow* row) {
+  auto info = std::make_unique<TRecordInfo>();
+  info->KeyValues = view->DataController().KeyValues(row->RecordIndex());
+  info->ALevel = row->Level();
+  return info;
+}
+
+void TcxGridStatus::SaveSelectedRecords(ui::TcxGridTableView* view) {
+  auto& c = view->Controller();
+  for (int i = 0; i < c.SelectedRowCount(); ++i) SelectedRecords.Add(NewRecordInfo(view, c.SelectedRows(i)));
+  if (c.SelectedColumnCount() > 0) {
+    SelStartItem = c.SelectedColumns(0)->Index();
+    SelEndItem = c.SelectedColumns(c.SelectedColumnCount() - 1)->Index();
+  } else {
+    SelStartItem = SelEndItem = -1;
+  }
+}
+
+void TcxGridStatus::SaveExpandedGroups(ui::TcxGridTableView* view) {
+  auto& rows = view->ViewData();
+  for (int i = 0; i < rows.RowCount(); ++i) {
+    ui::TcxCustomGridRow* row = rows.Rows(i);
+    if (row->Expanded()) GroupRecords.Add(NewRecordInfo(view, row));
+  }
+}
+
+void TcxGridStatus::SaveFocusedRecord(ui::TcxGridTableView* view) {
+  auto& c = view->Controller();
+  if (ui::TcxCustomGridRow* focused = c.FocusedRow()) AFocusedRow = NewRecordInfo(view, focused);
+  TopRow.reset();
+  int top = c.TopRowIndex();
+  if (top != -1 && top < view->ViewData().RowCount()) TopRow = NewRecordInfo(view, view->ViewData().Rows(top));
+}
+
+ui::TcxCustomGridRow* TcxGridStatus::FindGridRecord(ui::TcxGridTableView* view, const TRecordInfo& info) {
+  auto& dc = view->DataController();
+  int wanted = dc.FindRecordIndexByKey(info.KeyValues);
+  if (wanted < 0) return nullptr;
+  auto& rows = view->ViewData();
+  // The count grows as the walk opens the groups that hold the wanted record.
+  for (int i = 0; i < rows.RowCount(); ++i) {
+    ui::TcxCustomGridRow* row = rows.Rows(i);
+    if (!row->IsData()) {
+      std::vector<int> records = row->RecordIndexes();
+      if (std::find(records.begin(), records.end(), wanted) == records.end()) continue;
+      if (row->Level() >= info.ALevel) return row;
+      row->Expand(false);
+    } else if (dc.KeyValues(row->RecordIndex()) == info.KeyValues) {
+      return row;
+    }
+  }
+  return nullptr;
+}
+
+void TcxGridStatus::ExpandSavedGroups(ui::TcxGridTableView* view) {
+  for (int i = 0; i < GroupRecords.Count(); ++i)
+    if (ui::TcxCustomGridRow* row = FindGridRecord(view, *GroupRecords.GetItem(i))) row->Expand(false);
+}
+
+void TcxGridStatus::SelectSavedRecords(ui::TcxGridTableView* view) {
+  auto& c = view->Controller();
+  c.ClearSelection();
+  for (int i = 0; i < SelectedRecords.Count(); ++i)
+    if (ui::TcxCustomGridRow* row = FindGridRecord(view, *SelectedRecords.GetItem(i))) row->SetSelected(true);
+  int count = view->ColumnCount();
+  if (SelStartItem != -1 && SelStartItem < count && SelEndItem >= 0 && SelEndItem < count)
+    c.SelectColumns(view->Columns(SelStartItem), view->Columns(SelEndItem));
+}
+
+void TcxGridStatus::FocusSavedRecord(ui::TcxGridTableView* view) {
+  if (AFocusedRow)
+    if (ui::TcxCustomGridRow* row = FindGridRecord(view, *AFocusedRow)) row->SetFocused(true);
+  if (TopRow)
+    if (ui::TcxCustomGridRow* row = FindGridRecord(view, *TopRow)) view->Controller().SetTopRowIndex(row->Index());
+}
+
+void TcxGridStatus::Restore(ui::TcxGridTableView* view) {
+  // Redrawing stays off for the whole restore, so the grid is not repainted row by row.
+  auto& dc = view->DataController();
+  dc.BeginUpdate();
+  struct EndUpdate {
+    ui::TcxGridTableView::DataControllerT& dc;
+    ~EndUpdate() { dc.EndUpdate(); }
+  } guard{dc};
+  view->ViewData().Collapse(true);
+  ExpandSavedGroups(view);
+  SelectSavedRecords(view);
+  FocusSavedRecord(view);
+}
+
+}  // namespace framework
