@@ -1,0 +1,28 @@
+#pragma once
+// The desktop services as Qt gives them: message boxes, file and print dialogs, the clipboard,
+// the beep and opening a document in its program. In capture mode a dialog is a screen like any
+// other: it is captured when it is the first, then answered as the headless default would.
+#include "platform/ui/services.h"
+
+namespace ui_qt {
+
+class QtServices : public ui::IDialogService, public ui::IClipboard, public ui::IDesktop {
+ public:
+  void SetCapture(bool capture) { capture_ = capture; }
+
+  int Message(const ui::MessageRequest& request) override;
+  std::optional<std::string> FileDialog(const ui::FileDialogRequest& request) override;
+  bool PrintDialog() override;
+  void SetText(const std::string& text) override;
+  std::string Text() const override;
+  void Beep() override;
+  bool OpenDocument(const std::string& path) override;
+
+ private:
+  bool capture_ = false;
+};
+
+// "Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS" → Qt's "Excel XLSX (*.XLSX);;Excel XLS (*.XLS)".
+std::string QtFileFilter(const std::string& filter);
+
+}  // namespace ui_qt

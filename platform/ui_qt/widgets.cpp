@@ -1,0 +1,379 @@
+#include "platform/ui_qt/widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/input.h"
+#include "platform/ui/stdctrls.h"
+
+namespace ui_qt {
+
+using namespace ui;
+
+// ---- text and colours ---------------------------------------------------------------------------
+QString Lines(const std::string& s) {
+  QString q = ToQ(s);
+  q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  q.replace(QChar('\r'), QChar('\n'));
+  return q;
+}
+
+QString PlainCaption(const std::string& caption) {
+  QString in = ToQ(caption), out;
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    if (in[i] == '&') {
+      if (i + 1 < in.size() && in[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += in[i];
+  }
+  return out;
+}
+
+QColor ToQColor(TColor c) {
+  TColor rgb = ColorToRGB(c);
+  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+int Utf16Index(const QString& s, int codePoints) {
+  int i = 0;
+  for (int n = 0; n < codePoints && i < s.size(); ++n) i += (s[i].isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+  return i;
+}
+
+int CodePointIndex(const QString& s, int utf16) {
+  int n = 0;
+  for (int i = 0; i < utf16 && i < s.size(); ++n) i += (s[i].isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+  return n;
+}
+
+namespace {
+
+// The model's text positions count "\r\n" as two characters; a Qt document has one "\n".
+int MemoToQt(const std::string& text, int pos) {
+  QString q = ToQ(text);
+  QString before = q.left(Utf16Index(q, pos));
+  // "\r\n" → "\n" loses one unit; a lone "\r" → "\n" keeps its place.
+  return static_cast<int>(before.size() - before.count(QStringLiteral("\r\n")));
+}
+
+template <class W> W* As(QWidget* w) { return qobject_cast<W*>(w); }
+
+void SetKind(QWidget* w, const char* kind) { w->setProperty("erpKind", QString::fromLatin1(kind)); }
+
+// Runs one user action on the control the widget shows, then lets the modal loops look.
+template <class F> void UserAction(QWidget* w, F action) {
+  TComponent* c = ComponentFor(w);
+  if (!c) return;
+  action(*c);
+  UserEventDone();
+  if (auto* control = dynamic_cast<TControl*>(c); control && WidgetFor(control) == w) SyncWidget(*control, w);
+}
+
+QFont FontOf(const TControl& c, const QFont& base) {
+  QFont f = base;
+  const TFont* m = c.Font();
+  std::string name = m->FontName();
+  // The designed sizes are for narrow Windows faces: a metric-compatible face keeps captions fitting.
+  if (name == "Courier New" || name == "Courier") f.setFamily(QStringLiteral("Liberation Mono"));
+  else if (name == "Times New Roman") f.setFamily(QStringLiteral("Liberation Serif"));
+  else f.setFamily(QStringLiteral("Liberation Sans"));
+  if (m->Size() > 0) f.setPixelSize((m->Size() * 96 + 36) / 72);
+  f.setBold(m->Style() & fsBold);
+  f.setItalic(m->Style() & fsItalic);
+  f.setUnderline(m->Style() & fsUnderline);
+  f.setStrikeOut(m->Style() & fsStrikeOut);
+  return f;
+}
+
+Qt::CursorShape CursorOf(TCursor c) {
+  switch (c) {
+    case crHourGlass: return Qt::WaitCursor;
+    case crSQLWait: return Qt::WaitCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crCross: return Qt::CrossCursor;
+    case crNo: return Qt::ForbiddenCursor;
+    case crNone: return Qt::BlankCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+Qt::Alignment AlignmentOf(TAlignment a) {
+  switch (a) {
+    case TAlignment::taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case TAlignment::taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+// The short part of a hint ("short|long").
+QString ShortHint(const std::string& hint) {
+  QString h = ToQ(hint);
+  qsizetype bar = h.indexOf('|');
+  return bar < 0 ? h : h.left(bar);
+}
+
+void SyncRadioGroup(TCustomRadioGroup& g, QGroupBox* box) {
+  box->setTitle(ToQ(g.Caption()));
+  auto buttons = box->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+  const auto& items = g.Items();
+  if (static_cast<size_t>(buttons.size()) != items.size()) {
+    for (QRadioButton* b : buttons) delete b;
+    buttons.clear();
+    auto* grid = static_cast<QGridLayout*>(box->layout());
+    int columns = std::max(1, g.Columns());
+    int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
+    for (size_t i = 0; i < items.size(); ++i) {
+      auto* b = new QRadioButton(box);
+      b->setAutoExclusive(false);
+      b->setFocusPolicy(Qt::NoFocus);
+      int index = static_cast<int>(i);
+      QObject::connect(b, &QRadioButton::clicked, box, [box, index] {
+        UserAction(box, [index](TComponent& c) { input::Select(dynamic_cast<TCustomRadioGroup&>(c), index); });
+      });
+      grid->addWidget(b, index % std::max(1, rows), index / std::max(1, rows));
+      buttons.push_back(b);
+    }
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    buttons[i]->setText(ToQ(items[i]));
+    buttons[i]->setChecked(static_cast<int>(i) == g.ItemIndex());
+  }
+}
+
+void SyncCombo(TCustomComboBox& c, QComboBox* box) {
+  QStringList items;
+  for (const auto& s : c.Items()) items << ToQ(s);
+  QStringList shown;
+  for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+  if (shown != items) {
+    box->clear();
+    box->addItems(items);
+  }
+  box->setCurrentIndex(c.ItemIndex());
+  if (box->isEditable() && box->lineEdit()->text() != ToQ(c.Text())) box->lineEdit()->setText(ToQ(c.Text()));
+}
+
+void SyncEdit(TCustomEdit& e, QLineEdit* line) {
+  bool focused = e.Focused();
+  QString text = ToQ(focused ? e.Text() : e.DisplayText());
+  if (line->text() != text) line->setText(text);
+  line->setReadOnly(e.ReadOnly());
+  line->setMaxLength(e.MaxLength() > 0 ? e.MaxLength() : 32767);
+  line->setEchoMode(e.PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
+  line->setAlignment(AlignmentOf(e.Alignment()));
+  if (focused) {
+    int start = Utf16Index(text, e.SelStart());
+    int end = Utf16Index(text, e.SelStart() + e.SelLength());
+    if (e.SelLength() > 0) line->setSelection(start, end - start);
+    else line->setCursorPosition(start);
+  } else {
+    line->deselect();
+  }
+}
+
+void SyncMemo(TCustomMemo& m, QWidget* w) {
+  QString text = Lines(m.Text());
+  if (auto* rich = As<QTextEdit>(w)) {
+    auto& r = dynamic_cast<TRichEdit&>(m);
+    QString html;
+    if (!r.Runs().empty()) {
+      for (const auto& run : r.Runs()) {
+        QString line = Lines(run.text).toHtmlEscaped();
+        if (run.style & fsBold) line = "<b>" + line + "</b>";
+        html += QStringLiteral("<span style=\"color:%1\">%2</span><br>").arg(ToQColor(run.color).name(), line);
+      }
+      if (rich->property("erpHtml").toString() != html) {
+        rich->setHtml(html);
+        rich->setProperty("erpHtml", html);
+      }
+    } else if (rich->toPlainText() != text) {
+      rich->setPlainText(text);
+    }
+    rich->setReadOnly(m.ReadOnly());
+    return;
+  }
+  auto* plain = As<QPlainTextEdit>(w);
+  if (plain->toPlainText() != text) plain->setPlainText(text);
+  plain->setReadOnly(m.ReadOnly());
+  plain->setLineWrapMode(m.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  if (m.Focused()) {
+    QTextCursor cur = plain->textCursor();
+    cur.setPosition(std::min<int>(MemoToQt(m.Text(), m.SelStart()), static_cast<int>(text.size())));
+    cur.setPosition(std::min<int>(MemoToQt(m.Text(), m.SelStart() + m.SelLength()), static_cast<int>(text.size())),
+                    QTextCursor::KeepAnchor);
+    plain->setTextCursor(cur);
+  }
+}
+
+}  // namespace
+
+bool HostsChildren(const TControl& control) {
+  return dynamic_cast<const TWinControl*>(&control) && !control.Is<TCustomRadioGroup>() &&
+         !control.Is<TCustomComboBox>() && !control.Is<TCustomEdit>() && !control.Is<TCustomListBox>();
+}
+
+QWidget* ChildArea(QWidget* widget) {
+  if (auto* area = widget->property("erpChildArea").value<QWidget*>()) return area;
+  return widget;
+}
+
+QWidget* CreateWidget(TControl& control, QWidget* parent) {
+  QWidget* w = nullptr;
+  if (control.Is<TCustomLabel>()) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    SetKind(w = l, "label");
+  } else if (control.Is<TCustomButton>()) {
+    auto* b = new QPushButton(parent);
+    QObject::connect(b, &QPushButton::clicked, b, [b] { UserAction(b, [](TComponent& c) { input::Click(dynamic_cast<TControl&>(c)); }); });
+    SetKind(w = b, "button");
+  } else if (control.Is<TSpeedButton>()) {
+    auto* b = new QToolButton(parent);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QObject::connect(b, &QToolButton::clicked, b, [b] { UserAction(b, [](TComponent& c) { input::Click(dynamic_cast<TControl&>(c)); }); });
+    SetKind(w = b, "speedbutton");
+  } else if (control.Is<TCustomCheckBox>()) {
+    auto* b = new QCheckBox(parent);
+    QObject::connect(b, &QCheckBox::clicked, b, [b] { UserAction(b, [](TComponent& c) { input::Click(dynamic_cast<TControl&>(c)); }); });
+    SetKind(w = b, "check");
+  } else if (control.Is<TRadioButton>()) {
+    auto* b = new QRadioButton(parent);
+    b->setAutoExclusive(false);
+    QObject::connect(b, &QRadioButton::clicked, b, [b] { UserAction(b, [](TComponent& c) { input::Click(dynamic_cast<TControl&>(c)); }); });
+    SetKind(w = b, "radio");
+  } else if (control.Is<TCustomRadioGroup>()) {
+    auto* g = new QGroupBox(parent);
+    new QGridLayout(g);
+    SetKind(w = g, "radiogroup");
+  } else if (control.Is<TCustomGroupBox>()) {
+    SetKind(w = new QGroupBox(parent), "group");
+  } else if (control.Is<TRichEdit>()) {
+    SetKind(w = new QTextEdit(parent), "memo");
+  } else if (control.Is<TCustomMemo>()) {
+    auto* m = new QPlainTextEdit(parent);
+    SetKind(w = m, "memo");
+  } else if (control.Is<TCustomEdit>()) {
+    SetKind(w = new QLineEdit(parent), "edit");
+  } else if (control.Is<TCustomComboBox>()) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(dynamic_cast<TCustomComboBox&>(control).Style() != TComboBoxStyle::csDropDownList);
+    QObject::connect(box, &QComboBox::activated, box, [box](int index) {
+      UserAction(box, [index](TComponent& c) { input::Select(dynamic_cast<TCustomComboBox&>(c), index); });
+    });
+    SetKind(w = box, "combo");
+  } else if (control.Is<TCustomListBox>()) {
+    SetKind(w = new QListWidget(parent), "list");
+  } else if (dynamic_cast<TWinControl*>(&control)) {
+    auto* f = new QFrame(parent);
+    auto* caption = new QLabel(f);
+    caption->setObjectName(QStringLiteral("erpPanelCaption"));
+    caption->setAlignment(Qt::AlignCenter);
+    caption->lower();
+    SetKind(w = f, "panel");
+  } else {
+    SetKind(w = new QFrame(parent), "graphic");
+  }
+  w->setObjectName(ToQ(control.Name()));
+  // The model owns the focus: Qt never moves it by itself.
+  w->setFocusPolicy(Qt::NoFocus);
+  for (QWidget* child : w->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+  return w;
+}
+
+void SyncWidget(TControl& control, QWidget* w) {
+  if (!control.Is<TCustomForm>()) w->setVisible(control.Visible());
+  w->setEnabled(control.Enabled());
+  w->setToolTip(ShortHint(control.Hint()));
+  w->setCursor(CursorOf(control.Cursor()));
+  w->setFont(FontOf(control, w->parentWidget() ? w->parentWidget()->font() : w->font()));
+
+  QPalette pal = w->palette();
+  bool editor = control.Is<TCustomEdit>() || control.Is<TCustomComboBox>() || control.Is<TCustomListBox>();
+  if (editor) {
+    if (control.Color() != clWindow) pal.setColor(QPalette::Base, ToQColor(control.Color()));
+  } else if (control.Color() != clBtnFace) {
+    bool transparent = control.Is<TCustomLabel>() && dynamic_cast<TCustomLabel&>(control).Transparent();
+    if (!transparent) {
+      pal.setColor(QPalette::Window, ToQColor(control.Color()));
+      w->setAutoFillBackground(true);
+    }
+  }
+  if (control.Font()->Color() != clWindowText) {
+    QColor fc = ToQColor(control.Font()->Color());
+    pal.setColor(QPalette::WindowText, fc);
+    pal.setColor(QPalette::Text, fc);
+    pal.setColor(QPalette::ButtonText, fc);
+  }
+  w->setPalette(pal);
+
+  if (auto* label = As<QLabel>(w); label && control.Is<TCustomLabel>()) {
+    auto& l = dynamic_cast<TCustomLabel&>(control);
+    label->setText(PlainCaption(l.Caption()));
+    label->setAlignment((AlignmentOf(l.Alignment()) & ~Qt::AlignVCenter) | Qt::AlignTop);
+    label->setWordWrap(l.WordWrap());
+  } else if (auto* push = As<QPushButton>(w)) {
+    push->setText(ToQ(control.Caption()));
+    push->setDefault(dynamic_cast<TCustomButton&>(control).Default());
+  } else if (auto* tool = As<QToolButton>(w)) {
+    auto& s = dynamic_cast<TSpeedButton&>(control);
+    // Glyphs are not drawn here: a button without a caption shows what its hint says.
+    tool->setText(s.Caption().empty() ? ShortHint(s.Hint()) : ToQ(s.Caption()));
+    tool->setAutoRaise(s.Flat());
+    tool->setCheckable(s.GroupIndex() != 0);
+    tool->setChecked(s.Down());
+  } else if (auto* check = As<QCheckBox>(w)) {
+    auto& c = dynamic_cast<TCustomCheckBox&>(control);
+    check->setText(ToQ(c.Caption()));
+    check->setTristate(c.AllowGrayed() || c.State() == TCheckBoxState::cbGrayed);
+    check->setCheckState(c.State() == TCheckBoxState::cbChecked   ? Qt::Checked
+                         : c.State() == TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
+                                                                  : Qt::Unchecked);
+  } else if (auto* radio = As<QRadioButton>(w)) {
+    radio->setText(ToQ(control.Caption()));
+    radio->setChecked(dynamic_cast<TRadioButton&>(control).Checked());
+  } else if (control.Is<TCustomRadioGroup>()) {
+    SyncRadioGroup(dynamic_cast<TCustomRadioGroup&>(control), As<QGroupBox>(w));
+  } else if (auto* group = As<QGroupBox>(w)) {
+    group->setTitle(ToQ(control.Caption()));
+  } else if (control.Is<TCustomMemo>()) {
+    SyncMemo(dynamic_cast<TCustomMemo&>(control), w);
+  } else if (auto* line = As<QLineEdit>(w)) {
+    SyncEdit(dynamic_cast<TCustomEdit&>(control), line);
+  } else if (auto* box = As<QComboBox>(w)) {
+    SyncCombo(dynamic_cast<TCustomComboBox&>(control), box);
+  } else if (auto* list = As<QListWidget>(w)) {
+    auto& l = dynamic_cast<TCustomListBox&>(control);
+    QStringList items;
+    for (const auto& s : l.Items()) items << ToQ(s);
+    if (list->count() != items.size() || [&] {
+          for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() != items[i]) return true;
+          return false;
+        }()) {
+      list->clear();
+      list->addItems(items);
+    }
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(l.Selected(i) || i == l.ItemIndex());
+  } else if (auto* caption = w->findChild<QLabel*>(QStringLiteral("erpPanelCaption"), Qt::FindDirectChildrenOnly)) {
+    caption->setText(PlainCaption(control.Caption()));
+    caption->setGeometry(w->rect());
+    caption->setVisible(!control.Caption().empty());
+  }
+}
+
+}  // namespace ui_qt

@@ -1,0 +1,77 @@
+#pragma once
+// Inside the view: the map between model components and their widgets, and the per-kind pieces
+// (making and syncing widgets, layout, keys, text forms). Tests use WidgetFor and ComponentFor.
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "platform/ui/control.h"
+#include "platform/ui/types.h"
+
+class QKeyEvent;
+
+namespace ui_qt {
+
+// The widget that shows the component (the form's window for a form); nullptr when none.
+QWidget* WidgetFor(const ui::TComponent* component);
+// The component shown by the widget or by its nearest mapped ancestor; nullptr when none.
+ui::TComponent* ComponentFor(const QWidget* widget);
+
+// ---- text and colours ---------------------------------------------------------------------------
+inline QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string FromQ(const QString& s) { return s.toStdString(); }
+// "\r\n" and "\r" become "\n".
+QString Lines(const std::string& s);
+// A caption without its accelerator marks ("&Sair" → "Sair", "&&" → "&").
+QString PlainCaption(const std::string& caption);
+QColor ToQColor(ui::TColor c);
+// Code points (the model's caret unit) and UTF-16 units (Qt's) of the same text position.
+int Utf16Index(const QString& s, int codePoints);
+int CodePointIndex(const QString& s, int utf16);
+
+// ---- keys ---------------------------------------------------------------------------------------
+struct KeyStroke {
+  ui::Word key = 0;
+  ui::TShiftState shift = ui::ssNone;
+  ui::TKeyChar ch = 0;
+};
+KeyStroke TranslateKey(const QKeyEvent& event);
+
+// ---- widgets ------------------------------------------------------------------------------------
+// Makes the widget for the control (its children are the caller's business).
+QWidget* CreateWidget(ui::TControl& control, QWidget* parent);
+// Re-reads everything the widget shows from the control.
+void SyncWidget(ui::TControl& control, QWidget* widget);
+// The widget in which the control's children are placed (a form's client area, a group box...).
+QWidget* ChildArea(QWidget* widget);
+// Whether children of this control get widgets of their own (a radio group draws its items).
+bool HostsChildren(const ui::TControl& control);
+
+// ---- layout -------------------------------------------------------------------------------------
+// Places the children of the container in its area: aligned ones as the original platform does
+// (top, bottom, left, right, then client), the others at their bounds; a child without any
+// bounds flows after the previous one. Sizes that would clip a caption grow to fit it.
+void LayoutChildren(const ui::TWinControl& container, QWidget* area);
+
+}  // namespace ui_qt
+
+class QApplication;
+
+namespace ui_qt {
+
+// ---- the view's shared state (view.cpp) ----------------------------------------------------------
+// The QApplication, made on first use when the process has none.
+QApplication* EnsureApplication();
+// To call after every user event fed into the model: the modal loops look at their forms.
+void UserEventDone();
+// Capture mode (a screenshot or a text dump was asked for): the first screen is captured, and
+// every screen is closed as soon as it has drawn, so that nothing waits for a person.
+bool CaptureMode();
+// Captures `window` when it is the first screen; `text` is its visible content.
+void CaptureScreen(QWidget* window, const std::string& text);
+// The widget that stands for the component (for the dump and the tests).
+void MapWidget(ui::TComponent* component, QWidget* widget);
+void UnmapWidget(ui::TComponent* component);
+
+}  // namespace ui_qt
