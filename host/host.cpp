@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "erpdb/erpdb.h"
+#include "platform/core/clock.h"
 #include "platform/oracle/session.h"
 #include "spine/estoquevendas.h"
 
@@ -91,12 +93,40 @@ void WriteSessionRows(oracle::Session& session, const std::vector<std::pair<std:
   }
 }
 
-// The ERP application prepares its own session; the library takes it as it is.
-void PrepareSession(oracle::Session& session, int company) {
+// The ERP application prepares its own session (role, NLS, company); the library takes it as it is.
+void PrepareSession(oracle::Session& session, const std::string& rolePassword, int company) {
   oracle::Binds none;
+  if (!rolePassword.empty()) session.Execute("SET ROLE VELKA_USER IDENTIFIED BY \"" + rolePassword + "\"", none);
   session.Execute("BEGIN VELKA.SET_NLS_PARAMETERS; END;", none);
   oracle::Binds binds{{"empresa", core::Variant(static_cast<double>(company))}};
   session.Execute("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(:empresa); END;", binds);
+}
+
+// What the library's view reads when it starts, so it must be set before the library is loaded.
+void SetViewEnvironment(const HostOptions& options) {
+  if (options.offscreen) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The host decides these; a value left in the environment by someone else does not count.
+  if (options.screenshot.empty())
+    ::unsetenv("ERP_VIEW_SCREENSHOT");
+  else
+    ::setenv("ERP_VIEW_SCREENSHOT", fs::absolute(options.screenshot).c_str(), 1);
+  if (options.dumpText)
+    ::setenv("ERP_VIEW_DUMP_TEXT", "1", 1);
+  else
+    ::unsetenv("ERP_VIEW_DUMP_TEXT");
+}
+
+// A failed first run removes what it made, so that the next run builds the database afresh
+// instead of tripping over a half-made one.
+void CreateDemoDatabase(const fs::path& path, const erpdb::Settings& settings) {
+  fs::create_directories(path.parent_path());
+  try {
+    erpdb::OpenDemoDatabase(path.string(), settings);
+  } catch (...) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(fs::path(path.string() + suffix), ec);
+    throw;
+  }
 }
 
 }  // namespace
@@ -114,29 +144,40 @@ std::string DefaultDemoDatabasePath() {
 }
 
 void RunHost(const HostOptions& options) {
+  SetViewEnvironment(options);
+  std::optional<core::TDateTime> serverClock;
+  if (!options.clock.empty()) {
+    serverClock = ParseServerClock(options.clock);
+    if (!serverClock) throw std::runtime_error("invalid --clock value: " + options.clock);
+  }
+
   erpdb::Settings demo = erpdb::DefaultSettings();
   std::string database = options.database;
   if (database.empty()) {
     database = DefaultDemoDatabasePath();
-    if (!fs::exists(database)) {
-      fs::create_directories(fs::path(database).parent_path());
-      erpdb::OpenDemoDatabase(database, demo);
-    }
+    if (!fs::exists(database)) CreateDemoDatabase(database, demo);
   } else if (!fs::exists(database)) {
     throw std::runtime_error("database file not found: " + database);
   }
   std::string user = options.user.empty() ? demo.user : options.user;
   std::string password = options.user.empty() && options.password.empty() ? demo.password : options.password;
 
-  std::unique_ptr<oracle::Driver> driver = erpdb::MakeDriver();
+  std::unique_ptr<oracle::StandInDriver> driver = erpdb::MakeDriver();
+  // A clock that stands still, so that what the first screen shows can be checked from outside.
+  if (serverClock) driver->DatabaseFor(database)->SetClock(std::make_shared<core::FixedClock>(*serverClock));
   std::unique_ptr<oracle::Session> session =
       driver->Connect({{"SERVER NAME", database}, {"USER NAME", user}, {"PASSWORD", password}});
-  PrepareSession(*session, 1);
+  PrepareSession(*session, demo.rolePassword, 1);
   WriteSessionRows(*session, SessionParameters(database, user, password));
 
   Library library;
   library.DBSync(0, session.get(), 0);
-  library.ConsultaEstoqueVendas(0, 1);
+  try {
+    library.ConsultaEstoqueVendas(0, 1);
+  } catch (...) {
+    library.LibExit();  // the ERP application tears the library down before it unloads it
+    throw;
+  }
   library.LibExit();
 }
 

@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include <cstdio>
 #include <functional>
 
 namespace host {
@@ -21,12 +22,35 @@ const std::vector<OptionSpec>& Options() {
        [](HostOptions& o, const std::string& v) { o.user = v; }},
       {"--password", "TEXT", "the user's password (default: the demo user's)",
        [](HostOptions& o, const std::string& v) { o.password = v; }},
+      {"--offscreen", nullptr, "draw without a display (no window appears)",
+       [](HostOptions& o, const std::string&) { o.offscreen = true; }},
+      {"--screenshot", "FILE", "write a PNG picture of the first screen once drawn, then close it",
+       [](HostOptions& o, const std::string& v) { o.screenshot = v; }},
+      {"--dump-text", nullptr, "print the first screen's visible content as text, then close it",
+       [](HostOptions& o, const std::string&) { o.dumpText = true; }},
+      {"--clock", "'YYYY-MM-DD HH:MM:SS'", "the database server's clock (default: the machine's)",
+       [](HostOptions& o, const std::string& v) {
+         if (!ParseServerClock(v)) throw UsageError("--clock needs a time as 'YYYY-MM-DD HH:MM:SS', not '" + v + "'");
+         o.clock = v;
+       }},
       {"--help", nullptr, "show this text", [](HostOptions& o, const std::string&) { o.help = true; }},
   };
   return options;
 }
 
 }  // namespace
+
+std::optional<core::TDateTime> ParseServerClock(const std::string& text) {
+  int y, mo, d, h, mi, s, used = 0;
+  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6 ||
+      used != 19)
+    return std::nullopt;
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u})
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  core::TDateTime date, time;
+  if (!core::TryEncodeDate(y, mo, d, date) || !core::TryEncodeTime(h, mi, s, 0, time)) return std::nullopt;
+  return core::EncodeDateTime(y, mo, d, h, mi, s);
+}
 
 HostOptions ParseHostOptions(const std::vector<std::string>& args) {
   HostOptions options;

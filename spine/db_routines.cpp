@@ -4,6 +4,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/identifiers.h"
 #include "spine/shared_query.h"
@@ -26,6 +27,26 @@ std::string RetornaNomeEmpresa(double Codigo) {
   SharedQuery q("SELECT RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
   q.ParamByName("CODIGO_EMPRESA").SetAsFloat(Codigo);
   return core::AnsiUpperCase(FirstValue(q).AsString());
+}
+
+namespace {
+
+bool LooksLikePicture(const std::string& b) {
+  auto starts = [&](std::string_view sig) { return b.compare(0, sig.size(), sig) == 0; };
+  return starts("\x89PNG\r\n\x1a\n") || starts("\xff\xd8\xff") || starts("BM");
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> RetornaLogotipoEmpresa() {
+  try {
+    SharedQuery q("SELECT LOGOTIPO FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = VELKA.PKG_VELKA.GET_EMPRESA");
+    core::Variant logo = FirstValue(q);
+    if (logo.IsNull() || !LooksLikePicture(logo.Bytes())) return nullptr;  // nothing a bitmap could load
+    return std::make_unique<TBitmap>(TBitmap{logo.Bytes()});
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 std::string RetornaUsuario() {
@@ -53,6 +74,24 @@ std::string RetornaRamoAtividade(double Codigo) {
   SharedQuery q("SELECT RAMO_ATIVIDADE FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
   q.ParamByName("CODIGO_EMPRESA").SetAsFloat(Codigo);
   return FirstValue(q).AsString();
+}
+
+bool CategoriaPedidoAtiva(double Categoria) {
+  if (Categoria == 0) return true;
+  SharedQuery q(
+      "SELECT ATIVA FROM VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO");
+  q.ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO").SetAsFloat(Categoria);
+  q.Open();
+  if (q.IsEmpty()) {
+    ui::MessageBox("Categoria não cadastrada!", "Atenção", ui::MB_OK | ui::MB_ICONWARNING);
+    return false;
+  }
+  const db::TField& ativa = q.Fields(0);
+  if (ativa.AsInteger() == 0) {  // a null flag reads as 0, as the field's integer value does
+    ui::MessageBox("Atenção! Esta categoria está desativada!", "Atenção", ui::MB_OK | ui::MB_ICONERROR);
+    return false;
+  }
+  return true;
 }
 
 int64_t EntidadeAtiva(double Id) {

@@ -14,12 +14,21 @@ namespace db {
 class TDataSet;
 class TQuery;
 }  // namespace db
+namespace ui {
+class TWinControl;
+}  // namespace ui
 
 namespace spine {
 
 // ---- Company, user and configuration
 // "<Todas>" for a code <= 0 (no query); the company's name in upper case; "" when unknown.
 std::string RetornaNomeEmpresa(double Codigo);
+// A picture as it is stored (PNG, JPEG or BMP bytes).
+struct TBitmap {
+  std::string bytes;
+};
+// The logo of the session's company; nullptr when there is none or it cannot be read (never raises).
+std::unique_ptr<TBitmap> RetornaLogotipoEmpresa();
 std::string RetornaUsuario();
 int64_t RetornaCodigoUsuario();
 // The company chosen in the session (VELKA.PKG_VELKA.GET_EMPRESA), Null when none.
@@ -53,9 +62,18 @@ void LimpaClausulaIn(int Chave);
 // "Tipo de dado inválido!" before anything is written.
 void InsereClausulaIn(int Chave, const core::Variant& Valor);
 
-// ---- Records
+// ---- Records and controls
 // Whether the current record has changed fields; False for nil, a closed or an empty query.
 bool RegistroAlterado(db::TDataSet* Query);
+// Locks (Habilita false) or unlocks every edit control of the container, at any depth: plain and
+// data-aware edits become read-only; other edits, buttons, check boxes, radio groups, date edits,
+// lookup combos and grids are disabled.
+void HabilitaControles(ui::TWinControl* Container, bool Habilita);
+
+// ---- Preferences of the session user, per form: the states of the group box's check boxes
+void GravaPreferenciaUsuario(const std::string& Form, ui::TWinControl* Grupo);
+// A missing preference or a value that is not a Boolean leaves a check box as it is.
+void CarregaPreferenciaUsuario(const std::string& Form, ui::TWinControl* Grupo);
 
 // ---- Session parameters
 // The host's "*BDE*" rows of VELKA.VELKA_SESSION as NAME=VALUE lines in n_value order; the rows
@@ -83,3 +101,8 @@ std::string SomenteNumeros(const std::string& Texto);
 std::string RetornaDiretorioTemporario();
 
 }  // namespace spine
+
+// The export of a grid to a spreadsheet file (SelecionaArquivoExportacao, ExportaGridExcel).
+#if __has_include("spine/export_routines.h")
+#include "spine/export_routines.h"
+#endif

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -68,7 +70,13 @@ StockFormKeeper& Keeper() {
   return *k;
 }
 
-constexpr double kClockTolerance = 0.125;  // three hours, in days
+// More than three hours apart. Compared in whole milliseconds: date-times built from a clock's
+// parts differ in the last bits of the double, and exactly three hours must pass.
+bool ClocksTooFarApart(core::TDateTime server, core::TDateTime local) {
+  constexpr int64_t kToleranceMs = 3 * 60 * 60 * 1000;
+  int64_t difference = std::llround((server - local) * 86400000.0);
+  return difference > kToleranceMs || difference < -kToleranceMs;
+}
 
 }  // namespace
 
@@ -124,7 +132,7 @@ void ConsultaEstoqueVendas(int32_t, uint8_t modal) {
   core::TDateTime server = DataHoraServidor();
   core::TDateTime local = core::Now();
   if (modal != 0) {
-    if (server - kClockTolerance > local || server + kClockTolerance < local)
+    if (ClocksTooFarApart(server, local))
       ui::MessageDlg("Data/hora do servidor é muito diferente do computador local.", ui::TMsgDlgType::mtWarning,
                      ui::mbOK);
     else

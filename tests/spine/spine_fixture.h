@@ -1,0 +1,87 @@
+#pragma once
+// A fresh stand-in ERP database with the library's data module working on a host session, and a
+// record of every statement that reaches the database.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "erpdb/erpdb.h"
+#include "platform/oracle/stand_in.h"
+#include "platform/ui/testing/driver.h"
+#include "spine/data_module.h"
+
+namespace spine::testing {
+
+// Every statement run on a session, in order (the text as sent).
+struct StatementLog {
+  std::vector<std::string> statements;
+  void Clear() { statements.clear(); }
+  // How many statements begin with the text.
+  int CountStarting(const std::string& prefix) const;
+};
+
+// Passes everything to the session underneath and writes each statement to the log.
+class RecordingSession : public oracle::Session {
+ public:
+  RecordingSession(oracle::Session& inner, StatementLog& log) : inner_(inner), log_(log) {}
+  RecordingSession(std::unique_ptr<oracle::Session> owned, StatementLog& log)
+      : owned_(std::move(owned)), inner_(*owned_), log_(log) {}
+  std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
+    log_.statements.push_back(sql);
+    return inner_.Execute(sql, binds);
+  }
+  int64_t RowsAffected() const override { return inner_.RowsAffected(); }
+  bool InTransaction() const override { return inner_.InTransaction(); }
+  void StartTransaction() override { inner_.StartTransaction(); }
+  void Commit() override { inner_.Commit(); }
+  void Rollback() override { inner_.Rollback(); }
+  std::string UserName() const override { return inner_.UserName(); }
+  oracle::Session& Inner() { return inner_; }
+
+ private:
+  std::unique_ptr<oracle::Session> owned_;
+  oracle::Session& inner_;
+  StatementLog& log_;
+};
+
+// Connections the database component opens by itself: recorded, and kept for the test to look at.
+class RecordingDriver : public oracle::Driver {
+ public:
+  explicit RecordingDriver(oracle::Driver& inner) : inner_(inner) {}
+  std::unique_ptr<oracle::Session> Connect(const std::map<std::string, std::string>& params) override;
+  StatementLog log;
+  std::vector<std::map<std::string, std::string>> connections;  // the parameters of each
+  std::vector<oracle::StandInSession*> sessions;                // alive while the component holds them
+
+ private:
+  oracle::Driver& inner_;
+};
+
+class SpineDb : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The settings the data module was built with (the demo accounts of the database).
+  ConnectionSettings Settings() const;
+  // A session of the database's administrator, for fixture rows.
+  oracle::StandInSession& Admin();
+  oracle::SessionState& HostState() { return host_->State(); }
+
+  erpdb::Settings cfg_;
+  std::shared_ptr<oracle::StandInDatabase> db_;
+  std::unique_ptr<oracle::StandInDriver> standInDriver_;
+  std::unique_ptr<RecordingDriver> driver_;
+  std::unique_ptr<oracle::StandInSession> host_;  // the host application's session
+  StatementLog log_;                              // what ran on the host's session
+  std::unique_ptr<RecordingSession> recorder_;
+  TDataModule_Library* module_ = nullptr;
+  std::unique_ptr<ui::testing::TestDriver> ui_;
+
+ private:
+  std::unique_ptr<oracle::StandInSession> admin_;
+};
+
+}  // namespace spine::testing
