@@ -4,5 +4,6 @@ target_sources(framework PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/default_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/listagem5.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preview.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/print_form5.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/print_form5.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inconsistency_report.cpp)
 target_link_libraries(framework PUBLIC platform_report)

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 
+#include "framework/inconsistency_report.h"
 #include "framework/listagem5.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
 #include "platform/report/render.h"
+#include "platform/report/services.h"
 #include "tests/platform/report/test_files.h"
 
 using namespace framework;
@@ -204,4 +206,50 @@ TEST(DefaultReport, LogoIsReadOnceAndAMissingOneKeepsTheDesignPicture) {
   rep.Prepare();
   EXPECT_EQ(reads, 0);
   TF_Relatorio_Default5::Logotipo() = nullptr;
+}
+
+// ---- the printed accounting inconsistencies -------------------------------------------------------
+
+TEST(InconsistencyReport, HeaderFilledAtPrintTimeAndFullDescriptionsToThePrinter) {
+  db::TClientDataSet rows;
+  for (auto [name, type] : {std::pair{"CODIGO_EMPRESA", db::ftInteger}, {"DATA", db::ftDate}, {"CHAVE", db::ftString},
+                            {"ESPECIE", db::ftString}, {"DOCUMENTO", db::ftString}, {"DESCRICAO_ERRO", db::ftMemo}})
+    rows.FieldDefs().Add(name, type, type == db::ftString ? 30 : 0);
+  rows.CreateDataSet();
+  std::string longText;
+  for (int i = 1; i <= 40; ++i) longText += "conta" + std::to_string(i) + " sem contrapartida; ";
+  longText += "FIM-DA-DESCRICAO";
+  rows.Append();
+  rows.FieldByName("CODIGO_EMPRESA").SetAsInteger(1);
+  rows.FieldByName("DATA").SetAsDateTime(core::EncodeDate(2024, 7, 1));
+  rows.FieldByName("CHAVE").SetAsString("NF 1234");
+  rows.FieldByName("ESPECIE").SetAsString("NFS");
+  rows.FieldByName("DOCUMENTO").SetAsString("000123");
+  rows.FieldByName("DESCRICAO_ERRO").SetAsString(longText);
+  rows.Post();
+
+  TRelatorioInconsistencia report(rows);
+  report.sEmpresaContabil = "FRIGORIFICO MODELO LTDA";
+  report.sPeriodoContabil = "01/07/2024 a 01/07/2024";
+  auto doc = report.Pages();
+  ASSERT_EQ(doc->PageCount(), 1);
+  const auto& page = doc->pages[0];
+  EXPECT_EQ(page.FindItem("ppEmpresa")->text, "FRIGORIFICO MODELO LTDA");
+  EXPECT_EQ(page.FindItem("ppPeriodo")->text, "01/07/2024 a 01/07/2024");
+  EXPECT_EQ(page.FindItem("ppTitulo")->text, "Relação Inconsistências Contabilização");
+  EXPECT_EQ(page.FindItem("ppRodape")->text, "Velka - Sistemas Corporativos - RB");
+  EXPECT_EQ(page.FindItem("ppLabelPagina")->text, "Pag.:");
+  EXPECT_EQ(page.FindItem("ppDBData")->text, "01/07/2024");
+  const auto* description = page.FindItem("ppDBDescricao");
+  EXPECT_EQ(description->text, longText);
+  EXPECT_GT(description->box.height, 10);  // the line grew to hold the whole text
+
+  struct Recorder : report::IPrinterBackend {
+    void Print(const report::Document& d, const report::PrintOptions&) override { printed.push_back(d.PageCount()); }
+    std::vector<int> printed;
+  } printer;
+  auto* old = report::SetPrinterBackend(&printer);
+  report.Print();
+  report::SetPrinterBackend(old);
+  EXPECT_EQ(printer.printed, std::vector<int>{1});
 }
