@@ -1,6 +1,7 @@
 #include "erpdb/erpsql.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -30,6 +31,24 @@ bool ParseClock(const std::string& text, core::TDateTime& out) {
   return true;
 }
 
+// 15 significant digits in C form, never with an exponent (1e20 is 100000000000000000000).
+std::string PlainNumber(double d) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.15g", d);
+  std::string s = buf;
+  auto e = s.find('e');
+  if (e == std::string::npos) return s;
+  int exponent = std::atoi(s.c_str() + e + 1);
+  int decimals = exponent >= 14 ? 0 : 14 - exponent;
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, d);
+  s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
 std::string Field(const core::Variant& v, oracle::ColumnType type) {
   if (v.IsNull()) return {};
   if (type == oracle::ColumnType::DateTime || v.Type() == core::VarType::DateTime) {
@@ -43,11 +62,7 @@ std::string Field(const core::Variant& v, oracle::ColumnType type) {
                   tp.second);
     return buf;
   }
-  if (v.IsNumeric()) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v.AsFloat());
-    return buf;
-  }
+  if (v.IsNumeric()) return PlainNumber(v.AsFloat());
   if (v.Type() == core::VarType::Boolean) return v.AsBoolean() ? "1" : "0";
   return v.Bytes();
 }

@@ -1,0 +1,148 @@
+// The ERP database stand-in: schema, accounts, base rows, the server routines the framework calls,
+// and the demo file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "erpdb/erpdb.h"
+#include "platform/core/exceptions.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string Text(const core::Variant& v) { return v.IsNull() ? "<null>" : v.AsString(); }
+
+class ErpDb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cfg = erpdb::DefaultSettings();
+    db = erpdb::CreateFreshDatabase(cfg);
+    s = db->Connect(cfg.user, cfg.password);
+  }
+  // The first row of a query, fields joined by '|'.
+  std::string Row(oracle::StandInSession& session, const std::string& sql, oracle::Binds b = {}) {
+    auto c = session.Execute(sql, b);
+    if (!c->Next()) return "<no row>";
+    std::string out;
+    for (size_t i = 0; i < c->Columns().size(); ++i) out += (i ? "|" : "") + Text(c->Value(i));
+    return out;
+  }
+  std::string Row(const std::string& sql, oracle::Binds b = {}) { return Row(*s, sql, std::move(b)); }
+  void Exec(const std::string& sql, oracle::Binds b = {}) { s->Execute(sql, b); }
+
+  erpdb::Settings cfg;
+  std::shared_ptr<oracle::StandInDatabase> db;
+  std::unique_ptr<oracle::StandInSession> s;
+};
+
+TEST_F(ErpDb, FreshDatabaseHasTheTablesTheFrameworkReads) {
+  const char* tables[] = {"VELKA.VELKA_SESSION",        "VELKA.CONFIG_VELKA",
+                          "VELKA.CLAUSULA_IN",          "VELKA.PREFERENCIA_USUARIO",
+                          "VELKA_FIS.EMPRESA",          "VELKA_FIS.INCONSISTENCIA_CONTABILIZACAO",
+                          "VELKA_VEN.CATEGORIA_PEDIDO", "VELKA_VEN.ENTIDADE",
+                          "VELKA_RH.FUNCIONARIO"};
+  for (const char* t : tables) {
+    SCOPED_TRACE(t);
+    EXPECT_NO_THROW(Row(std::string("SELECT COUNT(*) FROM ") + t));
+  }
+  EXPECT_EQ(Row("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA"), "1|Frigorífico Modelo Ltda");
+  EXPECT_EQ(Row("SELECT USERNAME FROM VELKA_RH.FUNCIONARIO WHERE USERNAME = USER"), cfg.user);
+  EXPECT_EQ(Row("SELECT ESTOQUE_ON_LINE FROM VELKA.CONFIG_VELKA"), "0");
+  EXPECT_EQ(Row("SELECT VELKA.SQ_PREFERENCIA_USUARIO.NEXTVAL SEQUENCIAL FROM DUAL"), "1");
+}
+
+TEST_F(ErpDb, AccountsAndTheRoleCheckTheirPasswords) {
+  EXPECT_NO_THROW(Exec("SET ROLE VELKA_USER IDENTIFIED BY \"" + cfg.rolePassword + "\""));
+  EXPECT_THROW(Exec("SET ROLE VELKA_USER IDENTIFIED BY outra"), core::EDatabaseError);
+  EXPECT_THROW(db->Connect(cfg.user, cfg.password + "x"), core::EDatabaseError);
+  auto driver = erpdb::MakeDriver();
+  auto viaDriver = driver->Connect({{"SERVER NAME", db->Path()}, {"USER NAME", cfg.user}, {"PASSWORD", cfg.password}});
+  EXPECT_EQ(viaDriver->UserName(), cfg.user);
+}
+
+TEST_F(ErpDb, CompanyAndRightsOfTheSession) {
+  Exec("BEGIN VELKA.SET_NLS_PARAMETERS; END;");
+  Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(:empresa); END;", {{"empresa", 1.0}});
+  EXPECT_EQ(Row("select VELKA.PKG_VELKA.Get_Empresa EMPRESA from dual"), "1");
+  EXPECT_EQ(Row("SELECT RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = VELKA.PKG_VELKA.GET_EMPRESA"),
+            "Frigorífico Modelo Ltda");
+  auto other = db->Connect(cfg.user, cfg.password);
+  EXPECT_EQ(Row(*other, "select VELKA.PKG_VELKA.Get_Empresa EMPRESA from dual"), "<null>");
+
+  const char* rights =
+      "SELECT NVL(VELKA.pkg_VELKA.get_NO_INSERT,0) NO_INSERT, NVL(VELKA.pkg_VELKA.get_NO_UPDATE,0) NO_UPDATE, "
+      "NVL(VELKA.pkg_VELKA.get_NO_DELETE,0) NO_DELETE from DUAL";
+  EXPECT_EQ(Row(rights), "0|0|0");
+  s->State().noInsert = 1.0;
+  s->State().noDelete = 1.0;
+  EXPECT_EQ(Row(rights), "1|0|1");
+}
+
+TEST_F(ErpDb, ErrorMessagesForUsers) {
+  Exec("INSERT INTO VELKA.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ORA-00001', 'Registro já cadastrado.')");
+  struct Case {
+    core::Variant raw;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"ORA-20001: Pedido fechado\nORA-06512: at line 3", "Pedido fechado"},
+      {"ORA-00001: unique constraint (X) violated", "Registro já cadastrado."},
+      {"ORA-00942: table or view does not exist", "ORA-00942: table or view does not exist"},
+      {"sem código", "sem código"},
+      {core::Variant(), "<null>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Text(c.raw));
+    EXPECT_EQ(Row("select VELKA.pkg_erro.mensagem_erro(:1) mensagem from dual", {{"1", c.raw}}), c.shown);
+  }
+}
+
+TEST_F(ErpDb, AccountingInconsistenciesAreListedAndCleared) {
+  Exec("INSERT INTO VELKA_FIS.INCONSISTENCIA_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
+       "VALUES (1, SYSDATE, 'NF 10', 'NF', '10', 'Conta contábil não encontrada')");
+  Exec("BEGIN VELKA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;");
+  EXPECT_EQ(Row("SELECT CHAVE, SUBSTR(DESCRICAO_ERRO, 1, 250) DESCRICAO FROM VELKA_FIS.INCONSISTENCIA_CONTABILIZACAO"),
+            "NF 10|Conta contábil não encontrada");
+  Exec("BEGIN VELKA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; "
+       "DELETE VELKA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;");
+  EXPECT_EQ(Row("SELECT (SELECT COUNT(*) FROM VELKA_FIS.INCONSISTENCIA_CONTABILIZACAO), "
+                "(SELECT COUNT(*) FROM VELKA_FIS.INCONSISTENCIA_PENDENTE) FROM DUAL"),
+            "0|0");
+}
+
+TEST_F(ErpDb, ClausulaInTakesTextBindsAndIsPrivateToTheSession) {
+  const char* insert =
+      "INSERT INTO VELKA.CLAUSULA_IN (CHAVE, NUMERO, DATA, CARACTER) VALUES (:CHAVE, :NUMERO, :DATA, :CARACTER)";
+  Exec(insert, {{"CHAVE", "3"}, {"NUMERO", "12,5"}, {"DATA", "15/03/2026"}, {"CARACTER", "ABC"}});
+  EXPECT_EQ(Row("SELECT NUMERO + 1, TO_CHAR(DATA, 'YYYY-MM-DD'), CARACTER FROM VELKA.CLAUSULA_IN WHERE CHAVE = 3"),
+            "13,5|2026-03-15|ABC");
+  auto other = db->Connect(cfg.user, cfg.password);
+  EXPECT_EQ(Row(*other, "SELECT COUNT(*) FROM VELKA.CLAUSULA_IN"), "0");
+  Exec("DELETE VELKA.CLAUSULA_IN WHERE CHAVE = :Chave", {{"Chave", 3.0}});
+  EXPECT_EQ(Row("SELECT COUNT(*) FROM VELKA.CLAUSULA_IN"), "0");
+}
+
+TEST(ErpDemo, DemoFileIsCreatedOnceAndReopened) {
+  std::string path = ::testing::TempDir() + "erpdb-demo-" + std::to_string(getpid()) + ".db";
+  std::remove(path.c_str());
+  auto cfg = erpdb::DefaultSettings();
+  int companies = 0;
+  {
+    auto db = erpdb::OpenDemoDatabase(path, cfg);
+    auto s = db->Connect(cfg.user, cfg.password);
+    companies = static_cast<int>(s->QueryValue("SELECT COUNT(*) FROM VELKA_FIS.EMPRESA").AsInteger());
+    EXPECT_GE(companies, 1);
+  }
+  {
+    auto db = erpdb::OpenDemoDatabase(path, cfg);
+    auto s = db->Connect(cfg.user, cfg.password);
+    EXPECT_EQ(s->QueryValue("SELECT COUNT(*) FROM VELKA_FIS.EMPRESA").AsInteger(), companies);
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+}
+
+}  // namespace

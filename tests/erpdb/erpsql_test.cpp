@@ -1,0 +1,84 @@
+// erpsql: one statement in, rows or a count out, errors on standard error with status 1.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "erpdb/erpsql.h"
+
+namespace {
+
+class ErpSql : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    path_ = ::testing::TempDir() + "erpsql-" + std::to_string(getpid()) + ".db";
+    std::remove(path_.c_str());
+  }
+  static void TearDownTestSuite() {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path_ + suffix).c_str());
+  }
+  struct Result {
+    int rc;
+    std::string out, err;
+  };
+  Result Run(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"erpsql", "--db", path_});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    int rc = erpdb::RunErpSql(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    return {rc, out.str(), err.str()};
+  }
+  static std::string path_;
+};
+std::string ErpSql::path_;
+
+TEST_F(ErpSql, PrintsHeaderAndRowsInPlainForms) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"--clock", "2026-05-04 10:20:30", "SELECT SYSDATE S, 2.5 A, 3 B, -0.25 C, NULL D, 'x y' E FROM DUAL"},
+       "S\tA\tB\tC\tD\tE\n2026-05-04 10:20:30\t2.5\t3\t-0.25\t\tx y\n"},
+      {{"--clock", "2026-05-04 10:20:30", "SELECT TRUNC(SYSDATE) - 1 D, 1e20 N FROM DUAL"},
+       "D\tN\n2026-05-03 00:00:00\t100000000000000000000\n"},
+      {{"--user", "vendedor2", "SELECT USER FROM DUAL"}, "USER\nVENDEDOR2\n"},
+      {{"SELECT CODIGO_EMPRESA FROM VELKA_FIS.EMPRESA WHERE 1 = 0"}, "CODIGO_EMPRESA\n"},
+      {{"INSERT INTO VELKA.VELKA_SESSION (NAME, N_VALUE) VALUES ('ERPSQL_T', 1)"}, "1\n"},
+      {{"UPDATE VELKA.VELKA_SESSION SET N_VALUE = 2 WHERE NAME = 'ERPSQL_T'"}, "1\n"},
+      {{"DELETE VELKA.VELKA_SESSION WHERE NAME = 'ERPSQL_T'"}, "1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    auto r = Run(c.args);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(ErpSql, ReadsTheStatementFromStandardInput) {
+  auto r = Run({}, "BEGIN\n  VELKA.PKG_VELKA.SET_EMPRESA(1);\nEND;\n/\n");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "0\n");
+  r = Run({}, "SELECT 'a' || NULL X FROM DUAL;\n");
+  EXPECT_EQ(r.out, "X\na\n");
+}
+
+TEST_F(ErpSql, ErrorsGoToStandardErrorWithStatusOne) {
+  auto r = Run({"SELECT * FROM VELKA.NAO_HA"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "ORA-00942: table or view does not exist\n");
+  r = Run({"BEGIN RAISE_APPLICATION_ERROR(-20001, 'Não pode'); END;"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.err, "ORA-20001: Não pode\n");
+  EXPECT_NE(Run({"--clock", "ontem", "SELECT 1 FROM DUAL"}).rc, 0);
+}
+
+}  // namespace
