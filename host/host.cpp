@@ -102,20 +102,6 @@ void PrepareSession(oracle::Session& session, const std::string& rolePassword, i
   session.Execute("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(:empresa); END;", binds);
 }
 
-// What the library's view reads when it starts, so it must be set before the library is loaded.
-void SetViewEnvironment(const HostOptions& options) {
-  if (options.offscreen) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // The host decides these; a value left in the environment by someone else does not count.
-  if (options.screenshot.empty())
-    ::unsetenv("ERP_VIEW_SCREENSHOT");
-  else
-    ::setenv("ERP_VIEW_SCREENSHOT", fs::absolute(options.screenshot).c_str(), 1);
-  if (options.dumpText)
-    ::setenv("ERP_VIEW_DUMP_TEXT", "1", 1);
-  else
-    ::unsetenv("ERP_VIEW_DUMP_TEXT");
-}
-
 // A failed first run removes what it made, so that the next run builds the database afresh
 // instead of tripping over a half-made one.
 void CreateDemoDatabase(const fs::path& path, const erpdb::Settings& settings) {
@@ -130,6 +116,20 @@ void CreateDemoDatabase(const fs::path& path, const erpdb::Settings& settings) {
 }
 
 }  // namespace
+
+// What the library's view reads when it starts, so it must be set before the library is loaded.
+void SetViewEnvironment(const HostOptions& options) {
+  if (options.offscreen) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The host decides these; a value left in the environment by someone else does not count.
+  if (options.screenshot.empty())
+    ::unsetenv("ERP_VIEW_SCREENSHOT");
+  else
+    ::setenv("ERP_VIEW_SCREENSHOT", fs::absolute(options.screenshot).c_str(), 1);
+  if (options.dumpText)
+    ::setenv("ERP_VIEW_DUMP_TEXT", "1", 1);
+  else
+    ::unsetenv("ERP_VIEW_DUMP_TEXT");
+}
 
 std::string DefaultDemoDatabasePath() {
   fs::path base;

@@ -347,3 +347,52 @@ TEST_F(Routines, RegistroAlteradoLooksAtTheCurrentRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataModule, LoadsTheGridTranslationFileBesideTheHostWhenThereIsOne) {
+  char tmpl[] = "/tmp/spine-host-XXXXXX";
+  std::string folder = ::mkdtemp(tmpl);
+  struct Case {
+    const char* content;  // nullptr: no file
+    bool active;
+    int language;
+  } cases[] = {
+      {nullptr, false, -1},
+      {"[English]\nx=1\n", true, 0},
+      {"[English]\nx=1\n[Portuguese]\nx=2\n[Spanish]\nx=3\n", true, 1},
+      {"; nothing but a comment\n", true, -1},
+  };
+  for (const Case& c : cases) {
+    std::string file = folder + "/traducaodevexpress.ini";
+    std::remove(file.c_str());
+    if (c.content) {
+      FILE* f = std::fopen(file.c_str(), "w");
+      std::fputs(c.content, f);
+      std::fclose(f);
+    }
+    auto* module = ui::CreateForm<spine::TDataModule_Library>(nullptr, spine::ConnectionSettings{}, folder);
+    EXPECT_EQ(module->cxLocalizer.Active(), c.active) << (c.content ? c.content : "(no file)");
+    EXPECT_EQ(module->cxLocalizer.LanguageIndex(), c.language) << (c.content ? c.content : "(no file)");
+    EXPECT_EQ(module->Database1.Params().Values("DEFAULT COMPANY"), "1");
+    ui::TComponent::Free(module);
+  }
+  std::remove((folder + "/traducaodevexpress.ini").c_str());
+  ::rmdir(folder.c_str());
+}
+
+TEST(DataModule, TheRolePasswordNeverAppearsInAFailedStatement) {
+  EXPECT_EQ(spine::SetRoleStatement("Abc_123"), "SET ROLE VELKA_USER IDENTIFIED BY Abc_123");
+  EXPECT_EQ(spine::SetRoleStatement("velka.role.demo"), "SET ROLE VELKA_USER IDENTIFIED BY \"velka.role.demo\"");
+  EXPECT_EQ(spine::SetRoleStatement("1abc"), "SET ROLE VELKA_USER IDENTIFIED BY \"1abc\"");
+  for (const char* bad : {"", "a\"b", "a\nb"}) {
+    try {
+      spine::SetRoleStatement(bad);
+      ADD_FAILURE() << "accepted " << bad;
+    } catch (const core::Exception& e) {
+      EXPECT_EQ(std::string(e.what()), "A senha do papel VELKA_USER não está configurada ou é inválida.");
+    }
+  }
+}
+
+}  // namespace
