@@ -1,0 +1,224 @@
+// The dataset layer on the ERP stand-in database: the save protocol, the lost-update check, server
+// blocks that commit, connections and field types, as the screens meet them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "erpdb/erpdb.h"
+#include "platform/core/exceptions.h"
+#include "platform/db/database.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/db/updatesql.h"
+
+using namespace db;
+using core::Variant;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct StandInTest : ::testing::Test {
+  erpdb::Settings cfg = erpdb::DefaultSettings();
+  std::shared_ptr<oracle::StandInDatabase> server = erpdb::CreateFreshDatabase(cfg);
+  std::unique_ptr<oracle::StandInDriver> driver = erpdb::MakeDriver();
+  TDatabase database{"Database1"};
+
+  void SetUp() override {
+    database.SetDatabaseName("Data_Base");
+    database.SetDriver(driver.get());
+    database.Params().SetText("SERVER NAME=" + server->Path() + "\nUSER NAME=" + cfg.user + "\nPASSWORD=" +
+                              cfg.password);
+  }
+  // What another session sees: the committed state.
+  std::string Committed(const std::string& sql) {
+    auto s = server->ConnectTrusted(cfg.user);
+    auto c = s->Query(sql);
+    std::string out;
+    while (c->Next()) {
+      if (!out.empty()) out += ";";
+      for (size_t i = 0; i < c->Columns().size(); ++i) out += (i ? "|" : "") + c->Value(i).AsString();
+    }
+    return out;
+  }
+  void Run(const std::string& sql) {
+    TQuery q;
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText(sql);
+    q.ExecSQL();
+  }
+};
+
+struct SaveTest : StandInTest {
+  TQuery q{"Q_Categoria"};
+  TUpdateSQL upd{"UPD_Categoria"};
+  void SetUp() override {
+    StandInTest::SetUp();
+    Run("INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO VALUES (1, 'Venda', 1)");
+    Run("INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO VALUES (2, 'Bonificação', 1)");
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText("SELECT SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA FROM VELKA_VEN.CATEGORIA_PEDIDO\n"
+                    "ORDER BY SEQUENCIAL_CATEGORIA_PEDIDO");
+    q.SetCachedUpdates(true);
+    q.SetUpdateObject(&upd);
+    upd.ModifySQL().SetText(
+        "UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET DESCRICAO = :DESCRICAO, ATIVA = :ATIVA\n"
+        "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :OLD_SEQUENCIAL_CATEGORIA_PEDIDO");
+    upd.InsertSQL().SetText(
+        "INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA)\n"
+        "VALUES (:SEQUENCIAL_CATEGORIA_PEDIDO, :DESCRICAO, :ATIVA)");
+    upd.DeleteSQL().SetText(
+        "DELETE VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :OLD_SEQUENCIAL_CATEGORIA_PEDIDO");
+    q.Open();
+  }
+  // The save of a record editor: apply inside a transaction, commit, then forget the entries.
+  void Save() {
+    database.StartTransaction();
+    try {
+      q.ApplyUpdates();
+      database.Commit();
+    } catch (...) {
+      database.Rollback();
+      throw;
+    }
+    q.CommitUpdates();
+  }
+};
+
+TEST_F(SaveTest, ChangesReachTheTablesOnceEvenAfterARolledBackAttempt) {
+  q.Edit();
+  q.FieldByName("DESCRICAO").SetAsString("Venda à vista");
+  q.Post();
+  q.Append();
+  TQuery seq;
+  seq.SetDatabaseName("Data_Base");
+  seq.SQL().SetText("SELECT VELKA_VEN.SQ_CATEGORIA_PEDIDO.NEXTVAL + 10 SEQUENCIAL FROM DUAL");
+  seq.Open();
+  q.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO").SetValue(seq.FieldByName("SEQUENCIAL").Value());
+  q.FieldByName("DESCRICAO").SetAsString("Troca");
+  q.FieldByName("ATIVA").SetAsInteger(0);
+  q.Post();
+  q.Locate("SEQUENCIAL_CATEGORIA_PEDIDO", Variant(2.0));
+  q.Delete();
+
+  database.StartTransaction();
+  q.ApplyUpdates();
+  database.Rollback();
+  EXPECT_EQ(Committed("SELECT DESCRICAO FROM VELKA_VEN.CATEGORIA_PEDIDO ORDER BY SEQUENCIAL_CATEGORIA_PEDIDO"), "Venda;Bonificação");
+  EXPECT_TRUE(q.UpdatesPending());
+
+  Save();
+  EXPECT_FALSE(q.UpdatesPending());
+  EXPECT_EQ(Committed("SELECT SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA FROM VELKA_VEN.CATEGORIA_PEDIDO ORDER BY 1"),
+            "1|Venda à vista|1;11|Troca|0");
+}
+
+TEST_F(SaveTest, ARowChangedByAnotherSessionFailsTheApplyAndKeepsTheEdit) {
+  q.Edit();
+  q.FieldByName("DESCRICAO").SetAsString("Minha");
+  q.Post();
+  auto other = server->ConnectTrusted(cfg.user);
+  other->Exec("DELETE VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1");
+  try {
+    Save();
+    FAIL() << "saved";
+  } catch (const core::EDatabaseError& e) {
+    EXPECT_THAT(e.Message(), HasSubstr("changed or deleted by another user"));
+  }
+  EXPECT_TRUE(q.UpdatesPending());
+  q.First();
+  EXPECT_EQ(q.FieldByName("DESCRICAO").AsString(), "Minha");
+  EXPECT_FALSE(database.InTransaction());
+}
+
+TEST_F(StandInTest, CommitAfterAServerBlockCommittedIsNoError) {
+  database.StartTransaction();
+  Run("INSERT INTO VELKA.VELKA_SESSION (NAME, N_VALUE) VALUES ('A', 1)");
+  // The form writes the assignment with a doubled colon; :N stays a parameter.
+  TQuery block;
+  block.SetDatabaseName("Data_Base");
+  block.SQL().SetText("DECLARE v NUMBER ::= :N; BEGIN\n"
+                      "  INSERT INTO VELKA.VELKA_SESSION (NAME, N_VALUE) VALUES ('B', v);\n"
+                      "  COMMIT;\n"
+                      "END;");
+  block.ParamByName("N").SetAsInteger(2);
+  block.ExecSQL();
+  EXPECT_NO_THROW(database.Commit());
+  EXPECT_NO_THROW(database.Rollback());
+  EXPECT_EQ(Committed("SELECT NAME, N_VALUE FROM VELKA.VELKA_SESSION ORDER BY 1"), "A|1;B|2");
+}
+
+TEST_F(StandInTest, ConnectsByItsParamsRunsAfterConnectAndRefusesAWrongPassword) {
+  std::vector<std::string> prepared;
+  database.AfterConnect = [&](TDatabase& d) {
+    TQuery role;
+    role.SetDatabaseName(d.DatabaseName());
+    role.SQL().SetText("SET ROLE VELKA_USER IDENTIFIED BY \"" + cfg.rolePassword + "\"");
+    role.ExecSQL();
+    role.SQL().SetText("BEGIN VELKA.SET_NLS_PARAMETERS; END;");
+    role.ExecSQL();
+    prepared.push_back(d.Handle()->UserName());
+  };
+  TQuery q;
+  q.SetDatabaseName("DATA_BASE");
+  q.SQL().SetText("SELECT USER FROM DUAL");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), cfg.user);
+  EXPECT_EQ(prepared, std::vector<std::string>{cfg.user});
+
+  TDatabase second{"Database_Senha"};
+  second.SetDatabaseName("Data_Base_Senha");
+  second.SetDriver(driver.get());
+  second.Params().Assign(database.Params());
+  second.Params().SetValue("PASSWORD", "errada");
+  try {
+    second.Open();
+    FAIL() << "connected";
+  } catch (const core::EDatabaseError& e) {
+    EXPECT_THAT(e.Message(), HasSubstr("ORA-01017"));
+  }
+  EXPECT_FALSE(second.Connected());
+}
+
+TEST_F(StandInTest, FieldTypesAndBindsFromTheServer) {
+  Run("INSERT INTO VELKA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA) "
+      "VALUES (1, USER, 'F_Teste', :P)");
+  TQuery q;
+  q.SetDatabaseName("Data_Base");
+  q.SQL().SetText(
+      "SELECT P.ID_PREFERENCIA_USUARIO, P.FORM, P.PREFERENCIA, I.DATA, I.DESCRICAO_ERRO, SYSDATE AGORA\n"
+      "FROM VELKA.PREFERENCIA_USUARIO P, VELKA_FIS.INCONSISTENCIA_CONTABILIZACAO I\n"
+      "WHERE P.USERNAME = :USUARIO AND NVL(:VAZIO, 'nulo') = 'nulo' AND P.ID_PREFERENCIA_USUARIO = :ID");
+  q.ParamByName("USUARIO").SetAsString(cfg.user);
+  q.ParamByName("VAZIO").SetAsString("");
+  q.ParamByName("ID").SetAsString("1");  // a text the server converts
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());  // no inconsistency rows; the types come from the statement
+  EXPECT_EQ(q.FieldByName("ID_PREFERENCIA_USUARIO").DataType(), ftFloat);
+  EXPECT_EQ(q.FieldByName("FORM").DataType(), ftString);
+  EXPECT_EQ(q.FieldByName("FORM").Size(), 100);
+  EXPECT_EQ(q.FieldByName("PREFERENCIA").DataType(), ftBlob);
+  EXPECT_EQ(q.FieldByName("DATA").DataType(), ftDateTime);
+  EXPECT_EQ(q.FieldByName("DESCRICAO_ERRO").DataType(), ftMemo);
+  EXPECT_EQ(q.FieldByName("AGORA").DataType(), ftDateTime);
+}
+
+TEST_F(StandInTest, DetailFollowsTheMasterOverRealTables) {
+  Run("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (1, 10, 'Ana', 1)");
+  Run("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (2, 20, 'Bia', 0)");
+  Run("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (3, 30, 'Caio', 1)");
+  TQuery master, detail;
+  TDataSource ds;
+  master.SetDatabaseName("Data_Base");
+  master.SQL().SetText("SELECT 1 ATIVA FROM DUAL UNION ALL SELECT 0 FROM DUAL");
+  ds.SetDataSet(&master);
+  detail.SetDatabaseName("Data_Base");
+  detail.SQL().SetText("SELECT WM_CONCAT(NOME) NOMES FROM (SELECT NOME FROM VELKA_VEN.ENTIDADE "
+                       "WHERE ATIVA = :ATIVA ORDER BY NOME)");
+  detail.SetDataSource(&ds);
+  master.Open();
+  detail.Open();
+  EXPECT_EQ(detail.FieldByName("NOMES").AsString(), "Ana,Caio");
+  master.Next();
+  EXPECT_EQ(detail.FieldByName("NOMES").AsString(), "Bia");
+}
+
+}  // namespace
