@@ -19,9 +19,10 @@ namespace {
 // Controls of the data-aware and grid-library families, known by class name so that this module
 // does not depend on where (or whether) the form model defines them.
 constexpr std::array<std::string_view, 1> kReadOnlyByName = {"TDBEdit"};
-constexpr std::array<std::string_view, 10> kEnabledByName = {
+// The data-aware radio group is not among them: only the plain one is a "radio group" here.
+constexpr std::array<std::string_view, 9> kEnabledByName = {
     "TcxRadioGroup", "TcxDBRadioGroup", "TDateEdit", "TDBDateEdit", "TcxDateEdit",
-    "TcxDBDateEdit", "TDBLookupComboBox", "TcxGrid", "TcxDBCheckBox", "TDBRadioGroup"};
+    "TcxDBDateEdit", "TDBLookupComboBox", "TcxGrid", "TcxDBCheckBox"};
 
 template <size_t N> bool NamedIn(const std::array<std::string_view, N>& names, const ui::TControl& c) {
   std::string name = c.ClassName();

@@ -37,6 +37,14 @@ class TDBEdit : public ui::TCustomEdit {
  public:
   using ui::TCustomEdit::TCustomEdit;
 };
+class TDBRadioGroup : public ui::TCustomRadioGroup {
+ public:
+  using ui::TCustomRadioGroup::TCustomRadioGroup;
+};
+class TcxDBRadioGroup : public ui::TCustomRadioGroup {
+ public:
+  using ui::TCustomRadioGroup::TCustomRadioGroup;
+};
 
 TEST(HabilitaControles, LocksEditsAndDisablesTheRestAtAnyDepth) {
   ui::TForm* form = ui::CreateForm<ui::TForm>(nullptr);
@@ -59,7 +67,9 @@ TEST(HabilitaControles, LocksEditsAndDisablesTheRestAtAnyDepth) {
       {ui::Make<TcxCheckBox>(form, "cxCheckBox1", box), false, true},
       {ui::Make<ui::TRadioGroup>(form, "RadioGroup1", panel), false, true},
       {ui::Make<TcxGrid>(form, "cxGrid1", panel), false, true},
+      {ui::Make<TcxDBRadioGroup>(form, "cxDBRadioGroup1", box), false, true},
       {ui::Make<ui::TComboBox>(form, "ComboBox1", box), false, false},
+      {ui::Make<TDBRadioGroup>(form, "DBRadioGroup1", box), false, false},
       {ui::Make<ui::TLabel>(form, "Label1", box), false, false},
       {ui::Make<ui::TRadioButton>(form, "RadioButton1", box), false, false},
   };
