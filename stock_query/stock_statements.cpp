@@ -3,7 +3,9 @@
 namespace stock_query {
 
 // Both parts return the same columns in the same order; the physical part lists stock for base
-// "F", the quota part the quota in force for base "C".
+// "F", the quota part the quota in force for base "C". The stock function is called once per
+// material of the candidate products (it gives every product of the material), then its rows are
+// kept for the candidates themselves.
 const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
        f.codigo_familia,
        f.nome descricao_familia,
@@ -15,18 +17,18 @@ const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
        p.sequencial_produto,
        m.codigo_material,
        s.codigo_empresa,
-       SUM(s.peso_estoque) estoque_peso,
-       SUM(s.quantidade_estoque) estoque_caixa,
-       SUM(s.peso_reservado_produto) pedido_peso,
-       SUM(s.quantidade_reservada_produto) pedido_caixa,
-       SUM(s.peso_dia) producao_dia_peso,
-       SUM(s.quantidade_dia) producao_dia_caixa,
-       SUM(s.peso_disponivel) disponivel_peso,
-       SUM(s.quantidade_disponivel) disponivel_caixa,
-       SUM(s.peso_bloqueado) peso_bloqueado,
-       SUM(s.quantidade_bloqueada) quantidade_bloqueada,
-       SUM(s.peso_disponivel_producao) disponivel_peso_producao,
-       SUM(s.qtde_disponivel_producao) disponivel_caixa_producao,
+       s.estoque_peso,
+       s.estoque_caixa,
+       s.pedido_peso,
+       s.pedido_caixa,
+       s.producao_dia_peso,
+       s.producao_dia_caixa,
+       s.disponivel_peso,
+       s.disponivel_caixa,
+       s.peso_bloqueado,
+       s.quantidade_bloqueada,
+       s.disponivel_peso_producao,
+       s.disponivel_caixa_producao,
        0 cota_peso,
        0 cota_caixa,
        0 cota_peso_campanha,
@@ -36,12 +38,45 @@ const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
        0 cota_peso_disponivel,
        0 cota_caixa_disponivel,
        0 preco_medio
-  FROM VELKA_VEN.PRODUTO p,
+  FROM (SELECT t.codigo_empresa,
+               t.sequencial_produto,
+               SUM(t.peso_estoque) estoque_peso,
+               SUM(t.quantidade_estoque) estoque_caixa,
+               SUM(t.peso_reservado_produto) pedido_peso,
+               SUM(t.quantidade_reservada_produto) pedido_caixa,
+               SUM(t.peso_dia) producao_dia_peso,
+               SUM(t.quantidade_dia) producao_dia_caixa,
+               SUM(t.peso_disponivel) disponivel_peso,
+               SUM(t.quantidade_disponivel) disponivel_caixa,
+               SUM(t.peso_bloqueado) peso_bloqueado,
+               SUM(t.quantidade_bloqueada) quantidade_bloqueada,
+               SUM(t.peso_disponivel_producao) disponivel_peso_producao,
+               SUM(t.qtde_disponivel_producao) disponivel_caixa_producao
+          FROM (SELECT DISTINCT cp.codigo_material
+                  FROM VELKA_VEN.PRODUTO cp,
+                       VELKA_MAT.MATERIAL cm
+                 WHERE :base_estoque_comercial = 'F'
+                   AND cm.codigo_material = cp.codigo_material
+                   AND cm.tipo_material = 'P'
+                   AND NVL(cp.principal, 1) = 1
+                   AND (EXISTS (SELECT 1
+                                  FROM VELKA_VEN.ESTOQUE_RESERVADO er,
+                                       VELKA_VEN.ITEM_PEDIDO ir,
+                                       VELKA_VEN.PEDIDO pr
+                                 WHERE er.sequencial_produto_principal = cp.sequencial_produto
+                                   AND ir.sequencial_item_pedido = er.sequencial_item_pedido
+                                   AND pr.sequencial_pedido = ir.sequencial_pedido
+                                   AND NVL(pr.data_entrega, pr.data_emissao) <= NVL(:data_entrega, TRUNC(SYSDATE)))
+                        OR cm.codigo_almoxarifado IN (SELECT ca.numero FROM VELKA.CLAUSULA_IN ca WHERE ca.chave = 1))) c,
+               TABLE(VELKA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(c.codigo_material, TRUNC(SYSDATE), NVL(:data_entrega, TRUNC(SYSDATE)))) t
+         WHERE t.codigo_empresa IN (SELECT ep.codigo_empresa FROM VELKA.EMPRESAS_PERMITIDAS ep)
+           AND (t.peso_estoque <> 0 OR t.peso_reservado_produto <> 0)
+         GROUP BY t.codigo_empresa, t.sequencial_produto) s,
+       VELKA_VEN.PRODUTO p,
        VELKA_MAT.MATERIAL m,
        VELKA_MAT.FAMILIA f,
-       VELKA_VEN.LINHA l,
-       TABLE(VELKA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(m.codigo_material, TRUNC(SYSDATE), NVL(:data_entrega, TRUNC(SYSDATE)))) s
- WHERE :base_estoque_comercial = 'F'
+       VELKA_VEN.LINHA l
+ WHERE p.sequencial_produto = s.sequencial_produto
    AND m.codigo_material = p.codigo_material
    AND f.codigo_familia = m.codigo_familia
    AND l.codigo_linha = p.codigo_linha
@@ -56,12 +91,6 @@ const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
                    AND pr.sequencial_pedido = ir.sequencial_pedido
                    AND NVL(pr.data_entrega, pr.data_emissao) <= NVL(:data_entrega, TRUNC(SYSDATE)))
         OR m.codigo_almoxarifado IN (SELECT ca.numero FROM VELKA.CLAUSULA_IN ca WHERE ca.chave = 1))
-   AND s.sequencial_produto = p.sequencial_produto
-   AND s.codigo_empresa IN (SELECT ep.codigo_empresa FROM VELKA.EMPRESAS_PERMITIDAS ep)
-   AND (s.peso_estoque <> 0 OR s.peso_reservado_produto <> 0)
- GROUP BY f.codigo_familia, f.nome, l.codigo_linha, l.descricao, p.codigo_produto, p.descricao,
-          p.codigo_unidade_peso, p.codigo_unidade_medida, p.sequencial_produto, m.codigo_material,
-          s.codigo_empresa
 UNION ALL
 SELECT q.id_disponibilidade_produto,
        q.codigo_familia,

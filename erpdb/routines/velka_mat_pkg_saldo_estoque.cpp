@@ -1,52 +1,52 @@
 // VELKA_MAT.PKG_SALDO_ESTOQUE: the stock figures for sales.
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/datetime.h"
 #include "platform/oracle/routines.h"
 #include "platform/oracle/stand_in.h"
 
 namespace {
 
 // Per company and product of the material: the stock on hand and its blocked part (all warehouses
-// of the company), the production received on the start date, and the stock reserved for order
-// items of orders due by the delivery date. The stock on hand already holds the day's production,
-// so "available" deducts it and "available counting production" does not.
-const char* const kSaldo = R"SQL(SELECT t.codigo_empresa,
-       t.sequencial_produto,
-       SUM(t.peso_estoque) peso_estoque,
-       SUM(t.quantidade_estoque) quantidade_estoque,
-       SUM(t.peso_reservado) peso_reservado,
-       SUM(t.quantidade_reservada) quantidade_reservada,
-       SUM(t.peso_dia) peso_dia,
-       SUM(t.quantidade_dia) quantidade_dia,
-       SUM(t.peso_bloqueado) peso_bloqueado,
-       SUM(t.quantidade_bloqueada) quantidade_bloqueada
-  FROM (SELECT s.codigo_empresa, s.sequencial_produto,
-               NVL(s.peso_estoque, 0) peso_estoque, NVL(s.quantidade_estoque, 0) quantidade_estoque,
-               0 peso_reservado, 0 quantidade_reservada, 0 peso_dia, 0 quantidade_dia,
-               NVL(s.peso_bloqueado, 0) peso_bloqueado, NVL(s.quantidade_bloqueada, 0) quantidade_bloqueada
-          FROM VELKA_VEN.PRODUTO p
-          JOIN VELKA_MAT.SALDO_ESTOQUE s ON s.sequencial_produto = p.sequencial_produto
-         WHERE p.codigo_material = :1
-        UNION ALL
-        SELECT pe.codigo_empresa, er.sequencial_produto_principal,
-               0, 0,
-               NVL(er.quantidade_reservada_peso, 0), NVL(er.quantidade_reservada, 0), 0, 0,
-               0, 0
-          FROM VELKA_VEN.PRODUTO p
-          JOIN VELKA_VEN.ESTOQUE_RESERVADO er ON er.sequencial_produto_principal = p.sequencial_produto
-          JOIN VELKA_VEN.ITEM_PEDIDO ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
-          JOIN VELKA_VEN.PEDIDO pe ON pe.sequencial_pedido = ip.sequencial_pedido
-         WHERE p.codigo_material = :1
-           AND NVL(pe.data_entrega, pe.data_emissao) <= :3
-        UNION ALL
-        SELECT d.codigo_empresa, d.sequencial_produto,
-               0, 0, 0, 0,
-               NVL(d.peso, 0), NVL(d.quantidade, 0),
-               0, 0
-          FROM VELKA_VEN.PRODUTO p
-          JOIN VELKA_PCP.PRODUCAO_DIA d ON d.sequencial_produto = p.sequencial_produto
-         WHERE p.codigo_material = :1
-           AND d.data = TRUNC(:2)) t
- GROUP BY t.codigo_empresa, t.sequencial_produto
- ORDER BY t.codigo_empresa, t.sequencial_produto)SQL";
+// of the company), the stock reserved for order items of orders due by the delivery date, and the
+// production received on the start date. Three plain look-ups summed here: the function runs once
+// per material of a stock query, so it stays clear of sorting in the engine.
+const char* const kEstoque =
+    "SELECT s.codigo_empresa, s.sequencial_produto, s.peso_estoque, s.quantidade_estoque, s.peso_bloqueado, "
+    "s.quantidade_bloqueada FROM VELKA_VEN.PRODUTO p JOIN VELKA_MAT.SALDO_ESTOQUE s "
+    "ON s.sequencial_produto = p.sequencial_produto WHERE p.codigo_material = :1";
+const char* const kReservado =
+    "SELECT pe.codigo_empresa, er.sequencial_produto_principal, er.quantidade_reservada_peso, "
+    "er.quantidade_reservada FROM VELKA_VEN.PRODUTO p JOIN VELKA_VEN.ESTOQUE_RESERVADO er "
+    "ON er.sequencial_produto_principal = p.sequencial_produto JOIN VELKA_VEN.ITEM_PEDIDO ip "
+    "ON ip.sequencial_item_pedido = er.sequencial_item_pedido JOIN VELKA_VEN.PEDIDO pe "
+    "ON pe.sequencial_pedido = ip.sequencial_pedido WHERE p.codigo_material = :1 "
+    "AND NVL(pe.data_entrega, pe.data_emissao) <= :2";
+const char* const kProducao =
+    "SELECT d.codigo_empresa, d.sequencial_produto, d.peso, d.quantidade FROM VELKA_VEN.PRODUTO p "
+    "JOIN VELKA_PCP.PRODUCAO_DIA d ON d.sequencial_produto = p.sequencial_produto "
+    "WHERE p.codigo_material = :1 AND d.data = TRUNC(:2)";
+
+struct Saldo {
+  double peso = 0, qtde = 0, pesoRes = 0, qtdeRes = 0, pesoDia = 0, qtdeDia = 0, pesoBloq = 0, qtdeBloq = 0;
+};
+using Chave = std::pair<int64_t, int64_t>;  // company, product
+
+// Adds the look-up's two figures of each row to the given members of its company and product.
+void Soma(oracle::StandInSession& s, const char* sql, const std::vector<core::Variant>& args,
+         std::map<Chave, Saldo>& saldos, double Saldo::*a, double Saldo::*b, double Saldo::*c = nullptr,
+         double Saldo::*d = nullptr) {
+  auto cur = s.Query(sql, args);
+  while (cur->Next()) {
+    Saldo& x = saldos[{cur->Value(0).AsInteger(), cur->Value(1).AsInteger()}];
+    x.*a += cur->Value(2).AsFloat();
+    x.*b += cur->Value(3).AsFloat();
+    if (c) x.*c += cur->Value(4).AsFloat();
+    if (d) x.*d += cur->Value(5).AsFloat();
+  }
+}
 
 std::vector<oracle::ColumnInfo> SaldoColumns() {
   std::vector<oracle::ColumnInfo> columns;
@@ -59,21 +59,22 @@ std::vector<oracle::ColumnInfo> SaldoColumns() {
   return columns;
 }
 
+// The stock on hand already holds the day's production, so "available" deducts it and "available
+// counting production" does not.
 oracle::Rows SaldoDisponivelVendas(oracle::RoutineCall& c) {
   oracle::Rows rows;
   if (c.Arg(0).IsNull()) return rows;
-  core::Variant inicio = c.Arg(1).IsNull() ? core::Variant::DateTime(core::DateOf(c.Session().Database().Now()))
-                                           : c.Arg(1);
+  auto& s = c.Session();
+  core::Variant inicio = c.Arg(1).IsNull() ? core::Variant::DateTime(core::DateOf(s.Database().Now())) : c.Arg(1);
   core::Variant entrega = c.Arg(2).IsNull() ? inicio : c.Arg(2);
-  auto cur = c.Session().Query(kSaldo, {c.Arg(0), inicio, entrega});
-  while (cur->Next()) {
-    double peso = cur->Value(2).AsFloat(), qtde = cur->Value(3).AsFloat();
-    double pesoRes = cur->Value(4).AsFloat(), qtdeRes = cur->Value(5).AsFloat();
-    double pesoDia = cur->Value(6).AsFloat(), qtdeDia = cur->Value(7).AsFloat();
-    double pesoBloq = cur->Value(8).AsFloat(), qtdeBloq = cur->Value(9).AsFloat();
-    double pesoProd = peso - pesoBloq - pesoRes, qtdeProd = qtde - qtdeBloq - qtdeRes;
-    rows.push_back({cur->Value(0), cur->Value(1), peso, qtde, pesoRes, qtdeRes, pesoDia, qtdeDia,
-                    pesoProd - pesoDia, qtdeProd - qtdeDia, qtdeBloq, pesoBloq, pesoProd, qtdeProd});
+  std::map<Chave, Saldo> saldos;
+  Soma(s, kEstoque, {c.Arg(0)}, saldos, &Saldo::peso, &Saldo::qtde, &Saldo::pesoBloq, &Saldo::qtdeBloq);
+  Soma(s, kReservado, {c.Arg(0), entrega}, saldos, &Saldo::pesoRes, &Saldo::qtdeRes);
+  Soma(s, kProducao, {c.Arg(0), inicio}, saldos, &Saldo::pesoDia, &Saldo::qtdeDia);
+  for (const auto& [chave, x] : saldos) {
+    double pesoProd = x.peso - x.pesoBloq - x.pesoRes, qtdeProd = x.qtde - x.qtdeBloq - x.qtdeRes;
+    rows.push_back({chave.first, chave.second, x.peso, x.qtde, x.pesoRes, x.qtdeRes, x.pesoDia, x.qtdeDia,
+                    pesoProd - x.pesoDia, qtdeProd - x.qtdeDia, x.qtdeBloq, x.pesoBloq, pesoProd, qtdeProd});
   }
   return rows;
 }
