@@ -411,3 +411,36 @@ TEST_F(ExportFixture, AWorkbookThatCannotBeWrittenShowsTheInstallMessage) {
   EXPECT_EQ(driver.Dialogs()[0].request.text,
             "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
 }
+
+TEST_F(ExportFixture, AutomationExportTypesCellsByTheirTexts) {
+  db::TClientDataSet texts;
+  texts.FieldDefs().Add("VALOR", db::ftString, 20);
+  texts.FieldDefs().Add("OUTRO", db::ftString, 20);
+  texts.CreateDataSet();
+  for (const char* v : {"12,5", "05/03/2024", "Coxão", ""}) {
+    texts.Append();
+    texts.FieldByName("VALOR").SetAsString(v);
+    texts.FieldByName("OUTRO").SetAsString("x");
+    texts.Post();
+  }
+  const std::string path = Path("automacao.xlsx");
+  form->exportar_excel(texts, path, 1);
+  EXPECT_EQ(driver.LastDialog()->request.text, "Relatório exportado com sucesso");
+  const std::string sheet = report_test::XlsxPart(path, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<c r=\"A2\"><v>12.5</v></c>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<c r=\"A3\" s=\"1\"><v>45356</v></c>"), std::string::npos);
+  EXPECT_NE(sheet.find("<c r=\"A4\" t=\"s\">"), std::string::npos);
+  EXPECT_EQ(sheet.find("<c r=\"A5\""), std::string::npos);
+  EXPECT_EQ(sheet.find("r=\"B"), std::string::npos);  // only the first column was asked for
+  EXPECT_NE(sheet.find("<col min=\"1\" max=\"1\" width=\"20.7"), std::string::npos) << sheet;  // "05/03/2024": 10 + 10
+
+  // An empty query gives an empty sheet, titles included; an existing file is asked about.
+  db::TClientDataSet empty;
+  empty.FieldDefs().Add("VALOR", db::ftString, 20);
+  empty.CreateDataSet();
+  driver.Answer(ui::mrYes);
+  form->exportar_excel(empty, path, 0);
+  EXPECT_EQ(driver.Dialogs()[driver.Dialogs().size() - 2].request.text,
+            "O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?");
+  EXPECT_EQ(report_test::XlsxPart(path, "xl/worksheets/sheet1.xml").find("<c "), std::string::npos);
+}
