@@ -128,10 +128,10 @@ class TcxGridColumn : public TComponent {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string c);
-  // Hidden columns of a banded view include those of hidden bands (see IsVisible()).
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
-  bool IsVisible() const;  // shown: visible itself and in a visible band
+  // Shown: visible itself, in a visible band (banded views) and not hidden by its grouping.
+  bool IsVisible() const;
   int Width() const { return width_; }
   void SetWidth(int w);
   // Content alignment; unset, numbers and dates align right and texts left.
@@ -198,6 +198,7 @@ class TcxGridBand {
 
  private:
   friend class TcxGridTableView;
+  friend class TcxGridBandedTableView;
   TcxGridTableView* view_ = nullptr;
   int index_ = 0;
   std::string caption_;
@@ -264,6 +265,11 @@ class TcxCustomGridRow {
   explicit TcxCustomGridRow(TcxGridTableView* view, int level) : view_(view), level_(level) {}
   TcxGridTableView* view_;
   int level_;
+
+ private:
+  friend class TcxGridTableView;
+  int index_ = -1;
+  TcxGridGroupRow* parent_ = nullptr;
 };
 
 class TcxGridDataRow : public TcxCustomGridRow {
@@ -291,6 +297,7 @@ class TcxGridGroupRow : public TcxCustomGridRow {
 
  private:
   friend class TcxGridTableView;
+  friend class TcxCustomGridRow;
   TcxGridGroupRow(TcxGridTableView* view, int level, TcxGridColumn* column, core::Variant value)
       : TcxCustomGridRow(view, level), column_(column), value_(std::move(value)) {}
   TcxGridColumn* column_;
@@ -325,6 +332,7 @@ struct TcxGridOptionsData {
 struct TcxGridOptionsCustomize {
   bool ColumnSorting = true;
   bool ColumnGrouping = true;
+  bool ColumnHidingOnGrouping = true;  // a grouped column is not shown among the columns
 };
 
 // ---- views ---------------------------------------------------------------------------------------
@@ -518,6 +526,7 @@ class TcxGridTableView : public TComponent {
   // Keys while the grid has the focus: Up, Down, PgUp, PgDn, Home and End (Ctrl) move the focus,
   // Left/Right and "+"/"-" collapse/expand a focused group row, Space toggles a check-box cell.
   void DefaultKeyDown(Word key, TShiftState shift);
+  void DefaultKeyPress(TKeyChar key);
 
   // Rows of the data rebuilt from the dataset (the link calls it; tests may too).
   void DataChanged();
@@ -583,6 +592,7 @@ class TcxGridLevel : public TComponent {
 
  private:
   friend class TcxGrid;
+  friend class TcxGridTableView;
   TcxGrid* grid_ = nullptr;
   TcxGridTableView* view_ = nullptr;
   std::string caption_;
@@ -606,6 +616,7 @@ class TcxGrid : public TWinControl {
   void KeyUp(Word& key, TShiftState shift) override;
   void KeyPress(TKeyChar& key) override;
   void DefaultKeyDown(Word key, TShiftState shift) override;
+  void DefaultKeyPress(TKeyChar key) override;
   void DblClick() override;
 
  protected:

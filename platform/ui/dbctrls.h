@@ -66,11 +66,16 @@ class TDBEdit : public TCustomMaskEdit {
 
   void DefaultKeyPress(TKeyChar key) override;
   void DefaultKeyDown(Word key, TShiftState shift) override;
+  void DoEnter() override;
   bool DoExit() override;
+  void Change() override;
 
  protected:
   TDBBinding binding_;
   void ShowField();
+
+ private:
+  bool showing_ = false, exiting_ = false;
 };
 
 class TDBMemo : public TCustomMemo {
@@ -86,9 +91,11 @@ class TDBMemo : public TCustomMemo {
   void DefaultKeyPress(TKeyChar key) override;
   void DefaultKeyDown(Word key, TShiftState shift) override;
   bool DoExit() override;
+  void Change() override;
 
  private:
   TDBBinding binding_;
+  bool showing_ = false;
 };
 
 // A label that shows the field's display text.
@@ -199,7 +206,7 @@ class TDBNavigator : public TCustomControl {
   db::TDataSource* DataSource() const { return binding_.DataSource(); }
   void SetDataSource(db::TDataSource* s) { binding_.SetDataSource(s); }
   TNavButtonSet VisibleButtons = 0x3FF;
-  // Delete asks "Excluir registro?" first (Yes/No) when set.
+  // Delete asks "Excluir registro?" first (OK/Cancel) when set.
   bool ConfirmDelete = true;
   // Runs the button's action on the dataset, then OnClick(button). BeforeAction may abort.
   void BtnClick(TNavigateBtn button);

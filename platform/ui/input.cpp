@@ -1,6 +1,10 @@
 #include "platform/ui/input.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
@@ -130,6 +134,55 @@ bool Select(TCustomRadioGroup& group, int index) {
     TCustomForm* form = group.ParentForm();
     if (group.CanFocus()) form->SetActiveControl(&group);
     if (form->ActiveControl() == &group) group.UserSelect(index);
+  });
+}
+
+namespace {
+// A click into a grid: the grid takes the focus first; when the old control keeps it, nothing.
+bool IntoGrid(TWinControl* grid, const std::function<void()>& action) {
+  if (!grid || !Reachable(*grid)) return false;
+  return RunEvent(grid, [&] {
+    if (grid->CanFocus()) {
+      TCustomForm* form = grid->ParentForm();
+      form->SetActiveControl(grid);
+      if (form->ActiveControl() != grid) return;
+    }
+    action();
+  });
+}
+}  // namespace
+
+bool ClickRow(TcxGridTableView& view, int rowIndex) {
+  return IntoGrid(view.Control(), [&] { view.UserClickCell(rowIndex, nullptr); });
+}
+bool ClickCell(TcxGridTableView& view, int rowIndex, TcxGridColumn* column) {
+  return IntoGrid(view.Control(), [&] { view.UserClickCell(rowIndex, column); });
+}
+bool DblClickRow(TcxGridTableView& view, int rowIndex) {
+  return IntoGrid(view.Control(), [&] { view.UserDblClickRow(rowIndex); });
+}
+bool ToggleGroup(TcxGridTableView& view, int rowIndex) {
+  return IntoGrid(view.Control(), [&] { view.UserToggleGroup(rowIndex); });
+}
+bool ClickColumnHeader(TcxGridTableView& view, TcxGridColumn& column) {
+  return IntoGrid(view.Control(), [&] { view.UserClickHeader(&column); });
+}
+bool ClickCell(TCustomDBGrid& grid, int row, TColumn* column) {
+  return IntoGrid(&grid, [&] { grid.UserClickCell(row, column); });
+}
+bool ClickTitle(TCustomDBGrid& grid, TColumn& column) {
+  return IntoGrid(&grid, [&] { grid.UserClickTitle(&column); });
+}
+bool SelectPage(TPageControl& pages, TTabSheet& page) {
+  if (!Reachable(pages)) return false;
+  return RunEvent(&pages, [&] { pages.UserSelectPage(&page); });
+}
+bool Select(TDBLookupComboBox& combo, int row) {
+  if (!Reachable(combo)) return false;
+  return RunEvent(&combo, [&] {
+    TCustomForm* form = combo.ParentForm();
+    if (combo.CanFocus()) form->SetActiveControl(&combo);
+    if (form->ActiveControl() == &combo) combo.UserSelect(row);
   });
 }
 

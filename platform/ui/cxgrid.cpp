@@ -1,0 +1,1389 @@
+#include "platform/ui/cxgrid.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <set>
+
+#include "platform/core/strings.h"
+#include "platform/core/textforms.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/ui/application.h"
+
+namespace ui {
+
+namespace {
+
+// Null first, numbers and dates by value, texts without regard to letter case.
+int CompareValues(const core::Variant& a, const core::Variant& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+  auto numeric = [](const core::Variant& v) {
+    return v.IsNumeric() || v.Type() == core::VarType::DateTime || v.Type() == core::VarType::Boolean;
+  };
+  if (numeric(a) && numeric(b)) {
+    double x = a.AsFloat(), y = b.AsFloat();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  std::string x = core::AnsiUpperCase(a.AsString()), y = core::AnsiUpperCase(b.AsString());
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+std::string FormatWith(const std::string& pattern, const core::Variant& v) {
+  if (v.IsNull()) return {};
+  if (pattern.empty()) return v.AsString();
+  if (v.Type() == core::VarType::DateTime) return core::FormatDateTime(pattern, v.AsDateTime());
+  if (v.IsNumeric()) return core::FormatFloat(pattern, v.AsFloat());
+  return v.AsString();
+}
+
+bool SameAsText(const core::Variant& a, const core::Variant& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
+  if (a == b) return true;
+  return a.AsString() == b.AsString();
+}
+
+}  // namespace
+
+// ---- styles ----------------------------------------------------------------------------------------
+TcxStyle* TcxStyleRepository::CreateStyle(std::string name) {
+  return Make<TcxStyle>(Owner() ? Owner() : this, std::move(name));
+}
+
+// ---- the view's private state ----------------------------------------------------------------------
+struct TcxGridTableView::Impl {
+  struct Link : db::TDataLink {
+    Impl* d = nullptr;
+    void ActiveChanged() override { d->Rebuild(true); }
+    void DataSetChanged() override { d->Rebuild(false); }
+    void LayoutChanged() override { d->Rebuild(false); }
+    void DataSetScrolled(int) override { d->FollowDataSet(); }
+    void RecordChanged(db::TField*) override { d->Notify(Change::Rows); }
+  };
+
+  explicit Impl(TcxGridTableView* view) : v(view) { link.d = this; }
+
+  TcxGridTableView* v;
+  Link link;
+  std::string keyFieldNames;
+  std::vector<std::unique_ptr<TcxGridSummaryItem>> footerItems, groupItems;
+
+  std::vector<std::unique_ptr<TcxGridGroupRow>> groupRows;
+  std::vector<std::unique_ptr<TcxGridDataRow>> dataRows;
+  std::vector<TcxGridDataRow*> rowOfRecord;  // by record index
+  std::vector<TcxCustomGridRow*> top;        // the outermost rows
+  std::vector<TcxCustomGridRow*> list;       // the rows now listed
+
+  TcxCustomGridRow* focused = nullptr;
+  std::vector<TcxCustomGridRow*> selected;
+  TcxGridColumn* focusedColumn = nullptr;
+  TcxGridColumn* selFrom = nullptr;
+  TcxGridColumn* selTo = nullptr;
+  int topRow = -1;
+  int sortStamp = 0;
+
+  int lock = 0;
+  std::set<Change> pending;
+  bool moving = false;  // the view moves the dataset: its scroll is ours
+
+  db::TDataSet* DataSet() const { return link.DataSet(); }
+  bool Open() const {
+    db::TDataSet* ds = DataSet();
+    return ds && ds->Active() && link.Active();
+  }
+
+  void Notify(Change what) {
+    if (lock > 0) {
+      pending.insert(what);
+      return;
+    }
+    v->Changed(what);
+  }
+
+  // ---- records ----------------------------------------------------------------------------------
+  int RecordCount() const { return Open() ? DataSet()->RowCount() : 0; }
+
+  core::Variant Value(int record, const TcxGridColumn* c) const {
+    if (!Open() || record < 0 || record >= RecordCount() || !c) return {};
+    db::TField* f = DataSet()->FindField(c->FieldName());
+    return f ? DataSet()->RowValue(record, *f) : core::Variant();
+  }
+
+  std::string Text(int record, const TcxGridColumn* c) const {
+    if (!Open() || record < 0 || record >= RecordCount() || !c) return {};
+    db::TField* f = DataSet()->FindField(c->FieldName());
+    if (!f) return {};
+    core::Variant value = DataSet()->RowValue(record, *f);
+    if (!c->Properties().DisplayFormat.empty()) return FormatWith(c->Properties().DisplayFormat, value);
+    return f->FormatValue(value);
+  }
+
+  std::vector<db::TField*> KeyFields() const {
+    std::vector<db::TField*> out;
+    if (!Open()) return out;
+    for (const std::string& name : core::Split(keyFieldNames, ';')) {
+      std::string n = core::Trim(name);
+      if (n.empty()) continue;
+      db::TField* f = DataSet()->FindField(n);
+      if (!f) return {};
+      out.push_back(f);
+    }
+    return out;
+  }
+
+  TcxKeyValues Key(int record) const {
+    TcxKeyValues key;
+    if (record < 0 || record >= RecordCount()) return key;
+    for (db::TField* f : KeyFields()) key.push_back(DataSet()->RowValue(record, *f));
+    return key;
+  }
+
+  int FindByKey(const TcxKeyValues& key) const {
+    auto fields = KeyFields();
+    if (fields.empty() || fields.size() != key.size()) return -1;
+    const int n = RecordCount();
+    for (int r = 0; r < n; ++r) {
+      bool same = true;
+      for (size_t i = 0; i < fields.size() && same; ++i) same = DataSet()->RowValue(r, *fields[i]) == key[i];
+      if (same) return r;
+    }
+    return -1;
+  }
+
+  // ---- rows ---------------------------------------------------------------------------------------
+  // The identity of a row across a rebuild: a group by its values from the outermost level, a data
+  // row by its key (or its record index without key fields).
+  struct RowId {
+    bool group = false;
+    std::vector<core::Variant> path;  // group values; a data row's key
+    int record = -1;
+    bool operator<(const RowId& o) const {
+      if (group != o.group) return group < o.group;
+      if (path.size() != o.path.size()) return path.size() < o.path.size();
+      for (size_t i = 0; i < path.size(); ++i)
+        if (int c = CompareValues(path[i], o.path[i])) return c < 0;
+      return record < o.record;
+    }
+  };
+
+  RowId IdOf(const TcxCustomGridRow* row) const {
+    RowId id;
+    if (!row->IsData()) {
+      id.group = true;
+      for (auto* g = static_cast<const TcxGridGroupRow*>(row); g; g = g->parent_) id.path.insert(id.path.begin(), g->GroupValue());
+      return id;
+    }
+    int rec = row->RecordIndex();
+    id.path = Key(rec);
+    if (id.path.empty()) id.record = rec;
+    return id;
+  }
+
+  TcxCustomGridRow* Find(const RowId& id) const {
+    if (id.group) {
+      const std::vector<TcxCustomGridRow*>* level = &top;
+      TcxGridGroupRow* found = nullptr;
+      for (const core::Variant& value : id.path) {
+        found = nullptr;
+        for (TcxCustomGridRow* r : *level)
+          if (!r->IsData() && CompareValues(static_cast<TcxGridGroupRow*>(r)->GroupValue(), value) == 0) {
+            found = static_cast<TcxGridGroupRow*>(r);
+            break;
+          }
+        if (!found) return nullptr;
+        level = &found->children_;
+      }
+      return found;
+    }
+    int rec = id.path.empty() ? id.record : FindByKey(id.path);
+    return rec >= 0 && rec < static_cast<int>(rowOfRecord.size()) ? rowOfRecord[rec] : nullptr;
+  }
+
+  void Rebuild(bool reopened) {
+    // What survives a change of rows (not a re-open): expanded groups, selection, focus.
+    std::vector<RowId> expanded, selection;
+    bool hadFocus = focused != nullptr;
+    RowId focusId;
+    if (!reopened) {
+      for (auto& g : groupRows)
+        if (g->expanded_) expanded.push_back(IdOf(g.get()));
+      for (TcxCustomGridRow* r : selected) selection.push_back(IdOf(r));
+      if (focused) focusId = IdOf(focused);
+    }
+    TcxCustomGridRow* oldFocus = focused;
+    groupRows.clear();
+    dataRows.clear();
+    rowOfRecord.clear();
+    top.clear();
+    list.clear();
+    focused = nullptr;
+    selected.clear();
+
+    const int n = RecordCount();
+    if (n > 0) Build(n);
+    if (!reopened) {
+      for (const RowId& id : expanded)
+        if (TcxCustomGridRow* r = Find(id); r && !r->IsData()) static_cast<TcxGridGroupRow*>(r)->expanded_ = true;
+    }
+    RebuildList();
+
+    if (!list.empty()) {
+      TcxCustomGridRow* want = nullptr;
+      if (!reopened && hadFocus && focusId.group) want = Find(focusId);
+      if (!want && (reopened ? v->GroupedColumns().empty() : true)) {
+        int cur = DataSet()->CurrentRow();
+        if (cur >= 0 && cur < n) want = rowOfRecord[cur];
+      }
+      if (!want) want = list.front();
+      if (want->Index() < 0) MakeVisible(want);
+      focused = want;
+      if (!reopened)
+        for (const RowId& id : selection)
+          if (TcxCustomGridRow* r = Find(id); r && r->Index() >= 0 && !IsSelected(r)) selected.push_back(r);
+      if (!v->OptionsSelection.MultiSelect) selected.assign(1, focused);
+      if (reopened) topRow = 0;
+    } else {
+      topRow = -1;
+    }
+    ClampTop();
+    Notify(Change::Rows);
+    if (focused != oldFocus || reopened) Notify(Change::FocusedRow);
+  }
+
+  void Build(int n) {
+    std::vector<TcxGridColumn*> groups = v->GroupedColumns();
+    std::vector<TcxGridColumn*> sorts = v->SortedColumns();
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    if (!groups.empty() || !sorts.empty()) {
+      // Values read once per record and column.
+      std::vector<TcxGridColumn*> keys = groups;
+      keys.insert(keys.end(), sorts.begin(), sorts.end());
+      std::vector<std::vector<core::Variant>> vals(keys.size(), std::vector<core::Variant>(n));
+      for (size_t k = 0; k < keys.size(); ++k)
+        for (int r = 0; r < n; ++r) vals[k][r] = Value(r, keys[k]);
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+          int c = CompareValues(vals[k][a], vals[k][b]);
+          if (c == 0) continue;
+          return keys[k]->SortOrder() == TcxDataSortOrder::soDescending ? c > 0 : c < 0;
+        }
+        return false;
+      });
+    }
+    rowOfRecord.assign(n, nullptr);
+    top = BuildLevel(groups, 0, order, 0, n, nullptr);
+  }
+
+  std::vector<TcxCustomGridRow*> BuildLevel(const std::vector<TcxGridColumn*>& groups, size_t level,
+                                             const std::vector<int>& order, int from, int to,
+                                             TcxGridGroupRow* parent) {
+    std::vector<TcxCustomGridRow*> out;
+    if (level == groups.size()) {
+      for (int i = from; i < to; ++i) {
+        dataRows.emplace_back(new TcxGridDataRow(v, static_cast<int>(level), order[i]));
+        TcxGridDataRow* row = dataRows.back().get();
+        row->parent_ = parent;
+        rowOfRecord[order[i]] = row;
+        out.push_back(row);
+      }
+      return out;
+    }
+    TcxGridColumn* col = groups[level];
+    int i = from;
+    while (i < to) {
+      core::Variant value = Value(order[i], col);
+      int j = i + 1;
+      while (j < to && CompareValues(Value(order[j], col), value) == 0) ++j;
+      groupRows.emplace_back(new TcxGridGroupRow(v, static_cast<int>(level), col, value));
+      TcxGridGroupRow* g = groupRows.back().get();
+      g->parent_ = parent;
+      g->records_.assign(order.begin() + i, order.begin() + j);
+      g->children_ = BuildLevel(groups, level + 1, order, i, j, g);
+      out.push_back(g);
+      i = j;
+    }
+    return out;
+  }
+
+  void RebuildList() {
+    for (auto& g : groupRows) g->index_ = -1;
+    for (auto& r : dataRows) r->index_ = -1;
+    list.clear();
+    std::function<void(const std::vector<TcxCustomGridRow*>&)> walk = [&](const std::vector<TcxCustomGridRow*>& rows) {
+      for (TcxCustomGridRow* r : rows) {
+        r->index_ = static_cast<int>(list.size());
+        list.push_back(r);
+        if (!r->IsData()) {
+          auto* g = static_cast<TcxGridGroupRow*>(r);
+          if (g->expanded_) walk(g->children_);
+        }
+      }
+    };
+    walk(top);
+  }
+
+  // The list changed by expanding or collapsing: hidden rows leave the selection, a hidden focus
+  // goes to the group row that now holds it.
+  void ListChanged() {
+    RebuildList();
+    selected.erase(std::remove_if(selected.begin(), selected.end(), [](TcxCustomGridRow* r) { return r->Index() < 0; }),
+                   selected.end());
+    if (focused && focused->Index() < 0) {
+      TcxCustomGridRow* r = focused;
+      while (r && r->Index() < 0) r = r->parent_;
+      focused = r;
+      if (!v->OptionsSelection.MultiSelect && focused) selected.assign(1, focused);
+      Notify(Change::FocusedRow);
+    }
+    ClampTop();
+    Notify(Change::Rows);
+  }
+
+  void MakeVisible(TcxCustomGridRow* row) {
+    bool changed = false;
+    for (TcxGridGroupRow* g = row->parent_; g; g = g->parent_)
+      if (!g->expanded_) {
+        g->expanded_ = true;
+        changed = true;
+      }
+    if (changed) RebuildList();
+  }
+
+  void ClampTop() {
+    if (list.empty()) topRow = -1;
+    else topRow = std::clamp(topRow, 0, static_cast<int>(list.size()) - 1);
+  }
+
+  bool IsSelected(const TcxCustomGridRow* r) const {
+    return std::find(selected.begin(), selected.end(), r) != selected.end();
+  }
+
+  // ---- focus -------------------------------------------------------------------------------------
+  // A focus change through the view: OnCanFocusRecord, then the dataset follows a data row.
+  bool FocusRow(TcxCustomGridRow* row, bool byUser) {
+    if (row && row->Index() < 0) MakeVisible(row);
+    if (row == focused) {
+      if (row && (byUser || !v->OptionsSelection.MultiSelect) && !(selected.size() == 1 && selected[0] == row)) {
+        selected.assign(1, row);
+        SelectionChanged();
+      }
+      return true;
+    }
+    if (row && v->OnCanFocusRecord) {
+      bool allow = true;
+      v->OnCanFocusRecord(v, row, allow);
+      if (!allow) return false;
+    }
+    TcxCustomGridRow* prev = focused;
+    auto prevSelected = selected;
+    focused = row;
+    if (row && (byUser || !v->OptionsSelection.MultiSelect)) selected.assign(1, row);
+    if (row && row->IsData()) {
+      db::TDataSet* ds = DataSet();
+      int rec = row->RecordIndex();
+      if (ds && rec < ds->RecordCount() && ds->CurrentRow() != rec) {
+        moving = true;
+        try {
+          ds->SetRecNo(rec + 1);
+        } catch (...) {
+          moving = false;
+          focused = prev;
+          selected = prevSelected;
+          throw;
+        }
+        moving = false;
+      }
+    }
+    ScrollIntoView();
+    Notify(Change::FocusedRow);
+    if (selected != prevSelected) SelectionChanged();
+    if (v->OnFocusedRecordChanged) v->OnFocusedRecordChanged(v, prev, focused);
+    return true;
+  }
+
+  // The dataset moved by itself: the focus follows without asking.
+  void FollowDataSet() {
+    if (moving || !Open()) return;
+    int cur = DataSet()->CurrentRow();
+    if (cur < 0 || cur >= static_cast<int>(rowOfRecord.size())) return;
+    TcxCustomGridRow* row = rowOfRecord[cur];
+    if (!row || row == focused) return;
+    if (row->Index() < 0) {
+      MakeVisible(row);
+      Notify(Change::Rows);
+    }
+    TcxCustomGridRow* prev = focused;
+    focused = row;
+    if (!v->OptionsSelection.MultiSelect) selected.assign(1, row);
+    ScrollIntoView();
+    Notify(Change::FocusedRow);
+    if (v->OnFocusedRecordChanged) v->OnFocusedRecordChanged(v, prev, focused);
+  }
+
+  void ScrollIntoView() {
+    if (focused && focused->Index() >= 0 && (topRow < 0 || focused->Index() < topRow)) topRow = focused->Index();
+  }
+
+  void SelectionChanged() {
+    Notify(Change::Selection);
+    if (v->OnSelectionChanged) v->OnSelectionChanged(v);
+  }
+
+  // ---- summaries ---------------------------------------------------------------------------------
+  TcxGridColumn* ColumnOf(const TcxGridSummaryItem& item) const {
+    return item.Column ? item.Column : v->FindColumnByFieldName(item.FieldName);
+  }
+
+  core::Variant Summary(const TcxGridSummaryItem& item, const std::vector<int>& records) const {
+    if (!Open()) return item.Kind == TcxSummaryKind::skCount ? core::Variant(0) : core::Variant();
+    db::TField* f = item.FieldName.empty() ? nullptr : DataSet()->FindField(item.FieldName);
+    if (!f && !item.FieldName.empty()) return {};
+    if (item.Kind == TcxSummaryKind::skCount) {
+      if (!f) return core::Variant(static_cast<int64_t>(records.size()));
+      int64_t n = 0;
+      for (int r : records) n += DataSet()->RowValue(r, *f).IsNull() ? 0 : 1;
+      return core::Variant(n);
+    }
+    if (!f || item.Kind == TcxSummaryKind::skNone) return {};
+    double sum = 0;
+    int count = 0;
+    core::Variant best;
+    for (int r : records) {
+      core::Variant value = DataSet()->RowValue(r, *f);
+      if (value.IsNull()) continue;
+      ++count;
+      if (item.Kind == TcxSummaryKind::skSum || item.Kind == TcxSummaryKind::skAverage) sum += value.AsFloat();
+      else if (best.IsNull() || (item.Kind == TcxSummaryKind::skMin ? CompareValues(value, best) < 0
+                                                                      : CompareValues(value, best) > 0))
+        best = value;
+    }
+    if (count == 0) return {};
+    if (item.Kind == TcxSummaryKind::skSum) return core::Variant(sum);
+    if (item.Kind == TcxSummaryKind::skAverage) return core::Variant(sum / count);
+    return best;
+  }
+
+  std::string SummaryText(TcxGridSummaryItem& item, const core::Variant& value, bool footer) const {
+    std::string text = FormatWith(item.Format, value);
+    if (item.OnGetText) item.OnGetText(item, value, footer, text);
+    return text;
+  }
+
+  std::vector<int> AllRecords() const {
+    std::vector<int> all;
+    std::function<void(const std::vector<TcxCustomGridRow*>&)> walk = [&](const std::vector<TcxCustomGridRow*>& rows) {
+      for (TcxCustomGridRow* r : rows) {
+        if (r->IsData()) all.push_back(r->RecordIndex());
+        else walk(static_cast<TcxGridGroupRow*>(r)->children_);
+      }
+    };
+    walk(top);
+    return all;
+  }
+};
+
+// ---- columns -------------------------------------------------------------------------------------
+TcxGridColumn::TcxGridColumn(TComponent* owner, TcxGridTableView* view) : TComponent(owner), view_(view) {
+  if (view_) view_->columns_.push_back(this);
+}
+
+TcxGridColumn::~TcxGridColumn() {
+  if (!view_) return;
+  auto& cols = view_->columns_;
+  cols.erase(std::remove(cols.begin(), cols.end(), this), cols.end());
+  auto& d = *view_->d_;
+  if (d.focusedColumn == this) d.focusedColumn = nullptr;
+  if (d.selFrom == this || d.selTo == this) d.selFrom = d.selTo = nullptr;
+  for (auto* items : {&d.footerItems, &d.groupItems})
+    for (auto& i : *items)
+      if (i->Column == this) i->Column = nullptr;
+  if (!view_->Destroying()) {
+    bool regroup = groupIndex_ >= 0 || sortOrder_ != TcxDataSortOrder::soNone;
+    if (regroup) d.Rebuild(false);
+    view_->LayoutChanged();
+  }
+}
+
+int TcxGridColumn::Index() const {
+  if (!view_) return -1;
+  auto& cols = view_->columns_;
+  return static_cast<int>(std::find(cols.begin(), cols.end(), this) - cols.begin());
+}
+
+int TcxGridColumn::VisibleIndex() const {
+  if (!view_) return -1;
+  auto vis = view_->VisibleColumns();
+  auto it = std::find(vis.begin(), vis.end(), this);
+  return it == vis.end() ? -1 : static_cast<int>(it - vis.begin());
+}
+
+void TcxGridColumn::SetCaption(std::string c) {
+  if (c == caption_) return;
+  caption_ = std::move(c);
+  if (view_) view_->LayoutChanged();
+}
+
+void TcxGridColumn::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  if (view_) view_->LayoutChanged();
+}
+
+bool TcxGridColumn::IsVisible() const {
+  if (!visible_) return false;
+  if (view_ && groupIndex_ >= 0 && view_->OptionsCustomize.ColumnHidingOnGrouping) return false;
+  if (!view_ || view_->bands_.empty()) return true;
+  return bandIndex_ >= 0 && bandIndex_ < static_cast<int>(view_->bands_.size()) && view_->bands_[bandIndex_]->Visible();
+}
+
+void TcxGridColumn::SetWidth(int w) {
+  if (w == width_) return;
+  width_ = w;
+  if (view_) view_->LayoutChanged();
+}
+
+TAlignment TcxGridColumn::Alignment() const {
+  if (alignmentSet_) return alignment_;
+  if (db::TField* f = Field()) {
+    auto t = f->DataType();
+    if (f->IsNumeric() || t == db::ftDate || t == db::ftTime || t == db::ftDateTime) return TAlignment::taRightJustify;
+  }
+  return TAlignment::taLeftJustify;
+}
+
+void TcxGridColumn::SetAlignment(TAlignment a) {
+  alignmentSet_ = true;
+  alignment_ = a;
+  if (view_) view_->LayoutChanged();
+}
+
+void TcxGridColumn::SetFieldName(std::string name) {
+  if (name == fieldName_) return;
+  fieldName_ = std::move(name);
+  if (!view_) return;
+  if (groupIndex_ >= 0 || sortOrder_ != TcxDataSortOrder::soNone) view_->d_->Rebuild(false);
+  view_->LayoutChanged();
+  view_->d_->Notify(Change::Rows);
+}
+
+db::TField* TcxGridColumn::Field() const {
+  if (!view_) return nullptr;
+  db::TDataSet* ds = view_->DataController().DataSet();
+  return ds && ds->Active() ? ds->FindField(fieldName_) : nullptr;
+}
+
+void TcxGridColumn::SetGroupIndex(int index) {
+  if (index < -1) index = -1;
+  if (index == groupIndex_) return;
+  groupIndex_ = index;
+  if (view_) {
+    view_->d_->Rebuild(false);
+    view_->LayoutChanged();
+  }
+}
+
+void TcxGridColumn::SetSortOrder(TcxDataSortOrder order) {
+  if (order == sortOrder_) return;
+  if (sortOrder_ == TcxDataSortOrder::soNone && view_) sortStamp_ = ++view_->d_->sortStamp;
+  sortOrder_ = order;
+  if (view_) {
+    view_->d_->Rebuild(false);
+    view_->LayoutChanged();
+  }
+}
+
+int TcxGridColumn::SortIndex() const {
+  if (!view_) return -1;
+  auto sorted = view_->SortedColumns();
+  auto it = std::find(sorted.begin(), sorted.end(), this);
+  return it == sorted.end() ? -1 : static_cast<int>(it - sorted.begin());
+}
+
+void TcxGridColumn::SetBandIndex(int band) {
+  if (band == bandIndex_) return;
+  bandIndex_ = band;
+  if (view_) view_->LayoutChanged();
+}
+
+// ---- bands ---------------------------------------------------------------------------------------
+void TcxGridBand::SetCaption(std::string c) {
+  if (c == caption_) return;
+  caption_ = std::move(c);
+  view_->LayoutChanged();
+}
+void TcxGridBand::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  view_->LayoutChanged();
+  view_->d_->Notify(Change::Rows);
+}
+void TcxGridBand::SetFixedKind(TcxGridBandFixedKind k) {
+  if (k == fixed_) return;
+  fixed_ = k;
+  view_->LayoutChanged();
+}
+std::vector<TcxGridColumn*> TcxGridBand::Columns() const {
+  std::vector<TcxGridColumn*> out;
+  for (TcxGridColumn* c : view_->columns_)
+    if (c->BandIndex() == index_) out.push_back(c);
+  return out;
+}
+
+// ---- rows ----------------------------------------------------------------------------------------
+int TcxCustomGridRow::Index() const { return index_; }
+
+bool TcxCustomGridRow::Expanded() const {
+  return !IsData() && static_cast<const TcxGridGroupRow*>(this)->expanded_;
+}
+
+void TcxCustomGridRow::Expand(bool recursive) {
+  if (IsData()) return;
+  bool changed = false;
+  std::function<void(TcxGridGroupRow*, bool)> open = [&](TcxGridGroupRow* g, bool deep) {
+    if (!g->expanded_) {
+      g->expanded_ = true;
+      changed = true;
+    }
+    if (deep)
+      for (TcxCustomGridRow* c : g->children_)
+        if (!c->IsData()) open(static_cast<TcxGridGroupRow*>(c), true);
+  };
+  open(static_cast<TcxGridGroupRow*>(this), recursive);
+  if (changed) view_->d_->ListChanged();
+}
+
+void TcxCustomGridRow::Collapse(bool recursive) {
+  if (IsData()) return;
+  bool changed = false;
+  std::function<void(TcxGridGroupRow*, bool)> close = [&](TcxGridGroupRow* g, bool deep) {
+    if (g->expanded_) {
+      g->expanded_ = false;
+      changed = true;
+    }
+    if (deep)
+      for (TcxCustomGridRow* c : g->children_)
+        if (!c->IsData()) close(static_cast<TcxGridGroupRow*>(c), true);
+  };
+  close(static_cast<TcxGridGroupRow*>(this), recursive);
+  if (changed) view_->d_->ListChanged();
+}
+
+bool TcxCustomGridRow::Selected() const { return view_->d_->IsSelected(this); }
+
+void TcxCustomGridRow::SetSelected(bool s) {
+  auto& d = *view_->d_;
+  if (s == Selected()) return;
+  if (s) {
+    if (index_ < 0) d.MakeVisible(this);
+    if (!view_->OptionsSelection.MultiSelect) d.selected.clear();
+    d.selected.push_back(this);
+  } else {
+    d.selected.erase(std::remove(d.selected.begin(), d.selected.end(), this), d.selected.end());
+  }
+  d.SelectionChanged();
+}
+
+bool TcxCustomGridRow::Focused() const { return view_->d_->focused == this; }
+
+void TcxCustomGridRow::SetFocused(bool f) {
+  if (f) view_->d_->FocusRow(this, false);
+  else if (Focused()) view_->d_->FocusRow(nullptr, false);
+}
+
+core::Variant TcxCustomGridRow::Values(int columnIndex) const {
+  if (columnIndex < 0 || columnIndex >= view_->ColumnCount()) return {};
+  TcxGridColumn* c = view_->Columns(columnIndex);
+  if (!IsData() && static_cast<const TcxGridGroupRow*>(this)->GroupedColumn() != c) return {};
+  return view_->d_->Value(RecordIndex(), c);
+}
+
+std::string TcxCustomGridRow::DisplayTexts(int columnIndex) const {
+  if (columnIndex < 0 || columnIndex >= view_->ColumnCount()) return {};
+  TcxGridColumn* c = view_->Columns(columnIndex);
+  if (!IsData() && static_cast<const TcxGridGroupRow*>(this)->GroupedColumn() != c) return {};
+  return view_->d_->Text(RecordIndex(), c);
+}
+
+std::string TcxGridGroupRow::DisplayText() const {
+  std::string text = (column_ ? column_->Caption() : std::string()) + ": " +
+                     (column_ ? view_->d_->Text(RecordIndex(), column_) : std::string());
+  auto& d = *view_->d_;
+  for (auto& item : d.groupItems)
+    if (item->Position == TcxSummaryPosition::spGroup) {
+      std::string s = d.SummaryText(*item, d.Summary(*item, records_), false);
+      if (!s.empty()) text += " " + s;
+    }
+  return text;
+}
+
+// ---- the view ------------------------------------------------------------------------------------
+TcxGridTableView::TcxGridTableView(TComponent* owner) : TComponent(owner), d_(new Impl(this)) {
+  dataController_.v_ = this;
+  viewData_.v_ = this;
+  controller_.v_ = this;
+}
+
+TcxGridTableView::~TcxGridTableView() {
+  for (TcxGridColumn* c : columns_) c->view_ = nullptr;
+  columns_.clear();
+  if (level_) level_->view_ = nullptr;
+  d_->link.SetDataSource(nullptr);
+}
+
+void TcxGridTableView::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != TOperation::opRemove) return;
+  if (Styles.Content == component) Styles.Content = nullptr;
+  if (Styles.ContentEven == component) Styles.ContentEven = nullptr;
+  if (Styles.ContentOdd == component) Styles.ContentOdd = nullptr;
+  if (Styles.Selection == component) Styles.Selection = nullptr;
+  if (Styles.Footer == component) Styles.Footer = nullptr;
+  if (Styles.Group == component) Styles.Group = nullptr;
+}
+
+void TcxGridTableView::LayoutChanged() {
+  if (!Destroying()) d_->Notify(Change::Layout);
+}
+
+void TcxGridTableView::DataChanged() { d_->Rebuild(false); }
+
+TcxGridDBColumn* TcxGridTableView::CreateColumn(std::string name) {
+  auto* c = new TcxGridDBColumn(Owner() ? Owner() : this, this);
+  try {
+    c->SetName(std::move(name));
+  } catch (...) {
+    TComponent::Free(c);
+    throw;
+  }
+  LayoutChanged();
+  return c;
+}
+
+TcxGridColumn* TcxGridTableView::FindColumnByFieldName(std::string_view fieldName) const {
+  if (fieldName.empty()) return nullptr;
+  for (TcxGridColumn* c : columns_)
+    if (core::SameText(c->FieldName(), fieldName)) return c;
+  return nullptr;
+}
+
+std::vector<TcxGridColumn*> TcxGridTableView::VisibleColumns() const {
+  std::vector<TcxGridColumn*> out;
+  if (bands_.empty()) {
+    for (TcxGridColumn* c : columns_)
+      if (c->IsVisible()) out.push_back(c);
+    return out;
+  }
+  for (auto kind : {TcxGridBandFixedKind::fkLeft, TcxGridBandFixedKind::fkNone, TcxGridBandFixedKind::fkRight})
+    for (auto& b : bands_)
+      if (b->FixedKind() == kind && b->Visible())
+        for (TcxGridColumn* c : b->Columns())
+          if (c->IsVisible()) out.push_back(c);
+  return out;
+}
+
+std::vector<TcxGridColumn*> TcxGridTableView::GroupedColumns() const {
+  std::vector<TcxGridColumn*> out;
+  for (TcxGridColumn* c : columns_)
+    if (c->GroupIndex() >= 0) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->GroupIndex() < b->GroupIndex(); });
+  return out;
+}
+
+std::vector<TcxGridColumn*> TcxGridTableView::SortedColumns() const {
+  std::vector<TcxGridColumn*> out;
+  for (TcxGridColumn* c : columns_)
+    if (c->GroupIndex() < 0 && c->SortOrder() != TcxDataSortOrder::soNone) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->sortStamp_ < b->sortStamp_; });
+  return out;
+}
+
+std::vector<TGridColumnInfo> TcxGridTableView::ColumnInfos() const {
+  std::vector<TGridColumnInfo> out;
+  for (TcxGridColumn* c : VisibleColumns()) {
+    TGridColumnInfo info;
+    info.caption = c->Caption();
+    info.width = c->Width();
+    info.alignment = c->Alignment();
+    info.band = bands_.empty() ? -1 : c->BandIndex();
+    info.checkBox = c->Properties().Kind == TcxPropertiesKind::pkCheckBox;
+    info.fieldName = c->FieldName();
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+// ---- data controller -----------------------------------------------------------------------------
+db::TDataSource* TcxGridTableView::DataControllerT::DataSource() const { return v_->d_->link.DataSource(); }
+void TcxGridTableView::DataControllerT::SetDataSource(db::TDataSource* source) {
+  if (source == DataSource()) return;
+  v_->d_->link.SetDataSource(source);
+  v_->d_->Rebuild(true);
+}
+db::TDataSet* TcxGridTableView::DataControllerT::DataSet() const { return v_->d_->DataSet(); }
+const std::string& TcxGridTableView::DataControllerT::KeyFieldNames() const { return v_->d_->keyFieldNames; }
+void TcxGridTableView::DataControllerT::SetKeyFieldNames(std::string names) { v_->d_->keyFieldNames = std::move(names); }
+int TcxGridTableView::DataControllerT::RecordCount() const { return v_->d_->RecordCount(); }
+core::Variant TcxGridTableView::DataControllerT::Values(int recordIndex, int columnIndex) const {
+  if (columnIndex < 0 || columnIndex >= v_->ColumnCount()) return {};
+  return v_->d_->Value(recordIndex, v_->Columns(columnIndex));
+}
+std::string TcxGridTableView::DataControllerT::DisplayTexts(int recordIndex, int columnIndex) const {
+  if (columnIndex < 0 || columnIndex >= v_->ColumnCount()) return {};
+  return v_->d_->Text(recordIndex, v_->Columns(columnIndex));
+}
+core::Variant TcxGridTableView::DataControllerT::FieldValue(int recordIndex, std::string_view fieldName) const {
+  auto& d = *v_->d_;
+  if (!d.Open() || recordIndex < 0 || recordIndex >= d.RecordCount()) return {};
+  db::TField* f = d.DataSet()->FindField(fieldName);
+  return f ? d.DataSet()->RowValue(recordIndex, *f) : core::Variant();
+}
+TcxKeyValues TcxGridTableView::DataControllerT::KeyValues(int recordIndex) const { return v_->d_->Key(recordIndex); }
+int TcxGridTableView::DataControllerT::FindRecordIndexByKey(const TcxKeyValues& key) const {
+  return v_->d_->FindByKey(key);
+}
+int TcxGridTableView::DataControllerT::FocusedRecordIndex() const { return v_->Controller().FocusedRecordIndex(); }
+int TcxGridTableView::DataControllerT::FocusedRowIndex() const { return v_->Controller().FocusedRowIndex(); }
+void TcxGridTableView::DataControllerT::SetFocusedRowIndex(int index) { v_->Controller().SetFocusedRowIndex(index); }
+void TcxGridTableView::DataControllerT::FullExpand() { v_->ViewData().Expand(true); }
+void TcxGridTableView::DataControllerT::FullCollapse() { v_->ViewData().Collapse(true); }
+void TcxGridTableView::DataControllerT::BeginUpdate() { ++v_->d_->lock; }
+void TcxGridTableView::DataControllerT::EndUpdate() {
+  auto& d = *v_->d_;
+  if (d.lock == 0 || --d.lock > 0) return;
+  auto pending = std::move(d.pending);
+  d.pending.clear();
+  for (Change c : pending) v_->Changed(c);
+}
+bool TcxGridTableView::DataControllerT::Locked() const { return v_->d_->lock > 0; }
+
+TcxGridSummaryItem* TcxGridTableView::DataControllerT::AddFooterSummary(TcxSummaryKind kind, std::string fieldName,
+                                                                        std::string format, TcxGridColumn* column) {
+  auto& items = v_->d_->footerItems;
+  items.emplace_back(new TcxGridSummaryItem);
+  TcxGridSummaryItem* i = items.back().get();
+  i->Kind = kind;
+  i->FieldName = std::move(fieldName);
+  i->Format = std::move(format);
+  i->Column = column;
+  i->index_ = static_cast<int>(items.size()) - 1;
+  v_->d_->Notify(Change::Rows);
+  return i;
+}
+TcxGridSummaryItem* TcxGridTableView::DataControllerT::AddGroupSummary(TcxSummaryKind kind, std::string fieldName,
+                                                                       std::string format, TcxGridColumn* column,
+                                                                       TcxSummaryPosition position) {
+  auto& items = v_->d_->groupItems;
+  items.emplace_back(new TcxGridSummaryItem);
+  TcxGridSummaryItem* i = items.back().get();
+  i->Kind = kind;
+  i->FieldName = std::move(fieldName);
+  i->Format = std::move(format);
+  i->Column = column;
+  i->Position = position;
+  i->index_ = static_cast<int>(items.size()) - 1;
+  v_->d_->Notify(Change::Rows);
+  return i;
+}
+int TcxGridTableView::DataControllerT::FooterSummaryCount() const {
+  return static_cast<int>(v_->d_->footerItems.size());
+}
+TcxGridSummaryItem* TcxGridTableView::DataControllerT::FooterSummaryItems(int index) const {
+  return v_->d_->footerItems.at(index).get();
+}
+int TcxGridTableView::DataControllerT::GroupSummaryCount() const { return static_cast<int>(v_->d_->groupItems.size()); }
+TcxGridSummaryItem* TcxGridTableView::DataControllerT::DefaultGroupSummaryItems(int index) const {
+  return v_->d_->groupItems.at(index).get();
+}
+core::Variant TcxGridTableView::DataControllerT::FooterSummaryValue(int index) const {
+  auto& d = *v_->d_;
+  return d.Summary(*d.footerItems.at(index), d.AllRecords());
+}
+std::string TcxGridTableView::DataControllerT::FooterSummaryText(int index) const {
+  auto& d = *v_->d_;
+  TcxGridSummaryItem& item = *d.footerItems.at(index);
+  return d.SummaryText(item, d.Summary(item, d.AllRecords()), true);
+}
+core::Variant TcxGridTableView::DataControllerT::GroupSummaryValue(const TcxGridGroupRow& row, int index) const {
+  auto& d = *v_->d_;
+  return d.Summary(*d.groupItems.at(index), row.RecordIndexes());
+}
+std::string TcxGridTableView::DataControllerT::GroupSummaryText(const TcxGridGroupRow& row, int index) const {
+  auto& d = *v_->d_;
+  TcxGridSummaryItem& item = *d.groupItems.at(index);
+  return d.SummaryText(item, d.Summary(item, row.RecordIndexes()), false);
+}
+
+// ---- view data -----------------------------------------------------------------------------------
+int TcxGridTableView::ViewDataT::RowCount() const { return static_cast<int>(v_->d_->list.size()); }
+TcxCustomGridRow* TcxGridTableView::ViewDataT::Rows(int index) const {
+  auto& list = v_->d_->list;
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
+}
+int TcxGridTableView::ViewDataT::RecordCount() const { return v_->d_->RecordCount(); }
+void TcxGridTableView::ViewDataT::Expand(bool recursive) {
+  auto& d = *v_->d_;
+  bool changed = false;
+  std::function<void(const std::vector<TcxCustomGridRow*>&)> open = [&](const std::vector<TcxCustomGridRow*>& rows) {
+    for (TcxCustomGridRow* r : rows)
+      if (!r->IsData()) {
+        auto* g = static_cast<TcxGridGroupRow*>(r);
+        if (!g->expanded_) changed = true;
+        g->expanded_ = true;
+        if (recursive) open(g->children_);
+      }
+  };
+  open(d.top);
+  if (changed) d.ListChanged();
+}
+void TcxGridTableView::ViewDataT::Collapse(bool recursive) {
+  auto& d = *v_->d_;
+  bool changed = false;
+  std::function<void(const std::vector<TcxCustomGridRow*>&)> close = [&](const std::vector<TcxCustomGridRow*>& rows) {
+    for (TcxCustomGridRow* r : rows)
+      if (!r->IsData()) {
+        auto* g = static_cast<TcxGridGroupRow*>(r);
+        if (g->expanded_) changed = true;
+        g->expanded_ = false;
+        if (recursive) close(g->children_);
+      }
+  };
+  close(d.top);
+  if (changed) d.ListChanged();
+}
+TcxGridDataRow* TcxGridTableView::ViewDataT::RowOfRecord(int recordIndex) const {
+  auto& r = v_->d_->rowOfRecord;
+  return recordIndex >= 0 && recordIndex < static_cast<int>(r.size()) ? r[recordIndex] : nullptr;
+}
+
+// ---- controller ----------------------------------------------------------------------------------
+TcxCustomGridRow* TcxGridTableView::ControllerT::FocusedRow() const { return v_->d_->focused; }
+void TcxGridTableView::ControllerT::SetFocusedRow(TcxCustomGridRow* row) {
+  if (row && row->GridView() != v_) return;
+  v_->d_->FocusRow(row, false);
+}
+int TcxGridTableView::ControllerT::FocusedRowIndex() const {
+  return v_->d_->focused ? v_->d_->focused->Index() : -1;
+}
+void TcxGridTableView::ControllerT::SetFocusedRowIndex(int index) { SetFocusedRow(v_->ViewData().Rows(index)); }
+int TcxGridTableView::ControllerT::FocusedRecordIndex() const {
+  return v_->d_->focused ? v_->d_->focused->RecordIndex() : -1;
+}
+TcxGridColumn* TcxGridTableView::ControllerT::FocusedColumn() const { return v_->d_->focusedColumn; }
+void TcxGridTableView::ControllerT::SetFocusedColumn(TcxGridColumn* column) {
+  if (column && column->GridView() != v_) return;
+  if (column == v_->d_->focusedColumn) return;
+  v_->d_->focusedColumn = column;
+  v_->d_->Notify(Change::FocusedRow);
+}
+int TcxGridTableView::ControllerT::SelectedRowCount() const { return static_cast<int>(v_->d_->selected.size()); }
+TcxCustomGridRow* TcxGridTableView::ControllerT::SelectedRows(int index) const { return v_->d_->selected.at(index); }
+void TcxGridTableView::ControllerT::ClearSelection() {
+  if (v_->d_->selected.empty()) return;
+  v_->d_->selected.clear();
+  v_->d_->SelectionChanged();
+}
+void TcxGridTableView::ControllerT::SelectAll() {
+  auto& d = *v_->d_;
+  if (!v_->OptionsSelection.MultiSelect) return;
+  d.selected = d.list;
+  d.SelectionChanged();
+}
+int TcxGridTableView::ControllerT::SelectedColumnCount() const {
+  auto& d = *v_->d_;
+  if (!d.selFrom || !d.selTo) return 0;
+  int a = d.selFrom->VisibleIndex(), b = d.selTo->VisibleIndex();
+  if (a < 0 || b < 0) return 0;
+  return std::abs(b - a) + 1;
+}
+TcxGridColumn* TcxGridTableView::ControllerT::SelectedColumns(int index) const {
+  auto& d = *v_->d_;
+  int a = d.selFrom->VisibleIndex(), b = d.selTo->VisibleIndex();
+  return v_->VisibleColumns().at(std::min(a, b) + index);
+}
+void TcxGridTableView::ControllerT::SelectColumns(TcxGridColumn* from, TcxGridColumn* to) {
+  auto& sel = v_->OptionsSelection;
+  if (!sel.CellSelect || !sel.CellMultiSelect || !from || !to) return;
+  v_->d_->selFrom = from;
+  v_->d_->selTo = to;
+  v_->d_->SelectionChanged();
+}
+void TcxGridTableView::ControllerT::ClearColumnSelection() {
+  if (!v_->d_->selFrom) return;
+  v_->d_->selFrom = v_->d_->selTo = nullptr;
+  v_->d_->SelectionChanged();
+}
+int TcxGridTableView::ControllerT::TopRowIndex() const { return v_->d_->topRow; }
+void TcxGridTableView::ControllerT::SetTopRowIndex(int index) {
+  auto& d = *v_->d_;
+  int old = d.topRow;
+  d.topRow = index;
+  d.ClampTop();
+  if (d.topRow != old) d.Notify(Change::Rows);
+}
+void TcxGridTableView::ControllerT::GoToFirst() { SetFocusedRowIndex(0); }
+void TcxGridTableView::ControllerT::GoToLast() { SetFocusedRowIndex(v_->ViewData().RowCount() - 1); }
+void TcxGridTableView::ControllerT::GoToNext() {
+  int i = FocusedRowIndex();
+  if (i + 1 < v_->ViewData().RowCount()) SetFocusedRowIndex(i + 1);
+}
+void TcxGridTableView::ControllerT::GoToPrev() {
+  int i = FocusedRowIndex();
+  if (i > 0) SetFocusedRowIndex(i - 1);
+}
+
+// ---- appearance ----------------------------------------------------------------------------------
+TcxCellAppearance TcxGridTableView::CellAppearance(int rowIndex, int columnIndex) const {
+  auto* self = const_cast<TcxGridTableView*>(this);
+  TcxCellAppearance a;
+  TcxCustomGridRow* row = ViewData().Rows(rowIndex);
+  if (!row || columnIndex < 0 || columnIndex >= ColumnCount()) return a;
+  TcxGridColumn* col = columns_[columnIndex];
+  auto apply = [&a](const TcxStyle* s) {
+    if (!s) return;
+    if (s->Color != clDefault) a.background = s->Color;
+    if (s->TextColor != clDefault) a.textColor = s->TextColor;
+    if (s->FontStyleSet) a.fontStyle = s->FontStyle;
+  };
+  bool selected = row->Selected();
+  TcxGridCellInfo cell;
+  cell.Row = row;
+  cell.Column = col;
+  cell.RecordIndex = row->RecordIndex();
+  cell.Selected = selected;
+  cell.Focused = row->Focused();
+  if (row->IsData()) {
+    cell.Value = d_->Value(row->RecordIndex(), col);
+    cell.Text = d_->Text(row->RecordIndex(), col);
+    apply(Styles.Content);
+    apply(rowIndex % 2 == 0 ? Styles.ContentEven : Styles.ContentOdd);
+    apply(col->ContentStyle);
+    if (Styles.OnGetContentStyle) {
+      TcxStyle* s = nullptr;
+      Styles.OnGetContentStyle(self, row, col, s);
+      apply(s);
+    }
+    if (col->Properties().Kind == TcxPropertiesKind::pkCheckBox) {
+      const auto& p = col->Properties();
+      if (cell.Value.IsNull())
+        a.checkState = p.NullStyle == TcxCheckBoxNullValueShowingStyle::nssUnchecked ? 0 : 2;
+      else if (SameAsText(cell.Value, p.ValueChecked)) a.checkState = 1;
+      else if (SameAsText(cell.Value, p.ValueUnchecked)) a.checkState = 0;
+      else a.checkState = 2;
+    }
+  } else {
+    cell.Value = row->Values(columnIndex);
+    cell.Text = static_cast<TcxGridGroupRow*>(row)->DisplayText();
+    apply(Styles.Group);
+  }
+  if (selected) {
+    if (Styles.Selection) apply(Styles.Selection);
+    else {
+      a.background = clHighlight;
+      a.textColor = clHighlightText;
+    }
+  }
+  a.text = cell.Text;
+  if (row->IsData() && OnCustomDrawCell) {
+    TcxCanvas canvas;
+    canvas.Font.Color = a.textColor;
+    canvas.Font.Style = a.fontStyle;
+    canvas.Brush.Color = a.background;
+    bool done = false;
+    OnCustomDrawCell(self, canvas, cell, done);
+    a.textColor = canvas.Font.Color;
+    a.fontStyle = canvas.Font.Style;
+    a.background = canvas.Brush.Color;
+    a.filled = canvas.Filled();
+    a.done = done;
+  }
+  return a;
+}
+
+std::vector<TGridDisplayRow> TcxGridTableView::DisplayRows() const {
+  std::vector<TGridDisplayRow> out;
+  const auto cols = VisibleColumns();
+  auto footerCells = [&](const std::vector<std::unique_ptr<TcxGridSummaryItem>>& items, const std::vector<int>& recs,
+                         bool footer, bool groupFooterOnly) {
+    std::vector<std::string> cells(cols.size());
+    for (auto& item : items) {
+      if (groupFooterOnly && item->Position != TcxSummaryPosition::spFooter) continue;
+      TcxGridColumn* c = d_->ColumnOf(*item);
+      auto it = std::find(cols.begin(), cols.end(), c);
+      if (it == cols.end()) continue;
+      std::string text = d_->SummaryText(*item, d_->Summary(*item, recs), footer);
+      std::string& cell = cells[it - cols.begin()];
+      cell += (cell.empty() || text.empty() ? "" : " ") + text;
+    }
+    return cells;
+  };
+  auto plain = [&](TGridDisplayRow& r, size_t n) {
+    r.textColor.assign(n, clDefault);
+    r.background.assign(n, clDefault);
+    r.checkState.assign(n, -1);
+  };
+  bool anyGroupFooterItem = std::any_of(d_->groupItems.begin(), d_->groupItems.end(),
+                                        [](auto& i) { return i->Position == TcxSummaryPosition::spFooter; });
+  std::function<void(TcxCustomGridRow*)> emit = [&](TcxCustomGridRow* row) {
+    TGridDisplayRow r;
+    r.level = row->Level();
+    r.focused = row->Focused();
+    r.selected = row->Selected();
+    r.row = row->Index();
+    if (!row->IsData()) {
+      auto* g = static_cast<TcxGridGroupRow*>(row);
+      r.kind = TGridDisplayRow::Group;
+      r.expanded = g->expanded_;
+      r.cells = {g->DisplayText()};
+      plain(r, 1);
+      out.push_back(std::move(r));
+      if (g->expanded_)
+        for (TcxCustomGridRow* c : g->children_) emit(c);
+      auto mode = OptionsView.GroupFooters;
+      if (anyGroupFooterItem && (mode == TcxGridGroupFootersMode::gfAlwaysVisible ||
+                                 (mode == TcxGridGroupFootersMode::gfVisibleWhenExpanded && g->expanded_))) {
+        TGridDisplayRow f;
+        f.kind = TGridDisplayRow::GroupFooter;
+        f.level = g->Level();
+        f.cells = footerCells(d_->groupItems, g->records_, false, true);
+        plain(f, cols.size());
+        out.push_back(std::move(f));
+      }
+      return;
+    }
+    r.kind = TGridDisplayRow::Data;
+    r.record = row->RecordIndex();
+    const TColor baseText = r.selected && !Styles.Selection ? clHighlightText : clWindowText;
+    const TColor baseBack = r.selected && !Styles.Selection ? clHighlight : clWindow;
+    for (TcxGridColumn* c : cols) {
+      TcxCellAppearance a;
+      try {
+        a = CellAppearance(row->Index(), c->Index());
+      } catch (...) {
+        Application().HandleException(const_cast<TcxGridTableView*>(this));
+        a.text = d_->Text(row->RecordIndex(), c);
+        a.textColor = baseText;
+        a.background = baseBack;
+      }
+      r.cells.push_back(a.text);
+      r.textColor.push_back(a.textColor == baseText ? clDefault : a.textColor);
+      r.background.push_back(a.background == baseBack ? clDefault : a.background);
+      r.checkState.push_back(a.checkState);
+    }
+    out.push_back(std::move(r));
+  };
+  for (TcxCustomGridRow* row : d_->top) emit(row);
+  if (OptionsView.Footer) {
+    TGridDisplayRow f;
+    f.kind = TGridDisplayRow::Footer;
+    f.cells = footerCells(d_->footerItems, d_->AllRecords(), true, false);
+    plain(f, cols.size());
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+// ---- the user's actions --------------------------------------------------------------------------
+void TcxGridTableView::UserClickCell(int rowIndex, TcxGridColumn* column) {
+  TcxCustomGridRow* row = ViewData().Rows(rowIndex);
+  if (!row) return;
+  if (!d_->FocusRow(row, true)) return;
+  if (column && column->GridView() == this && column->Options.Focusing) Controller().SetFocusedColumn(column);
+  if (OnCellClick) {
+    bool handled = false;
+    OnCellClick(this, row, column, handled);
+    if (handled) return;
+  }
+  if (!column || !row->IsData()) return;
+  auto& p = column->Properties();
+  if (p.Kind == TcxPropertiesKind::pkCheckBox) {
+    if (!OptionsData.Editing || !column->Options.Editing || p.ReadOnly) return;
+    db::TField* f = column->Field();
+    if (!f || f->ReadOnly() || !d_->link.Edit()) return;
+    bool checked = SameAsText(f->Value(), p.ValueChecked);
+    f->SetValue(checked ? p.ValueUnchecked : p.ValueChecked);
+    if (p.ImmediatePost) DataController().DataSet()->Post();
+  } else if (p.Kind == TcxPropertiesKind::pkHyperLink && p.SingleClick && p.OnStartClick) {
+    p.OnStartClick(column);
+  }
+}
+
+void TcxGridTableView::UserDblClickRow(int rowIndex) {
+  TcxCustomGridRow* row = ViewData().Rows(rowIndex);
+  if (!row || !d_->FocusRow(row, true)) return;
+  if (!row->IsData()) {
+    row->SetExpanded(!row->Expanded());
+    return;
+  }
+  TcxGridColumn* col = Controller().FocusedColumn();
+  if (col && col->Properties().Kind == TcxPropertiesKind::pkHyperLink && !col->Properties().SingleClick &&
+      col->Properties().OnStartClick) {
+    col->Properties().OnStartClick(col);
+    return;
+  }
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TcxGridTableView::UserClickHeader(TcxGridColumn* column) {
+  if (!column || column->GridView() != this) return;
+  if (OnColumnHeaderClick) OnColumnHeaderClick(this, column);
+  if (!OptionsCustomize.ColumnSorting || !column->Options.Sorting) return;
+  auto next = column->SortOrder() == TcxDataSortOrder::soAscending ? TcxDataSortOrder::soDescending
+                                                                   : TcxDataSortOrder::soAscending;
+  ++d_->lock;
+  if (column->GroupIndex() < 0)
+    for (TcxGridColumn* c : columns_)
+      if (c != column && c->GroupIndex() < 0) c->SetSortOrder(TcxDataSortOrder::soNone);
+  column->SetSortOrder(next);
+  DataController().EndUpdate();
+}
+
+void TcxGridTableView::UserToggleGroup(int rowIndex) {
+  TcxCustomGridRow* row = ViewData().Rows(rowIndex);
+  if (row && !row->IsData()) row->SetExpanded(!row->Expanded());
+}
+
+void TcxGridTableView::DefaultKeyDown(Word key, TShiftState shift) {
+  auto& c = Controller();
+  TcxCustomGridRow* f = c.FocusedRow();
+  auto focusAt = [&](int index) {
+    int n = ViewData().RowCount();
+    if (n == 0) return;
+    TcxCustomGridRow* row = ViewData().Rows(std::clamp(index, 0, n - 1));
+    d_->FocusRow(row, true);
+  };
+  switch (key) {
+    case VK_UP: focusAt(c.FocusedRowIndex() - 1); break;
+    case VK_DOWN: focusAt(c.FocusedRowIndex() + 1); break;
+    case VK_PRIOR: focusAt(c.FocusedRowIndex() - 10); break;
+    case VK_NEXT: focusAt(c.FocusedRowIndex() + 10); break;
+    case VK_HOME:
+      if (shift & ssCtrl) focusAt(0);
+      break;
+    case VK_END:
+      if (shift & ssCtrl) focusAt(ViewData().RowCount() - 1);
+      break;
+    case VK_LEFT:
+      if (f && !f->IsData() && f->Expanded()) f->Collapse(false);
+      break;
+    case VK_RIGHT:
+      if (f && !f->IsData() && !f->Expanded()) f->Expand(false);
+      break;
+    default: break;
+  }
+}
+
+void TcxGridTableView::DefaultKeyPress(TKeyChar key) {
+  TcxCustomGridRow* f = Controller().FocusedRow();
+  if (!f) return;
+  if (key == U'+' && !f->IsData()) f->Expand(false);
+  else if (key == U'-' && !f->IsData()) f->Collapse(false);
+  else if (key == U' ' && f->IsData()) {
+    TcxGridColumn* col = Controller().FocusedColumn();
+    if (col && col->Properties().Kind == TcxPropertiesKind::pkCheckBox) UserClickCell(f->Index(), col);
+  }
+}
+
+// ---- banded views --------------------------------------------------------------------------------
+TcxGridBand* TcxGridBandedTableView::AddBand(std::string caption) {
+  bands_.emplace_back(new TcxGridBand);
+  TcxGridBand* b = bands_.back().get();
+  b->view_ = this;
+  b->index_ = static_cast<int>(bands_.size()) - 1;
+  b->caption_ = std::move(caption);
+  LayoutChanged();
+  return b;
+}
+
+TcxGridDBBandedColumn* TcxGridBandedTableView::CreateColumn(std::string name, int bandIndex) {
+  auto* c = new TcxGridDBBandedColumn(Owner() ? Owner() : this, this);
+  try {
+    c->SetName(std::move(name));
+  } catch (...) {
+    TComponent::Free(c);
+    throw;
+  }
+  c->SetBandIndex(bandIndex);
+  LayoutChanged();
+  return c;
+}
+
+// ---- levels and the grid control -----------------------------------------------------------------
+TcxGridLevel::~TcxGridLevel() {
+  if (view_) view_->level_ = nullptr, view_->grid_ = nullptr;
+  if (grid_) {
+    auto& l = grid_->levels_;
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  }
+}
+
+void TcxGridLevel::SetGridView(TcxGridTableView* view) {
+  if (view == view_) return;
+  if (view_) {
+    view_->level_ = nullptr;
+    view_->grid_ = nullptr;
+    view_->RemoveFreeNotification(this);
+  }
+  view_ = view;
+  if (view_) {
+    view_->level_ = this;
+    view_->grid_ = grid_;
+    view_->FreeNotification(this);
+  }
+  if (grid_) grid_->Changed(Change::Layout);
+}
+
+void TcxGridLevel::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == view_) view_ = nullptr;
+}
+
+TcxGrid::~TcxGrid() {
+  for (TcxGridLevel* l : levels_) {
+    l->grid_ = nullptr;
+    if (l->view_) l->view_->grid_ = nullptr;
+  }
+}
+
+TcxGridLevel* TcxGrid::AddLevel(std::string name) {
+  auto* l = Make<TcxGridLevel>(Owner() ? Owner() : this, std::move(name));
+  l->grid_ = this;
+  levels_.push_back(l);
+  FreeNotification(l);
+  Changed(Change::Layout);
+  return l;
+}
+
+void TcxGrid::Notification(TComponent* component, TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation != TOperation::opRemove) return;
+  levels_.erase(std::remove(levels_.begin(), levels_.end(), component), levels_.end());
+}
+
+TcxGridTableView* TcxGrid::ActiveView() const { return levels_.empty() ? nullptr : levels_.front()->GridView(); }
+
+void TcxGrid::KeyDown(Word& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (TcxGridTableView* v = ActiveView(); v && key && v->OnKeyDown) v->OnKeyDown(v, key, shift);
+}
+void TcxGrid::KeyUp(Word& key, TShiftState shift) {
+  TWinControl::KeyUp(key, shift);
+  if (TcxGridTableView* v = ActiveView(); v && key && v->OnKeyUp) v->OnKeyUp(v, key, shift);
+}
+void TcxGrid::KeyPress(TKeyChar& key) {
+  TWinControl::KeyPress(key);
+  if (TcxGridTableView* v = ActiveView(); v && key && v->OnKeyPress) v->OnKeyPress(v, key);
+}
+void TcxGrid::DefaultKeyDown(Word key, TShiftState shift) {
+  if (TcxGridTableView* v = ActiveView()) v->DefaultKeyDown(key, shift);
+}
+void TcxGrid::DefaultKeyPress(TKeyChar key) {
+  if (TcxGridTableView* v = ActiveView()) v->DefaultKeyPress(key);
+}
+void TcxGrid::DblClick() {
+  TWinControl::DblClick();
+  if (TcxGridTableView* v = ActiveView(); v && v->OnDblClick) v->OnDblClick(v);
+}
+
+}  // namespace ui

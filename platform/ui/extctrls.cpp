@@ -1,0 +1,135 @@
+#include "platform/ui/extctrls.h"
+
+#include <algorithm>
+
+#include "platform/ui/application.h"
+
+namespace ui {
+
+template <class T> static bool Set(TComponent* c, T& field, T value, Change what) {
+  if (field == value) return false;
+  field = std::move(value);
+  c->Changed(what);
+  return true;
+}
+
+void TCustomPanel::SetBevelOuter(TBevelCut b) { Set(this, bevelOuter_, b, Change::Layout); }
+void TCustomPanel::SetBevelInner(TBevelCut b) { Set(this, bevelInner_, b, Change::Layout); }
+void TCustomPanel::SetAlignment(TAlignment a) { Set(this, alignment_, a, Change::Layout); }
+
+void TBevel::SetShape(TBevelShape s) { Set(this, shape_, s, Change::Layout); }
+
+TToolBar::TToolBar(TComponent* owner) : TCustomControl(owner) { SetAlign(TAlign::alTop); }
+void TToolBar::SetButtonWidth(int w) { Set(this, buttonWidth_, w, Change::Layout); }
+void TToolBar::SetButtonHeight(int h) { Set(this, buttonHeight_, h, Change::Layout); }
+void TToolBar::SetShowCaptions(bool s) { Set(this, showCaptions_, s, Change::Layout); }
+
+void TToolButton::SetStyle(TToolButtonStyle s) { Set(this, style_, s, Change::Layout); }
+void TToolButton::SetDown(bool d) { Set(this, down_, d, Change::Checked); }
+void TToolButton::UserClick() {
+  if (style_ == TToolButtonStyle::tbsSeparator || style_ == TToolButtonStyle::tbsDivider) return;
+  if (style_ == TToolButtonStyle::tbsCheck) SetDown(!down_);
+  Click();
+}
+
+void TImage::SetPictureData(std::string bytes) {
+  file_.clear();
+  data_ = std::move(bytes);
+  Changed(Change::Picture);
+}
+void TImage::SetPictureFile(std::string path) {
+  data_.clear();
+  file_ = std::move(path);
+  Changed(Change::Picture);
+}
+void TImage::ClearPicture() {
+  if (!HasPicture()) return;
+  data_.clear();
+  file_.clear();
+  Changed(Change::Picture);
+}
+void TImage::SetStretch(bool s) { Set(this, stretch_, s, Change::Picture); }
+void TImage::SetCenter(bool c) { Set(this, center_, c, Change::Picture); }
+void TImage::SetProportional(bool p) { Set(this, proportional_, p, Change::Picture); }
+
+TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) { SetAlign(TAlign::alTop); }
+
+// ---- page control --------------------------------------------------------------------------------
+TTabSheet::~TTabSheet() {
+  if (pageControl_) pageControl_->RemovePage(this);
+}
+
+void TTabSheet::SetPageControl(TPageControl* pc) {
+  if (pc == pageControl_) return;
+  if (pageControl_) pageControl_->RemovePage(this);
+  pageControl_ = pc;
+  SetParent(pc);
+  if (pc) pc->InsertPage(this);
+}
+
+int TTabSheet::PageIndex() const {
+  if (!pageControl_) return -1;
+  auto& p = pageControl_->pages_;
+  return static_cast<int>(std::find(p.begin(), p.end(), this) - p.begin());
+}
+
+void TTabSheet::SetTabVisible(bool v) { Set(this, tabVisible_, v, Change::Page); }
+
+TPageControl::~TPageControl() {
+  for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
+}
+
+void TPageControl::InsertPage(TTabSheet* page) {
+  pages_.push_back(page);
+  if (!active_) SetActivePage(page);
+  else page->SetVisible(false);
+  Changed(Change::Page);
+}
+
+void TPageControl::RemovePage(TTabSheet* page) {
+  pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
+  if (active_ == page) {
+    active_ = nullptr;
+    if (!pages_.empty() && !Destroying()) SetActivePage(pages_.front());
+  }
+  if (!Destroying()) Changed(Change::Page);
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+  if (page && page->pageControl_ != this) return;
+  if (page == active_) return;
+  // Show the new sheet first, so that the focus leaving the old one has somewhere to go.
+  if (page) page->SetVisible(true);
+  TTabSheet* old = active_;
+  active_ = page;
+  if (old) old->SetVisible(false);
+  Changed(Change::Page);
+}
+
+int TPageControl::ActivePageIndex() const { return active_ ? active_->PageIndex() : -1; }
+
+void TPageControl::SetActivePageIndex(int index) {
+  SetActivePage(index >= 0 && index < PageCount() ? pages_[index] : nullptr);
+}
+
+void TPageControl::UserSelectPage(TTabSheet* page) {
+  if (!page || page == active_ || page->pageControl_ != this || !page->TabVisible()) return;
+  bool allow = true;
+  if (OnChanging) OnChanging(this, allow);
+  if (!allow) return;
+  SetActivePage(page);
+  if (OnChange) OnChange(this);
+}
+
+// ---- timer ---------------------------------------------------------------------------------------
+void TTimer::SetEnabled(bool e) { Set(this, enabled_, e, Change::Enabled); }
+void TTimer::SetInterval(unsigned ms) { Set(this, interval_, ms, Change::Other); }
+
+bool TTimer::Tick() {
+  if (!enabled_ || interval_ == 0 || !OnTimer) return true;
+  bool ok = Application().Run(this, [this] { OnTimer(this); });
+  Application().ProcessMessages();
+  return ok;
+}
+
+}  // namespace ui

@@ -1,0 +1,368 @@
+#include "platform/ui/cxgrid.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui/testing/driver.h"
+
+namespace ui {
+namespace {
+
+using core::Variant;
+using testing::TestDriver;
+
+// Rows that survive a close, as a query's would when it is run again.
+class Table : public db::TDataSet {
+ public:
+  std::vector<db::TColumnSpec> columns;
+  std::vector<std::vector<Variant>> rows;
+
+ protected:
+  void InternalOpen() override {
+    BeginLoad(columns);
+    for (auto& r : rows) {
+      Variant* cells = AddRow();
+      for (size_t i = 0; i < r.size(); ++i) cells[i] = r[i];
+    }
+  }
+};
+
+// A stock grid in small: family, line and product grouped, one row per product.
+struct StockForm : TForm {
+  explicit StockForm(TComponent* o) : TForm(o) {
+    Edit = Make<TEdit>(this, "Edit", this);
+    Grid = Make<TcxGrid>(this, "Grid", this);
+    View = Make<TcxGridDBBandedTableView>(this, "View");
+    Grid->AddLevel("Level")->SetGridView(View);
+    View->AddBand();
+    View->AddBand("Estoque");
+    Familia = View->CreateColumn("ViewFamilia", 0);
+    Linha = View->CreateColumn("ViewLinha", 0);
+    Produto = View->CreateColumn("ViewProduto", 0);
+    Peso = View->CreateColumn("ViewPeso", 1);
+    Ativo = View->CreateColumn("ViewAtivo", 1);
+    for (auto [c, f, cap] : {std::tuple{Familia, "FAMILIA", "Família"}, {Linha, "LINHA", "Linha"},
+                             {Produto, "PRODUTO", "Produto"}, {Peso, "PESO", "Quantidade"},
+                             {Ativo, "ATIVO", "Ativo"}}) {
+      c->SetFieldName(f);
+      c->SetCaption(cap);
+    }
+    Familia->SetGroupIndex(0);
+    Linha->SetGroupIndex(1);
+    Produto->SetGroupIndex(2);
+    Ativo->Properties().Kind = TcxPropertiesKind::pkCheckBox;
+    Ativo->Properties().ImmediatePost = true;
+    View->DataController().SetKeyFieldNames("CODIGO");
+    View->OptionsSelection.MultiSelect = true;
+    data.columns = {{"CODIGO", db::ftInteger}, {"FAMILIA", db::ftString, 20}, {"LINHA", db::ftString, 20},
+                    {"PRODUTO", db::ftString, 20}, {"PESO", db::ftFloat}, {"ATIVO", db::ftString, 1}};
+    data.rows = {{1, "SUINOS", "CORTES", "LOMBO", 10.5, "1"},   {2, "BOVINOS", "CORTES", "PICANHA", -2.0, "0"},
+                 {3, "BOVINOS", "CORTES", "ALCATRA", 4.0, "1"}, {4, "BOVINOS", "MIUDOS", "FIGADO", 1.25, Variant()},
+                 {5, "SUINOS", "CORTES", "PERNIL", 0.0, "1"}};
+    source.SetDataSet(&data);
+    View->DataController().SetDataSource(&source);
+    data.Open();
+  }
+  TEdit* Edit;
+  TcxGrid* Grid;
+  TcxGridDBBandedTableView* View;
+  TcxGridDBBandedColumn *Familia, *Linha, *Produto, *Peso, *Ativo;
+  Table data;
+  db::TDataSource source;
+};
+
+class CxGrid : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = CreateForm<StockForm>(nullptr);
+    f->Show();
+    view = f->View;
+  }
+  void TearDown() override { TComponent::Free(f); }
+
+  // The row list as "level:text" (group rows by their value, data rows by product).
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < view->ViewData().RowCount(); ++i) {
+      TcxCustomGridRow* r = view->ViewData().Rows(i);
+      std::string text = r->IsData() ? view->DataController().DisplayTexts(r->RecordIndex(), f->Produto->Index())
+                                     : static_cast<TcxGridGroupRow*>(r)->GroupValue().AsString();
+      out.push_back(std::to_string(r->Level()) + ":" + text);
+    }
+    return out;
+  }
+  int RowOf(const std::string& text) const {
+    auto rows = Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].substr(2) == text) return static_cast<int>(i);
+    return -1;
+  }
+  int Key(TcxCustomGridRow* r) const {
+    return static_cast<int>(view->DataController().KeyValues(r->RecordIndex()).at(0).AsInteger());
+  }
+
+  TestDriver ui;
+  StockForm* f;
+  TcxGridDBBandedTableView* view;
+};
+
+TEST_F(CxGrid, GroupsByThreeLevelsSortedAndExpandsOnTheWayDown) {
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"0:BOVINOS", "0:SUINOS"})) << "opened collapsed";
+  view->ViewData().Rows(0)->Expand(false);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"0:BOVINOS", "1:CORTES", "1:MIUDOS", "0:SUINOS"}));
+  view->DataController().FullExpand();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"0:BOVINOS", "1:CORTES", "2:ALCATRA", "3:ALCATRA", "2:PICANHA",
+                                              "3:PICANHA", "1:MIUDOS", "2:FIGADO", "3:FIGADO", "0:SUINOS",
+                                              "1:CORTES", "2:LOMBO", "3:LOMBO", "2:PERNIL", "3:PERNIL"}));
+  auto* bovinos = static_cast<TcxGridGroupRow*>(view->ViewData().Rows(0));
+  EXPECT_EQ(bovinos->RecordIndexes(), (std::vector<int>{2, 1, 3})) << "records in display order";
+  EXPECT_EQ(bovinos->RecordIndex(), 2);
+  bovinos->Collapse(true);
+  EXPECT_EQ(Rows()[1], "0:SUINOS");
+  bovinos->Expand(false);
+  EXPECT_EQ(Rows()[1], "1:CORTES");
+  EXPECT_FALSE(view->ViewData().Rows(1)->Expanded()) << "the inner groups stayed collapsed";
+}
+
+TEST_F(CxGrid, FocusAndSelectionAreSettableByRecordKeyAndReOpenDropsThem) {
+  // Focusing a record's row opens its groups and moves the dataset there.
+  TcxGridDataRow* figado = view->ViewData().RowOfRecord(view->DataController().FindRecordIndexByKey({Variant(4)}));
+  ASSERT_NE(figado, nullptr);
+  view->Controller().SetFocusedRow(figado);
+  EXPECT_GE(figado->Index(), 0);
+  EXPECT_EQ(f->data.FieldByName("PRODUTO").AsString(), "FIGADO");
+  EXPECT_EQ(view->Controller().FocusedRecordIndex(), 3);
+  EXPECT_EQ(Key(view->Controller().FocusedRow()), 4);
+  EXPECT_EQ(view->Controller().SelectedRowCount(), 0) << "with multiple selection, focusing from code selects nothing";
+  figado->SetSelected(true);
+  view->ViewData().RowOfRecord(0)->SetSelected(true);
+  ASSERT_EQ(view->Controller().SelectedRowCount(), 2);
+  EXPECT_EQ(Key(view->Controller().SelectedRows(0)), 4);
+  EXPECT_EQ(Key(view->Controller().SelectedRows(1)), 1);
+  view->Controller().SetTopRowIndex(3);
+
+  // The dataset moving by itself moves the focus (and opens the way to it).
+  f->data.Locate("CODIGO", Variant(5));
+  EXPECT_EQ(Key(view->Controller().FocusedRow()), 5);
+
+  // A change of rows without a close keeps what the user opened and selected.
+  f->data.Edit();
+  f->data.FieldByName("PESO").SetAsFloat(7);
+  f->data.Post();
+  EXPECT_EQ(Key(view->Controller().FocusedRow()), 5);
+  EXPECT_EQ(view->Controller().SelectedRowCount(), 2);
+  EXPECT_GE(view->ViewData().RowOfRecord(3)->Index(), 0);
+
+  f->data.Close();
+  EXPECT_EQ(view->ViewData().RowCount(), 0);
+  EXPECT_EQ(view->Controller().FocusedRow(), nullptr);
+  f->data.Open();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"0:BOVINOS", "0:SUINOS"})) << "all groups collapsed again";
+  EXPECT_EQ(view->Controller().SelectedRowCount(), 0) << "the selection is dropped";
+  EXPECT_EQ(view->Controller().FocusedRowIndex(), 0);
+  EXPECT_EQ(view->Controller().TopRowIndex(), 0);
+}
+
+TEST_F(CxGrid, CanFocusRecordAsksForChangesThroughTheViewOnly) {
+  std::vector<int> asked;
+  bool allow = true;
+  view->OnCanFocusRecord = [&](TcxGridTableView*, TcxCustomGridRow* r, bool& a) {
+    asked.push_back(r->Index());
+    a = allow;
+  };
+  ASSERT_TRUE(input::ClickRow(*view, 1));
+  EXPECT_EQ(asked, std::vector<int>{1});
+  EXPECT_EQ(view->Controller().FocusedRowIndex(), 1);
+  EXPECT_EQ(ui.FocusedName(), "Grid") << "a click into the grid focuses the grid control";
+  allow = false;
+  input::ClickRow(*view, 0);
+  EXPECT_EQ(view->Controller().FocusedRowIndex(), 1) << "refused";
+  asked.clear();
+  f->data.Locate("CODIGO", Variant(2));
+  EXPECT_TRUE(asked.empty()) << "following the dataset asks nothing";
+  EXPECT_EQ(Key(view->Controller().FocusedRow()), 2);
+}
+
+TEST_F(CxGrid, KeysMoveTheFocusAndOpenOrCloseGroupsAndKeyUpReachesTheView) {
+  int keyUps = 0;
+  view->OnKeyUp = [&](TComponent* sender, Word&, TShiftState) {
+    EXPECT_EQ(sender, view);
+    ++keyUps;
+  };
+  ui.Focus(*f->Grid);
+  ui.Key(VK_RIGHT);
+  EXPECT_EQ(Rows().size(), 4u) << "Right opened the focused family";
+  ui.Key(VK_DOWN);
+  ui.Key(VK_DOWN);
+  EXPECT_EQ(view->Controller().FocusedRowIndex(), 2);
+  ui.Key(VK_END, ssCtrl);
+  EXPECT_EQ(view->Controller().FocusedRowIndex(), 3);
+  ui.Key(VK_UP);
+  ui.Key(VK_UP);
+  ui.Key(VK_UP);
+  ui.Key(VK_LEFT);
+  EXPECT_EQ(Rows().size(), 2u);
+  EXPECT_EQ(keyUps, 8);
+}
+
+TEST_F(CxGrid, FootersAndGroupSummariesFormatAndTextHandlersApply) {
+  auto& dc = view->DataController();
+  dc.AddFooterSummary(TcxSummaryKind::skSum, "PESO", ",0.000");
+  auto* count = dc.AddFooterSummary(TcxSummaryKind::skCount, "CODIGO", "", f->Ativo);
+  count->OnGetText = [](TcxGridSummaryItem&, const Variant& v, bool footer, std::string& text) {
+    EXPECT_TRUE(footer);
+    text = v.AsInteger() == 0 ? "" : text + " Produtos";
+  };
+  dc.AddGroupSummary(TcxSummaryKind::skSum, "PESO", ",0.00");
+  dc.AddGroupSummary(TcxSummaryKind::skMax, "PESO", "0.0", nullptr, TcxSummaryPosition::spGroup);
+  EXPECT_EQ(dc.FooterSummaryValue(0).AsFloat(), 13.75);
+  EXPECT_EQ(dc.FooterSummaryText(0), "13,750");
+  EXPECT_EQ(dc.FooterSummaryText(1), "5 Produtos");
+  auto* bovinos = static_cast<TcxGridGroupRow*>(view->ViewData().Rows(0));
+  EXPECT_EQ(dc.GroupSummaryText(*bovinos, 0), "3,25");
+  EXPECT_EQ(bovinos->DisplayText(), "Família: BOVINOS 4,0");
+
+  view->OptionsView.Footer = true;
+  view->OptionsView.GroupFooters = TcxGridGroupFootersMode::gfAlwaysVisible;
+  auto shown = view->DisplayRows();
+  // Two collapsed families, each with its footer, then the footer; the grouped columns are not
+  // among the shown ones (Quantidade, Ativo).
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].kind, TGridDisplayRow::Group);
+  EXPECT_EQ(shown[1].kind, TGridDisplayRow::GroupFooter);
+  EXPECT_EQ(shown[1].cells, (std::vector<std::string>{"3,25", ""}));
+  EXPECT_EQ(shown[4].kind, TGridDisplayRow::Footer);
+  EXPECT_EQ(shown[4].cells, (std::vector<std::string>{"13,750", "5 Produtos"}));
+
+  f->data.Close();
+  EXPECT_EQ(dc.FooterSummaryText(1), "");
+  EXPECT_TRUE(dc.FooterSummaryValue(0).IsNull());
+}
+
+TEST_F(CxGrid, ContentStyleAndCustomDrawYieldColoursPerCell) {
+  auto* repo = Make<TcxStyleRepository>(f, "Repo");
+  auto* red = repo->CreateStyle("StyleVermelho");
+  red->TextColor = clRed;
+  red->Color = 16762052;
+  view->Styles.OnGetContentStyle = [&](TcxGridTableView*, TcxCustomGridRow* r, TcxGridColumn* c, TcxStyle*& s) {
+    if (c == f->Peso && r->Values(c->Index()).AsFloat() < 0) s = red;
+  };
+  view->OnCustomDrawCell = [&](TcxGridTableView*, TcxCanvas& canvas, const TcxGridCellInfo& cell, bool&) {
+    if (cell.Selected) {
+      canvas.Font.Color = clWhite;
+      canvas.Brush.Color = 6956042;
+    }
+    canvas.FillRect();
+  };
+  view->DataController().FullExpand();
+  int picanha = RowOf("PICANHA") + 1, alcatra = RowOf("ALCATRA") + 1;
+  auto a = view->CellAppearance(picanha, f->Peso->Index());
+  EXPECT_EQ(a.textColor, clRed);
+  EXPECT_EQ(a.background, 16762052);
+  EXPECT_TRUE(a.filled);
+  EXPECT_EQ(a.text, "-2");
+  EXPECT_EQ(view->CellAppearance(alcatra, f->Peso->Index()).textColor, clWindowText);
+  view->ViewData().Rows(alcatra)->SetSelected(true);
+  auto sel = view->CellAppearance(alcatra, f->Produto->Index());
+  EXPECT_EQ(sel.textColor, clWhite);
+  EXPECT_EQ(sel.background, 6956042);
+  // Check-box cells: "1" checked, "0" unchecked, null grayed.
+  EXPECT_EQ(view->CellAppearance(alcatra, f->Ativo->Index()).checkState, 1);
+  EXPECT_EQ(view->CellAppearance(picanha, f->Ativo->Index()).checkState, 0);
+  EXPECT_EQ(view->CellAppearance(RowOf("FIGADO") + 1, f->Ativo->Index()).checkState, 2);
+
+  // The shown rows carry the same colours; a failing handler reaches the application's handler.
+  auto shown = view->DisplayRows();
+  auto& row = shown.at(picanha);
+  ASSERT_EQ(row.kind, TGridDisplayRow::Data);
+  EXPECT_EQ(row.textColor.at(0), clRed);
+  view->OnCustomDrawCell = [](TcxGridTableView*, TcxCanvas&, const TcxGridCellInfo&, bool&) {
+    throw core::Exception("pintura");
+  };
+  shown = view->DisplayRows();
+  EXPECT_EQ(shown.at(picanha).cells.at(0), "-2");
+  EXPECT_FALSE(ui.Exceptions().empty());
+  EXPECT_EQ(ui.Exceptions().front(), "pintura");
+}
+
+TEST_F(CxGrid, CheckBoxClickPostsAtOnceAndHeaderClickSortsAfterTheHandler) {
+  view->DataController().FullExpand();
+  int alcatra = RowOf("ALCATRA") + 1;
+  ASSERT_TRUE(input::ClickCell(*view, alcatra, f->Ativo));
+  EXPECT_EQ(f->data.State(), db::dsBrowse) << "posted at once";
+  EXPECT_EQ(f->data.FieldByName("ATIVO").AsString(), "0");
+  EXPECT_EQ(f->data.FieldByName("CODIGO").AsInteger(), 3);
+
+  // Without grouping: sorting by a column, the handler sees the order before the click.
+  for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
+  std::vector<TcxDataSortOrder> seen;
+  view->OnColumnHeaderClick = [&](TcxGridTableView*, TcxGridColumn* c) { seen.push_back(c->SortOrder()); };
+  input::ClickColumnHeader(*view, *f->Peso);
+  auto peso = [&] {
+    std::vector<double> v;
+    for (int i = 0; i < view->ViewData().RowCount(); ++i)
+      v.push_back(view->ViewData().Rows(i)->Values(f->Peso->Index()).AsFloat());
+    return v;
+  };
+  EXPECT_EQ(peso(), (std::vector<double>{-2, 0, 1.25, 4, 10.5}));
+  input::ClickColumnHeader(*view, *f->Peso);
+  EXPECT_EQ(peso(), (std::vector<double>{10.5, 4, 1.25, 0, -2}));
+  input::ClickColumnHeader(*view, *f->Produto);
+  EXPECT_EQ(f->Peso->SortOrder(), TcxDataSortOrder::soNone) << "another column replaces the sorting";
+  EXPECT_EQ(seen, (std::vector<TcxDataSortOrder>{TcxDataSortOrder::soNone, TcxDataSortOrder::soAscending,
+                                                 TcxDataSortOrder::soNone}));
+}
+
+TEST_F(CxGrid, HiddenBandsAndGroupingHideColumnsAndColumnSelectionNeedsCellSelection) {
+  EXPECT_EQ(view->VisibleColumns(), (std::vector<TcxGridColumn*>{f->Peso, f->Ativo}));
+  f->Linha->SetGroupIndex(-1);
+  EXPECT_EQ(view->VisibleColumns(), (std::vector<TcxGridColumn*>{f->Linha, f->Peso, f->Ativo}));
+  view->Bands(1)->SetVisible(false);
+  EXPECT_EQ(view->VisibleColumns(), (std::vector<TcxGridColumn*>{f->Linha}));
+  EXPECT_EQ(f->Peso->VisibleIndex(), -1);
+  view->Bands(1)->SetVisible(true);
+  view->OptionsSelection.CellSelect = false;
+  view->Controller().SelectColumns(f->Linha, f->Ativo);
+  EXPECT_EQ(view->Controller().SelectedColumnCount(), 0) << "row selection only";
+  view->OptionsSelection.CellSelect = true;
+  view->OptionsSelection.CellMultiSelect = true;
+  view->Controller().SelectColumns(f->Ativo, f->Linha);
+  ASSERT_EQ(view->Controller().SelectedColumnCount(), 3);
+  EXPECT_EQ(view->Controller().SelectedColumns(0), f->Linha);
+  EXPECT_EQ(view->Controller().SelectedColumns(2), f->Ativo);
+}
+
+TEST_F(CxGrid, UpdatesTellOnceAtTheEndAndFreeingColumnsAndViewsIsSafe) {
+  struct Counter : IChangeObserver {
+    TComponent* watched;
+    int rows = 0;
+    void Changed(TComponent& c, Change what) override {
+      if (&c == watched && what == Change::Rows) ++rows;
+    }
+  } counter;
+  counter.watched = view;
+  AddChangeObserver(&counter);
+  view->DataController().BeginUpdate();
+  view->DataController().FullCollapse();
+  view->DataController().FullExpand();
+  view->ViewData().Rows(0)->Collapse(false);
+  EXPECT_EQ(counter.rows, 0);
+  view->DataController().EndUpdate();
+  EXPECT_EQ(counter.rows, 1);
+  RemoveChangeObserver(&counter);
+
+  TComponent::Free(f->Linha);
+  EXPECT_EQ(view->GroupedColumns().size(), 2u);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"0:BOVINOS", "0:SUINOS", "1:LOMBO", "1:PERNIL"}))
+      << "regrouped, the open family stays open";
+  TComponent::Free(f->View);
+  EXPECT_EQ(f->Grid->ActiveView(), nullptr);
+  ui.Focus(*f->Grid);
+  EXPECT_TRUE(ui.Key(VK_DOWN));
+}
+
+}  // namespace
+}  // namespace ui
