@@ -75,14 +75,27 @@ class HostRun : public ::testing::Test {
   std::string home_;
 };
 
+// The first screen is printed and closed, so that no window waits for a user.
+const std::vector<std::string> kUnattended = {"--offscreen", "--dump-text"};
+
+std::vector<std::string> Unattended(std::vector<std::string> args) {
+  args.insert(args.end(), kUnattended.begin(), kUnattended.end());
+  return args;
+}
+
 TEST_F(HostRun, FreshMachineCreatesTheDemoDatabaseAndRunsToTheEnd) {
-  Outcome first = Run(ERP_HOST_PROGRAM, {});
+  Outcome first = Run(ERP_HOST_PROGRAM, Unattended({}));
   EXPECT_EQ(first.exitCode, 0) << first.err;
   ASSERT_TRUE(fs::exists(DemoPath()));
 
   // The second run uses the existing database, named or by default.
-  Outcome again = Run(ERP_HOST_PROGRAM, {"--db", DemoPath()});
+  Outcome again = Run(ERP_HOST_PROGRAM, Unattended({"--db", DemoPath()}));
   EXPECT_EQ(again.exitCode, 0) << again.err;
+
+  // A server clock of its own, here a day behind the machine's: the stock query refuses itself
+  // with a warning, which is no failure of the host.
+  Outcome clock = Run(ERP_HOST_PROGRAM, Unattended({"--clock", "2020-01-01 10:00:00"}));
+  EXPECT_EQ(clock.exitCode, 0) << clock.err;
 
   // The library read and deleted the session rows the host left for it.
   erpdb::Settings cfg = erpdb::DefaultSettings();
@@ -92,14 +105,15 @@ TEST_F(HostRun, FreshMachineCreatesTheDemoDatabaseAndRunsToTheEnd) {
 }
 
 TEST_F(HostRun, FailuresSayWhatWentWrongAndExitNonZero) {
-  ASSERT_EQ(Run(ERP_HOST_PROGRAM, {}).exitCode, 0);
+  ASSERT_EQ(Run(ERP_HOST_PROGRAM, Unattended({})).exitCode, 0);
 
-  Outcome wrongPassword = Run(ERP_HOST_PROGRAM, {"--user", "VENDAS_DEMO", "--password", "not-the-Secret-9"});
+  Outcome wrongPassword =
+      Run(ERP_HOST_PROGRAM, Unattended({"--user", "VENDAS_DEMO", "--password", "not-the-Secret-9"}));
   EXPECT_NE(wrongPassword.exitCode, 0);
   EXPECT_NE(wrongPassword.err.find("ORA-01017"), std::string::npos) << wrongPassword.err;
   EXPECT_EQ(wrongPassword.err.find("not-the-Secret-9"), std::string::npos) << "the password was shown";
 
-  Outcome missing = Run(ERP_HOST_PROGRAM, {"--db", home_ + "/none.db"});
+  Outcome missing = Run(ERP_HOST_PROGRAM, Unattended({"--db", home_ + "/none.db"}));
   EXPECT_NE(missing.exitCode, 0);
   EXPECT_NE(missing.err.find("database file not found"), std::string::npos) << missing.err;
   EXPECT_FALSE(fs::exists(home_ + "/none.db"));
@@ -107,13 +121,16 @@ TEST_F(HostRun, FailuresSayWhatWentWrongAndExitNonZero) {
   Outcome usage = Run(ERP_HOST_PROGRAM, {"--frobnicate"});
   EXPECT_EQ(usage.exitCode, 2);
   EXPECT_NE(usage.err.find("unknown option --frobnicate"), std::string::npos);
+  Outcome badClock = Run(ERP_HOST_PROGRAM, {"--clock", "amanhã"});
+  EXPECT_EQ(badClock.exitCode, 2);
+  EXPECT_NE(badClock.err.find("'YYYY-MM-DD HH:MM:SS'"), std::string::npos) << badClock.err;
 
   // A host without the library beside it or in its build tree.
   std::string lonely = home_ + "/bin/erp-host";
   fs::create_directories(home_ + "/bin");
   fs::copy_file(ERP_HOST_PROGRAM, lonely);
   fs::permissions(lonely, fs::perms::owner_all);
-  Outcome noLibrary = Run(lonely, {});
+  Outcome noLibrary = Run(lonely, Unattended({}));
   EXPECT_NE(noLibrary.exitCode, 0);
   EXPECT_NE(noLibrary.err.find("cannot load libestoquevendas.so"), std::string::npos) << noLibrary.err;
 }
