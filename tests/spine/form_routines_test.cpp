@@ -8,6 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ui/cxedit.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "spine/global_routines.h"
@@ -19,36 +23,15 @@ namespace {
 
 using namespace spine;
 
-// A check box of another family (the grid library's), which preferences do not record.
-class TcxCheckBox : public ui::TCustomCheckBox {
- public:
-  using ui::TCustomCheckBox::TCustomCheckBox;
-};
-// A grid-library grid and a date edit, known to the lock by their class names.
-class TcxGrid : public ui::TWinControl {
- public:
-  using ui::TWinControl::TWinControl;
-};
+// A date edit of another library, known to the lock only by its class name.
 class TDateEdit : public ui::TCustomEdit {
  public:
   using ui::TCustomEdit::TCustomEdit;
 };
-class TDBEdit : public ui::TCustomEdit {
- public:
-  using ui::TCustomEdit::TCustomEdit;
-};
-class TDBRadioGroup : public ui::TCustomRadioGroup {
- public:
-  using ui::TCustomRadioGroup::TCustomRadioGroup;
-};
-class TcxDBRadioGroup : public ui::TCustomRadioGroup {
- public:
-  using ui::TCustomRadioGroup::TCustomRadioGroup;
-};
 
 TEST(HabilitaControles, LocksEditsAndDisablesTheRestAtAnyDepth) {
   ui::TForm* form = ui::CreateForm<ui::TForm>(nullptr);
-  auto* panel = ui::Make<ui::TGroupBox>(form, "Panel1", form);
+  auto* panel = ui::Make<ui::TPanel>(form, "Panel1", form);
   auto* box = ui::Make<ui::TGroupBox>(form, "GroupBox1", panel);
   struct Case {
     ui::TControl* control;
@@ -56,20 +39,28 @@ TEST(HabilitaControles, LocksEditsAndDisablesTheRestAtAnyDepth) {
     bool touched;
   } cases[] = {
       {ui::Make<ui::TEdit>(form, "Edit1", form), true, true},
-      {ui::Make<TDBEdit>(form, "DBEdit1", box), true, true},
+      {ui::Make<ui::TDBEdit>(form, "DBEdit1", box), true, true},
       {ui::Make<ui::TMemo>(form, "Memo1", box), false, true},
+      {ui::Make<ui::TDBMemo>(form, "DBMemo1", box), false, true},
       {ui::Make<ui::TMaskEdit>(form, "MaskEdit1", panel), false, true},
       {ui::Make<TDateEdit>(form, "DateEdit1", box), false, true},
+      {ui::Make<ui::TcxDateEdit>(form, "cxDateEdit1", box), false, true},
+      {ui::Make<ui::TcxDBDateEdit>(form, "cxDBDateEdit1", box), false, true},
       {ui::Make<ui::TButton>(form, "Button1", panel), false, true},
       {ui::Make<ui::TBitBtn>(form, "BitBtn1", panel), false, true},
       {ui::Make<ui::TSpeedButton>(form, "SpeedButton1", box), false, true},
       {ui::Make<ui::TCheckBox>(form, "CheckBox1", box), false, true},
-      {ui::Make<TcxCheckBox>(form, "cxCheckBox1", box), false, true},
+      {ui::Make<ui::TDBCheckBox>(form, "DBCheckBox1", box), false, true},
+      {ui::Make<ui::TcxCheckBox>(form, "cxCheckBox1", box), false, true},
+      {ui::Make<ui::TcxDBCheckBox>(form, "cxDBCheckBox1", box), false, true},
       {ui::Make<ui::TRadioGroup>(form, "RadioGroup1", panel), false, true},
-      {ui::Make<TcxGrid>(form, "cxGrid1", panel), false, true},
-      {ui::Make<TcxDBRadioGroup>(form, "cxDBRadioGroup1", box), false, true},
+      {ui::Make<ui::TcxRadioGroup>(form, "cxRadioGroup1", box), false, true},
+      {ui::Make<ui::TcxDBRadioGroup>(form, "cxDBRadioGroup1", box), false, true},
+      {ui::Make<ui::TDBLookupComboBox>(form, "DBLookupComboBox1", box), false, true},
+      {ui::Make<ui::TcxGrid>(form, "cxGrid1", panel), false, true},
       {ui::Make<ui::TComboBox>(form, "ComboBox1", box), false, false},
-      {ui::Make<TDBRadioGroup>(form, "DBRadioGroup1", box), false, false},
+      {ui::Make<ui::TDBComboBox>(form, "DBComboBox1", box), false, false},
+      {ui::Make<ui::TDBRadioGroup>(form, "DBRadioGroup1", box), false, false},
       {ui::Make<ui::TLabel>(form, "Label1", box), false, false},
       {ui::Make<ui::TRadioButton>(form, "RadioButton1", box), false, false},
   };
@@ -115,10 +106,10 @@ class Preferences : public spine::testing::SpineDb {
 
     form_ = ui::CreateForm<ui::TForm>(nullptr);
     group_ = ui::Make<ui::TGroupBox>(form_, "gbOpcoes", form_);
-    auto* inner = ui::Make<ui::TGroupBox>(form_, "pnInterno", group_);
+    auto* inner = ui::Make<ui::TPanel>(form_, "pnInterno", group_);
     a_ = ui::Make<ui::TCheckBox>(form_, "chkAgrupar", group_);
     b_ = ui::Make<ui::TCheckBox>(form_, "chkSaldo", inner);
-    other_ = ui::Make<TcxCheckBox>(form_, "cxchkOutro", group_);
+    other_ = ui::Make<ui::TcxCheckBox>(form_, "cxchkOutro", group_);
     outside_ = ui::Make<ui::TCheckBox>(form_, "chkFora", form_);
   }
   void TearDown() override {
@@ -148,7 +139,7 @@ class Preferences : public spine::testing::SpineDb {
   ui::TForm* form_ = nullptr;
   ui::TGroupBox* group_ = nullptr;
   ui::TCheckBox *a_ = nullptr, *b_ = nullptr, *outside_ = nullptr;
-  TcxCheckBox* other_ = nullptr;
+  ui::TcxCheckBox* other_ = nullptr;
 };
 
 TEST_F(Preferences, SaveAndLoadRoundTrip) {
