@@ -328,7 +328,10 @@ std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds
   rowsAffected = t->kind == sql::Kind::Ddl ? 0 : sqlite3_changes64(db);
   Release(stmt, t->sql);
   if (t->kind == sql::Kind::Ddl) {
-    idle.clear();  // the schema changed; statements prepared before are stale
+    // The schema changed; statements prepared before are stale.
+    for (auto& [k, list] : idle)
+      for (auto* st : list) sqlite3_finalize(st);
+    idle.clear();
     AfterDdl(*t);
   }
   return nullptr;
