@@ -13,3 +13,8 @@ erp_add_test(NAME report_forms_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_forms_test.cpp LIBS framework platform_ui_testing PkgConfig::FREEXL)
 set_property(TEST report_forms_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
+
+erp_add_test(NAME report_grid_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_grid_test.cpp LIBS framework platform_ui_testing PkgConfig::FREEXL)
+set_property(TEST report_grid_test APPEND PROPERTY ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")

@@ -1,0 +1,165 @@
+// The grid state keeper over a banded view grouped by family, line and group: expanded groups,
+// selection and focus come back after a re-query, also when rows vanished.
+#include <gtest/gtest.h>
+
+#include "framework/grid_status.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/testing/driver.h"
+
+namespace {
+
+using framework::TcxGridStatus;
+
+struct Product {
+  int seq;
+  const char *familia, *linha, *grupo;
+};
+const std::vector<Product> kProducts = {
+    {1, "BOVINOS", "CORTES", "TRASEIRO"}, {2, "BOVINOS", "CORTES", "TRASEIRO"}, {3, "BOVINOS", "CORTES", "DIANTEIRO"},
+    {4, "BOVINOS", "MIUDOS", "FIGADO"},   {5, "SUINOS", "CORTES", "LOMBO"},     {6, "SUINOS", "EMBUTIDOS", "LINGUICA"},
+};
+
+class GridStatus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = ui::CreateForm<ui::TForm>(nullptr);
+    data.FieldDefs().Add("SEQUENCIAL_PRODUTO", db::ftInteger);
+    data.FieldDefs().Add("FAMILIA", db::ftString, 20);
+    data.FieldDefs().Add("LINHA", db::ftString, 20);
+    data.FieldDefs().Add("GRUPO", db::ftString, 20);
+    source.SetDataSet(&data);
+    grid = ui::Make<ui::TcxGrid>(form, "grid", form);
+    view = ui::Make<ui::TcxGridDBBandedTableView>(form, "view");
+    grid->AddLevel("level")->SetGridView(view);
+    view->AddBand("Produto");
+    view->DataController().SetDataSource(&source);
+    view->DataController().SetKeyFieldNames("SEQUENCIAL_PRODUTO");
+    view->OptionsSelection.MultiSelect = true;
+    const char* names[] = {"FAMILIA", "LINHA", "GRUPO", "SEQUENCIAL_PRODUTO"};
+    for (int i = 0; i < 4; ++i) {
+      auto* c = view->CreateColumn(std::string("col") + names[i], 0);
+      c->SetFieldName(names[i]);
+      if (i < 3) c->SetGroupIndex(i);
+    }
+    Load(kProducts);
+  }
+  void TearDown() override { ui::TComponent::Free(form); }
+
+  // The re-query: the dataset closes and opens with these rows.
+  void Load(const std::vector<Product>& products) {
+    data.Close();
+    data.Open();
+    data.DisableControls();
+    for (const Product& p : products) {
+      data.Append();
+      data.FieldByName("SEQUENCIAL_PRODUTO").SetAsInteger(p.seq);
+      data.FieldByName("FAMILIA").SetAsString(p.familia);
+      data.FieldByName("LINHA").SetAsString(p.linha);
+      data.FieldByName("GRUPO").SetAsString(p.grupo);
+      data.Post();
+    }
+    data.EnableControls();
+  }
+  ui::TcxGridGroupRow* Group(std::initializer_list<const char*> path) {
+    auto& rows = view->ViewData();
+    ui::TcxGridGroupRow* found = nullptr;
+    int level = 0;
+    for (const char* value : path) {
+      found = nullptr;
+      for (int i = 0; i < rows.RowCount(); ++i) {
+        auto* g = dynamic_cast<ui::TcxGridGroupRow*>(rows.Rows(i));
+        if (g && g->Level() == level && g->GroupValue().AsString() == value) found = g;
+      }
+      if (!found) return nullptr;
+      found->Expand(false);
+      ++level;
+    }
+    return found;
+  }
+  // What the user sees: the expanded group paths, the selected and the focused products.
+  std::vector<std::string> Expanded() {
+    std::vector<std::string> out;
+    auto& rows = view->ViewData();
+    for (int i = 0; i < rows.RowCount(); ++i)
+      if (auto* g = dynamic_cast<ui::TcxGridGroupRow*>(rows.Rows(i)); g && g->Expanded())
+        out.push_back(std::to_string(g->Level()) + ":" + g->GroupValue().AsString());
+    return out;
+  }
+  std::vector<int64_t> Selected() {
+    std::vector<int64_t> out;
+    auto& c = view->Controller();
+    for (int i = 0; i < c.SelectedRowCount(); ++i)
+      if (c.SelectedRows(i)->IsData())
+        out.push_back(view->DataController().KeyValues(c.SelectedRows(i)->RecordIndex())[0].AsInteger());
+    return out;
+  }
+  int64_t Focused() {
+    ui::TcxCustomGridRow* r = view->Controller().FocusedRow();
+    if (!r || !r->IsData()) return -1;
+    return view->DataController().KeyValues(r->RecordIndex())[0].AsInteger();
+  }
+  ui::TcxGridDataRow* DataRow(int seq) {
+    int record = view->DataController().FindRecordIndexByKey({core::Variant(seq)});
+    return view->ViewData().RowOfRecord(record);
+  }
+
+  ui::testing::TestDriver ui;
+  ui::TForm* form;
+  db::TClientDataSet data;
+  db::TDataSource source;
+  ui::TcxGrid* grid;
+  ui::TcxGridDBBandedTableView* view;
+};
+
+TEST_F(GridStatus, ExpandedGroupsSelectionAndFocusComeBackAfterARequery) {
+  Group({"BOVINOS", "CORTES", "TRASEIRO"});
+  Group({"SUINOS"});
+  DataRow(2)->SetFocused(true);
+  DataRow(2)->SetSelected(true);
+  DataRow(1)->SetSelected(true);
+  std::vector<std::string> expanded = Expanded();
+  std::vector<int64_t> selected = Selected();
+  ASSERT_EQ(Focused(), 2);
+
+  TcxGridStatus status(view);
+  Load(kProducts);
+  EXPECT_TRUE(Expanded().empty()) << "the re-open collapsed everything";
+  status.Restore(view);
+  EXPECT_EQ(Expanded(), expanded);
+  EXPECT_EQ(Selected(), selected);
+  EXPECT_EQ(Focused(), 2);
+  EXPECT_FALSE(view->DataController().Locked()) << "redrawing is back on";
+}
+
+TEST_F(GridStatus, VanishedRowsAreSkippedAndAGroupIsFoundByAnyOfItsRecords) {
+  Group({"BOVINOS", "CORTES", "TRASEIRO"});
+  Group({"BOVINOS", "MIUDOS", "FIGADO"});
+  DataRow(4)->SetFocused(true);
+  DataRow(2)->SetSelected(true);
+  TcxGridStatus status(view);
+
+  // Product 4 is gone, and the TRASEIRO group now starts with a new product 7.
+  std::vector<Product> next = {{7, "BOVINOS", "CORTES", "TRASEIRO"}};
+  for (const Product& p : kProducts)
+    if (p.seq != 4) next.push_back(p);
+  Load(next);
+  status.Restore(view);
+  EXPECT_EQ(Expanded(), (std::vector<std::string>{"0:BOVINOS", "1:CORTES", "2:TRASEIRO"}));
+  EXPECT_EQ(Selected(), std::vector<int64_t>{2});
+  EXPECT_NE(Focused(), 4);
+}
+
+TEST_F(GridStatus, NothingSavedLeavesEveryGroupCollapsed) {
+  view->Controller().ClearSelection();
+  view->Controller().SetFocusedRow(nullptr);
+  TcxGridStatus status(view);
+  EXPECT_EQ(status.GroupRecords.Count(), 0);
+  EXPECT_EQ(status.SelStartItem, -1);
+  Group({"SUINOS"});
+  status.Restore(view);
+  EXPECT_TRUE(Expanded().empty());
+}
+
+}  // namespace
