@@ -1,6 +1,8 @@
 #include "framework/listagem5.h"
 
 #include "platform/db/field.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbgrids.h"
 
 namespace framework {
 
@@ -72,6 +74,29 @@ void TF_Listagem5::CriaRelatorio(db::TDataSet* dataSet, const std::vector<TColun
     }
     left += width + UnitsToMm(kColumnGap);
   }
+}
+
+void TF_Listagem5::CriaRelatorio(ui::TComponent& gridOrView) {
+  std::vector<TColunaListagem> columns;
+  if (auto* grid = dynamic_cast<ui::TCustomDBGrid*>(&gridOrView)) {
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+      const ui::TColumn* c = grid->Columns(i);
+      columns.push_back({c->TitleCaption(), c->Width(), c->FieldName(), c->Visible()});
+    }
+    CriaRelatorio(grid->DataSet(), columns, TOrigemListagem::olDBGrid);
+    return;
+  }
+  auto* view = dynamic_cast<ui::TcxGridTableView*>(&gridOrView);
+  if (!view) return;
+  const bool banded = dynamic_cast<ui::TcxGridBandedTableView*>(view) != nullptr;
+  // A banded view lists what it shows, in its display order; a table view every column.
+  std::vector<ui::TcxGridColumn*> source = banded ? view->VisibleColumns() : std::vector<ui::TcxGridColumn*>{};
+  if (!banded)
+    for (int i = 0; i < view->ColumnCount(); ++i) source.push_back(view->Columns(i));
+  for (const ui::TcxGridColumn* c : source)
+    columns.push_back({c->Caption(), c->Width(), c->FieldName(), banded ? true : c->Visible()});
+  CriaRelatorio(view->DataController().DataSet(), columns,
+                banded ? TOrigemListagem::olBandedView : TOrigemListagem::olTableView);
 }
 
 }  // namespace framework
