@@ -64,6 +64,7 @@ void DumpChildren(std::string& out, const TWinControl& parent, QWidget* window) 
 
 void DumpControl(std::string& out, const TControl& c, QWidget* window) {
   QWidget* w = WidgetFor(&c);
+  if (DumpExtWidget(out, c, w)) return;
   QString kind = w->property("erpKind").toString();
   QString name = ToQ(c.Name());
   QString caption, value;

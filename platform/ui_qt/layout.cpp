@@ -32,6 +32,7 @@ bool Unplaced(const TControl& c) {
 }  // namespace
 
 void LayoutChildren(const TWinControl& container, QWidget* area) {
+  if (LayoutExtChildren(container, area)) return;
   QRect client = area->contentsRect();
   std::vector<const TControl*> byAlign[6];
   for (const TControl* c : container.ControlList())

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +62,9 @@ class FormWindow : public QWidget {
     client->setGeometry(0, mh, width(), height() - mh);
   }
 };
+
+class View;
+View& TheView();
 
 class View : public QObject, public IChangeObserver, public IModalRunner {
  public:
@@ -171,13 +176,9 @@ void View::Uninstall() {
   filtered_ = nullptr;
 }
 
-View::~View() {
-  Uninstall();
-  if (ownApp_) {
-    delete ownApp_;
-    ownApp_ = nullptr;
-  }
-}
+// The application made here is left to the process's end: Qt's own statics go in an order that
+// a deleted QApplication would trip over.
+View::~View() = default;
 
 QApplication* View::EnsureApp() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -187,6 +188,11 @@ QApplication* View::EnsureApp() {
     static char* argv[] = {arg0, nullptr};
     app = ownApp_ = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt must stay loaded while its application lives: when this code sits in a library, the
+    // library (and with it Qt) is pinned against the host's dlclose.
+    Dl_info self;
+    if (::dladdr(reinterpret_cast<void*>(&TheView), &self) && self.dli_fname)
+      ::dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
   }
   if (filtered_ != app) {
     app->installEventFilter(this);
@@ -303,6 +309,7 @@ void View::ShowWindow(TCustomForm& form) {
   RelayoutTree(form);
   WriteBackFormSize(form);
   ApplyFocus(form);
+  ExtFormShown(form);
   if (CaptureMode() && !form.Modal()) {
     QPointer<FormWindow> guard = win;
     QTimer::singleShot(0, this, [this, guard] {
@@ -418,6 +425,7 @@ void View::Changed(TComponent& c, Change what) {
   if (what == Change::Created) return;
   if (what == Change::Destroyed) {
     liveItems_.erase(&c);
+    ExtChanged(c, what);
     return Forget(&c);
   }
   if (&c == &Application()) {
@@ -439,6 +447,7 @@ void View::Changed(TComponent& c, Change what) {
       }
     return;
   }
+  if (ExtChanged(c, what)) return;
   if (auto* form = dynamic_cast<TCustomForm*>(&c)) return FormChanged(*form, what);
   if (auto* control = dynamic_cast<TControl*>(&c)) ControlChanged(*control, what);
 }
@@ -709,7 +718,10 @@ TComponent* ComponentFor(const QWidget* widget) {
 }
 
 QApplication* EnsureApplication() { return TheView().EnsureApp(); }
-void UserEventDone() { TheView().CheckModals(); }
+void UserEventDone() {
+  ExtRefresh();
+  TheView().CheckModals();
+}
 bool CaptureMode() { return TheView().installed && (!TheView().options.screenshot.empty() || TheView().options.dumpText); }
 void CaptureScreen(QWidget* window, const std::string& text) { TheView().Capture(window, text); }
 

@@ -233,8 +233,9 @@ QWidget* ChildArea(QWidget* widget) {
 }
 
 QWidget* CreateWidget(TControl& control, QWidget* parent) {
-  QWidget* w = nullptr;
-  if (control.Is<TCustomLabel>()) {
+  QWidget* w = CreateExtWidget(control, parent);
+  if (w) {
+  } else if (control.Is<TCustomLabel>()) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     SetKind(w = l, "label");
@@ -320,6 +321,7 @@ void SyncWidget(TControl& control, QWidget* w) {
     pal.setColor(QPalette::ButtonText, fc);
   }
   w->setPalette(pal);
+  if (SyncExtWidget(control, w)) return;
 
   if (auto* label = As<QLabel>(w); label && control.Is<TCustomLabel>()) {
     auto& l = dynamic_cast<TCustomLabel&>(control);

@@ -75,3 +75,23 @@ void MapWidget(ui::TComponent* component, QWidget* widget);
 void UnmapWidget(ui::TComponent* component);
 
 }  // namespace ui_qt
+
+namespace ui_qt {
+
+// ---- the controls beyond the standard ones (ext.cpp; stubs in ext_none.cpp) ------------------------
+// nullptr when the control is not one of them.
+QWidget* CreateExtWidget(ui::TControl& control, QWidget* parent);
+// False when the control is not one of them.
+bool SyncExtWidget(ui::TControl& control, QWidget* widget);
+// A change of a component that has no widget of its own (a grid's view, a timer); true when taken.
+bool ExtChanged(ui::TComponent& component, ui::Change what);
+// The form's window came up: its timers start.
+void ExtFormShown(ui::TCustomForm& form);
+// After each user event: grids re-read what they show.
+void ExtRefresh();
+// The lines of a grid (or other compound control) for DumpText; false when not one.
+bool DumpExtWidget(std::string& out, const ui::TControl& control, QWidget* widget);
+// Layout of the children of special containers (tool bars, page controls); false when not one.
+bool LayoutExtChildren(const ui::TWinControl& container, QWidget* area);
+
+}  // namespace ui_qt
