@@ -67,6 +67,7 @@ void TDBEdit::ShowField() {
   // While focused the edit text, otherwise the formatted one.
   bool focused = Focused() && !exiting_;
   std::string text = !f ? std::string() : (focused ? f->Text() : f->DisplayText());
+  if (text == Text()) return;  // keeps the caret and the selection (entering edit re-shows the row)
   showing_ = true;
   try {
     SetTextKeepCaret(text, focused ? SelStart() : 0);

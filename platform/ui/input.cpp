@@ -138,7 +138,7 @@ bool Select(TCustomRadioGroup& group, int index) {
 }
 
 namespace {
-// A click into a grid: the grid takes the focus first; when the old control keeps it, nothing.
+// A click into a grid (or a page control's tab): it takes the focus first; when the old control keeps it, nothing.
 bool IntoGrid(TWinControl* grid, const std::function<void()>& action) {
   if (!grid || !Reachable(*grid)) return false;
   return RunEvent(grid, [&] {
@@ -174,8 +174,7 @@ bool ClickTitle(TCustomDBGrid& grid, TColumn& column) {
   return IntoGrid(&grid, [&] { grid.UserClickTitle(&column); });
 }
 bool SelectPage(TPageControl& pages, TTabSheet& page) {
-  if (!Reachable(pages)) return false;
-  return RunEvent(&pages, [&] { pages.UserSelectPage(&page); });
+  return IntoGrid(&pages, [&] { pages.UserSelectPage(&page); });
 }
 bool Select(TDBLookupComboBox& combo, int row) {
   if (!Reachable(combo)) return false;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
@@ -139,6 +143,51 @@ TEST_F(Keys, DefaultAndCancelButtonsAndAFocusedButtonTakeEnterAndEsc) {
   cancel->SetFocus();
   ui.Enter();
   EXPECT_EQ(clicks, (std::vector<std::string>{"OK", "Cancel", "Cancel"}));
+}
+
+// Enter as Tab around grids: a standard data grid moves to its next column (wrapping) and keeps
+// the focus; a grid of the grid library is left like an edit.
+TEST(EnterAsTab, StandardDataGridMovesItsColumnAndTheGridLibrarysGridIsLeft) {
+  TestDriver ui;
+  db::TClientDataSet data;
+  data.FieldDefs().Add("A", db::ftString, 5);
+  data.FieldDefs().Add("B", db::ftString, 5);
+  data.CreateDataSet();
+  db::TDataSource source;
+  source.SetDataSet(&data);
+  auto* f = CreateForm<TForm>(nullptr);
+  f->SetKeyPreview(true);
+  auto* grid = Make<TDBGrid>(f, "DBGrid1", f);
+  auto* cx = Make<TcxGrid>(f, "cxGrid1", f);
+  auto* edit = Make<TEdit>(f, "Edit1", f);
+  grid->SetDataSource(&source);
+  std::vector<int> gridKeys;
+  grid->OnKeyPress = [&](TComponent*, TKeyChar& k) { gridKeys.push_back(static_cast<int>(k)); };
+  f->OnKeyPress = [f](TComponent*, TKeyChar& key) {
+    if (key != U'\r') return;
+    if (auto* g = dynamic_cast<TCustomDBGrid*>(f->ActiveControl())) {
+      g->SetSelectedIndex(g->SelectedIndex() + 1 < g->ColumnCount() ? g->SelectedIndex() + 1 : 0);
+      return;  // the key goes on to the grid
+    }
+    key = 0;
+    f->SelectNext(f->ActiveControl(), true, true);
+  };
+  f->Show();
+  ASSERT_EQ(ui.FocusedName(), "DBGrid1");
+  ui.Enter();
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+  ui.Enter();
+  EXPECT_EQ(grid->SelectedIndex(), 0) << "wraps from the last column";
+  EXPECT_EQ(ui.FocusedName(), "DBGrid1");
+  EXPECT_EQ(gridKeys, (std::vector<int>{13, 13}));
+  ui.Tab();
+  EXPECT_EQ(ui.FocusedName(), "DBGrid1") << "with dgTabs the grid keeps Tab for its columns";
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+  ui.Focus(*cx);
+  ui.Enter();
+  EXPECT_EQ(ui.FocusedName(), "Edit1");
+  EXPECT_FALSE(edit->Is<TCustomDBGrid>() || cx->Is<TCustomDBGrid>());
+  TComponent::Free(f);
 }
 
 }  // namespace

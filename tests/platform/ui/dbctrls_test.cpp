@@ -1,0 +1,242 @@
+#include "platform/ui/dbctrls.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/db/clientdataset.h"
+#include "platform/core/textforms.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/cxedit.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/testing/driver.h"
+
+namespace ui {
+namespace {
+
+using core::Variant;
+using testing::TestDriver;
+
+struct DataForm : TForm {
+  explicit DataForm(TComponent* o) : TForm(o) {
+    data.FieldDefs().Add("NOME", db::ftString, 30);
+    data.FieldDefs().Add("PESO", db::ftFloat);
+    data.FieldDefs().Add("ATIVO", db::ftString, 1);
+    data.FieldDefs().Add("UF", db::ftString, 2);
+    data.CreateDataSet();
+    for (auto [nome, peso, ativo] : {std::tuple{"ALCATRA", 1.5, "S"}, {"PICANHA", 2.25, "N"}}) {
+      data.Append();
+      data.FieldByName("NOME").SetAsString(nome);
+      data.FieldByName("PESO").SetAsFloat(peso);
+      data.FieldByName("ATIVO").SetAsString(ativo);
+      data.Post();
+    }
+    data.First();
+    data.FieldByName("PESO").SetDisplayFormat(",0.000");
+    source.SetDataSet(&data);
+    Nome = Make<TDBEdit>(this, "Nome", this);
+    Peso = Make<TDBEdit>(this, "Peso", this);
+    Ativo = Make<TDBCheckBox>(this, "Ativo", this);
+    Uf = Make<TDBComboBox>(this, "Uf", this);
+    Plain = Make<TEdit>(this, "Plain", this);
+    Nome->SetDataField("NOME");
+    Peso->SetDataField("PESO");
+    Ativo->SetDataField("ATIVO");
+    Ativo->ValueChecked = "S";
+    Ativo->ValueUnchecked = "N";
+    Uf->SetItems({"RS", "SC", "PR"});
+    Uf->SetDataField("UF");
+    for (auto* c : std::initializer_list<TWinControl*>{Nome, Peso}) static_cast<TDBEdit*>(c)->SetDataSource(&source);
+    Ativo->SetDataSource(&source);
+    Uf->SetDataSource(&source);
+  }
+  db::TClientDataSet data;
+  db::TDataSource source;
+  TDBEdit *Nome, *Peso;
+  TDBCheckBox* Ativo;
+  TDBComboBox* Uf;
+  TEdit* Plain;
+};
+
+class DataControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = CreateForm<DataForm>(nullptr);
+    f->Show();
+  }
+  void TearDown() override { TComponent::Free(f); }
+  TestDriver ui;
+  DataForm* f;
+};
+
+TEST_F(DataControls, ShowTheCurrentRowFormattedUnlessFocused) {
+  EXPECT_EQ(f->Nome->Text(), "ALCATRA");
+  EXPECT_EQ(f->Peso->Text(), "1,500") << "display format while not focused";
+  EXPECT_TRUE(f->Ativo->Checked());
+  ui.Focus(*f->Peso);
+  EXPECT_EQ(f->Peso->Text(), "1,5") << "the edit text while focused";
+  f->data.Next();
+  EXPECT_EQ(f->Nome->Text(), "PICANHA");
+  EXPECT_EQ(f->Peso->Text(), "2,25");
+  EXPECT_FALSE(f->Ativo->Checked());
+  f->data.Close();
+  EXPECT_EQ(f->Nome->Text(), "");
+}
+
+TEST_F(DataControls, LeavingWritesThePendingTextBeforeTheExitHandler) {
+  std::string seen;
+  f->Nome->OnExit = [&](TComponent*) { seen = f->data.FieldByName("NOME").AsString(); };
+  ui.Focus(*f->Nome);
+  f->Nome->SelectAll();
+  ui.Type("MAMINHA");
+  EXPECT_EQ(f->data.State(), db::dsEdit) << "typing put the dataset into edit";
+  EXPECT_EQ(f->data.FieldByName("NOME").AsString(), "ALCATRA") << "not written while typing";
+  ui.Tab();
+  EXPECT_EQ(seen, "MAMINHA");
+  f->data.Post();
+  EXPECT_EQ(f->data.FieldByName("NOME").AsString(), "MAMINHA");
+}
+
+TEST_F(DataControls, ARefusedValueKeepsTheFocusAndEscPutsTheFieldBack) {
+  f->data.FieldByName("PESO").OnValidate = [](db::TField& field) {
+    if (field.AsFloat() < 0) throw core::Exception("Peso negativo");
+  };
+  ui.Focus(*f->Peso);
+  f->Peso->SelectAll();
+  ui.Type("-3");
+  EXPECT_FALSE(ui.Tab());
+  EXPECT_EQ(ui.FocusedName(), "Peso");
+  EXPECT_EQ(ui.Exceptions(), std::vector<std::string>{"Peso negativo"});
+  ui.Escape();
+  EXPECT_EQ(f->Peso->Text(), "1,5");
+  ui.Tab();
+  EXPECT_EQ(ui.FocusedName(), "Ativo");
+}
+
+TEST_F(DataControls, PostingWritesWhatAFocusedEditHolds) {
+  ui.Focus(*f->Nome);
+  f->Nome->SelectAll();
+  ui.Type("FRALDINHA");
+  f->data.Post();
+  EXPECT_EQ(f->data.FieldByName("NOME").AsString(), "FRALDINHA");
+  EXPECT_EQ(ui.FocusedName(), "Nome");
+}
+
+TEST_F(DataControls, AReadOnlySourceRefusesTypingAndChoicesWriteAtOnce) {
+  f->source.SetAutoEdit(false);
+  ui.Focus(*f->Nome);
+  ui.Type("X");
+  EXPECT_EQ(f->Nome->Text(), "ALCATRA");
+  EXPECT_EQ(f->data.State(), db::dsBrowse);
+  f->source.SetAutoEdit(true);
+
+  ui.Click(*f->Ativo);
+  EXPECT_EQ(f->data.FieldByName("ATIVO").AsString(), "N");
+  EXPECT_FALSE(f->Ativo->Checked());
+  std::string inHandler;
+  f->Uf->OnChange = [&](TComponent*) { inHandler = f->data.FieldByName("UF").AsString(); };
+  input::Select(*f->Uf, 1);
+  EXPECT_EQ(inHandler, "SC") << "the field holds the choice when the handler runs";
+  f->data.Cancel();
+  EXPECT_EQ(f->Uf->ItemIndex(), -1);
+  EXPECT_TRUE(f->Ativo->Checked());
+}
+
+TEST_F(DataControls, LookupComboShowsTheListTextOfItsKeyAndWritesTheKey) {
+  db::TClientDataSet list;
+  list.FieldDefs().Add("ID", db::ftInteger);
+  list.FieldDefs().Add("DESCRICAO", db::ftString, 20);
+  list.CreateDataSet();
+  for (auto [id, d] : {std::pair{0, "Nenhuma"}, {7, "Natal"}}) {
+    list.Append();
+    list.FieldByName("ID").SetAsInteger(id);
+    list.FieldByName("DESCRICAO").SetAsString(d);
+    list.Post();
+  }
+  db::TDataSource listSource;
+  listSource.SetDataSet(&list);
+  auto* combo = Make<TDBLookupComboBox>(f, "Campanha", f);
+  combo->SetListSource(&listSource);
+  combo->KeyField = "ID";
+  combo->ListField = "DESCRICAO";
+  combo->SetKeyValue(Variant(0));
+  EXPECT_EQ(combo->DisplayText(), "Nenhuma");
+  EXPECT_EQ(combo->ListItems(), (std::vector<std::string>{"Nenhuma", "Natal"}));
+  int clicks = 0;
+  combo->OnClick = [&](TComponent*) { ++clicks; };
+  input::Select(*combo, 1);
+  EXPECT_EQ(combo->KeyValue().AsInteger(), 7);
+  EXPECT_EQ(combo->DisplayText(), "Natal");
+  EXPECT_EQ(clicks, 1);
+  TComponent::Free(combo);
+}
+
+TEST_F(DataControls, NavigatorInsertsAndDeletesWithOrWithoutAsking) {
+  auto* nav = Make<TDBNavigator>(f, "Nav", f);
+  nav->SetDataSource(&f->source);
+  nav->ConfirmDelete = false;
+  nav->BtnClick(nbInsert);
+  EXPECT_EQ(f->data.State(), db::dsInsert);
+  nav->BtnClick(nbCancel);
+  nav->BtnClick(nbDelete);
+  EXPECT_EQ(f->data.RecordCount(), 1);
+  nav->ConfirmDelete = true;
+  ui.Answer(mrCancel);
+  nav->BtnClick(nbDelete);
+  EXPECT_EQ(f->data.RecordCount(), 1);
+  EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{"Excluir registro?"});
+}
+
+TEST_F(DataControls, DateEditRefusesATextThatIsNoDate) {
+  auto* date = Make<TcxDateEdit>(f, "Data", f);
+  date->SetDate(46000);
+  EXPECT_EQ(date->Text(), core::DateToStr(46000));
+  EXPECT_EQ(date->Date(), 46000);
+  ui.Focus(*date);
+  date->SetText("31/02/2026");
+  EXPECT_FALSE(ui.Tab());
+  EXPECT_EQ(ui.FocusedName(), "Data");
+  date->SetText("");
+  EXPECT_TRUE(date->IsNull());
+  EXPECT_TRUE(ui.Tab());
+}
+
+// The standard data grid: columns per field until it has its own, the dataset's row is its row.
+TEST_F(DataControls, DataGridFollowsTheDataSetAndItsColumns) {
+  auto* grid = Make<TDBGrid>(f, "Grid", f);
+  grid->SetDataSource(&f->source);
+  ASSERT_EQ(grid->ColumnCount(), 4);
+  EXPECT_EQ(grid->Columns(1)->TitleCaption(), "PESO");
+  EXPECT_EQ(grid->Columns(1)->Alignment(), TAlignment::taRightJustify);
+  auto rows = grid->DisplayRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"ALCATRA", "1,500", "S", ""}));
+  EXPECT_TRUE(rows[0].focused);
+  grid->Columns(3)->SetVisible(false);
+
+  std::vector<std::string> titles;
+  grid->OnTitleClick = [&](TColumn* c) { titles.push_back(c->FieldName()); };
+  input::ClickTitle(*grid, *grid->Columns(0));
+  EXPECT_EQ(titles, std::vector<std::string>{"NOME"});
+  input::ClickCell(*grid, 1, grid->Columns(2));
+  EXPECT_EQ(f->data.RecNo(), 2);
+  EXPECT_EQ(grid->SelectedIndex(), 2);
+  EXPECT_EQ(ui.FocusedName(), "Grid");
+  ui.Key(VK_UP);
+  EXPECT_EQ(f->data.RecNo(), 1);
+  ui.Key(VK_RIGHT);
+  EXPECT_EQ(grid->SelectedIndex(), 2) << "the hidden last column is skipped";
+  // AfterOpen hides a column: default columns are made anew before it runs.
+  f->data.AfterOpen = [grid](db::TDataSet&) { grid->Columns(0)->SetVisible(false); };
+  f->data.Close();
+  f->data.Open();
+  EXPECT_EQ(grid->ColumnCount(), 4);
+  EXPECT_EQ(grid->VisibleColumns().size(), 3u);
+  EXPECT_TRUE(grid->Columns(3)->Visible()) << "made anew";
+  auto* c = grid->AddColumn("PESO", "Peso (kg)");
+  EXPECT_EQ(grid->ColumnCount(), 1);
+  EXPECT_EQ(c->TitleCaption(), "Peso (kg)");
+  TComponent::Free(grid);
+}
+
+}  // namespace
+}  // namespace ui

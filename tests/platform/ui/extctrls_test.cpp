@@ -1,0 +1,81 @@
+#include "platform/ui/extctrls.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/forms.h"
+#include "platform/ui/testing/driver.h"
+
+namespace ui {
+namespace {
+
+using testing::TestDriver;
+
+TEST(PageControl, OnlyTheActiveSheetShowsAndTheUserMayBeRefused) {
+  TestDriver ui;
+  auto* f = CreateForm<TForm>(nullptr);
+  auto* pages = Make<TPageControl>(f, "Pages", f);
+  auto* one = Make<TTabSheet>(f, "One");
+  auto* two = Make<TTabSheet>(f, "Two");
+  one->SetPageControl(pages);
+  two->SetPageControl(pages);
+  auto* e1 = Make<TEdit>(f, "E1", one);
+  auto* e2 = Make<TEdit>(f, "E2", two);
+  f->Show();
+  EXPECT_EQ(pages->ActivePage(), one);
+  EXPECT_TRUE(e1->Showing());
+  EXPECT_FALSE(e2->CanFocus());
+  EXPECT_EQ(ui.FocusedName(), "Pages") << "the page control is a tab stop itself";
+  ui.Focus(*e1);
+  bool allow = false;
+  int changes = 0;
+  pages->OnChanging = [&](TComponent*, bool& a) { a = allow; };
+  pages->OnChange = [&](TComponent*) { ++changes; };
+  input::SelectPage(*pages, *two);
+  EXPECT_EQ(pages->ActivePage(), one);
+  allow = true;
+  input::SelectPage(*pages, *two);
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(ui.FocusedName(), "Pages") << "a click on a tab focuses the page control";
+  pages->SetActivePageIndex(0);  // from code: no events
+  EXPECT_EQ(changes, 1);
+  TComponent::Free(two);
+  EXPECT_EQ(pages->PageCount(), 1);
+  TComponent::Free(f);
+}
+
+TEST(Timer, TicksOnlyWhileEnabledAndRoutesExceptions) {
+  TestDriver ui;
+  TTimer timer(nullptr);
+  int ticks = 0;
+  timer.OnTimer = [&](TComponent*) {
+    if (++ticks == 2) throw core::Exception("falhou");
+  };
+  EXPECT_TRUE(timer.Tick());
+  EXPECT_FALSE(timer.Tick());
+  timer.SetEnabled(false);
+  EXPECT_TRUE(timer.Tick());
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(ui.Exceptions(), std::vector<std::string>{"falhou"});
+}
+
+TEST(ToolButton, SeparatorsDoNothingAndCheckButtonsToggle) {
+  TestDriver ui;
+  auto* f = CreateForm<TForm>(nullptr);
+  auto* bar = Make<TToolBar>(f, "ToolBar1", f);
+  auto* sep = Make<TToolButton>(f, "Sep", bar);
+  auto* check = Make<TToolButton>(f, "Check", bar);
+  sep->SetStyle(TToolButtonStyle::tbsSeparator);
+  check->SetStyle(TToolButtonStyle::tbsCheck);
+  int clicks = 0;
+  sep->OnClick = check->OnClick = [&](TComponent*) { ++clicks; };
+  f->Show();
+  ui.Click(*sep);
+  ui.Click(*check);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(check->Down());
+  TComponent::Free(f);
+}
+
+}  // namespace
+}  // namespace ui
