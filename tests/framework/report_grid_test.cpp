@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/entry_grid.h"
 #include "framework/listagem5.h"
 #include "framework/report_hooks.h"
 #include "platform/db/clientdataset.h"
@@ -144,6 +145,22 @@ TEST(GridListing, TheListFormsHookShowsTheTitledListing) {
   report::WritePdf(*preview.shown[0], pdf.string());
   const std::string text = report_test::PdfText(pdf);
   for (const char* expected : {"Listagem Produtos", "Família", "Descrição", "BOVINOS", "Picanha", "Pernil", "30,000"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+TEST(GridListing, TheListFormsPrintButtonListsItsGrid) {
+  Grids g;
+  PreviewRecorder preview;
+  auto* list = ui::CreateForm<TF_EntryGrid5>(nullptr);
+  list->SetCaption("Produtos");
+  list->Grid = g.dbgrid;
+  list->B_PrintClick(list->B_Print);
+  ui::TComponent::Free(list);
+  ASSERT_EQ(preview.shown.size(), 1u);
+  const auto pdf = report_test::TempDir() / "lista.pdf";
+  report::WritePdf(*preview.shown[0], pdf.string());
+  const std::string text = report_test::PdfText(pdf);
+  for (const char* expected : {"Listagem Produtos", "Código", "Descrição", "Picanha", "Alcatra", "Pernil"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
