@@ -44,6 +44,8 @@ struct StandInSession::Impl : sql::Catalog {
   void CaptureCurrent();  // keeps the exception being handled for Rethrow
 
   std::unique_ptr<Cursor> Run(const std::string& text, Binds& binds);
+  void BindAll(sqlite3_stmt* stmt, const sql::Translation& t, const Binds& binds, const std::string& text);
+  int64_t StepDirect(const std::string& text, const Binds& binds);
   void AfterDdl(const sql::Translation& t);
   void CreateConversionTriggers(const std::string& table, bool temp);
   void SetRole(const std::string& text);

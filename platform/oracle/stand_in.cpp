@@ -268,6 +268,56 @@ void StandInSession::Impl::ExecRaw(const std::string& sqliteText) {
   }
 }
 
+void StandInSession::Impl::BindAll(sqlite3_stmt* stmt, const sql::Translation& t, const Binds& binds,
+                                   const std::string& text) {
+  for (size_t i = 0; i < t.binds.size(); ++i) {
+    const Bind* found = nullptr;
+    for (const auto& b : binds)
+      if (Upper(b.name) == t.binds[i]) {
+        found = &b;
+        break;
+      }
+    if (!found) {
+      Release(stmt, t.sql);
+      ThrowOra(1008, "not all variables bound", text);
+    }
+    BindValue(stmt, static_cast<int>(i) + 1, found->value);
+  }
+}
+
+int64_t StandInSession::Impl::StepDirect(const std::string& text, const Binds& binds) {
+  pending = nullptr;
+  auto t = Translation(text);
+  sqlite3_stmt* stmt = Prepare(t->sql, text);
+  BindAll(stmt, *t, binds, text);
+  int64_t rows = 0;
+  int n = sqlite3_column_count(stmt);
+  int rc;
+  double sink = 0;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    ++rows;
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: sink += sqlite3_column_double(stmt, i); break;
+        case SQLITE_TEXT: sink += sqlite3_column_text(stmt, i) ? sqlite3_column_bytes(stmt, i) : 0; break;
+        case SQLITE_BLOB: sink += sqlite3_column_blob(stmt, i) ? sqlite3_column_bytes(stmt, i) : 0; break;
+        default: break;
+      }
+    }
+  }
+  volatile double keep = sink;
+  (void)keep;
+  if (rc != SQLITE_DONE) {
+    std::string msg = sqlite3_errmsg(db);
+    Release(stmt, t->sql);
+    Rethrow();
+    FailWith(text, msg);
+  }
+  Release(stmt, t->sql);
+  return rows;
+}
+
 std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds& binds) {
   pending = nullptr;
   auto kind = sql::KindOf(text);
@@ -295,19 +345,7 @@ std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds
     return nullptr;
   }
   sqlite3_stmt* stmt = Prepare(t->sql, text);
-  for (size_t i = 0; i < t->binds.size(); ++i) {
-    const Bind* found = nullptr;
-    for (const auto& b : binds)
-      if (Upper(b.name) == t->binds[i]) {
-        found = &b;
-        break;
-      }
-    if (!found) {
-      Release(stmt, t->sql);
-      ThrowOra(1008, "not all variables bound", text);
-    }
-    BindValue(stmt, static_cast<int>(i) + 1, found->value);
-  }
+  BindAll(stmt, *t, binds, text);
   if (sqlite3_column_count(stmt) > 0) {
     rowsAffected = 0;
     std::shared_ptr<Impl> self(owner->impl_);
@@ -536,7 +574,8 @@ std::unique_ptr<StandInSession> StandInDatabase::ConnectTrusted(const std::strin
     };
     impl->database = std::shared_ptr<StandInDatabase>(this, NoDelete{});
   }
-  impl->ExecRaw("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF;");
+  // A page cache large enough for the demo company's working set (allocated as pages are read).
+  impl->ExecRaw("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -65536;");
   RegisterBuiltins(impl->db, impl.get());
   RegisterTableFunctions(impl->db, impl.get());
   if (!admin_) {
@@ -626,6 +665,7 @@ StandInSession::~StandInSession() {
 }
 
 std::unique_ptr<Cursor> StandInSession::Execute(const std::string& sql, Binds& binds) { return impl_->Run(sql, binds); }
+int64_t StandInSession::StepDirect(const std::string& sql, const Binds& binds) { return impl_->StepDirect(sql, binds); }
 int64_t StandInSession::RowsAffected() const { return impl_->rowsAffected; }
 bool StandInSession::InTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
 void StandInSession::StartTransaction() {

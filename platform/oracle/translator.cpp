@@ -1,6 +1,7 @@
 #include "platform/oracle/translator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -844,19 +845,33 @@ class Translator {
 
 }  // namespace
 
+// Only the first word counts: no need to tokenize the whole text on every run.
 Kind KindOf(std::string_view text) {
-  auto toks = Tokenize(text);
-  for (const auto& t : toks) {
-    if (!t.Significant()) continue;
-    if (t.Is("SELECT") || t.Is("WITH")) return Kind::Query;
-    if (t.Is("INSERT") || t.Is("UPDATE") || t.Is("DELETE") || t.Is("MERGE")) return Kind::Dml;
-    if (t.Is("CREATE") || t.Is("DROP") || t.Is("ALTER")) return Kind::Ddl;
-    if (t.Is("BEGIN") || t.Is("DECLARE")) return Kind::Block;
-    if (t.Is("SET")) return Kind::SetRole;
-    if (t.Is("COMMIT")) return Kind::Commit;
-    if (t.Is("ROLLBACK")) return Kind::Rollback;
-    return Kind::Other;
+  size_t i = 0, n = text.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (std::isspace(c)) {
+      ++i;
+    } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+      while (i < n && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      size_t e = text.find("*/", i + 2);
+      i = e == std::string_view::npos ? n : e + 2;
+    } else {
+      break;
+    }
   }
+  size_t b = i;
+  while (i < n && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
+  std::string w;
+  for (size_t k = b; k < i; ++k) w += static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
+  if (w == "SELECT" || w == "WITH") return Kind::Query;
+  if (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE") return Kind::Dml;
+  if (w == "CREATE" || w == "DROP" || w == "ALTER") return Kind::Ddl;
+  if (w == "BEGIN" || w == "DECLARE") return Kind::Block;
+  if (w == "SET") return Kind::SetRole;
+  if (w == "COMMIT") return Kind::Commit;
+  if (w == "ROLLBACK") return Kind::Rollback;
   return Kind::Other;
 }
 
