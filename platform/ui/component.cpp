@@ -12,8 +12,9 @@
 namespace ui {
 
 namespace {
+// Never destroyed: a view may unregister while the program's statics are torn down.
 std::vector<IChangeObserver*>& Observers() {
-  static std::vector<IChangeObserver*> observers;
+  static auto& observers = *new std::vector<IChangeObserver*>;
   return observers;
 }
 }  // namespace

@@ -328,6 +328,21 @@ void TDBLookupComboBox::UserSelect(int row) {
   if (OnCloseUp) OnCloseUp(this);
 }
 
+// ---- control grid --------------------------------------------------------------------------------
+TDBCtrlGrid::TDBCtrlGrid(TComponent* owner) : TWinControl(owner) {
+  binding_.OnDataChange = [this] { Changed(Change::Rows); };
+}
+TDBCtrlGrid::~TDBCtrlGrid() { binding_.OnDataChange = nullptr; }
+void TDBCtrlGrid::SetRowCount(int n) {
+  if (n < 1 || n == rowCount_) return;
+  rowCount_ = n;
+  Changed(Change::Layout);
+}
+void TDBCtrlGrid::UserClickRow(int row) {
+  db::TDataSet* ds = binding_.DataSet();
+  if (ds && ds->Active() && row >= 0 && row < ds->RecordCount() && ds->CurrentRow() != row) ds->SetRecNo(row + 1);
+}
+
 // ---- navigator -----------------------------------------------------------------------------------
 TDBNavigator::TDBNavigator(TComponent* owner) : TCustomControl(owner) {}
 TDBNavigator::~TDBNavigator() = default;

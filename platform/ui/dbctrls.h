@@ -195,6 +195,26 @@ class TDBLookupComboBox : public TWinControl {
   core::Variant keyValue_;
 };
 
+// A panel repeated once per record (RowCount of them shown); the controls placed on it are bound
+// to the same data source and show the current record. The view draws the other records' panels.
+class TDBCtrlGrid : public TWinControl {
+ public:
+  explicit TDBCtrlGrid(TComponent* owner);
+  ~TDBCtrlGrid() override;
+  db::TDataSource* DataSource() const { return binding_.DataSource(); }
+  void SetDataSource(db::TDataSource* s) { binding_.SetDataSource(s); }
+  int RowCount() const { return rowCount_; }
+  void SetRowCount(int n);
+  bool AllowInsert = true;
+  bool AllowDelete = true;
+  // Moves the dataset to the record of a row (0-based, in dataset order).
+  void UserClickRow(int row);
+
+ private:
+  TDBBinding binding_;
+  int rowCount_ = 3;
+};
+
 enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
 using TNavButtonSet = unsigned;  // bit (1 << TNavigateBtn)
 using TNavClickEvent = std::function<void(TComponent* Sender, TNavigateBtn Button)>;
