@@ -35,7 +35,9 @@ void RecusarCampo(const TTitulo& titulo, const char* campo, const std::string& m
 }
 
 std::string CodigoBancoTitulo(const TTitulo& titulo) {
-  return FormatarTexto(titulo.Cedente->ContaBancaria->Banco->Codigo(), 3, false, '0');
+  // TBanco keeps its code fitted to three digits, or empty for "000".
+  const std::string& codigo = titulo.Cedente->ContaBancaria->Banco->Codigo();
+  return codigo.empty() ? std::string("000") : codigo;
 }
 
 std::string EnderecoLinha(const TEndereco& endereco) {

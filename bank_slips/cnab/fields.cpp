@@ -10,12 +10,6 @@ namespace cobranca::cnab {
 
 namespace {
 
-bool IsAsciiText(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
-}
-
 // The signs the bank files accept besides blanks, digits and letters.
 constexpr std::string_view kAllowedSigns = "`~'\"!@#$%^&*()_-+=|/\\{}[]:;,.<>";
 
@@ -35,34 +29,63 @@ struct AsciiTable {
 };
 constexpr AsciiTable kAscii;
 
-// The text rules for ASCII text, without building intermediate strings (the common case of every
-// field of every record); other text goes through FormatarTexto itself.
-void AppendFittedAscii(std::string& out, std::string_view text, int width, bool left, char fill) {
+// The text rules of FormatarTexto without its intermediate strings, for the text every field of
+// every record holds: ASCII and the Latin-1 letters (two-byte UTF-8 sequences led by C2 or C3).
+// False, with nothing appended, for any other text, which FormatarTexto itself then fits.
+bool AppendFittedLatin(std::string& out, std::string_view text, int width, bool left, char fill) {
   unsigned char f = static_cast<unsigned char>(fill);
-  char fillOut = IsAlnum(f) ? kAscii.map[f] : ' ';
+  const char fillOut = IsAlnum(f) ? kAscii.map[f] : ' ';
+  // Blanks and control characters at the ends go; a multi-byte sequence never holds such a byte.
   size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-  size_t len = e - b;
-  size_t n = width > 0 ? static_cast<size_t>(width) : 0;
-  if (left) {
-    size_t take = len < n ? len : n;
-    for (size_t i = 0; i < take; ++i) out += kAscii.map[static_cast<unsigned char>(text[b + i])];
-    out.append(n - take, fillOut);
-  } else {
-    size_t take = len < n ? len : n;
-    out.append(n - take, fillOut);
-    for (size_t i = e - take; i < e; ++i) out += kAscii.map[static_cast<unsigned char>(text[i])];
+
+  char folded[512];
+  std::string big;
+  char* buf = folded;
+  if (e - b > sizeof folded) {
+    big.resize(e - b);
+    buf = big.data();
   }
+  size_t n = 0;
+  for (size_t i = b; i < e; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      buf[n++] = kAscii.map[c];
+      continue;
+    }
+    if ((c != 0xC2 && c != 0xC3) || i + 1 >= e) return false;
+    unsigned char cc = static_cast<unsigned char>(text[i + 1]);
+    if ((cc >> 6) != 2) return false;
+    ++i;
+    unsigned cp = ((c & 0x1Fu) << 6) | (cc & 0x3Fu);
+    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) cp -= 0x20;  // the upper case of the Latin-1 letters
+    char letra = ' ';
+    if (cp >= 192 && cp <= 196) letra = 'A';
+    else if (cp == 199) letra = 'C';
+    else if (cp >= 200 && cp <= 203) letra = 'E';
+    else if (cp >= 204 && cp <= 207) letra = 'I';
+    else if (cp == 209) letra = 'N';
+    else if (cp >= 210 && cp <= 214) letra = 'O';
+    else if (cp >= 217 && cp <= 220) letra = 'U';
+    buf[n++] = letra;
+  }
+  const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
+  const size_t take = n < w ? n : w;
+  if (left) {
+    out.append(buf, take);
+    out.append(w - take, fillOut);
+  } else {
+    out.append(w - take, fillOut);
+    out.append(buf + (n - take), take);
+  }
+  return true;
 }
 
 }  // namespace
 
 void AppendFitted(std::string& out, std::string_view text, int width, bool left, char fill) {
-  if (IsAsciiText(text))
-    AppendFittedAscii(out, text, width, left, fill);
-  else
-    out += FormatarTexto(std::string(text), width, left, fill);
+  if (!AppendFittedLatin(out, text, width, left, fill)) out += FormatarTexto(std::string(text), width, left, fill);
 }
 
 bool AppendCents(std::string& out, Currency amount, int width) {
@@ -111,6 +134,8 @@ void AppendTime6(std::string& out, core::TDateTime date) {
 }
 
 std::string SignificantCut(std::string_view text, int width) {
+  // The fitted text has at most one character a byte.
+  if (text.size() <= static_cast<size_t>(width)) return {};
   std::string cleaned;
   AppendFitted(cleaned, text, static_cast<int>(core::Utf8Length(text)), false, '0');
   if (cleaned.size() <= static_cast<size_t>(width)) return {};
@@ -118,14 +143,19 @@ std::string SignificantCut(std::string_view text, int width) {
   return cut.find_first_not_of('0') == std::string::npos ? std::string() : cut;
 }
 
-std::string RegistryDigits(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+size_t RegistryDigits(std::string_view text, char* out) {
+  size_t n = 0;
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x80 && !IsAlnum(u)) continue;  // dots, slashes, hyphens, blanks and the like
-    out += c;
+    out[n++] = c;
   }
+  return n;
+}
+
+std::string RegistryDigits(std::string_view text) {
+  std::string out(text.size(), '\0');
+  out.resize(RegistryDigits(text, out.data()));
   return out;
 }
 

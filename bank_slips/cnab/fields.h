@@ -54,6 +54,8 @@ void CheckRecordLength(const std::string& record, int length);
 
 // A taxpayer number without its punctuation (dots, slashes, hyphens, blanks).
 std::string RegistryDigits(std::string_view text);
+// The same into `out`, which has room for text.size() characters; returns the count written.
+size_t RegistryDigits(std::string_view text, char* out);
 
 // One line of a return file, read by 1-based positions (a field past the end of the line is
 // shorter or empty). Conversions raise core::EConvertError naming the line and positions.

@@ -115,10 +115,15 @@ void AppendField(std::string& out, const Field<Ctx>& f, const Ctx& ctx, RefuseFn
       break;
     case Pic::N: {
       std::string_view text = v.Text();
-      std::string digits;
+      char digitsBuf[64];
+      std::string digitsLong;
       if (f.check == kRegistry) {
-        digits = RegistryDigits(text);
-        text = digits;
+        if (text.size() <= sizeof digitsBuf) {
+          text = std::string_view(digitsBuf, RegistryDigits(text, digitsBuf));
+        } else {
+          digitsLong = RegistryDigits(text);
+          text = digitsLong;
+        }
       }
       if (f.check != kAsIs) {
         std::string cut = SignificantCut(text, f.width);
