@@ -240,7 +240,8 @@ class Translator {
       for (size_t i = a; i <= b; ++i) full += v[s[i]].IsOp(".") ? "." : v[s[i]].tok.upper;
       bool named = last.tok.kind == Tok::Ident && (last.tok.upper == "NEXTVAL" || last.tok.upper == "CURRVAL");
       bool pseudo = a == b && last.tok.kind == Tok::Ident &&
-                    (last.tok.upper == "USER" || last.tok.upper == "UID" || last.tok.upper == "SYSDATE");
+                    (last.tok.upper == "USER" || last.tok.upper == "UID" || last.tok.upper == "SYSDATE" ||
+                     last.tok.upper == "ROWID");
       bool routine = b > a && last.IsName() && v[s[a]].IsName() && cat_.IsSchema(v[s[a]].tok.upper) &&
                      (cat_.FindRoutine(full) || (b == a + 4 && cat_.IsPackage(full.substr(0, full.rfind('.')))));
       if (!named && !pseudo && !routine) {

@@ -54,6 +54,8 @@ const Case kCases[] = {
      "SELECT TO_CHAR(1234.5, 'FM999G990D00') A, TO_CHAR(0.5, 'FM990D00') B, "
      "TO_CHAR(1234567.891, 'FM999G999G990D000') C FROM DUAL",
      "A|B|C\n1.234,50|0,50|1.234.567,891"},
+    {"TO_CHAR with 0 digits keeps the sign's place", "",
+     "SELECT '(' || TO_CHAR(1, '09') || ')' A, TO_CHAR(-5, '09') B FROM DUAL", "A|B\n( 01)|-05"},
     {"TO_CHAR without a mask and TO_NUMBER under pt-BR NLS", "",
      "SELECT TO_CHAR(2.5) A, TO_NUMBER('1234,5') B FROM DUAL", "A|B\n2,5|1234.5"},
     {"DECODE", "",
@@ -126,6 +128,12 @@ const Case kCases[] = {
     {"ROWNUM over an ordered inline view", "",
      "SELECT NOME FROM (SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY NOME) WHERE ROWNUM <= 2",
      "NOME\nAlcatra\nCostela"},
+    {"ROWNUM in the select list numbers the rows", "",
+     "SELECT ROWNUM POS, T.* FROM (SELECT NOME \"Descrição\" FROM VELKA_VEN.PRODUTO ORDER BY NOME DESC) T",
+     "POS|Descrição\n1|Picanha\n2|Costela\n3|Alcatra"},
+    {"ROWID is a column named ROWID", "", "SELECT COUNT(ROWID) N FROM VELKA_VEN.PRODUTO", "N\n3"},
+    {"an aggregate over no rows is one row of NULL", "",
+     "SELECT MAX(1) ACHOU FROM VELKA_VEN.PRODUTO WHERE CODIGO = 99", "ACHOU\n<null>"},
     {"literals and marker comments pass intact", "",
      "SELECT /*PRG #4760*/ 'a''b -- não' X FROM DUAL /* FILTRO */", "X\na'b -- não"},
 };
