@@ -47,6 +47,16 @@ bool SameAsText(const core::Variant& a, const core::Variant& b) {
 }  // namespace
 
 // ---- styles ----------------------------------------------------------------------------------------
+namespace {
+std::set<const TcxStyle*>& LiveStyles() {
+  static auto& styles = *new std::set<const TcxStyle*>;
+  return styles;
+}
+}  // namespace
+TcxStyle::TcxStyle(TComponent* owner) : TComponent(owner) { LiveStyles().insert(this); }
+TcxStyle::~TcxStyle() { LiveStyles().erase(this); }
+bool TcxStyle::Alive(const TcxStyle* style) { return style && LiveStyles().count(style) > 0; }
+
 TcxStyle* TcxStyleRepository::CreateStyle(std::string name) {
   return Make<TcxStyle>(Owner() ? Owner() : this, std::move(name));
 }
@@ -734,13 +744,6 @@ TcxGridTableView::~TcxGridTableView() {
 
 void TcxGridTableView::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation != TOperation::opRemove) return;
-  if (Styles.Content == component) Styles.Content = nullptr;
-  if (Styles.ContentEven == component) Styles.ContentEven = nullptr;
-  if (Styles.ContentOdd == component) Styles.ContentOdd = nullptr;
-  if (Styles.Selection == component) Styles.Selection = nullptr;
-  if (Styles.Footer == component) Styles.Footer = nullptr;
-  if (Styles.Group == component) Styles.Group = nullptr;
 }
 
 void TcxGridTableView::LayoutChanged() {
@@ -1041,7 +1044,7 @@ TcxCellAppearance TcxGridTableView::CellAppearance(int rowIndex, int columnIndex
   if (!row || columnIndex < 0 || columnIndex >= ColumnCount()) return a;
   TcxGridColumn* col = columns_[columnIndex];
   auto apply = [&a](const TcxStyle* s) {
-    if (!s) return;
+    if (!TcxStyle::Alive(s)) return;
     if (s->Color != clDefault) a.background = s->Color;
     if (s->TextColor != clDefault) a.textColor = s->TextColor;
     if (s->FontStyleSet) a.fontStyle = s->FontStyle;
@@ -1078,7 +1081,7 @@ TcxCellAppearance TcxGridTableView::CellAppearance(int rowIndex, int columnIndex
     apply(Styles.Group);
   }
   if (selected) {
-    if (Styles.Selection) apply(Styles.Selection);
+    if (TcxStyle::Alive(Styles.Selection)) apply(Styles.Selection);
     else {
       a.background = clHighlight;
       a.textColor = clHighlightText;
@@ -1154,8 +1157,9 @@ std::vector<TGridDisplayRow> TcxGridTableView::DisplayRows() const {
     }
     r.kind = TGridDisplayRow::Data;
     r.record = row->RecordIndex();
-    const TColor baseText = r.selected && !Styles.Selection ? clHighlightText : clWindowText;
-    const TColor baseBack = r.selected && !Styles.Selection ? clHighlight : clWindow;
+    const bool ownSelection = r.selected && !TcxStyle::Alive(Styles.Selection);
+    const TColor baseText = ownSelection ? clHighlightText : clWindowText;
+    const TColor baseBack = ownSelection ? clHighlight : clWindow;
     for (TcxGridColumn* c : cols) {
       TcxCellAppearance a;
       try {

@@ -50,7 +50,10 @@ using TcxKeyValues = std::vector<core::Variant>;
 // clDefault leaves the colour to whatever the cell had before.
 class TcxStyle : public TComponent {
  public:
-  explicit TcxStyle(TComponent* owner) : TComponent(owner) {}
+  explicit TcxStyle(TComponent* owner);
+  ~TcxStyle() override;
+  // Whether the pointer still names a live style (views hold plain pointers to styles).
+  static bool Alive(const TcxStyle* style);
   TColor Color = clDefault;      // background
   TColor TextColor = clDefault;  // font colour
   TFontStyles FontStyle = 0;

@@ -364,5 +364,63 @@ TEST_F(CxGrid, UpdatesTellOnceAtTheEndAndFreeingColumnsAndViewsIsSafe) {
   EXPECT_TRUE(ui.Key(VK_DOWN));
 }
 
+TEST_F(CxGrid, HyperlinkCellsStartOnASingleClickAndDoubleClicksOpenGroups) {
+  for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
+  auto& link = f->Produto->Properties();
+  link.Kind = TcxPropertiesKind::pkHyperLink;
+  link.SingleClick = true;
+  std::vector<std::string> started;
+  link.OnStartClick = [&](TComponent*) { started.push_back(f->data.FieldByName("PRODUTO").AsString()); };
+  input::ClickCell(*view, 2, f->Peso);
+  EXPECT_TRUE(started.empty());
+  input::ClickCell(*view, 2, f->Produto);
+  EXPECT_EQ(started, std::vector<std::string>{"ALCATRA"}) << "the row is focused before the link starts";
+
+  f->Familia->SetGroupIndex(0);
+  EXPECT_TRUE(view->ViewData().Rows(0)->Expanded()) << "regrouped, the focused record stays in sight";
+  view->DataController().FullCollapse();
+  int dbl = 0;
+  view->OnDblClick = [&](TComponent*) { ++dbl; };
+  input::DblClickRow(*view, 1);
+  EXPECT_TRUE(view->ViewData().Rows(1)->Expanded());
+  input::ToggleGroup(*view, 1);
+  EXPECT_FALSE(view->ViewData().Rows(1)->Expanded());
+  input::ToggleGroup(*view, 0);
+  input::DblClickRow(*view, 1);
+  EXPECT_EQ(dbl, 1) << "a double click on a data row reaches the view";
+}
+
+TEST(CxGridTable, EvenAndOddRowsTakeTheirStylesAndSelectionUsesTheHighlight) {
+  TestDriver ui;
+  Table data;
+  data.columns = {{"N", db::ftInteger}};
+  data.rows = {{1}, {2}, {3}};
+  db::TDataSource source;
+  source.SetDataSet(&data);
+  auto* f = CreateForm<TForm>(nullptr);
+  auto* grid = Make<TcxGrid>(f, "Grid", f);
+  auto* view = Make<TcxGridDBTableView>(f, "View");
+  grid->AddLevel()->SetGridView(view);
+  view->CreateColumn("ViewN")->SetFieldName("N");
+  auto* odd = Make<TcxStyle>(f, "cxStyle4");
+  odd->Color = 16053492;
+  view->Styles.ContentOdd = odd;
+  view->DataController().SetDataSource(&source);
+  data.Open();
+  f->Show();
+  EXPECT_EQ(view->CellAppearance(1, 0).background, 16053492);
+  EXPECT_EQ(view->CellAppearance(2, 0).background, clWindow);
+  EXPECT_EQ(view->CellAppearance(0, 0).background, clHighlight) << "the focused row is the selected one";
+  auto shown = view->DisplayRows();
+  EXPECT_EQ(shown[0].background[0], clDefault) << "the grid's own selection colour";
+  EXPECT_EQ(shown[1].background[0], 16053492);
+  EXPECT_TRUE(shown[0].selected && shown[0].focused);
+  ASSERT_EQ(view->ColumnInfos().size(), 1u);
+  EXPECT_EQ(view->ColumnInfos()[0].alignment, TAlignment::taRightJustify);
+  TComponent::Free(odd);
+  EXPECT_EQ(view->CellAppearance(1, 0).background, clWindow) << "a freed style is forgotten";
+  TComponent::Free(f);
+}
+
 }  // namespace
 }  // namespace ui
