@@ -338,6 +338,26 @@ std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds
     owner->Rollback();
     return nullptr;
   }
+  if (kind == sql::Kind::Merge) {
+    auto merge = sql::MergeStatements(text);
+    if (!merge.empty()) {
+      // One statement to the caller: all of it or nothing.
+      ExecRaw("SAVEPOINT \"ora$merge\";");
+      int64_t total = 0;
+      try {
+        for (const auto& part : merge) {
+          Run(part, binds);
+          total += rowsAffected;
+        }
+      } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO \"ora$merge\"; RELEASE \"ora$merge\";", nullptr, nullptr, nullptr);
+        throw;
+      }
+      ExecRaw("RELEASE \"ora$merge\";");
+      rowsAffected = total;
+      return nullptr;
+    }
+  }
   auto t = Translation(text);
   if (!t->createdSequence.empty()) {  // sequences live in the catalog, not in the engine
     AfterDdl(*t);

@@ -21,7 +21,7 @@ class Catalog {
   virtual bool IsDateColumn(const std::string& upper) const = 0;
 };
 
-enum class Kind { Query, Dml, Ddl, Block, SetRole, Commit, Rollback, Other };
+enum class Kind { Query, Dml, Ddl, Block, SetRole, Commit, Rollback, Other, Merge };  // Merge: KindOf only
 
 struct Translation {
   Kind kind = Kind::Other;
@@ -37,6 +37,11 @@ struct Translation {
 };
 
 Translation Translate(std::string_view oracle, const Catalog& catalog);
+
+// MERGE has no engine form: it becomes an UPDATE ... FROM of the matched rows, then an
+// INSERT ... SELECT of the unmatched ones (Oracle texts, in that order). Empty when the text is not
+// a MERGE this reads; the statement then goes to the engine as written.
+std::vector<std::string> MergeStatements(std::string_view oracle);
 Kind KindOf(std::string_view oracle);
 
 }  // namespace oracle::sql
