@@ -207,7 +207,10 @@ class GridWidget : public QAbstractScrollArea {
     opt.text = text;
     opt.textAlignment = align;
     opt.state |= QStyle::State_Raised;
+    // The style may leave a clip behind.
+    p.save();
     style()->drawControl(QStyle::CE_Header, &opt, &p, viewport());
+    p.restore();
   }
 
   void DrawCheck(QPainter& p, const QRect& cell, int state) {
@@ -216,7 +219,9 @@ class GridWidget : public QAbstractScrollArea {
     int size = style()->pixelMetric(QStyle::PM_IndicatorWidth);
     opt.rect = QRect(cell.center().x() - size / 2, cell.center().y() - size / 2, size, size);
     opt.state = QStyle::State_Enabled | (state == 1 ? QStyle::State_On : state == 2 ? QStyle::State_NoChange : QStyle::State_Off);
+    p.save();
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, viewport());
+    p.restore();
   }
 
   Qt::Alignment AlignOf(int column) const {
@@ -319,6 +324,7 @@ class GridWidget : public QAbstractScrollArea {
       hy += h;
     }
     if (showHeader_) {
+      p.fillRect(QRect(0, hy, w, h), pal.color(QPalette::Button));
       DrawHeader(p, QRect(-horizontalScrollBar()->value(), hy, DataLeft(), h), QString(), Qt::AlignCenter);
       for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
         DrawHeader(p, QRect(ColumnLeft(i), hy, widths_[i], h), ToQ(columns_[i].caption), Qt::AlignCenter);

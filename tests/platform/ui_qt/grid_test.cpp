@@ -1,0 +1,229 @@
+// The Qt view of the grids and the other extra controls, offscreen: what the window shows is what
+// the model says it shows, and the user's clicks and keys on it reach the model.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTabBar>
+#include <QTest>
+#include <sstream>
+
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/application.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+#include "platform/ui_qt/view.h"
+#include "platform/ui_qt/widgets.h"
+
+namespace ui_qt {
+namespace {
+
+using namespace ui;
+using core::Variant;
+
+class Table : public db::TDataSet {
+ public:
+  std::vector<db::TColumnSpec> columns;
+  std::vector<std::vector<Variant>> rows;
+
+ protected:
+  void InternalOpen() override {
+    BeginLoad(columns);
+    for (auto& r : rows) {
+      Variant* cells = AddRow();
+      for (size_t i = 0; i < r.size(); ++i) cells[i] = r[i];
+    }
+  }
+};
+
+// A stock grid in small, under a tool bar and beside a page control.
+struct GridForm : TForm {
+  explicit GridForm(TComponent* o) : TForm(o) {
+    SetName("F_Grid");
+    SetCaption("Consulta de Estoque");
+    SetBounds(0, 0, 640, 420);
+    Bar = Make<TToolBar>(this, "ToolBar1", this);
+    Bar->SetShowCaptions(true);
+    Bar->SetBounds(0, 0, 640, 26);
+    Localiza = Make<TToolButton>(this, "B_Localiza", Bar);
+    Localiza->SetCaption("Localizar");
+    Localiza->SetLeft(0);
+    Imprimir = Make<TToolButton>(this, "B_Imprimir", Bar);
+    Imprimir->SetCaption("&Imprimir");
+    Imprimir->SetLeft(60);
+    Pages = Make<TPageControl>(this, "Pages", this);
+    Pages->SetAlign(TAlign::alBottom);
+    Pages->SetHeight(80);
+    Filtro = Make<TTabSheet>(this, "TsFiltro", this);
+    Filtro->SetCaption("Filtros");
+    Filtro->SetPageControl(Pages);
+    Outros = Make<TTabSheet>(this, "TsOutros", this);
+    Outros->SetCaption("Outros");
+    Outros->SetPageControl(Pages);
+    Pages->SetActivePage(Filtro);
+    Lb = Make<TLabel>(this, "LbOutros", Outros);
+    Lb->SetCaption("na segunda página");
+    Lb->SetBounds(8, 8, 120, 13);
+
+    Grid = Make<TcxGrid>(this, "grdFamiliaGrupo", this);
+    Grid->SetAlign(TAlign::alClient);
+    View = Make<TcxGridDBBandedTableView>(this, "DBTVConsulta");
+    Grid->AddLevel("Level")->SetGridView(View);
+    View->AddBand();
+    View->AddBand("Estoque Físico");
+    Familia = View->CreateColumn("DBTVConsultaFamilia", 0);
+    Linha = View->CreateColumn("DBTVConsultaLinha", 0);
+    Produto = View->CreateColumn("DBTVConsultaProduto", 0);
+    Peso = View->CreateColumn("DBTVConsultaPeso", 1);
+    for (auto [c, f, cap] : {std::tuple{Familia, "FAMILIA", "Família"}, {Linha, "LINHA", "Linha"},
+                             {Produto, "PRODUTO", "Descrição"}, {Peso, "PESO", "Quantidade"}}) {
+      c->SetFieldName(f);
+      c->SetCaption(cap);
+    }
+    Produto->SetWidth(120);
+    Peso->SetWidth(30);  // narrower than its caption: the view widens it
+    Familia->SetGroupIndex(0);
+    Linha->SetGroupIndex(1);
+    View->OptionsView.Footer = true;
+    View->OptionsView.GroupFooters = TcxGridGroupFootersMode::gfAlwaysVisible;
+    View->OptionsView.GroupByBox = false;
+    View->DataController().SetKeyFieldNames("CODIGO");
+    View->DataController().AddFooterSummary(TcxSummaryKind::skSum, "PESO", ",0.000");
+    View->DataController().AddGroupSummary(TcxSummaryKind::skSum, "PESO", ",0.000");
+    View->OnCanFocusRecord = [this](TcxGridTableView*, TcxCustomGridRow*, bool&) { ++canFocus; };
+    data.columns = {{"CODIGO", db::ftInteger}, {"FAMILIA", db::ftString, 20}, {"LINHA", db::ftString, 20},
+                    {"PRODUTO", db::ftString, 20}, {"PESO", db::ftFloat}};
+    data.rows = {{1, "SUINOS", "CORTES", "LOMBO", 10.5},
+                 {2, "BOVINOS", "CORTES", "PICANHA", -2.0},
+                 {3, "BOVINOS", "CORTES", "ALCATRA", 4.0},
+                 {4, "BOVINOS", "MIUDOS", "FIGADO", 1.25}};
+    source.SetDataSet(&data);
+    View->DataController().SetDataSource(&source);
+    data.Open();
+    View->DataController().FullExpand();
+    Localiza->OnClick = [this](TComponent*) { ++localiza; };
+  }
+  TToolBar* Bar;
+  TToolButton *Localiza, *Imprimir;
+  TPageControl* Pages;
+  TTabSheet *Filtro, *Outros;
+  TLabel* Lb;
+  TcxGrid* Grid;
+  TcxGridDBBandedTableView* View;
+  TcxGridDBBandedColumn *Familia, *Linha, *Produto, *Peso;
+  Table data;
+  db::TDataSource source;
+  int canFocus = 0, localiza = 0;
+};
+
+// The lines of the dump that belong to the grid.
+std::vector<std::string> GridLines(const std::string& dump) {
+  std::vector<std::string> out;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("\tgrdFamiliaGrupo") != std::string::npos) out.push_back(line.substr(0, line.find('\t')) + line.substr(line.find('\t') + 16));
+  return out;
+}
+
+class QtGrid : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Install();
+    f = CreateForm<GridForm>(nullptr);
+    f->Show();
+    QApplication::processEvents();
+    grid = dynamic_cast<QAbstractScrollArea*>(WidgetFor(f->Grid));
+    ASSERT_NE(grid, nullptr);
+  }
+  void TearDown() override {
+    TComponent::Free(f);
+    Uninstall();
+  }
+  int RowHeight() const { return QFontMetrics(grid->font()).height() + 6; }
+  // The middle of a body row (0 = the first under the band and column headers).
+  QPoint RowPoint(int row, int x) const { return {x, 2 * RowHeight() + row * RowHeight() + RowHeight() / 2}; }
+
+  GridForm* f = nullptr;
+  QAbstractScrollArea* grid = nullptr;
+};
+
+TEST_F(QtGrid, TheGridShowsBandsGroupsRowsFootersAsTheModelHasThem) {
+  std::vector<std::string> lines = GridLines(DumpText(*f));
+  const std::vector<std::string> expected = {
+      "grid",
+      "bands\t\tEstoque Físico",
+      "header\tDescrição\tQuantidade",
+      "group\t0\t-\tFamília: BOVINOS",
+      "group\t1\t-\tLinha: CORTES",
+      "row\tPICANHA\t-2",
+      "row\tALCATRA\t4",
+      "groupfooter\t1\t\t2,000",
+      "group\t1\t-\tLinha: MIUDOS",
+      "row\tFIGADO\t1,25",
+      "groupfooter\t1\t\t1,250",
+      "groupfooter\t0\t\t3,250",
+      "group\t0\t-\tFamília: SUINOS",
+      "group\t1\t-\tLinha: CORTES",
+      "row\tLOMBO\t10,5",
+      "groupfooter\t1\t\t10,500",
+      "groupfooter\t0\t\t10,500",
+      "footer\t\t13,750",
+  };
+  EXPECT_EQ(lines, expected);
+  // The same rows, straight from the model.
+  auto rows = f->View->DisplayRows();
+  ASSERT_EQ(rows.size() + 3, lines.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (const std::string& cell : rows[i].cells) EXPECT_NE(lines[i + 3].find(cell), std::string::npos) << i;
+
+  // The rest of the window around it.
+  std::string dump = DumpText(*f);
+  for (const char* line : {"toolbar\tToolBar1\t\t\n", "button\tB_Localiza\tLocalizar\t\n", "pages\tPages\t\t\n",
+                           "sheet\tTsFiltro\t\t\n"})
+    EXPECT_NE(dump.find(line), std::string::npos) << line << dump;
+  EXPECT_EQ(dump.find("LbOutros"), std::string::npos) << "the label sits on the page not shown";
+  EXPECT_LT(WidgetFor(f->Localiza)->geometry().right(), WidgetFor(f->Imprimir)->geometry().left());
+  EXPECT_GE(WidgetFor(f->Grid)->height(), 200) << "the grid takes the client area left over";
+}
+
+TEST_F(QtGrid, ClicksAndKeysOnTheGridReachTheModel) {
+  // A click into a data row focuses it through the view (the model's OnCanFocusRecord runs).
+  int x = 2 * 16 + 40;
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(2, x));  // PICANHA
+  ASSERT_NE(f->View->Controller().FocusedRow(), nullptr);
+  EXPECT_EQ(f->View->Controller().FocusedRow()->DisplayTexts(f->Produto->Index()), "PICANHA");
+  EXPECT_GE(f->canFocus, 1);
+  EXPECT_EQ(f->ActiveControl(), f->Grid) << "the grid took the focus";
+  // Down moves the focus in the model; the window follows.
+  QTest::keyClick(WidgetFor(f)->focusWidget(), Qt::Key_Down);
+  EXPECT_NE(f->View->Controller().FocusedRow()->DisplayTexts(f->Produto->Index()), "PICANHA");
+  std::vector<std::string> lines = GridLines(DumpText(*f));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("row*", 0) == 0; }), 1);
+
+  // The expand box of the first group row collapses it.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(0, 6));
+  EXPECT_FALSE(f->View->ViewData().Rows(0)->Expanded());
+  lines = GridLines(DumpText(*f));
+  EXPECT_EQ(lines[3], "group\t0\t+\tFamília: BOVINOS");
+  EXPECT_EQ(lines[4].rfind("groupfooter\t0", 0), 0u) << "the group's footer stays, as always visible";
+
+  // A click on the column header sorts by it.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, RowHeight() + RowHeight() / 2));
+  EXPECT_EQ(f->Produto->SortOrder(), TcxDataSortOrder::soAscending);
+
+  // The tool bar's button and the page control's tab.
+  QTest::mouseClick(WidgetFor(f->Localiza), Qt::LeftButton);
+  EXPECT_EQ(f->localiza, 1);
+  auto* tabs = WidgetFor(f->Pages)->findChild<QTabBar*>();
+  ASSERT_NE(tabs, nullptr);
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+  EXPECT_EQ(f->Pages->ActivePage(), f->Outros);
+  EXPECT_TRUE(WidgetFor(f->Lb)->isVisibleTo(WidgetFor(f)));
+}
+
+}  // namespace
+}  // namespace ui_qt
