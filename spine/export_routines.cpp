@@ -96,12 +96,14 @@ void ExportaGridExcel(ui::TcxGrid& Grid) {
   const std::string ext = core::UpperCase(std::filesystem::path(file).extension().string());
   const bool xls = ext == ".XLS";
   if (!xls && ext != ".XLSX") throw core::Exception("Extensão de arquivo não suportada!");
-  ui::TcxGridTableView* view = Grid.ActiveView();
-  if (view) {
+  report::Workbook book;
+  if (ui::TcxGridTableView* view = Grid.ActiveView()) {
     view->DataController().FullExpand();
-    const report::Workbook book = PlanilhaDaGrade(*view);
-    xls ? report::WriteXls(book, file) : report::WriteXlsx(book, file);
+    book = PlanilhaDaGrade(*view);
+  } else {
+    book.AddSheet("Plan1");  // a grid without a view exports an empty sheet, not nothing
   }
+  xls ? report::WriteXls(book, file) : report::WriteXlsx(book, file);
   ui::MessageDlg("Exportação do grid concluída.", ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 
