@@ -10,6 +10,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
+#include "platform/db/params.h"
+#include "platform/db/query.h"
 #include "platform/ui/application.h"
 
 namespace ui {
@@ -77,6 +79,8 @@ struct TcxGridTableView::Impl {
   TcxGridTableView* v;
   Link link;
   std::string keyFieldNames;
+  std::string detailKeyFieldNames, masterKeyFieldNames;
+  bool detailInSQL = false;
   std::vector<std::unique_ptr<TcxGridSummaryItem>> footerItems, groupItems;
 
   std::vector<std::unique_ptr<TcxGridGroupRow>> groupRows;
@@ -212,12 +216,14 @@ struct TcxGridTableView::Impl {
 
   void Rebuild(bool reopened) {
     // What survives a change of rows (not a re-open): expanded groups, selection, focus.
-    std::vector<RowId> expanded, selection;
+    std::vector<RowId> expanded, selection, masters;
     bool hadFocus = focused != nullptr;
     RowId focusId;
     if (!reopened) {
       for (auto& g : groupRows)
         if (g->expanded_) expanded.push_back(IdOf(g.get()));
+      for (auto& r : dataRows)
+        if (r->detail_) masters.push_back(IdOf(r.get()));
       for (TcxCustomGridRow* r : selected) selection.push_back(IdOf(r));
       if (focused) focusId = IdOf(focused);
     }
@@ -237,6 +243,8 @@ struct TcxGridTableView::Impl {
         if (TcxCustomGridRow* r = Find(id); r && !r->IsData()) static_cast<TcxGridGroupRow*>(r)->expanded_ = true;
     }
     RebuildList();
+    for (const RowId& id : masters)
+      if (TcxCustomGridRow* r = Find(id); r && r->IsData()) LoadDetail(static_cast<TcxGridDataRow*>(r));
 
     if (!list.empty()) {
       TcxCustomGridRow* want = nullptr;
@@ -368,6 +376,64 @@ struct TcxGridTableView::Impl {
 
   bool IsSelected(const TcxCustomGridRow* r) const {
     return std::find(selected.begin(), selected.end(), r) != selected.end();
+  }
+
+  // ---- details -----------------------------------------------------------------------------------
+  TcxGridTableView* DetailView() const {
+    TcxGridLevel* l = v->level_;
+    return l && !l->children_.empty() ? l->children_.front()->view_ : nullptr;
+  }
+
+  static std::vector<std::string> Names(const std::string& list) {
+    std::vector<std::string> out;
+    for (const std::string& n : core::Split(list, ';'))
+      if (!core::Trim(n).empty()) out.push_back(core::Trim(n));
+    return out;
+  }
+
+  void LoadDetail(TcxGridDataRow* row) {
+    TcxGridTableView* dv = DetailView();
+    if (!dv || !Open()) return;
+    Impl& dd = *dv->d_;
+    std::vector<std::string> detailKeys = Names(dd.detailKeyFieldNames);
+    std::vector<std::string> masterKeys = Names(dd.masterKeyFieldNames);
+    if (masterKeys.empty()) masterKeys = detailKeys;
+    std::vector<core::Variant> key;
+    for (size_t i = 0; i < masterKeys.size() && i < detailKeys.size(); ++i) {
+      db::TField* f = DataSet()->FindField(masterKeys[i]);
+      key.push_back(f ? DataSet()->RowValue(row->RecordIndex(), *f) : core::Variant());
+    }
+    db::TDataSet* ds = dd.DataSet();
+    if (!ds) return;
+    if (dd.detailInSQL) {
+      if (auto* q = dynamic_cast<db::TQuery*>(ds)) {
+        q->Close();
+        for (size_t i = 0; i < key.size(); ++i) q->ParamByName(detailKeys[i]).SetValue(key[i]);
+        q->Open();
+      }
+    } else if (!ds->Active()) {
+      ds->Open();
+    }
+    auto detail = std::make_unique<TcxGridDetail>();
+    detail->view_ = dv;
+    std::vector<db::TField*> keyFields;
+    for (size_t i = 0; i < key.size(); ++i) keyFields.push_back(ds->FindField(detailKeys[i]));
+    for (int r : dd.AllRecords()) {
+      bool match = true;
+      if (!dd.detailInSQL)
+        for (size_t i = 0; i < keyFields.size() && match; ++i)
+          match = keyFields[i] && ds->RowValue(r, *keyFields[i]) == key[i];
+      if (!match) continue;
+      std::vector<core::Variant> values;
+      std::vector<std::string> texts;
+      for (TcxGridColumn* c : dv->columns_) {
+        values.push_back(dd.Value(r, c));
+        texts.push_back(dd.Text(r, c));
+      }
+      detail->values_.push_back(std::move(values));
+      detail->texts_.push_back(std::move(texts));
+    }
+    row->detail_ = std::move(detail);
   }
 
   // ---- focus -------------------------------------------------------------------------------------
@@ -644,12 +710,25 @@ std::vector<TcxGridColumn*> TcxGridBand::Columns() const {
 // ---- rows ----------------------------------------------------------------------------------------
 int TcxCustomGridRow::Index() const { return index_; }
 
+bool TcxGridDataRow::IsMaster() const { return view_->d_->DetailView() != nullptr; }
+
+bool TcxCustomGridRow::Expandable() const {
+  return !IsData() || static_cast<const TcxGridDataRow*>(this)->IsMaster();
+}
+
 bool TcxCustomGridRow::Expanded() const {
-  return !IsData() && static_cast<const TcxGridGroupRow*>(this)->expanded_;
+  if (IsData()) return static_cast<const TcxGridDataRow*>(this)->detail_ != nullptr;
+  return static_cast<const TcxGridGroupRow*>(this)->expanded_;
 }
 
 void TcxCustomGridRow::Expand(bool recursive) {
-  if (IsData()) return;
+  if (IsData()) {
+    auto* row = static_cast<TcxGridDataRow*>(this);
+    if (row->detail_ || !row->IsMaster()) return;
+    view_->d_->LoadDetail(row);
+    view_->d_->Notify(Change::Rows);
+    return;
+  }
   bool changed = false;
   std::function<void(TcxGridGroupRow*, bool)> open = [&](TcxGridGroupRow* g, bool deep) {
     if (!g->expanded_) {
@@ -665,7 +744,13 @@ void TcxCustomGridRow::Expand(bool recursive) {
 }
 
 void TcxCustomGridRow::Collapse(bool recursive) {
-  if (IsData()) return;
+  if (IsData()) {
+    auto* row = static_cast<TcxGridDataRow*>(this);
+    if (!row->detail_) return;
+    row->detail_.reset();
+    view_->d_->Notify(Change::Rows);
+    return;
+  }
   bool changed = false;
   std::function<void(TcxGridGroupRow*, bool)> close = [&](TcxGridGroupRow* g, bool deep) {
     if (g->expanded_) {
@@ -851,6 +936,20 @@ int TcxGridTableView::DataControllerT::FocusedRowIndex() const { return v_->Cont
 void TcxGridTableView::DataControllerT::SetFocusedRowIndex(int index) { v_->Controller().SetFocusedRowIndex(index); }
 void TcxGridTableView::DataControllerT::FullExpand() { v_->ViewData().Expand(true); }
 void TcxGridTableView::DataControllerT::FullCollapse() { v_->ViewData().Collapse(true); }
+const std::string& TcxGridTableView::DataControllerT::DetailKeyFieldNames() const {
+  return v_->d_->detailKeyFieldNames;
+}
+void TcxGridTableView::DataControllerT::SetDetailKeyFieldNames(std::string names) {
+  v_->d_->detailKeyFieldNames = std::move(names);
+}
+const std::string& TcxGridTableView::DataControllerT::MasterKeyFieldNames() const {
+  return v_->d_->masterKeyFieldNames;
+}
+void TcxGridTableView::DataControllerT::SetMasterKeyFieldNames(std::string names) {
+  v_->d_->masterKeyFieldNames = std::move(names);
+}
+bool TcxGridTableView::DataControllerT::DetailInSQLMode() const { return v_->d_->detailInSQL; }
+void TcxGridTableView::DataControllerT::SetDetailInSQLMode(bool on) { v_->d_->detailInSQL = on; }
 void TcxGridTableView::DataControllerT::BeginUpdate() { ++v_->d_->lock; }
 void TcxGridTableView::DataControllerT::EndUpdate() {
   auto& d = *v_->d_;
@@ -938,6 +1037,12 @@ void TcxGridTableView::ViewDataT::Expand(bool recursive) {
       }
   };
   open(d.top);
+  if (recursive && d.DetailView())
+    for (auto& r : d.dataRows)
+      if (!r->detail_) {
+        d.LoadDetail(r.get());
+        changed = true;
+      }
   if (changed) d.ListChanged();
 }
 void TcxGridTableView::ViewDataT::Collapse(bool recursive) {
@@ -953,6 +1058,12 @@ void TcxGridTableView::ViewDataT::Collapse(bool recursive) {
       }
   };
   close(d.top);
+  if (recursive)
+    for (auto& r : d.dataRows)
+      if (r->detail_) {
+        r->detail_.reset();
+        changed = true;
+      }
   if (changed) d.ListChanged();
 }
 TcxGridDataRow* TcxGridTableView::ViewDataT::RowOfRecord(int recordIndex) const {
@@ -1176,6 +1287,20 @@ std::vector<TGridDisplayRow> TcxGridTableView::DisplayRows() const {
       r.checkState.push_back(a.checkState);
     }
     out.push_back(std::move(r));
+    if (auto* master = static_cast<TcxGridDataRow*>(row); master->detail_) {
+      const TcxGridDetail& det = *master->detail_;
+      TcxGridTableView* dv = det.GridView();
+      auto dcols = dv->VisibleColumns();
+      for (int k = 0; k < det.RecordCount(); ++k) {
+        TGridDisplayRow dr;
+        dr.detail = true;
+        dr.level = row->Level() + 1;
+        if (k == 0) dr.detailColumns = dv->ColumnInfos();
+        for (TcxGridColumn* c : dcols) dr.cells.push_back(det.DisplayTexts(k, c->Index()));
+        plain(dr, dcols.size());
+        out.push_back(std::move(dr));
+      }
+    }
   };
   for (TcxCustomGridRow* row : d_->top) emit(row);
   if (OptionsView.Footer) {
@@ -1245,7 +1370,7 @@ void TcxGridTableView::UserClickHeader(TcxGridColumn* column) {
 
 void TcxGridTableView::UserToggleGroup(int rowIndex) {
   TcxCustomGridRow* row = ViewData().Rows(rowIndex);
-  if (row && !row->IsData()) row->SetExpanded(!row->Expanded());
+  if (row && row->Expandable()) row->SetExpanded(!row->Expanded());
 }
 
 void TcxGridTableView::DefaultKeyDown(Word key, TShiftState shift) {
@@ -1269,10 +1394,10 @@ void TcxGridTableView::DefaultKeyDown(Word key, TShiftState shift) {
       if (shift & ssCtrl) focusAt(ViewData().RowCount() - 1);
       break;
     case VK_LEFT:
-      if (f && !f->IsData() && f->Expanded()) f->Collapse(false);
+      if (f && f->Expandable() && f->Expanded()) f->Collapse(false);
       break;
     case VK_RIGHT:
-      if (f && !f->IsData() && !f->Expanded()) f->Expand(false);
+      if (f && f->Expandable() && !f->Expanded()) f->Expand(false);
       break;
     default: break;
   }
@@ -1281,8 +1406,8 @@ void TcxGridTableView::DefaultKeyDown(Word key, TShiftState shift) {
 void TcxGridTableView::DefaultKeyPress(TKeyChar key) {
   TcxCustomGridRow* f = Controller().FocusedRow();
   if (!f) return;
-  if (key == U'+' && !f->IsData()) f->Expand(false);
-  else if (key == U'-' && !f->IsData()) f->Collapse(false);
+  if (key == U'+' && f->Expandable()) f->Expand(false);
+  else if (key == U'-' && f->Expandable()) f->Collapse(false);
   else if (key == U' ' && f->IsData()) {
     TcxGridColumn* col = Controller().FocusedColumn();
     if (col && col->Properties().Kind == TcxPropertiesKind::pkCheckBox) UserClickCell(f->Index(), col);
@@ -1316,10 +1441,25 @@ TcxGridDBBandedColumn* TcxGridBandedTableView::CreateColumn(std::string name, in
 // ---- levels and the grid control -----------------------------------------------------------------
 TcxGridLevel::~TcxGridLevel() {
   if (view_) view_->level_ = nullptr, view_->grid_ = nullptr;
+  for (TcxGridLevel* c : children_) c->parent_ = nullptr;
+  if (parent_) {
+    auto& l = parent_->children_;
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  }
   if (grid_) {
     auto& l = grid_->levels_;
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
   }
+}
+
+TcxGridLevel* TcxGridLevel::AddLevel(std::string name) {
+  auto* l = Make<TcxGridLevel>(Owner() ? Owner() : this, std::move(name));
+  l->parent_ = this;
+  l->grid_ = grid_;
+  children_.push_back(l);
+  FreeNotification(l);
+  if (view_) view_->d_->Notify(Change::Rows);
+  return l;
 }
 
 void TcxGridLevel::SetGridView(TcxGridTableView* view) {
@@ -1340,14 +1480,18 @@ void TcxGridLevel::SetGridView(TcxGridTableView* view) {
 
 void TcxGridLevel::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == view_) view_ = nullptr;
+  if (operation != TOperation::opRemove) return;
+  if (component == view_) view_ = nullptr;
+  children_.erase(std::remove(children_.begin(), children_.end(), component), children_.end());
 }
 
 TcxGrid::~TcxGrid() {
-  for (TcxGridLevel* l : levels_) {
+  std::function<void(TcxGridLevel*)> forget = [&](TcxGridLevel* l) {
     l->grid_ = nullptr;
     if (l->view_) l->view_->grid_ = nullptr;
-  }
+    for (TcxGridLevel* c : l->children_) forget(c);
+  };
+  for (TcxGridLevel* l : levels_) forget(l);
 }
 
 TcxGridLevel* TcxGrid::AddLevel(std::string name) {

@@ -234,6 +234,24 @@ class TcxGridSummaryItem {
   int index_ = 0;
 };
 
+// ---- detail levels ---------------------------------------------------------------------------------
+// The rows a detail view shows under one expanded master row, taken when it was expanded (in SQL
+// mode the detail query holds only the last master's rows, so each master keeps its own).
+class TcxGridDetail {
+ public:
+  TcxGridTableView* GridView() const { return view_; }
+  int RecordCount() const { return static_cast<int>(values_.size()); }
+  // By the detail view's column index.
+  const core::Variant& Values(int record, int columnIndex) const { return values_.at(record).at(columnIndex); }
+  const std::string& DisplayTexts(int record, int columnIndex) const { return texts_.at(record).at(columnIndex); }
+
+ private:
+  friend class TcxGridTableView;
+  TcxGridTableView* view_ = nullptr;
+  std::vector<std::vector<core::Variant>> values_;
+  std::vector<std::vector<std::string>> texts_;
+};
+
 // ---- rows ----------------------------------------------------------------------------------------
 // Row objects stay valid until the rows are rebuilt (the dataset opens, closes or its rows change);
 // expanding and collapsing only changes which of them are listed.
@@ -249,7 +267,8 @@ class TcxCustomGridRow {
   // Every record the row holds in display order (a data row: its own).
   virtual std::vector<int> RecordIndexes() const = 0;
   virtual bool IsData() const { return false; }
-  bool Expandable() const { return !IsData(); }
+  // Group rows, and master rows of a view with a detail level.
+  bool Expandable() const;
   bool Expanded() const;
   void SetExpanded(bool e) { e ? Expand(false) : Collapse(false); }
   void Expand(bool recursive);
@@ -275,16 +294,22 @@ class TcxCustomGridRow {
   TcxGridGroupRow* parent_ = nullptr;
 };
 
+// A data row of a view with a detail level is a master row: expanding it loads its details.
 class TcxGridDataRow : public TcxCustomGridRow {
  public:
   int RecordIndex() const override { return record_; }
   std::vector<int> RecordIndexes() const override { return {record_}; }
   bool IsData() const override { return true; }
+  bool IsMaster() const;
+  // The details of an expanded master row (nullptr while collapsed).
+  const TcxGridDetail* Detail() const { return detail_.get(); }
 
  private:
   friend class TcxGridTableView;
+  friend class TcxCustomGridRow;
   TcxGridDataRow(TcxGridTableView* view, int level, int record) : TcxCustomGridRow(view, level), record_(record) {}
   int record_;
+  std::unique_ptr<TcxGridDetail> detail_;
 };
 
 class TcxGridGroupRow : public TcxCustomGridRow {
@@ -399,6 +424,16 @@ class TcxGridTableView : public TComponent {
     // Expands or collapses every group (FullExpand / FullCollapse).
     void FullExpand();
     void FullCollapse();
+    // Detail views: the detail dataset's fields that hold the master's key, and the master
+    // dataset's fields they match (the same names when unset). In SQL mode expanding a master
+    // row sets the detail query's parameters of those names to the master's key and re-opens it;
+    // otherwise the detail rows are those of the detail dataset whose key fields match.
+    const std::string& DetailKeyFieldNames() const;
+    void SetDetailKeyFieldNames(std::string names);
+    const std::string& MasterKeyFieldNames() const;
+    void SetMasterKeyFieldNames(std::string names);
+    bool DetailInSQLMode() const;
+    void SetDetailInSQLMode(bool on);
     // Redrawing off (the view tells nothing) until the matching EndUpdate, which tells once.
     void BeginUpdate();
     void EndUpdate();
@@ -432,7 +467,8 @@ class TcxGridTableView : public TComponent {
     int RowCount() const;
     TcxCustomGridRow* Rows(int index) const;
     int RecordCount() const;
-    // Expands (collapses) every group row; `recursive` also the groups inside.
+    // Expands (collapses) every group row; `recursive` also the groups inside and the master
+    // rows' details.
     void Expand(bool recursive);
     void Collapse(bool recursive);
     // The data row of a record (nullptr when the record is not there).
@@ -545,6 +581,7 @@ class TcxGridTableView : public TComponent {
   friend class TcxGrid;
   friend class TcxGridLevel;
   friend class TcxGridBandedTableView;
+  friend class TcxGridDataRow;
   struct Impl;
   std::unique_ptr<Impl> d_;
   DataControllerT dataController_;
@@ -587,6 +624,11 @@ class TcxGridLevel : public TComponent {
   TcxGridTableView* GridView() const { return view_; }
   void SetGridView(TcxGridTableView* view);
   TcxGrid* Control() const { return grid_; }
+  // A detail level under this one (owned by this level's owner).
+  TcxGridLevel* AddLevel(std::string name = {});
+  int LevelCount() const { return static_cast<int>(children_.size()); }
+  TcxGridLevel* Levels(int index) const { return children_.at(index); }
+  TcxGridLevel* ParentLevel() const { return parent_; }
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string c) { caption_ = std::move(c); }
 
@@ -598,6 +640,8 @@ class TcxGridLevel : public TComponent {
   friend class TcxGridTableView;
   TcxGrid* grid_ = nullptr;
   TcxGridTableView* view_ = nullptr;
+  TcxGridLevel* parent_ = nullptr;
+  std::vector<TcxGridLevel*> children_;
   std::string caption_;
 };
 

@@ -9,6 +9,16 @@
 
 namespace ui {
 
+// One visible column as shown: caption, width, alignment, band, check box.
+struct TGridColumnInfo {
+  std::string caption;
+  int width = 64;
+  TAlignment alignment = TAlignment::taLeftJustify;
+  int band = -1;  // banded views: the band's index; -1 elsewhere
+  bool checkBox = false;
+  std::string fieldName;
+};
+
 struct TGridDisplayRow {
   enum Kind { Group, Data, GroupFooter, Footer };
   Kind kind = Data;
@@ -22,7 +32,11 @@ struct TGridDisplayRow {
   std::vector<int> checkState;
   bool focused = false, selected = false;
   int record = -1;  // the record (dataset row) of a data row; -1 otherwise
-  int row = -1;     // index among the view's rows; -1 for footers
+  int row = -1;     // index among the view's rows; -1 for footers and detail rows
+  // A row of a detail level under an expanded master row: its cells follow the detail view's
+  // visible columns (detailColumns of the master row before it).
+  bool detail = false;
+  std::vector<TGridColumnInfo> detailColumns;  // on the first detail row of each master row
 };
 
 // What a custom-draw handler paints with. It sets the colours (and may fill the rectangle); the
@@ -42,16 +56,6 @@ class TGridCanvas {
 
  private:
   bool filled_ = false;
-};
-
-// One visible column as shown: caption, width, alignment, band, check box.
-struct TGridColumnInfo {
-  std::string caption;
-  int width = 64;
-  TAlignment alignment = TAlignment::taLeftJustify;
-  int band = -1;  // banded views: the band's index; -1 elsewhere
-  bool checkBox = false;
-  std::string fieldName;
 };
 
 }  // namespace ui

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/dataset.h"
+#include "platform/db/database.h"
 #include "platform/db/datasource.h"
+#include "platform/db/query.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/testing/driver.h"
+#include "tests/platform/db/fake_session.h"
 
 namespace ui {
 namespace {
@@ -419,6 +422,84 @@ TEST(CxGridTable, EvenAndOddRowsTakeTheirStylesAndSelectionUsesTheHighlight) {
   EXPECT_EQ(view->ColumnInfos()[0].alignment, TAlignment::taRightJustify);
   TComponent::Free(odd);
   EXPECT_EQ(view->CellAppearance(1, 0).background, clWindow) << "a freed style is forgotten";
+  TComponent::Free(f);
+}
+
+// Orders with their items as a detail level: in SQL mode each expanded order runs the item query
+// with its key and keeps its own rows.
+TEST(CxGridDetail, ExpandingAMasterRowLoadsItsDetailsWithTheMastersKey) {
+  TestDriver ui;
+  dbtest::FakeSession session;
+  db::TDatabase database("Database1");
+  database.SetDatabaseName("Data_Base");
+  database.SetHandle(&session);
+  const std::string itemsSql = "select * from ITEM where SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
+  session.onExecute = [&](const std::string& sql, oracle::Binds& binds) {
+    if (sql.find("ITEM") == std::string::npos) return;
+    int64_t order = 0;
+    for (auto& b : binds)
+      if (b.name == "SEQUENCIAL_PEDIDO") order = b.value.AsInteger();
+    auto& r = session.results[sql];
+    r.columns = {dbtest::Col("SEQUENCIAL_PEDIDO", oracle::ColumnType::Integer), dbtest::Col("PRODUTO")};
+    r.rows.clear();
+    if (order == 10) r.rows = {{Variant(10), Variant("LOMBO")}, {Variant(10), Variant("PERNIL")}};
+    if (order == 20) r.rows = {{Variant(20), Variant("PICANHA")}};
+  };
+  Table orders;
+  orders.columns = {{"SEQUENCIAL_PEDIDO", db::ftInteger}, {"NUMERO", db::ftString, 10}};
+  orders.rows = {{10, "A-10"}, {20, "A-20"}, {30, "A-30"}};
+  db::TQuery items;
+  items.SetDatabaseName("Data_Base");
+  items.SQL().Add(itemsSql);
+  db::TDataSource ordersSource, itemsSource;
+  ordersSource.SetDataSet(&orders);
+  itemsSource.SetDataSet(&items);
+
+  auto* f = CreateForm<TForm>(nullptr);
+  auto* grid = Make<TcxGrid>(f, "grd_Pedido", f);
+  auto* master = Make<TcxGridDBBandedTableView>(f, "view_Pedido");
+  auto* detail = Make<TcxGridDBTableView>(f, "view_ItemPedido");
+  auto* level = grid->AddLevel("lvl_Pedido");
+  level->SetGridView(master);
+  level->AddLevel("lvl_ItemPedido")->SetGridView(detail);
+  master->AddBand();
+  master->CreateColumn("colNumero", 0)->SetFieldName("NUMERO");
+  master->DataController().SetKeyFieldNames("SEQUENCIAL_PEDIDO");
+  detail->CreateColumn("colProduto")->SetFieldName("PRODUTO");
+  detail->DataController().SetDetailKeyFieldNames("SEQUENCIAL_PEDIDO");
+  detail->DataController().SetDetailInSQLMode(true);
+  master->DataController().SetDataSource(&ordersSource);
+  detail->DataController().SetDataSource(&itemsSource);
+  orders.Open();
+  f->Show();
+
+  auto* first = static_cast<TcxGridDataRow*>(master->ViewData().Rows(0));
+  EXPECT_TRUE(first->Expandable());
+  EXPECT_FALSE(first->Expanded());
+  ASSERT_TRUE(input::ToggleGroup(*master, 0));
+  ASSERT_NE(first->Detail(), nullptr);
+  EXPECT_EQ(first->Detail()->RecordCount(), 2);
+  master->ViewData().Rows(1)->Expand(false);
+  auto* second = static_cast<TcxGridDataRow*>(master->ViewData().Rows(1));
+  EXPECT_EQ(second->Detail()->DisplayTexts(0, 0), "PICANHA");
+  EXPECT_EQ(first->Detail()->DisplayTexts(1, 0), "PERNIL") << "each master keeps its own rows";
+
+  auto shown = master->DisplayRows();
+  std::vector<std::string> texts;
+  for (auto& r : shown) texts.push_back((r.detail ? "  " : "") + r.cells.at(0));
+  EXPECT_EQ(texts, (std::vector<std::string>{"A-10", "  LOMBO", "  PERNIL", "A-20", "  PICANHA", "A-30"}));
+  ASSERT_EQ(shown[1].detailColumns.size(), 1u);
+  EXPECT_TRUE(shown[2].detailColumns.empty());
+
+  master->ViewData().Collapse(true);
+  EXPECT_EQ(first->Detail(), nullptr);
+  master->ViewData().Expand(true);
+  auto* third = static_cast<TcxGridDataRow*>(master->ViewData().Rows(2));
+  ASSERT_NE(third->Detail(), nullptr);
+  EXPECT_EQ(third->Detail()->RecordCount(), 0) << "an order without items";
+  orders.Close();
+  orders.Open();
+  EXPECT_FALSE(master->ViewData().Rows(0)->Expanded()) << "a re-open drops the expanded details";
   TComponent::Free(f);
 }
 
