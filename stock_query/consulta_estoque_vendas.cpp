@@ -728,7 +728,10 @@ void TF_ConsultaEstoqueVendas::NumEdit1Exit(ui::TObject*) {
   ui::MessageDlg(regiao ? "Região de Venda Inválida !" : "Setor de Venda Inválido !", ui::TMsgDlgType::mtInformation,
                  ui::mbOK);
   l_DescVenda->SetCaption("");
-  if (NumEdit1->CanFocus()) NumEdit1->SetFocus();
+  // Back to the edit once the focus change under way is over (the value stays).
+  ui::Application().Post([edit = NumEdit1] {
+    if (edit->CanFocus()) edit->SetFocus();
+  });
 }
 
 // ---- product grid ------------------------------------------------------------------------------

@@ -1,0 +1,475 @@
+// The stock-for-sales screen driven as a user would, on the hand-computed company of the fixture.
+#include "stock_query/consulta_estoque_vendas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "erpdb/erpdb.h"
+#include "framework/lookups.h"
+#include "platform/core/clock.h"
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
+#include "platform/db/database.h"
+#include "platform/ui/testing/driver.h"
+#include "spine/data_module.h"
+#include "spine/library.h"
+#include "tests/stock_query/stock_fixture.h"
+
+namespace {
+
+using core::Variant;
+using stock_query::TF_ConsultaEstoqueVendas;
+
+const core::TDateTime kAgora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
+const core::TDateTime kHoje = core::EncodeDate(2026, 3, 10);
+
+class StockScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cfg = erpdb::DefaultSettings();
+    database = erpdb::CreateFreshDatabase(cfg);
+    database->SetClock(std::make_shared<core::FixedClock>(kAgora));
+    core::SetClock(std::make_shared<core::FixedClock>(kAgora));
+    driver = erpdb::MakeDriver();
+    db::TDatabase::SetDefaultDriver(driver.get());
+    session = database->Connect(cfg.user, cfg.password);
+    session->ExecuteScript(stocktest::kFixture);
+    session->Exec("INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, VERIFICA_ESTOQUE) VALUES ('VENDEDOR', 1)");
+    Empresa(1);
+    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
+    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
+    spine::DataModule_Library = module;
+    module->Database1.SetHandle(session.get());
+    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
+    framework::F_PesquisaGlobal5Report = ui::CreateForm<framework::TF_PesquisaGlobal5Report>(nullptr);
+  }
+
+  void TearDown() override {
+    ui::TComponent::Free(form);
+    ui::FreeAndNil(framework::F_PesquisaGlobal5Report);
+    ui::FreeAndNil(framework::F_PesquisaGlobal5);
+    spine::DataModule_Library = nullptr;
+    ui::TComponent::Free(module);
+    db::TDatabase::SetDefaultDriver(nullptr);
+    core::SetClock(nullptr);
+  }
+
+  void Empresa(int codigo) { session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(" + std::to_string(codigo) + "); END;"); }
+  void Base(const char* base) {
+    session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET BASE_ESTOQUE_COMERCIAL = :1 WHERE USERNAME = USER", {base});
+  }
+  std::string BaseGravada() {
+    return session->QueryValue("SELECT BASE_ESTOQUE_COMERCIAL FROM VELKA_RH.FUNCIONARIO WHERE USERNAME = USER")
+        .AsString();
+  }
+  std::vector<double> ClausulaIn(int chave) {
+    std::vector<double> v;
+    auto cur = session->Query("SELECT NUMERO FROM VELKA.CLAUSULA_IN WHERE CHAVE = :1 ORDER BY NUMERO", {chave});
+    while (cur->Next()) v.push_back(cur->Value(0).AsFloat());
+    return v;
+  }
+
+  TF_ConsultaEstoqueVendas& Abre() {
+    form = ui::CreateForm<TF_ConsultaEstoqueVendas>(nullptr);
+    form->Show();
+    return *form;
+  }
+
+  // (product code, company) of the product query's rows, in its order.
+  std::vector<std::pair<int64_t, int64_t>> Produtos() {
+    std::vector<std::pair<int64_t, int64_t>> v;
+    db::TQuery& q = form->Q_Consulta;
+    for (int r = 0; r < q.RowCount(); ++r)
+      v.emplace_back(q.RowValue(r, q.FieldByName("CODIGO_PRODUTO")).AsInteger(),
+                     q.RowValue(r, q.FieldByName("CODIGO_EMPRESA")).AsInteger());
+    return v;
+  }
+  int Registro(int64_t codigo, int64_t empresa) {
+    db::TQuery& q = form->Q_Consulta;
+    for (int r = 0; r < q.RowCount(); ++r)
+      if (q.RowValue(r, q.FieldByName("CODIGO_PRODUTO")).AsInteger() == codigo &&
+          q.RowValue(r, q.FieldByName("CODIGO_EMPRESA")).AsInteger() == empresa)
+        return r;
+    return -1;
+  }
+  // Focuses the product's row through the grid, as a click does.
+  void Foca(int64_t codigo, int64_t empresa) {
+    ui::TcxGridDataRow* row = form->DBTVConsulta->ViewData().RowOfRecord(Registro(codigo, empresa));
+    ASSERT_NE(row, nullptr) << codigo << "/" << empresa;
+    row->SetFocused(true);
+  }
+  std::vector<std::string> Chaves() {
+    std::vector<std::string> v;
+    db::TQuery& q = form->Q_ConsultaDetalhe;
+    for (int r = 0; r < q.RowCount(); ++r) v.push_back(q.RowValue(r, q.FieldByName("CHAVE")).AsString());
+    return v;
+  }
+  static std::vector<std::string> Ordenadas(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  std::vector<bool> Bandas() {
+    std::vector<bool> v;
+    for (int b = 0; b < form->DBTVConsulta->BandCount(); ++b) v.push_back(form->DBTVConsulta->Bands(b)->Visible());
+    return v;
+  }
+  double Figura(int64_t codigo, int64_t empresa, const char* campo) {
+    db::TQuery& q = form->Q_Consulta;
+    return q.RowValue(Registro(codigo, empresa), q.FieldByName(campo)).AsFloat();
+  }
+
+  erpdb::Settings cfg;
+  std::shared_ptr<oracle::StandInDatabase> database;
+  std::unique_ptr<oracle::StandInDriver> driver;
+  std::unique_ptr<oracle::StandInSession> session;
+  spine::TDataModule_Library* module = nullptr;
+  TF_ConsultaEstoqueVendas* form = nullptr;
+  ui::testing::TestDriver ui;
+};
+
+TEST_F(StockScreenTest, OpensOnThePhysicalBaseWithTheCompanysDefaultWarehouse) {
+  auto& f = Abre();
+  EXPECT_EQ(f.Caption(), "Consulta de Estoque");
+  EXPECT_EQ(f.WindowState(), ui::TWindowState::wsMaximized);
+  EXPECT_EQ(f.RG_BaseEstoque->ItemIndex(), 0);
+  EXPECT_EQ(f.Memo1->Lines(), std::vector<std::string>{"10"});
+  EXPECT_EQ(f.LbAlmoxarifado->Caption(), "");  // the default warehouse replaced "<Todos>"
+  EXPECT_EQ(ClausulaIn(1), std::vector<double>{10});
+  EXPECT_DOUBLE_EQ(f.cxDataEntrega->Date(), kHoje + 30);
+  EXPECT_EQ(f.l_DescVenda->Caption(), "< Todas >");
+  EXPECT_EQ(f.lbl_ultimaAtualizacaoJob->Caption(), "10/03/2026 09:45:00");
+  EXPECT_EQ(f.DBLkCB_Campanha->KeyValue().AsInteger(), 0);
+  EXPECT_TRUE(f.Pnl_Campanha->Visible());  // campaign 7 is in force beside "Nenhuma"
+  EXPECT_FALSE(f.Pnl_Regiao->Visible());   // company 1 keeps its quota per product
+  EXPECT_FALSE(f.Pn_Filtro->Visible());
+  EXPECT_FALSE(f.B_DetalhePedido->Enabled());
+  EXPECT_FALSE(f.b_AtualizarEstoque->Visible());  // no automatic stock update configured
+  EXPECT_EQ(f.grdFamiliaGrupo->Height(), f.ClientHeight() - 365);
+
+  EXPECT_EQ(Produtos(), (std::vector<std::pair<int64_t, int64_t>>{{1001, 1}, {1002, 1}, {1002, 2}, {1006, 1}, {1007, 1}}));
+  EXPECT_DOUBLE_EQ(Figura(1001, 1, "DISPONIVEL_PESO_PRODUCAO"), 525);
+  EXPECT_EQ(f.Q_Consulta.FieldByName("ESTOQUE_PESO").DisplayFormat(), ",0.000");
+  EXPECT_EQ(f.Q_Consulta.FieldByName("PRECO_MEDIO").DisplayFormat(), ",0.00");
+
+  // Grouped by family and line, every group open, with the sums of each group and of all.
+  std::vector<std::string> grupos;
+  std::string rodape;
+  const auto colunas = f.DBTVConsulta->VisibleColumns();
+  int estoque = -1;
+  for (size_t i = 0; i < colunas.size(); ++i)
+    if (colunas[i]->FieldName() == "ESTOQUE_PESO") estoque = static_cast<int>(i);
+  ASSERT_GE(estoque, 0);
+  std::vector<std::string> somasGrupo;
+  for (const ui::TGridDisplayRow& r : f.DBTVConsulta->DisplayRows()) {
+    if (r.kind == ui::TGridDisplayRow::Group) {
+      grupos.push_back(r.cells[0].substr(0, r.cells[0].find("  ")));
+      EXPECT_TRUE(r.expanded) << r.cells[0];
+    }
+    if (r.kind == ui::TGridDisplayRow::GroupFooter && r.level == 1) somasGrupo.push_back(r.cells[estoque]);
+    if (r.kind == ui::TGridDisplayRow::Footer) rodape = r.cells[estoque];
+  }
+  EXPECT_EQ(grupos, (std::vector<std::string>{"Família: Bovinos", "Linha: Congelados", "Linha: Resfriados"}));
+  EXPECT_EQ(somasGrupo, (std::vector<std::string>{"80,000", "1.510,000"}));
+  EXPECT_EQ(rodape, "1.590,000");
+
+  // The order items of the focused product follow it.
+  Foca(1002, 2);  // the items of the product in the chosen warehouses' companies, whichever row
+  EXPECT_EQ(Ordenadas(Chaves()), (std::vector<std::string>{"1|12|2", "1|14|"}));
+  Foca(1001, 1);
+  EXPECT_EQ(Chaves(), (std::vector<std::string>{"3|32|1", "5|51|", "1|11|1"}));
+}
+
+TEST_F(StockScreenTest, BandsAndPanelsFollowTheBase) {
+  struct Caso {
+    const char* nome;
+    const char* base;
+    int corte;
+    std::vector<bool> bandas;
+    bool cortes, imprimir, data, usuario, filtro;
+  };
+  const std::vector<Caso> casos = {
+      // Band 8 ("Campanha Venda") shows in both bases while any campaign exists.
+      {"physical with automatic cuts", "F", 1, {1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0, 1}, true, true, true, false, false},
+      {"physical without automatic cuts", "F", 0, {1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0, 1}, false, true, true, false, false},
+      {"quota", "C", 1, {1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, true, false, false, true, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Base(c.base);
+    session->Exec("UPDATE VELKA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = :1 WHERE CODIGO_EMPRESA = 1", {c.corte});
+    auto& f = Abre();
+    EXPECT_EQ(Bandas(), c.bandas);
+    EXPECT_EQ(f.DBTVConsultaDetalhe->Bands(3)->Visible(), c.cortes);
+    EXPECT_EQ(f.B_Imprimir->Visible(), c.imprimir);
+    EXPECT_EQ(f.PnlDataEntrega->Visible(), c.data);
+    EXPECT_EQ(f.DBTVConsultaDetalhe->FindColumnByFieldName("USUARIO_DIGITACAO")->Visible(), c.usuario);
+    EXPECT_EQ(f.Pn_Filtro->Visible(), c.filtro);
+    EXPECT_EQ(BaseGravada(), c.base);
+    ui::TComponent::Free(form);
+    form = nullptr;
+  }
+}
+
+TEST_F(StockScreenTest, ChangingTheBaseStoresItAndSearchesAgain) {
+  Base("C");
+  auto& f = Abre();
+  EXPECT_EQ(f.RG_BaseEstoque->ItemIndex(), 1);
+  EXPECT_EQ(Produtos(), (std::vector<std::pair<int64_t, int64_t>>{{1001, 1}}));
+  EXPECT_DOUBLE_EQ(Figura(1001, 1, "COTA_CAIXA_DISPONIVEL"), 71);
+  Foca(1001, 1);
+  EXPECT_EQ(Chaves(), (std::vector<std::string>{"4|41", "5|51", "5|52"}));
+  EXPECT_FALSE(f.b_AtualizarEstoque->Visible());
+
+  f.RG_BaseEstoque->UserSelect(0);
+  EXPECT_EQ(BaseGravada(), "F");
+  // "Produção Dia" is back; the campaign band now follows the base.
+  EXPECT_EQ(Bandas(), (std::vector<bool>{1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 1}));
+  EXPECT_FALSE(f.Pn_Filtro->Visible());
+  EXPECT_EQ(Produtos().size(), 5u);
+
+  f.ckbProducao_Disponivel->SetChecked(true);
+  EXPECT_TRUE(f.DBTVConsulta->Bands(5)->Visible());
+  EXPECT_FALSE(f.DBTVConsulta->Bands(6)->Visible());
+  f.ckbProducao_Disponivel->SetChecked(false);
+  EXPECT_FALSE(f.DBTVConsulta->Bands(5)->Visible());
+  EXPECT_TRUE(f.DBTVConsulta->Bands(6)->Visible());
+}
+
+TEST_F(StockScreenTest, AUserWithoutAnEmployeeRowStartsOnThePhysicalBase) {
+  session->Exec("DELETE FROM VELKA_RH.FUNCIONARIO WHERE USERNAME = USER");
+  auto& f = Abre();
+  EXPECT_EQ(f.RG_BaseEstoque->ItemIndex(), 0);
+  f.RG_BaseEstoque->UserSelect(1);  // stores nothing, and still searches
+  EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_RH.FUNCIONARIO WHERE USERNAME = USER").AsInteger(), 0);
+  EXPECT_EQ(Produtos(), (std::vector<std::pair<int64_t, int64_t>>{{1001, 1}}));
+}
+
+TEST_F(StockScreenTest, CampaignAndDeliveryDateFiltersReachTheStatements) {
+  Base("C");
+  auto& f = Abre();
+  f.DBLkCB_Campanha->UserSelect(1);  // "(7) Giro de Estoque"
+  f.B_Localiza->Click();
+  ASSERT_EQ(Produtos(), (std::vector<std::pair<int64_t, int64_t>>{{1001, 1}}));
+  EXPECT_DOUBLE_EQ(Figura(1001, 1, "COTA_CAIXA"), 40);
+  EXPECT_DOUBLE_EQ(Figura(1001, 1, "COTA_CAIXA_DISPONIVEL"), 35);
+
+  f.RG_BaseEstoque->UserSelect(0);
+  Foca(1001, 1);
+  EXPECT_EQ(Chaves(), std::vector<std::string>{"1|13|1"});  // only the campaign's item
+
+  f.DBLkCB_Campanha->UserSelect(0);
+  f.Memo1->SetLines({"10", "20"});
+  f.cxDataEntrega->SetDate(kHoje + 45);
+  f.B_Localiza->Click();
+  EXPECT_DOUBLE_EQ(Figura(1002, 2, "PEDIDO_PESO"), 100);  // order 502, due in 40 days
+  Foca(1002, 1);
+  EXPECT_EQ(Ordenadas(Chaves()), (std::vector<std::string>{"1|12|2", "1|14|", "2|21|2"}));
+}
+
+TEST_F(StockScreenTest, RegionFilterOfASegmentedCompany) {
+  Empresa(2);
+  Base("C");
+  auto& f = Abre();
+  EXPECT_EQ(f.Memo1->Lines(), std::vector<std::string>{"20"});  // no default: the company's warehouses
+  EXPECT_TRUE(f.Pnl_Regiao->Visible());
+  EXPECT_TRUE(f.Pnl_Campanha->Visible());  // company 2's campaign 9 is in force
+  EXPECT_TRUE(f.Pn_Filtro->Visible());
+  EXPECT_EQ(f.Lbl_Regiao->Caption(), "Região Venda");
+  EXPECT_DOUBLE_EQ(Figura(1002, 2, "COTA_CAIXA_VENDA"), 20);
+
+  ui.Focus(*f.NumEdit1);
+  f.NumEdit1->SetValue(1);
+  ui.Focus(*f.Memo1);
+  EXPECT_EQ(f.l_DescVenda->Caption(), "Capital");
+  f.B_Localiza->Click();
+  EXPECT_DOUBLE_EQ(Figura(1002, 2, "COTA_CAIXA_VENDA"), 8);
+
+  ui.Focus(*f.NumEdit1);
+  f.NumEdit1->SetValue(9);
+  ui.Focus(*f.Memo1);
+  ASSERT_NE(ui.LastDialog(), nullptr);
+  EXPECT_EQ(ui.LastDialog()->request.text, "Região de Venda Inválida !");
+  EXPECT_EQ(f.l_DescVenda->Caption(), "");
+  EXPECT_EQ(ui.FocusedName(), "NumEdit1");
+  f.B_Localiza->Click();
+  EXPECT_TRUE(Produtos().empty());  // no quota of region 9
+
+  ui.ExpectModal<framework::TF_PesquisaGlobal5>([](framework::TF_PesquisaGlobal5& l) {
+    ASSERT_TRUE(l.Query.Locate("SEQUENCIAL_REGIAO_VENDA", Variant(2)));
+    l.B_OK->Click();
+  });
+  f.SpeedButton1->Click();
+  EXPECT_DOUBLE_EQ(f.NumEdit1->Value(), 2);
+  EXPECT_EQ(f.l_DescVenda->Caption(), "Interior");
+}
+
+TEST_F(StockScreenTest, WarehouseLinesGoToTheWorkTable) {
+  auto& f = Abre();
+  struct Caso {
+    std::vector<std::string> linhas;
+    std::vector<double> chave1;
+  };
+  for (const Caso& c : std::vector<Caso>{{{"10", " 10 ", "", "99", "20"}, {10, 20}}, {{"  "}, {0}}, {{}, {0}}}) {
+    f.Memo1->SetLines(c.linhas);
+    f.PreencheAlmoxarifados(1);
+    EXPECT_EQ(ClausulaIn(1), c.chave1);
+  }
+  f.Memo1->SetLines({"10", "dez"});
+  EXPECT_THROW(f.PreencheAlmoxarifados(1), core::EConvertError);
+}
+
+TEST_F(StockScreenTest, WarehouseLookupAddsTheChosenCodes) {
+  session->Exec("INSERT INTO VELKA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME, ATIVO) VALUES (11, 1, 'Expedição', 1)");
+  session->Exec("INSERT INTO VELKA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME, ATIVO) VALUES (12, 1, 'Túnel', 1)");
+  auto& f = Abre();
+  std::vector<std::string> oferecidos;
+  ui.ExpectModal<framework::TF_PesquisaGlobal5Report>([&](framework::TF_PesquisaGlobal5Report& l) {
+    for (l.Query.First(); !l.Query.Eof(); l.Query.Next()) oferecidos.push_back(l.Query.Fields(1).AsString());
+    l.b_SelecionarTodos->Click();
+    l.B_OK->Click();
+  });
+  f.b_Almoxarifado->Click();
+  EXPECT_EQ(oferecidos, (std::vector<std::string>{"11", "12"}));  // 10 is listed already; 20 is company 2's
+  EXPECT_EQ(ClausulaIn(3), std::vector<double>{10});
+  EXPECT_EQ(f.Memo1->Lines(), (std::vector<std::string>{"10", "11", "12"}));
+
+  ui.ExpectModal<framework::TF_PesquisaGlobal5Report>([](framework::TF_PesquisaGlobal5Report& l) { l.B_Cancela->Click(); });
+  f.b_Almoxarifado->Click();
+  EXPECT_EQ(f.Memo1->Lines(), (std::vector<std::string>{"10", "11", "12"}));
+
+  // A memo holding only 0 is replaced; F3 in the memo opens the lookup.
+  f.Memo1->SetLines({"0"});
+  ui.ExpectModal<framework::TF_PesquisaGlobal5Report>([](framework::TF_PesquisaGlobal5Report& l) {
+    ASSERT_TRUE(l.Query.Locate("Código", Variant(12)));
+    l.cxGrid1DBTableView1DblClick(nullptr);
+  });
+  ui.Focus(*f.Memo1);
+  ui.Key(ui::VK_F3);
+  EXPECT_EQ(f.Memo1->Lines(), std::vector<std::string>{"12"});
+}
+
+TEST_F(StockScreenTest, ASearchKeepsTheFocusedRowOfTheSameCompany) {
+  auto& f = Abre();
+  Foca(1002, 2);
+  f.B_Localiza->Click();
+  const int focado = f.DBTVConsulta->Controller().FocusedRecordIndex();
+  ASSERT_GE(focado, 0);
+  EXPECT_EQ(f.Q_Consulta.RowValue(focado, f.Q_Consulta.FieldByName("CODIGO_EMPRESA")).AsInteger(), 2);
+  EXPECT_EQ(f.Q_Consulta.RowValue(focado, f.Q_Consulta.FieldByName("CODIGO_PRODUTO")).AsInteger(), 1002);
+
+  // The detail row keeps its focus too, found by its key.
+  Foca(1001, 1);
+  ui::TcxCustomGridRow* item = f.DBTVConsultaDetalhe->ViewData().Rows(1);
+  item->SetFocused(true);
+  EXPECT_TRUE(f.B_DetalhePedido->Enabled());
+  f.B_Localiza->Click();
+  const int detalhe = f.DBTVConsultaDetalhe->Controller().FocusedRecordIndex();
+  ASSERT_GE(detalhe, 0);
+  EXPECT_EQ(f.Q_ConsultaDetalhe.RowValue(detalhe, f.Q_ConsultaDetalhe.FieldByName("CHAVE")).AsString(), "5|51|");
+
+  Foca(1007, 1);
+  EXPECT_FALSE(f.B_DetalhePedido->Enabled());
+}
+
+TEST_F(StockScreenTest, ReleasedKeyRefreshesThatProductsOwnFiguresInTheCacheOnly) {
+  auto& f = Abre();
+  Foca(1001, 1);
+  session->Exec("UPDATE VELKA_MAT.SALDO_ESTOQUE SET PESO_ESTOQUE = 900 WHERE SEQUENCIAL_PRODUTO = 1 AND CODIGO_EMPRESA = 1");
+  session->Exec("UPDATE VELKA_MAT.SALDO_ESTOQUE SET PESO_ESTOQUE = 200 WHERE SEQUENCIAL_PRODUTO = 2");
+  ui.Focus(*f.grdFamiliaGrupo);
+  ui.Key(ui::VK_RIGHT);
+  // Its orders (12 boxes) do not add up to its 18 reserved boxes: the row is read again.
+  EXPECT_DOUBLE_EQ(Figura(1001, 1, "ESTOQUE_PESO"), 900);
+  EXPECT_DOUBLE_EQ(Figura(1001, 1, "DISPONIVEL_PESO"), 225);
+  EXPECT_DOUBLE_EQ(Figura(1001, 1, "PEDIDO_CAIXA"), 18);
+  EXPECT_DOUBLE_EQ(Figura(1002, 1, "ESTOQUE_PESO"), 300);  // other rows keep what they showed
+  EXPECT_TRUE(f.Q_Consulta.UpdatesPending());
+
+  // A refresh that fails is ignored.
+  f.Q_AtualizaGrid.SQL().SetText("SELECT * FROM VELKA.NAO_EXISTE");
+  ui.Key(ui::VK_RIGHT);
+  EXPECT_TRUE(ui.Exceptions().empty());
+  EXPECT_FALSE(f.Q_AtualizaGrid.Active());
+}
+
+TEST_F(StockScreenTest, CellColoursShowNegativesAndHideZeros) {
+  auto& f = Abre();
+  auto estilo = [&](int64_t codigo, const char* campo) {
+    ui::TcxStyle* s = nullptr;
+    f.DBTVConsultaStylesGetContentStyle(f.DBTVConsulta, f.DBTVConsulta->ViewData().RowOfRecord(Registro(codigo, 1)),
+                                        f.DBTVConsulta->FindColumnByFieldName(campo), s);
+    return s;
+  };
+  EXPECT_EQ(estilo(1006, "DISPONIVEL_PESO_PRODUCAO"), f.StyleVermelho);
+  EXPECT_EQ(estilo(1007, "DISPONIVEL_PESO_PRODUCAO"), f.StylePreto);
+  EXPECT_EQ(estilo(1007, "PEDIDO_CAIXA"), f.StyleBranco);
+  EXPECT_EQ(estilo(1001, "PEDIDO_CAIXA"), f.StylePreto);
+  EXPECT_EQ(estilo(1001, "PRODUCAO_DIA_PESO"), nullptr);
+  EXPECT_EQ(f.StyleBranco->Color, TF_ConsultaEstoqueVendas::kCorConteudo);
+  EXPECT_EQ(f.StyleBranco->TextColor, ui::clWhite);
+}
+
+// The exported entry with the real screen: the clock check and who frees the form.
+class StockEntryTest : public StockScreenTest {
+ protected:
+  void Relogios(core::TDateTime servidor, core::TDateTime local) {
+    database->SetClock(std::make_shared<core::FixedClock>(servidor));
+    core::SetClock(std::make_shared<core::FixedClock>(local));
+  }
+};
+
+TEST_F(StockEntryTest, ModalScreenOpensOnlyWithinThreeHours) {
+  const double segundo = 1.0 / 86400;
+  int mostradas = 0;
+  ui.OnModal<TF_ConsultaEstoqueVendas>([&](TF_ConsultaEstoqueVendas& f) {
+    ++mostradas;
+    EXPECT_EQ(spine::F_ConsultaEstoqueVendas, &f);
+    EXPECT_FALSE(f.Q_Consulta.IsEmpty());
+    f.Close();
+  });
+  struct Caso {
+    const char* nome;
+    double diferenca;
+    bool abre;
+  };
+  for (const Caso& c : std::vector<Caso>{{"same time", 0, true},
+                                         {"local exactly 3 h ahead", 0.125, true},
+                                         {"local exactly 3 h behind", -0.125, true},
+                                         {"3 h 1 s ahead", 0.125 + segundo, false},
+                                         {"3 h 1 s behind", -0.125 - segundo, false}}) {
+    SCOPED_TRACE(c.nome);
+    Relogios(kAgora, kAgora + c.diferenca);
+    ui.ClearDialogs();
+    const int antes = mostradas;
+    spine::ConsultaEstoqueVendas(0, 1);
+    EXPECT_EQ(mostradas - antes, c.abre ? 1 : 0);
+    if (c.abre) {
+      EXPECT_TRUE(ui.Dialogs().empty());
+    } else {
+      ASSERT_EQ(ui.Dialogs().size(), 1u);
+      EXPECT_EQ(ui.LastDialog()->request.text, "Data/hora do servidor é muito diferente do computador local.");
+      EXPECT_EQ(ui.LastDialog()->request.kind, ui::TMsgDlgType::mtWarning);
+    }
+    EXPECT_EQ(spine::F_ConsultaEstoqueVendas, nullptr);  // freed either way
+  }
+}
+
+TEST_F(StockEntryTest, NonModalScreenReturnsAtOnceAndStays) {
+  Relogios(kAgora, kAgora + 1);
+  spine::ConsultaEstoqueVendas(0, 0);
+  ASSERT_NE(spine::F_ConsultaEstoqueVendas, nullptr);
+  auto* f = dynamic_cast<TF_ConsultaEstoqueVendas*>(spine::F_ConsultaEstoqueVendas);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Visible());
+  EXPECT_TRUE(ui.ModalLog().empty());
+  EXPECT_EQ(f->Q_Consulta.RecordCount(), 5);
+  ui::TComponent::Free(f);
+  EXPECT_EQ(spine::F_ConsultaEstoqueVendas, nullptr);
+}
+
+}  // namespace
