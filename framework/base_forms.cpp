@@ -1,17 +1,35 @@
 #include "framework/base_forms.h"
 
 #include "platform/ui/application.h"
+#ifdef FRAMEWORK_HAS_GRIDS
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
+#endif
 
 namespace framework {
 
-bool IsStandardDataGrid(const ui::TControl* control) {
-  (void)control;
-  return false;
-}
+#ifdef FRAMEWORK_HAS_GRIDS
+bool IsStandardDataGrid(const ui::TControl* control) { return dynamic_cast<const ui::TCustomDBGrid*>(control); }
 
 namespace {
-void AdvanceGridColumn(ui::TWinControl* grid) { (void)grid; }
+// Enter in a standard data grid goes to the next column, from the last back to the first.
+void AdvanceGridColumn(ui::TWinControl* control) {
+  auto* grid = static_cast<ui::TCustomDBGrid*>(control);
+  int count = grid->ColumnCount();
+  if (count > 0) grid->SetSelectedIndex((grid->SelectedIndex() + 1) % count);
+}
+using ToolPanel = ui::TPanel;
+using ToolBar = ui::TToolBar;
 }  // namespace
+#else
+bool IsStandardDataGrid(const ui::TControl*) { return false; }
+
+namespace {
+void AdvanceGridColumn(ui::TWinControl*) {}
+using ToolPanel = ui::TCustomControl;
+using ToolBar = ui::TCustomControl;
+}  // namespace
+#endif
 
 void EnterAsTab(ui::TCustomForm& form, ui::TKeyChar& Key, bool memoMovesOn) {
   if (Key != U'\r') return;
@@ -49,10 +67,20 @@ TF_Global_Form5::TF_Global_Form5(ui::TComponent* owner) : ui::TForm(owner) {
   SetCaption("<Inserir um Título>");
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
   SetPosition(ui::TPosition::poScreenCenter);
-  Panel_ToolBar = ui::Make<ui::TCustomControl>(this, "Panel_ToolBar", this);
+  Panel_ToolBar = ui::Make<ToolPanel>(this, "Panel_ToolBar", this);
   Panel_ToolBar->SetAlign(ui::TAlign::alTop);
-  Panel_TopToolBar = ui::Make<ui::TCustomControl>(this, "Panel_TopToolBar", Panel_ToolBar);
-  ToolBar1 = ui::Make<ui::TCustomControl>(this, "ToolBar1", Panel_ToolBar);
+#ifdef FRAMEWORK_HAS_GRIDS
+  ui::Make<ui::TBevel>(this, "Bevel_Panel", Panel_ToolBar)->SetAlign(ui::TAlign::alBottom);
+#endif
+  Panel_TopToolBar = ui::Make<ToolPanel>(this, "Panel_TopToolBar", Panel_ToolBar);
+  Panel_TopToolBar->SetAlign(ui::TAlign::alTop);
+  auto* toolBar = ui::Make<ToolBar>(this, "ToolBar1", Panel_ToolBar);
+#ifdef FRAMEWORK_HAS_GRIDS
+  toolBar->SetButtonWidth(70);
+  toolBar->SetButtonHeight(26);
+#endif
+  ToolBar1 = toolBar;
+  ui::Make<ToolPanel>(this, "Panel_Separator_1", ToolBar1)->SetAlign(ui::TAlign::alBottom);
 }
 
 ui::TSpeedButton* TF_Global_Form5::AddToolButton(const std::string& name, const std::string& caption,

@@ -2,6 +2,9 @@
 
 #include "framework/report_hooks.h"
 #include "platform/core/textforms.h"
+#ifdef FRAMEWORK_HAS_GRIDS
+#include "platform/ui/extctrls.h"
+#endif
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 
@@ -34,6 +37,12 @@ TF_Erro::TF_Erro(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("F_Erro");
   SetBorderStyle(ui::TFormBorderStyle::bsNone);
   SetPosition(ui::TPosition::poScreenCenter);
+#ifdef FRAMEWORK_HAS_GRIDS
+  auto* background = ui::Make<ui::TImage>(this, "Image1", this);
+  background->SetAlign(ui::TAlign::alClient);
+  background->SetStretch(true);
+  ui::Make<ui::TImage>(this, "Image2", this);
+#endif
   PopupMenu1 = ui::Make<ui::TPopupMenu>(this, "PopupMenu1");
   Copiarinformaestcnicas1 = PopupMenu1->AddItem(this, "Copiarinformaestcnicas1", "Copiar informações técnicas");
   Copiarinformaestcnicas1->OnClick = [this](ui::TObject* s) { Copiarinformaestcnicas1Click(s); };
@@ -100,6 +109,28 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   DS_Inconsistencia.SetDataSet(&Q_Inconsistencia);
   B_Imprime = AddToolButton("B_Imprime", "&Imprime", "Imprimir o relatório");
   B_Imprime->OnClick = [this](ui::TObject* s) { B_ImprimeClick(s); };
+#ifdef FRAMEWORK_HAS_GRIDS
+  cxGrid1 = ui::Make<ui::TcxGrid>(this, "cxGrid1", this);
+  cxGrid1->SetAlign(ui::TAlign::alClient);
+  cxGrid1DBTableView1 = ui::Make<ui::TcxGridDBTableView>(this, "cxGrid1DBTableView1");
+  cxGrid1->AddLevel("cxGrid1Level1")->SetGridView(cxGrid1DBTableView1);
+  cxGrid1DBTableView1->DataController().SetDataSource(&DS_Inconsistencia);
+  cxGrid1DBTableView1->OptionsView.Footer = true;
+  cxGrid1DBTableView1->OptionsView.GroupByBox = false;
+  cxGrid1DBTableView1->OptionsData.Editing = false;
+  struct Coluna {
+    const char *name, *caption, *field;
+  } colunas[] = {{"colEmpresa", "Empresa", "CODIGO_EMPRESA"}, {"colData", "Data", "DATA"},
+                 {"colChave", "Chave", "CHAVE"},              {"colEspecie", "Espécie", "ESPECIE"},
+                 {"colDocumento", "Documento", "DOCUMENTO"},  {"colDescricao", "Descrição", "DESCRICAO"}};
+  for (const Coluna& c : colunas) {
+    auto* column = cxGrid1DBTableView1->CreateColumn(c.name);
+    column->SetCaption(c.caption);
+    column->SetFieldName(c.field);
+  }
+  cxGrid1DBTableView1->DataController().AddFooterSummary(ui::TcxSummaryKind::skCount, "CODIGO_EMPRESA", "Total:,0",
+                                                         cxGrid1DBTableView1->Columns(0));
+#endif
   OnCreate = [this](ui::TObject* s) { FormCreate(s); };
   OnShow = [this](ui::TObject* s) { FormShow(s); };
 }

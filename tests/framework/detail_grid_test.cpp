@@ -232,6 +232,7 @@ TEST_F(RecordEditor, TheCloseQuestionYesNoCancel) {
   std::string original = Q.FieldByName("NOME").AsString();
   ui.ExpectModal("Editor", [&](ui::TCustomForm&) {
     ui.Focus(*e->EdNome);
+    e->EdNome->SetSelStart(e->EdNome->TextLength());
     ui.Type(" alterado");
     ui.Answer(ui::mrCancel);
     ui.Escape();
@@ -249,6 +250,7 @@ TEST_F(RecordEditor, TheCloseQuestionYesNoCancel) {
 
   ui.ExpectModal("Editor", [&](ui::TCustomForm&) {
     ui.Focus(*e->EdNome);
+    e->EdNome->SetSelStart(e->EdNome->TextLength());
     ui.Type("!");
     U.ModifySQL().SetText("UPDATE VELKA_RH.NAO_EXISTE SET NOME = :NOME");
     ui.Answer(ui::mrYes);

@@ -75,7 +75,8 @@ class Filter : public fwtest::DatabaseFixture {
   void Run(const std::vector<Criterion>& criteria) {
     ui.ExpectModal("TF_FiltroGlobal2", [&, criteria](ui::TCustomForm&) {
       for (const Criterion& c : criteria) {
-        dialog->DBNavigator1->BtnClick(ui::nbInsert);
+        dialog->Q_Criterio.Last();
+        dialog->Q_Criterio.Append();
         auto set = [&](const char* f, const std::string& v) { dialog->Q_Criterio.FieldByName(f).SetAsString(v); };
         set("CONECTOR", c.conector);
         set("CAMPO", c.campo);
@@ -88,8 +89,8 @@ class Filter : public fwtest::DatabaseFixture {
     });
     dialog->Filtro(list);
   }
-  const Lines listText = {"SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA", "WHERE CODIGO_EMPRESA >= :MINIMO",
-                          kWhereMarker, "AND 1 = 1", kOrderByMarker, "ORDER BY 1"};
+  const Lines listText = {"SELECT * FROM (SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA",
+                          "WHERE CODIGO_EMPRESA >= :MINIMO)", kWhereMarker, "WHERE 1 = 1", kOrderByMarker, "ORDER BY 1"};
   db::TQuery list;
   TF_FiltroGlobal2* dialog;
 };

@@ -53,6 +53,7 @@ TEST_F(Lookup, WrapsTheStatementAndAnswersNullOnCancel) {
 TEST_F(Lookup, ExactlyOneRowChoosesItselfAndEnterInTheGridChooses) {
   ui.ExpectModal("TF_PesquisaGlobal5", [&](ui::TCustomForm&) {
     ui::input::Select(*F_PesquisaGlobal5->ComboBox2, 3);  // "="
+    ui.Focus(*F_PesquisaGlobal5->Word_Search);
     ui.Type("alfa");
     ui.Enter();  // the search text's own menu: search
   });
@@ -99,6 +100,7 @@ TEST_F(Lookup, SearchPredicatesQuoteTheTextAndKeepOneWhereLine) {
     ui.Key(ui::VK_F3);
     EXPECT_EQ(f.Query.RecordCount(), 2) << "the quote is searched for, upper-cased with its accent";
     ui::input::Select(*f.ComboBox2, 3);
+    ui.Focus(*f.Word_Search);
     f.Word_Search->SetText("x' OR '1'='1");
     ui.Key(ui::VK_F3);
     EXPECT_EQ(f.Query.RecordCount(), 0) << "a typed quote never changes the statement";
