@@ -49,6 +49,8 @@ template <class F> void UserAction(F action) {
 // band headers, column headers, group rows with their expand box, data rows with their colours,
 // group footers, and the footer fixed at the bottom.
 class GridWidget : public QAbstractScrollArea {
+  static constexpr int kMaxFitWidth = 360;
+
  public:
   explicit GridWidget(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -138,8 +140,14 @@ class GridWidget : public QAbstractScrollArea {
       }
     });
     bandIndex_.clear();
+    // What a person must be able to read: captions, and every value the rows and footers show.
     QFontMetrics fm(font());
     for (const auto& c : columns_) widths_.push_back(std::max(c.width, fm.horizontalAdvance(ToQ(c.caption)) + 10));
+    for (const TGridDisplayRow& r : rows_) {
+      if (r.kind == TGridDisplayRow::Group) continue;
+      for (size_t i = 0; i < r.cells.size() && i < widths_.size(); ++i)
+        widths_[i] = std::max(widths_[i], std::min(kMaxFitWidth, fm.horizontalAdvance(ToQ(r.cells[i])) + 8));
+    }
     for (const Band& b : bands_) {
       int sum = 0;
       for (int i = b.first; i < b.first + b.count; ++i) sum += widths_[i];
@@ -201,6 +209,7 @@ class GridWidget : public QAbstractScrollArea {
   QColor Colour(TColor c, QColor fallback) const { return c == clDefault || c == clNone ? fallback : ToQColor(c); }
 
   void DrawHeader(QPainter& p, const QRect& r, const QString& text, Qt::Alignment align) {
+    if (r.width() <= 0 || r.height() <= 0) return;  // the style caches a picture of it
     QStyleOptionHeader opt;
     opt.initFrom(viewport());
     opt.rect = r;
@@ -794,10 +803,21 @@ bool LayoutExtChildren(const TWinControl& container, QWidget* area) {
   if (auto* bar = dynamic_cast<const TToolBar*>(&container)) {
     // The buttons stand side by side in their order on the bar, as wide as their captions need.
     std::vector<const TControl*> items;
-    for (const TControl* c : bar->ControlList())
-      if (c->Visible() && WidgetFor(c)) items.push_back(c);
-    std::stable_sort(items.begin(), items.end(), [](const TControl* a, const TControl* b) { return a->Left() < b->Left(); });
     QRect r = area->contentsRect();
+    for (const TControl* c : bar->ControlList()) {
+      if (!c->Visible() || !WidgetFor(c)) continue;
+      if (c->Align() == TAlign::alNone) {
+        items.push_back(c);
+        continue;
+      }
+      // A strip along an edge (a separator line under the buttons).
+      QWidget* w = WidgetFor(c);
+      int h = c->Height() > 0 ? c->Height() : 2;
+      if (c->Align() == TAlign::alBottom) w->setGeometry(r.left(), r.bottom() + 1 - h, r.width(), h), r.setBottom(r.bottom() - h);
+      else if (c->Align() == TAlign::alTop) w->setGeometry(r.left(), r.top(), r.width(), h), r.setTop(r.top() + h);
+      else w->setGeometry(r);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const TControl* a, const TControl* b) { return a->Left() < b->Left(); });
     int x = r.left() + 2;
     int h = std::min(bar->ButtonHeight() > 0 ? bar->ButtonHeight() : 22, std::max(8, r.height() - 2));
     for (const TControl* c : items) {

@@ -12,11 +12,36 @@ using namespace ui;
 
 namespace {
 
+int PreferredHeight(const TControl& c, QWidget* w);
+
+// A container built in code without a height (a tool bar's panel) is as high as what it holds.
+int ContentHeight(const TWinControl& c) {
+  int stacked = 0, placed = 0;
+  for (const TControl* child : c.ControlList()) {
+    QWidget* w = WidgetFor(child);
+    if (!w || !child->Visible()) continue;
+    int h = PreferredHeight(*child, w);
+    if (child->Align() == TAlign::alTop || child->Align() == TAlign::alBottom) stacked += h;
+    else if (child->Align() == TAlign::alNone) placed = std::max(placed, child->Top() + h);
+    else placed = std::max(placed, h);
+  }
+  return stacked + placed;
+}
+
+int PreferredHeight(const TControl& c, QWidget* w) {
+  if (c.Height() > 0) return c.Height();
+  if (auto* win = dynamic_cast<const TWinControl*>(&c); win && HostsChildren(c) && win->ControlCount() > 0) {
+    QMargins m = ChildArea(w)->contentsMargins();
+    if (int h = ContentHeight(*win)) return h + m.top() + m.bottom() + (ChildArea(w) != w ? w->height() - ChildArea(w)->height() : 0);
+  }
+  return w->sizeHint().expandedTo(QSize(8, 8)).height();
+}
+
 // The size the child gets where its bounds leave it open, and never less than its caption needs.
 QSize SizeOf(const TControl& c, QWidget* w) {
   QSize hint = w->sizeHint().expandedTo(QSize(8, 8));
   int width = c.Width() > 0 ? c.Width() : hint.width();
-  int height = c.Height() > 0 ? c.Height() : hint.height();
+  int height = PreferredHeight(c, w);
   if (auto* label = dynamic_cast<const TCustomLabel*>(&c)) {
     if (label->AutoSize() && !label->WordWrap()) return hint;
     return {std::max(width, label->WordWrap() ? 0 : hint.width()), height};

@@ -335,7 +335,8 @@ void SyncWidget(TControl& control, QWidget* w) {
     auto& s = dynamic_cast<TSpeedButton&>(control);
     // Glyphs are not drawn here: a button without a caption shows what its hint says.
     tool->setText(s.Caption().empty() ? ShortHint(s.Hint()) : ToQ(s.Caption()));
-    tool->setAutoRaise(s.Flat());
+    // Nothing to show (a spacer between groups of buttons): no frame either.
+    tool->setAutoRaise(s.Flat() || tool->text().isEmpty());
     tool->setCheckable(s.GroupIndex() != 0);
     tool->setChecked(s.Down());
   } else if (auto* check = As<QCheckBox>(w)) {
