@@ -126,7 +126,9 @@ class Paginator {
     for (const auto& e : b.elements) {
       if (!e.visible || e.kind != ElementKind::Memo || !e.autoStretch) continue;
       double need = measure_(e.font, MemoText(e), e.width, e.wordWrap);
-      h = std::max(h, e.top + need);
+      // The room designed below the memo stays below the grown memo.
+      const double below = std::max(0.0, b.height - e.top - e.height);
+      h = std::max(h, e.top + std::max(need, e.height) + below);
     }
     return h;
   }
@@ -181,7 +183,8 @@ class Paginator {
           break;
         case ElementKind::Memo:
           item.text = MemoText(e);
-          if (e.autoStretch) item.box.height = std::max(e.height, height - e.top);
+          if (e.autoStretch)
+            item.box.height = std::max(e.height, height - e.top - std::max(0.0, b.height - e.top - e.height));
           break;
         case ElementKind::System:
           if (NeedsPageCount(e.system)) pending_.push_back({page().number, page().items.size(), e.text, e.system});

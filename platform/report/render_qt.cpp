@@ -203,21 +203,29 @@ void PaintPage(QPainter& p, const PageRecord& page, double s, QPointF origin) {
   p.restore();
 }
 
-double MeasureTextHeight(const Font& font, const std::string& text, double width, bool wordWrap) {
-  EnsureReportToolkit();
-  constexpr double kDpi = 720;
-  constexpr double kPxPerMm = kDpi / 25.4;
-  static QImage device = [] {
-    QImage img(1, 1, QImage::Format_RGB32);
-    img.setDotsPerMeterX(static_cast<int>(std::lround(kDpi / 0.0254)));
-    img.setDotsPerMeterY(static_cast<int>(std::lround(kDpi / 0.0254)));
-    return img;
-  }();
-  QFontMetricsF fm(MakeQFont(font, kPxPerMm, device.logicalDpiY()), &device);
+namespace {
+
+double MeasureAt(double dpi, const Font& font, const QString& text, double width, bool wordWrap) {
+  const double pxPerMm = dpi / 25.4;
+  QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+  device.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+  QFontMetricsF fm(MakeQFont(font, pxPerMm, device.logicalDpiY()), &device);
   int flags = Qt::AlignLeft | Qt::AlignTop;
   if (wordWrap) flags |= Qt::TextWordWrap;
-  QRectF r = fm.boundingRect(QRectF(0, 0, width * kPxPerMm, 1e7), flags, QString::fromStdString(text));
-  return r.height() / kPxPerMm;
+  return fm.boundingRect(QRectF(0, 0, width * pxPerMm, 1e7), flags, text).height() / pxPerMm;
+}
+
+}  // namespace
+
+double MeasureTextHeight(const Font& font, const std::string& text, double width, bool wordWrap) {
+  EnsureReportToolkit();
+  // Screens round font sizes and line spacing to whole pixels, so a text is taller there than on
+  // paper; the tallest of paper, screen and a coarse preview keeps every line inside its box.
+  const QString q = QString::fromStdString(text);
+  double h = 0;
+  for (double dpi : {720.0, 96.0, 72.0}) h = std::max(h, MeasureAt(dpi, font, q, width, wordWrap));
+  return h;
 }
 
 void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options) {

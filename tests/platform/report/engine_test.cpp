@@ -196,7 +196,7 @@ TEST(Paginate, StretchingMemoGrowsItsBand) {
     if (i.name == "After") afterTops.push_back(i.box.top);
   ASSERT_EQ(afterTops.size(), 2u);
   EXPECT_DOUBLE_EQ(afterTops[0], 10 + 10);             // one line fits the designed 10 mm
-  EXPECT_DOUBLE_EQ(afterTops[1], 10 + 15 + 2 + 20);    // four lines: 2 mm top + 20 mm
+  EXPECT_DOUBLE_EQ(afterTops[1], 10 + 15 + 2 + 20 + 3);  // four lines: 2 mm top, 20 mm, the 3 mm below
 }
 
 TEST(Paginate, LandscapeSwapsTheSheetAndLinesRunAlongTheirBoxes) {
