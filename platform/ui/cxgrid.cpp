@@ -81,6 +81,48 @@ struct TcxGridTableView::Impl {
   std::string keyFieldNames;
   std::string detailKeyFieldNames, masterKeyFieldNames;
   bool detailInSQL = false;
+  std::vector<TcxFilterItem> filter;
+  bool filterActive = true;
+
+  bool Passes(int record) const {
+    if (!filterActive || filter.empty()) return true;
+    std::map<const TcxGridColumn*, bool> byColumn;  // column -> some alternative holds
+    for (const TcxFilterItem& f : filter) {
+      bool& ok = byColumn[f.Column];
+      if (ok) continue;
+      core::Variant v = Value(record, f.Column);
+      int c = CompareValues(v, f.Value);
+      switch (f.Operator) {
+        case TcxFilterOperator::foEqual: ok = c == 0; break;
+        case TcxFilterOperator::foNotEqual: ok = c != 0; break;
+        case TcxFilterOperator::foLess: ok = !v.IsNull() && c < 0; break;
+        case TcxFilterOperator::foLessEqual: ok = !v.IsNull() && c <= 0; break;
+        case TcxFilterOperator::foGreater: ok = c > 0; break;
+        case TcxFilterOperator::foGreaterEqual: ok = c >= 0; break;
+        case TcxFilterOperator::foLike:
+        case TcxFilterOperator::foNotLike: {
+          bool like = !v.IsNull() && Like(core::AnsiUpperCase(v.AsString()), core::AnsiUpperCase(f.Value.AsString()));
+          ok = f.Operator == TcxFilterOperator::foLike ? like : !like;
+          break;
+        }
+      }
+    }
+    for (auto& [col, ok] : byColumn)
+      if (!ok) return false;
+    return true;
+  }
+
+  static bool Like(std::string_view text, std::string_view pattern) {
+    if (pattern.empty()) return text.empty();
+    if (pattern[0] == '%') {
+      for (size_t i = 0; i <= text.size(); ++i)
+        if (Like(text.substr(i), pattern.substr(1))) return true;
+      return false;
+    }
+    if (text.empty()) return false;
+    if (pattern[0] == '_' || pattern[0] == text[0]) return Like(text.substr(1), pattern.substr(1));
+    return false;
+  }
   std::vector<std::unique_ptr<TcxGridSummaryItem>> footerItems, groupItems;
 
   std::vector<std::unique_ptr<TcxGridGroupRow>> groupRows;
@@ -272,15 +314,19 @@ struct TcxGridTableView::Impl {
   void Build(int n) {
     std::vector<TcxGridColumn*> groups = v->GroupedColumns();
     std::vector<TcxGridColumn*> sorts = v->SortedColumns();
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
+    std::vector<int> order;
+    order.reserve(n);
+    for (int r = 0; r < n; ++r)
+      if (Passes(r)) order.push_back(r);
+    n = static_cast<int>(order.size());
     if (!groups.empty() || !sorts.empty()) {
       // Values read once per record and column.
       std::vector<TcxGridColumn*> keys = groups;
       keys.insert(keys.end(), sorts.begin(), sorts.end());
-      std::vector<std::vector<core::Variant>> vals(keys.size(), std::vector<core::Variant>(n));
+      const int all = RecordCount();
+      std::vector<std::vector<core::Variant>> vals(keys.size(), std::vector<core::Variant>(all));
       for (size_t k = 0; k < keys.size(); ++k)
-        for (int r = 0; r < n; ++r) vals[k][r] = Value(r, keys[k]);
+        for (int r : order) vals[k][r] = Value(r, keys[k]);
       std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
           int c = CompareValues(vals[k][a], vals[k][b]);
@@ -290,7 +336,7 @@ struct TcxGridTableView::Impl {
         return false;
       });
     }
-    rowOfRecord.assign(n, nullptr);
+    rowOfRecord.assign(RecordCount(), nullptr);
     top = BuildLevel(groups, 0, order, 0, n, nullptr);
   }
 
@@ -572,6 +618,8 @@ TcxGridColumn::~TcxGridColumn() {
   auto& d = *view_->d_;
   if (d.focusedColumn == this) d.focusedColumn = nullptr;
   if (d.selFrom == this || d.selTo == this) d.selFrom = d.selTo = nullptr;
+  d.filter.erase(std::remove_if(d.filter.begin(), d.filter.end(), [this](auto& f) { return f.Column == this; }),
+                 d.filter.end());
   for (auto* items : {&d.footerItems, &d.groupItems})
     for (auto& i : *items)
       if (i->Column == this) i->Column = nullptr;
@@ -936,6 +984,25 @@ int TcxGridTableView::DataControllerT::FocusedRowIndex() const { return v_->Cont
 void TcxGridTableView::DataControllerT::SetFocusedRowIndex(int index) { v_->Controller().SetFocusedRowIndex(index); }
 void TcxGridTableView::DataControllerT::FullExpand() { v_->ViewData().Expand(true); }
 void TcxGridTableView::DataControllerT::FullCollapse() { v_->ViewData().Collapse(true); }
+void TcxGridTableView::DataControllerT::AddFilter(TcxGridColumn* column, TcxFilterOperator op, core::Variant value) {
+  if (!column || column->GridView() != v_) return;
+  v_->d_->filter.push_back({column, op, std::move(value)});
+  v_->d_->Rebuild(false);
+}
+void TcxGridTableView::DataControllerT::ClearFilter() {
+  if (v_->d_->filter.empty()) return;
+  v_->d_->filter.clear();
+  v_->d_->Rebuild(false);
+}
+bool TcxGridTableView::DataControllerT::FilterActive() const { return v_->d_->filterActive && !v_->d_->filter.empty(); }
+void TcxGridTableView::DataControllerT::SetFilterActive(bool active) {
+  if (active == v_->d_->filterActive) return;
+  v_->d_->filterActive = active;
+  v_->d_->Rebuild(false);
+}
+const std::vector<TcxFilterItem>& TcxGridTableView::DataControllerT::FilterItems() const { return v_->d_->filter; }
+std::vector<int> TcxGridTableView::DataControllerT::FilteredRecordIndexes() const { return v_->d_->AllRecords(); }
+
 const std::string& TcxGridTableView::DataControllerT::DetailKeyFieldNames() const {
   return v_->d_->detailKeyFieldNames;
 }

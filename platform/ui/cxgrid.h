@@ -234,6 +234,16 @@ class TcxGridSummaryItem {
   int index_ = 0;
 };
 
+// ---- the grid's own filter ------------------------------------------------------------------------
+// Conditions on column values: those on one column are alternatives (OR), columns combine with
+// AND. Records that fail are not among the rows (nor in the summaries); the dataset keeps them.
+enum class TcxFilterOperator { foEqual, foNotEqual, foLess, foLessEqual, foGreater, foGreaterEqual, foLike, foNotLike };
+struct TcxFilterItem {
+  TcxGridColumn* Column = nullptr;
+  TcxFilterOperator Operator = TcxFilterOperator::foEqual;
+  core::Variant Value;  // foLike: "%" any text, "_" one character, letter case ignored
+};
+
 // ---- detail levels ---------------------------------------------------------------------------------
 // The rows a detail view shows under one expanded master row, taken when it was expanded (in SQL
 // mode the detail query holds only the last master's rows, so each master keeps its own).
@@ -434,6 +444,14 @@ class TcxGridTableView : public TComponent {
     void SetMasterKeyFieldNames(std::string names);
     bool DetailInSQLMode() const;
     void SetDetailInSQLMode(bool on);
+    // The grid's own filter; changing it rebuilds the rows (keeping what is open and selected).
+    void AddFilter(TcxGridColumn* column, TcxFilterOperator op, core::Variant value);
+    void ClearFilter();
+    bool FilterActive() const;
+    void SetFilterActive(bool active);
+    const std::vector<TcxFilterItem>& FilterItems() const;
+    // The records that pass the filter, in display order.
+    std::vector<int> FilteredRecordIndexes() const;
     // Redrawing off (the view tells nothing) until the matching EndUpdate, which tells once.
     void BeginUpdate();
     void EndUpdate();

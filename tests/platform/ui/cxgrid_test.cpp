@@ -367,6 +367,25 @@ TEST_F(CxGrid, UpdatesTellOnceAtTheEndAndFreeingColumnsAndViewsIsSafe) {
   EXPECT_TRUE(ui.Key(VK_DOWN));
 }
 
+TEST_F(CxGrid, TheGridsOwnFilterLeavesRowsAndSummariesOutButNotTheDataSet) {
+  auto& dc = view->DataController();
+  dc.AddFooterSummary(TcxSummaryKind::skSum, "PESO", "0.00");
+  dc.AddFilter(f->Peso, TcxFilterOperator::foGreater, Variant(0.0));
+  dc.AddFilter(f->Produto, TcxFilterOperator::foLike, Variant("%a%"));
+  dc.AddFilter(f->Produto, TcxFilterOperator::foEqual, Variant("FIGADO"));  // or FIGADO
+  view->DataController().FullExpand();
+  std::vector<int> keys;
+  for (int r : dc.FilteredRecordIndexes()) keys.push_back(static_cast<int>(dc.KeyValues(r)[0].AsInteger()));
+  EXPECT_EQ(keys, (std::vector<int>{3, 4})) << "ALCATRA and FIGADO; PICANHA weighs less than 0, LOMBO has no A";
+  EXPECT_EQ(dc.FooterSummaryText(0), "5,25");
+  EXPECT_EQ(f->data.RecordCount(), 5);
+  dc.SetFilterActive(false);
+  EXPECT_EQ(dc.FilteredRecordIndexes().size(), 5u);
+  dc.SetFilterActive(true);
+  dc.ClearFilter();
+  EXPECT_EQ(dc.FilteredRecordIndexes().size(), 5u);
+}
+
 TEST_F(CxGrid, HyperlinkCellsStartOnASingleClickAndDoubleClicksOpenGroups) {
   for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
   auto& link = f->Produto->Properties();
