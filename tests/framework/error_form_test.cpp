@@ -106,9 +106,11 @@ TEST_F(AccountingError, ShowsTheListWhenItHasRowsNeverTheErrorFormAndAlwaysClean
 
 TEST_F(AccountingError, TheCleanUpRunsAlsoWhenShowingTheListFails) {
   AddPending(1);
-  ui.ExpectModal("TF_ProcessarContabilizacaoInconsistencia",
-                 [&](ui::TCustomForm&) { throw core::Exception("the list broke"); });
-  EXPECT_THROW(Translate("x CTB_ONLINE"), core::Exception);
+  // A list that cannot be closed makes the modal showing itself fail.
+  ui.ExpectModal("TF_ProcessarContabilizacaoInconsistencia", [&](ui::TCustomForm& f) {
+    f.OnCloseQuery = [](ui::TObject*, bool& canClose) { canClose = false; };
+  });
+  EXPECT_THROW(Translate("x CTB_ONLINE"), std::logic_error);
   EXPECT_EQ(Count("VELKA_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
   EXPECT_EQ(Count("VELKA_FIS.INCONSISTENCIA_PENDENTE"), 0);
 }
