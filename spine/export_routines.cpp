@@ -74,6 +74,17 @@ report::Workbook PlanilhaDaGrade(ui::TcxGridTableView& View) {
         if (!row.cells.empty()) sheet.Set(r, 0, report::Cell::Text(row.cells[0]));
         break;
       case ui::TGridDisplayRow::Data:
+        if (row.detail) {
+          // Rows of a detail level, one column in under their master row, as they are shown.
+          if (!row.detailColumns.empty()) {
+            for (size_t c = 0; c < row.detailColumns.size(); ++c)
+              sheet.Set(r, static_cast<int>(c) + 1, report::Cell::Text(row.detailColumns[c].caption));
+            ++r;
+          }
+          for (size_t c = 0; c < row.cells.size(); ++c)
+            if (!row.cells[c].empty()) sheet.Set(r, static_cast<int>(c) + 1, report::Cell::Text(row.cells[c]));
+          break;
+        }
         for (size_t c = 0; c < columns.size() && c < row.cells.size(); ++c) {
           report::Cell cell = DataCell(View, *columns[c], row.record, row.cells[c]);
           if (cell.type != report::CellType::Empty) sheet.Set(r, static_cast<int>(c), std::move(cell));

@@ -294,3 +294,39 @@ TEST_F(ExportFixture, CancelOrKeepingAnExistingFileEndsSilently) {
   spine::ExportaGridExcel(*g.grid);
   EXPECT_NE(report_test::XlsxPart(existing, "xl/sharedStrings.xml").find("SUINOS"), std::string::npos);
 }
+
+TEST_F(ExportFixture, DetailRowsFollowTheirMasterRowOneColumnIn) {
+  db::TClientDataSet families;
+  families.FieldDefs().Add("FAMILIA", db::ftString, 20);
+  families.CreateDataSet();
+  for (const char* f : {"BOVINOS", "SUINOS"}) {
+    families.Append();
+    families.FieldByName("FAMILIA").SetAsString(f);
+    families.Post();
+  }
+  db::TDataSource familySource;
+  familySource.SetDataSet(&families);
+  auto* grid = ui::Make<ui::TcxGrid>(g.form, "cxGridFamilias", g.form);
+  auto* master = ui::Make<ui::TcxGridDBTableView>(g.form, "cxGridMaster");
+  auto* level = grid->AddLevel("lvlFamilias");
+  level->SetGridView(master);
+  master->DataController().SetDataSource(&familySource);
+  Grids::Column(master, "mFamilia", "FAMILIA", "Família");
+  auto* detail = ui::Make<ui::TcxGridDBTableView>(g.form, "cxGridDetalhe");
+  level->AddLevel("lvlProdutos")->SetGridView(detail);
+  detail->DataController().SetDataSource(&g.source);
+  detail->DataController().SetDetailKeyFieldNames("FAMILIA");
+  Grids::Column(detail, "dNome", "NOME", "Produto");
+  Grids::Column(detail, "dPeso", "PESO", "Peso");
+  master->ViewData().Expand(true);
+
+  driver.AnswerFile(Path("detalhe.xls"));
+  spine::ExportaGridExcel(*grid);
+  const auto cells = XlsCells(Path("detalhe.xls"));
+  std::string all;
+  for (const auto& c : cells) all += c + "\n";
+  const std::vector<std::string> expected = {"0,0=s:Família", "1,0=s:BOVINOS",  "2,1=s:Produto", "2,2=s:Peso",
+                                             "3,1=s:Picanha", "3,2=s:12,500",   "4,1=s:Alcatra", "5,0=s:SUINOS",
+                                             "6,1=s:Produto", "7,1=s:Pernil",   "7,2=s:30,000"};
+  for (const auto& e : expected) EXPECT_TRUE(Has(cells, e)) << e << "\n" << all;
+}
