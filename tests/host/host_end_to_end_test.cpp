@@ -96,6 +96,12 @@ TEST_F(HostRun, FreshMachineCreatesTheDemoDatabaseAndRunsToTheEnd) {
   // with a warning, which is no failure of the host.
   Outcome clock = Run(ERP_HOST_PROGRAM, Unattended({"--clock", "2020-01-01 10:00:00"}));
   EXPECT_EQ(clock.exitCode, 0) << clock.err;
+#if ERP_HOST_HAS_VIEW
+  // What the user saw first: the stock query, or the refusal in the far clock's case.
+  EXPECT_EQ(first.out.rfind("form\tF_ConsultaEstoqueVendas\t", 0), 0u) << first.out.substr(0, 200);
+  EXPECT_EQ(clock.out.rfind("dialog\tAviso\tData/hora do servidor é muito diferente do computador local.", 0), 0u)
+      << clock.out.substr(0, 200);
+#endif
 
   // The library read and deleted the session rows the host left for it.
   erpdb::Settings cfg = erpdb::DefaultSettings();
