@@ -144,7 +144,7 @@ class GridWidget : public QAbstractScrollArea {
     QFontMetrics fm(font());
     for (const auto& c : columns_) widths_.push_back(std::max(c.width, fm.horizontalAdvance(ToQ(c.caption)) + 10));
     for (const TGridDisplayRow& r : rows_) {
-      if (r.kind == TGridDisplayRow::Group) continue;
+      if (r.kind == TGridDisplayRow::Group || r.detail) continue;
       for (size_t i = 0; i < r.cells.size() && i < widths_.size(); ++i)
         widths_[i] = std::max(widths_[i], std::min(kMaxFitWidth, fm.horizontalAdvance(ToQ(r.cells[i])) + 8));
     }
@@ -299,6 +299,25 @@ class GridWidget : public QAbstractScrollArea {
           break;
         }
         default: {
+          if (row.detail) {
+            // A detail level's row: its own columns, from its master's indent on.
+            detailColumns_.clear();
+            for (int k = i; k >= 0 && detailColumns_.empty(); --k)
+              if (rows_[k].detail && !rows_[k].detailColumns.empty()) detailColumns_ = rows_[k].detailColumns;
+            int x = indent;
+            for (size_t c = 0; c < row.cells.size() && c < detailColumns_.size(); ++c) {
+              int cw = std::max(detailColumns_[c].width, QFontMetrics(font()).horizontalAdvance(ToQ(row.cells[c])) + 8);
+              QRect cell(x, y, cw, h);
+              p.fillRect(cell, row.selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::AlternateBase));
+              p.setPen(row.selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+              Qt::Alignment a = detailColumns_[c].alignment == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+              p.drawText(cell.adjusted(3, 0, -3, 0), static_cast<int>(a | Qt::AlignVCenter), ToQ(row.cells[c]));
+              p.setPen(pal.color(QPalette::Mid));
+              p.drawLine(cell.topRight(), cell.bottomRight());
+              x += cw;
+            }
+            break;
+          }
           bool highlight = row.selected;
           QColor text = highlight ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
           QColor back = highlight ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
@@ -434,6 +453,7 @@ class GridWidget : public QAbstractScrollArea {
   bool dirty_ = true;
   std::vector<TGridDisplayRow> rows_;
   std::vector<TGridColumnInfo> columns_;
+  std::vector<TGridColumnInfo> detailColumns_;
   std::vector<Band> bands_;
   std::vector<int> bandIndex_;
   std::vector<int> widths_;
@@ -578,8 +598,9 @@ std::string Field(QString s) {
 }  // namespace
 
 QWidget* CreateExtWidget(TControl& control, QWidget* parent) {
-  QWidget* w = nullptr;
-  if (control.Is<TcxGrid>() || control.Is<TCustomDBGrid>()) {
+  QWidget* w = CreateReportWidget(control, parent);
+  if (w) {
+  } else if (control.Is<TcxGrid>() || control.Is<TCustomDBGrid>()) {
     SetKind(w = new GridWidget(parent), "grid");
   } else if (control.Is<TToolButton>()) {
     auto& tb = dynamic_cast<TToolButton&>(control);
@@ -632,6 +653,7 @@ QWidget* CreateExtWidget(TControl& control, QWidget* parent) {
 }
 
 bool SyncExtWidget(TControl& control, QWidget* w) {
+  if (SyncReportWidget(control, w)) return true;
   if (auto* grid = As<GridWidget>(w)) {
     grid->Refresh();
     return true;
@@ -788,7 +810,10 @@ bool DumpExtWidget(std::string& out, const TControl& control, QWidget* w) {
         break;
       case TGridDisplayRow::GroupFooter: out += "groupfooter\t" + name + "\t" + std::to_string(r.level) + line + "\n"; break;
       case TGridDisplayRow::Footer: out += "footer\t" + name + line + "\n"; break;
-      default: out += std::string(r.focused ? "row*\t" : "row\t") + name + line + "\n"; break;
+      default:
+        if (r.detail) out += "detail\t" + name + "\t" + std::to_string(r.level) + line + "\n";
+        else out += std::string(r.focused ? "row*\t" : "row\t") + name + line + "\n";
+        break;
     }
   }
   return true;

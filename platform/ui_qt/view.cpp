@@ -152,6 +152,7 @@ void View::Install(const ViewOptions& o) {
   oldDialogs_ = SetDialogService(&services_);
   oldClipboard_ = SetClipboard(&services_);
   oldDesktop_ = SetDesktop(&services_);
+  InstallReportServices(true);
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) EnsureApp(), (void)app;
 }
 
@@ -163,6 +164,7 @@ void View::Uninstall() {
   SetDialogService(oldDialogs_);
   SetClipboard(oldClipboard_);
   SetDesktop(oldDesktop_);
+  InstallReportServices(false);
   for (auto& m : modals_) m.loop->quit();
   std::vector<QPointer<QWidget>> windows;
   for (auto& [c, w] : widgets)

@@ -95,3 +95,14 @@ bool DumpExtWidget(std::string& out, const ui::TControl& control, QWidget* widge
 bool LayoutExtChildren(const ui::TWinControl& container, QWidget* area);
 
 }  // namespace ui_qt
+
+namespace ui_qt {
+
+// ---- the report platform's screens (report_view.cpp; stubs in report_none.cpp) ---------------------
+// The page viewer control of a preview form; nullptr when the control is not one.
+QWidget* CreateReportWidget(ui::TControl& control, QWidget* parent);
+bool SyncReportWidget(ui::TControl& control, QWidget* widget);
+// Puts the view's own preview window in place of the report platform's (or takes it out).
+void InstallReportServices(bool install);
+
+}  // namespace ui_qt
