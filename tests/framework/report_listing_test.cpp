@@ -179,6 +179,7 @@ TEST(DefaultReport, LogoIsReadOnceAndAMissingOneKeepsTheDesignPicture) {
       {[] { return std::optional<std::string>(""); }, false},
       {[]() -> std::optional<std::string> { throw core::Exception("ORA-00942"); }, false},
   };
+  const auto installed = TF_Relatorio_Default5::Logotipo();
   for (const auto& c : cases) {
     int reads = 0;
     TF_Relatorio_Default5::Logotipo() = [&] {
@@ -205,7 +206,7 @@ TEST(DefaultReport, LogoIsReadOnceAndAMissingOneKeepsTheDesignPicture) {
   rep.Item("QRImage1").visible = false;
   rep.Prepare();
   EXPECT_EQ(reads, 0);
-  TF_Relatorio_Default5::Logotipo() = nullptr;
+  TF_Relatorio_Default5::Logotipo() = installed;
 }
 
 // ---- the printed accounting inconsistencies -------------------------------------------------------

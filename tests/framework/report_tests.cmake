@@ -18,3 +18,8 @@ erp_add_test(NAME report_grid_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_grid_test.cpp LIBS framework platform_ui_testing PkgConfig::FREEXL)
 set_property(TEST report_grid_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
+
+erp_add_test(NAME report_db_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_db_test.cpp LIBS framework erpdb platform_ui_testing)
+set_property(TEST report_db_test APPEND PROPERTY ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
