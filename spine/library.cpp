@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
 #include "platform/oracle/session.h"
 #include "platform/ui/services.h"
@@ -100,6 +101,7 @@ void LibraryStartup() {
 }
 
 void LibrarySync(void* sessionHandle) {
+  if (!DataModule_Library) throw core::Exception("DBSync: a biblioteca foi finalizada (LibExit) ou não foi iniciada.");
   // The form model has no window handles: the view makes windows when forms are shown.
   if (Hooks().translator) ui::Application().OnException = Hooks().translator;
   db::TDatabase& database = DataModule_Library->Database1;

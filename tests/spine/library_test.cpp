@@ -153,6 +153,7 @@ TEST_F(Library, StartsInOrderAndExitFreesTheFormsBeforeTheDataModule) {
                                                 "free F_Erro", "free DataModule_Library (variable cleared)"}));
   EXPECT_EQ(DataModule_Library, nullptr);
   for (ui::TCustomForm* f : SharedVariables) EXPECT_EQ(f, nullptr);
+  EXPECT_THROW(LibrarySync(host_.get()), core::Exception);  // nothing left to hand the session to
   LibraryStartup();  // for the tear-down
 }
 
