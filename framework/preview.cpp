@@ -116,7 +116,10 @@ void TF_Preview::NumEdit1Enter(ui::TObject* Sender) {
 }
 
 void TF_Preview::NumEdit1Exit(ui::TObject* Sender) {
-  ppViewer1->Model().GotoPage(static_cast<int>(std::lround(NumEdit1->Value())));
+  auto& model = ppViewer1->Model();
+  model.GotoPage(static_cast<int>(std::lround(NumEdit1->Value())));
+  // A number beyond the pages goes to the nearest one; the field shows where it went.
+  if (model.CurrentPage() > 0 && NumEdit1->Value() != model.CurrentPage()) NumEdit1->SetValue(model.CurrentPage());
 }
 
 void TF_Preview::NumEdit1KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift) {

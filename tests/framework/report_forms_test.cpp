@@ -80,6 +80,12 @@ TEST_F(PreviewFixture, PagingFromTheKeyboardAndTheButtons) {
     driver.Enter();
     EXPECT_EQ(m.CurrentPage(), 3);
     EXPECT_EQ(f.L_Status->Caption(), "Página 3 de 5");
+    // A page beyond the last goes to the last; the field follows.
+    driver.Type("99");
+    driver.Enter();
+    EXPECT_EQ(m.CurrentPage(), 5);
+    EXPECT_EQ(f.NumEdit1->Value(), 5);
+    driver.Key(ui::VK_HOME, ui::ssCtrl);
     driver.Key(ui::VK_END, ui::ssCtrl);
     EXPECT_EQ(m.CurrentPage(), 5);
     EXPECT_EQ(f.NumEdit1->Value(), 5);
