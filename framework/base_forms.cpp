@@ -1,14 +1,11 @@
 #include "framework/base_forms.h"
 
 #include "platform/ui/application.h"
-#ifdef FRAMEWORK_HAS_GRIDS
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
-#endif
 
 namespace framework {
 
-#ifdef FRAMEWORK_HAS_GRIDS
 bool IsStandardDataGrid(const ui::TControl* control) { return dynamic_cast<const ui::TCustomDBGrid*>(control); }
 
 namespace {
@@ -18,18 +15,7 @@ void AdvanceGridColumn(ui::TWinControl* control) {
   int count = grid->ColumnCount();
   if (count > 0) grid->SetSelectedIndex((grid->SelectedIndex() + 1) % count);
 }
-using ToolPanel = ui::TPanel;
-using ToolBar = ui::TToolBar;
 }  // namespace
-#else
-bool IsStandardDataGrid(const ui::TControl*) { return false; }
-
-namespace {
-void AdvanceGridColumn(ui::TWinControl*) {}
-using ToolPanel = ui::TCustomControl;
-using ToolBar = ui::TCustomControl;
-}  // namespace
-#endif
 
 void EnterAsTab(ui::TCustomForm& form, ui::TKeyChar& Key, bool memoMovesOn) {
   if (Key != U'\r') return;
@@ -67,20 +53,15 @@ TF_Global_Form5::TF_Global_Form5(ui::TComponent* owner) : ui::TForm(owner) {
   SetCaption("<Inserir um Título>");
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
   SetPosition(ui::TPosition::poScreenCenter);
-  Panel_ToolBar = ui::Make<ToolPanel>(this, "Panel_ToolBar", this);
+  Panel_ToolBar = ui::Make<ui::TPanel>(this, "Panel_ToolBar", this);
   Panel_ToolBar->SetAlign(ui::TAlign::alTop);
-#ifdef FRAMEWORK_HAS_GRIDS
   ui::Make<ui::TBevel>(this, "Bevel_Panel", Panel_ToolBar)->SetAlign(ui::TAlign::alBottom);
-#endif
-  Panel_TopToolBar = ui::Make<ToolPanel>(this, "Panel_TopToolBar", Panel_ToolBar);
+  Panel_TopToolBar = ui::Make<ui::TPanel>(this, "Panel_TopToolBar", Panel_ToolBar);
   Panel_TopToolBar->SetAlign(ui::TAlign::alTop);
-  auto* toolBar = ui::Make<ToolBar>(this, "ToolBar1", Panel_ToolBar);
-#ifdef FRAMEWORK_HAS_GRIDS
-  toolBar->SetButtonWidth(70);
-  toolBar->SetButtonHeight(26);
-#endif
-  ToolBar1 = toolBar;
-  ui::Make<ToolPanel>(this, "Panel_Separator_1", ToolBar1)->SetAlign(ui::TAlign::alBottom);
+  ToolBar1 = ui::Make<ui::TToolBar>(this, "ToolBar1", Panel_ToolBar);
+  ToolBar1->SetButtonWidth(70);
+  ToolBar1->SetButtonHeight(26);
+  ui::Make<ui::TPanel>(this, "Panel_Separator_1", ToolBar1)->SetAlign(ui::TAlign::alBottom);
 }
 
 ui::TSpeedButton* TF_Global_Form5::AddToolButton(const std::string& name, const std::string& caption,
@@ -133,6 +114,11 @@ void TF_Consult_Form5::B_LocalizaClick(ui::TObject*) { SetActiveControl(nullptr)
 
 void TF_Consult_Form5::CliqueTitulo(db::TQuery& query, const std::string& fieldName) {
   OrdenaQuery(query, fieldName, WhereMarkerRule::WhenNoOrderByMarker);
+}
+
+void TF_Consult_Form5::CliqueTitulo(ui::TColumn* Column) {
+  if (!Column || !Column->Grid()) return;
+  if (auto* query = dynamic_cast<db::TQuery*>(Column->Grid()->DataSet())) CliqueTitulo(*query, Column->FieldName());
 }
 
 }  // namespace framework

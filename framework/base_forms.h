@@ -10,6 +10,8 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/services.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
 
 namespace framework {
 
@@ -31,9 +33,9 @@ class TF_Global_Form5 : public ui::TForm {
  public:
   explicit TF_Global_Form5(ui::TComponent* owner);
 
-  ui::TWinControl* Panel_ToolBar;
-  ui::TWinControl* Panel_TopToolBar;
-  ui::TWinControl* ToolBar1;
+  ui::TPanel* Panel_ToolBar;
+  ui::TPanel* Panel_TopToolBar;
+  ui::TToolBar* ToolBar1;
 
  protected:
   // Adds a tool-bar speed button.
@@ -71,6 +73,8 @@ class TF_Consult_Form5 : public TF_Single_Form5 {
   void B_LocalizaClick(ui::TObject* Sender);
   // Orders the query behind a data grid by the column's field.
   void CliqueTitulo(db::TQuery& query, const std::string& fieldName);
+  // The title-click handler of a standard data grid: the query is the grid's dataset.
+  void CliqueTitulo(ui::TColumn* Column);
 };
 
 }  // namespace framework

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/base_forms.h"
+#include "platform/ui/extctrls.h"
 #include "platform/db/query.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/translation.h"
@@ -30,7 +31,7 @@ class TF_DetailGrid5 : public ui::TForm {
  public:
   explicit TF_DetailGrid5(ui::TComponent* owner);
 
-  ui::TWinControl* ToolBar1;
+  ui::TToolBar* ToolBar1;
   ui::TSpeedButton* B_Novo;
   ui::TSpeedButton* B_Grava;
   ui::TSpeedButton* B_Sair;

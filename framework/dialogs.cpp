@@ -1,9 +1,7 @@
 #include "framework/dialogs.h"
 
 #include "platform/core/strings.h"
-#ifdef FRAMEWORK_HAS_GRIDS
 #include "platform/ui/extctrls.h"
-#endif
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 
@@ -17,11 +15,7 @@ TFilter::TFilter(ui::TComponent* owner) : ui::TForm(owner) {
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
   SetPosition(ui::TPosition::poScreenCenter);
   SetKeyPreview(true);
-#ifdef FRAMEWORK_HAS_GRIDS
   ToolBar1 = ui::Make<ui::TToolBar>(this, "ToolBar1", this);
-#else
-  ToolBar1 = ui::Make<ui::TCustomControl>(this, "ToolBar1", this);
-#endif
   ToolBar1->SetAlign(ui::TAlign::alTop);
   B_OK = ui::Make<ui::TSpeedButton>(this, "B_OK", ToolBar1);
   B_OK->SetCaption("&OK");
@@ -40,9 +34,7 @@ void TFilter::FormKeyPress(ui::TObject*, ui::TKeyChar& Key) { EnterAsTab(*this, 
 TF_Login_Confirmacao::TF_Login_Confirmacao(ui::TComponent* owner) : TFilter(owner) {
   SetName("F_Login_Confirmacao");
   SetCaption("Login");
-#ifdef FRAMEWORK_HAS_GRIDS
   ui::Make<ui::TImage>(this, "Image1", this);
-#endif
   Label1 = ui::Make<ui::TLabel>(this, "Label1", this);
   Label1->SetCaption("Digite o nome do usuário e a senha");
   Label2 = ui::Make<ui::TLabel>(this, "Label2", this);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/base_forms.h"
+#include "platform/ui/extctrls.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -13,7 +14,7 @@ class TFilter : public ui::TForm {
  public:
   explicit TFilter(ui::TComponent* owner);
 
-  ui::TWinControl* ToolBar1;
+  ui::TToolBar* ToolBar1;
   ui::TSpeedButton* B_OK;
   ui::TSpeedButton* B_Cancela;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/base_forms.h"
+#include "platform/ui/extctrls.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
@@ -26,7 +27,7 @@ class TF_EntryGrid5 : public ui::TForm {
   db::TDataSource DS_MainTable;
   db::TUpdateSQL UPD_MainTable;
   db::TClientDataSet Q_Criterio_Filtro2;
-  ui::TWinControl* ToolBar1;
+  ui::TToolBar* ToolBar1;
   ui::TSpeedButton* B_Novo;
   ui::TSpeedButton* B_Altera;
   ui::TSpeedButton* B_Exclui;

@@ -2,9 +2,7 @@
 
 #include "framework/report_hooks.h"
 #include "platform/core/textforms.h"
-#ifdef FRAMEWORK_HAS_GRIDS
 #include "platform/ui/extctrls.h"
-#endif
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 
@@ -37,12 +35,10 @@ TF_Erro::TF_Erro(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("F_Erro");
   SetBorderStyle(ui::TFormBorderStyle::bsNone);
   SetPosition(ui::TPosition::poScreenCenter);
-#ifdef FRAMEWORK_HAS_GRIDS
   auto* background = ui::Make<ui::TImage>(this, "Image1", this);
   background->SetAlign(ui::TAlign::alClient);
   background->SetStretch(true);
   ui::Make<ui::TImage>(this, "Image2", this);
-#endif
   PopupMenu1 = ui::Make<ui::TPopupMenu>(this, "PopupMenu1");
   Copiarinformaestcnicas1 = PopupMenu1->AddItem(this, "Copiarinformaestcnicas1", "Copiar informações técnicas");
   Copiarinformaestcnicas1->OnClick = [this](ui::TObject* s) { Copiarinformaestcnicas1Click(s); };
@@ -109,7 +105,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   DS_Inconsistencia.SetDataSet(&Q_Inconsistencia);
   B_Imprime = AddToolButton("B_Imprime", "&Imprime", "Imprimir o relatório");
   B_Imprime->OnClick = [this](ui::TObject* s) { B_ImprimeClick(s); };
-#ifdef FRAMEWORK_HAS_GRIDS
   cxGrid1 = ui::Make<ui::TcxGrid>(this, "cxGrid1", this);
   cxGrid1->SetAlign(ui::TAlign::alClient);
   cxGrid1DBTableView1 = ui::Make<ui::TcxGridDBTableView>(this, "cxGrid1DBTableView1");
@@ -130,7 +125,6 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   }
   cxGrid1DBTableView1->DataController().AddFooterSummary(ui::TcxSummaryKind::skCount, "CODIGO_EMPRESA", "Total:,0",
                                                          cxGrid1DBTableView1->Columns(0));
-#endif
   OnCreate = [this](ui::TObject* s) { FormCreate(s); };
   OnShow = [this](ui::TObject* s) { FormShow(s); };
 }

@@ -8,9 +8,7 @@
 #include "framework/base_forms.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
-#ifdef FRAMEWORK_HAS_GRIDS
 #include "platform/ui/cxgrid.h"
-#endif
 
 namespace framework {
 
@@ -38,10 +36,8 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
   db::TQuery Q_Inconsistencia;
   db::TDataSource DS_Inconsistencia;
   ui::TSpeedButton* B_Imprime;
-#ifdef FRAMEWORK_HAS_GRIDS
   ui::TcxGrid* cxGrid1;
   ui::TcxGridDBTableView* cxGrid1DBTableView1;
-#endif
   std::string sEmpresaContabil;
   std::string sPeriodoContabil;
 

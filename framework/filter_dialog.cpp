@@ -100,7 +100,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::TComponent* owner) : ui::TForm(owner) {
   QryTeste.SetName("QryTeste");
   QryTeste.SetDatabaseName(spine::kDatabaseName);
 
-  ToolBar1 = ui::Make<ui::TPanel>(this, "ToolBar1", this);
+  ToolBar1 = ui::Make<ui::TToolBar>(this, "ToolBar1", this);
   ToolBar1->SetAlign(ui::TAlign::alTop);
   B_OK = ui::Make<ui::TSpeedButton>(this, "B_OK", ToolBar1);
   B_OK->SetCaption("&OK");
@@ -114,8 +114,9 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::TComponent* owner) : ui::TForm(owner) {
     l->SetCaption(caption);
   }
 
-  // One row of the control grid, bound to the current criterion.
-  DBCtrlGrid1 = ui::Make<ui::TPanel>(this, "DBCtrlGrid1", this);
+  DBCtrlGrid1 = ui::Make<ui::TDBCtrlGrid>(this, "DBCtrlGrid1", this);
+  DBCtrlGrid1->SetDataSource(&DS_Criterio);
+  DBCtrlGrid1->SetRowCount(8);
   auto combo = [this](const char* name, const char* field) {
     auto* c = ui::Make<ui::TDBComboBox>(this, name, DBCtrlGrid1);
     c->SetStyle(ui::TComboBoxStyle::csDropDownList);

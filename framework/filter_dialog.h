@@ -33,10 +33,10 @@ class TF_FiltroGlobal2 : public ui::TForm {
   db::TClientDataSet Q_Criterio;
   db::TDataSource DS_Criterio;
   db::TQuery QryTeste;
-  ui::TPanel* ToolBar1;
+  ui::TToolBar* ToolBar1;
   ui::TSpeedButton* B_OK;
   ui::TSpeedButton* B_Cancela;
-  ui::TPanel* DBCtrlGrid1;
+  ui::TDBCtrlGrid* DBCtrlGrid1;
   ui::TDBComboBox* DBComboBox3;
   ui::TDBComboBox* DBComboBox1;
   ui::TDBComboBox* DBComboBox2;

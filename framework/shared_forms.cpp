@@ -2,14 +2,11 @@
 #include "framework/error_form.h"
 #include "spine/library.h"
 #include "spine/unit_init.h"
-#ifdef FRAMEWORK_HAS_GRIDS
 #include "framework/lookups.h"
-#endif
 
 SPINE_UNIT_INITIALIZATION(framework_shared_forms) {
   using namespace framework;
   using spine::SharedForm;
-#ifdef FRAMEWORK_HAS_GRIDS
   spine::RegisterSharedForm(
       SharedForm::PesquisaGlobal,
       [](ui::TComponent* owner) { F_PesquisaGlobal = ui::CreateForm<TF_PesquisaGlobal>(owner); },
@@ -26,7 +23,6 @@ SPINE_UNIT_INITIALIZATION(framework_shared_forms) {
       SharedForm::PesquisaGlobal5Report,
       [](ui::TComponent* owner) { F_PesquisaGlobal5Report = ui::CreateForm<TF_PesquisaGlobal5Report>(owner); },
       [] { ui::FreeAndNil(F_PesquisaGlobal5Report); });
-#endif
   spine::RegisterSharedForm(
       SharedForm::Erro, [](ui::TComponent* owner) { F_Erro = ui::CreateForm<TF_Erro>(owner); },
       [] { ui::FreeAndNil(F_Erro); });

@@ -4,6 +4,9 @@
 
 #include "fixture.h"
 #include "framework/base_forms.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbgrids.h"
 
 namespace {
 
@@ -99,6 +102,35 @@ TEST_F(QueryOrdering, EnterMovesOnExceptInAMemoAndEscClosesThroughTheCloseButton
   });
   EXPECT_EQ(f->ShowModal(), ui::mrCancel);
   EXPECT_EQ(f->log, Lines{"descendant B_SairClick"});
+  ui::TComponent::Free(f);
+}
+
+TEST_F(QueryOrdering, EnterInAStandardGridMovesItsColumnAndLeavesAGridLibraryGrid) {
+  Exec("INSERT INTO VELKA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'ALFA')");
+  auto* f = ui::CreateForm<PlainForm>(nullptr);
+  spine::SharedQuery q("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA");
+  db::TDataSource ds;
+  ds.SetDataSet(&q);
+  auto* grid = ui::Make<ui::TDBGrid>(f, "Grid", f);
+  grid->SetDataSource(&ds);
+  grid->OnTitleClick = [f](ui::TColumn* c) { f->CliqueTitulo(c); };
+  auto* library = ui::Make<ui::TcxGrid>(f, "Library", f);
+  q.Open();
+  f->Show();
+  ui.Focus(*grid);
+  ASSERT_EQ(grid->SelectedIndex(), 0);
+  ui.Enter();
+  EXPECT_EQ(ui.FocusedName(), "Grid");
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+  ui.Enter();
+  EXPECT_EQ(grid->SelectedIndex(), 0) << "from the last column back to the first";
+  ui.Focus(*library);
+  ui.Enter();
+  EXPECT_EQ(ui.FocusedName(), "A") << "a grid of the grid library is left";
+
+  grid->UserClickTitle(grid->Columns(1));
+  EXPECT_EQ(q.SQL().Lines().back(), "ORDER BY \"RAZAO_SOCIAL\"");
+  EXPECT_EQ(q.FieldByName("RAZAO_SOCIAL").AsString(), "ALFA");
   ui::TComponent::Free(f);
 }
 
