@@ -8,6 +8,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "framework/listagem5.h"
+#include "platform/db/clientdataset.h"
+#include "platform/db/field.h"
 #include "platform/report/engine.h"
 #include "platform/report/qt_paint.h"
 #include "platform/report/render.h"
@@ -100,6 +103,62 @@ void BM_ListingToPdf(benchmark::State& state) {
   std::filesystem::remove(barePath);
 }
 BENCHMARK(BM_ListingToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The list form's listing: TF_Listagem5 built from grid columns over a dataset of 1,000 rows (the
+// rows read through the fields' display texts), against the same pages through the bare writer.
+void BM_GridListingToPdf(benchmark::State& state) {
+  EnsureReportToolkit();
+  db::TClientDataSet data;
+  const char* fields[] = {"NUMERO", "CLIENTE", "EMISSAO", "PESO", "VALOR"};
+  data.FieldDefs().Add("NUMERO", db::ftInteger);
+  data.FieldDefs().Add("CLIENTE", db::ftString, 60);
+  data.FieldDefs().Add("EMISSAO", db::ftDate);
+  data.FieldDefs().Add("PESO", db::ftFloat);
+  data.FieldDefs().Add("VALOR", db::ftFloat);
+  data.CreateDataSet();
+  data.FieldByName("PESO").SetDisplayFormat("###,###,##0.000");
+  data.FieldByName("VALOR").SetDisplayFormat("#,##0.00");
+  for (int i = 1; i <= 1000; ++i) {
+    data.Append();
+    data.FieldByName("NUMERO").SetAsInteger(i);
+    data.FieldByName("CLIENTE").SetAsString("Frigorífico Cliente " + std::to_string(i % 97));
+    data.FieldByName("EMISSAO").SetAsDateTime(45000 + i % 60);
+    data.FieldByName("PESO").SetAsFloat(i * 12.75);
+    data.FieldByName("VALOR").SetAsFloat(i * 103.4);
+    data.Post();
+  }
+  std::vector<framework::TColunaListagem> columns;
+  const int widths[] = {70, 300, 90, 110, 110};
+  for (int i = 0; i < 5; ++i) columns.push_back({fields[i], widths[i], fields[i]});
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string enginePath = (dir / ("bench_grid_" + std::to_string(getpid()) + ".pdf")).string();
+  const std::string barePath = (dir / ("bench_grid_bare_" + std::to_string(getpid()) + ".pdf")).string();
+  double engineSeconds = 0, bareSeconds = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    framework::TF_Listagem5 listing(nullptr);
+    listing.CriaRelatorio(&data, columns, framework::TOrigemListagem::olDBGrid);
+    listing.SetTitulo("Listagem Pedidos");
+    auto doc = listing.Prepare();
+    WritePdf(*doc, enginePath);
+    auto t1 = std::chrono::steady_clock::now();
+    BarePdf(*doc, barePath);
+    auto t2 = std::chrono::steady_clock::now();
+    engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    pages = doc->PageCount();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["pages"] = pages;
+  state.counters["pages_per_s"] = pages * n / engineSeconds;
+  state.counters["bare_pages_per_s"] = pages * n / bareSeconds;
+  state.counters["ratio_vs_bare"] = engineSeconds / bareSeconds;
+  std::filesystem::remove(enginePath);
+  std::filesystem::remove(barePath);
+}
+BENCHMARK(BM_GridListingToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
