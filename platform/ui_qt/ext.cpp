@@ -776,6 +776,12 @@ bool ExtChanged(TComponent& c, Change what) {
 
 void ExtFormShown(TCustomForm& form) { FindTimers(form); }
 
+void ExtStop() {
+  for (auto& [t, q] : Timers())
+    if (q) q->deleteLater();
+  Timers().clear();
+}
+
 void ExtRefresh() {
   // Datasets change under the grids without telling them: every user event may have moved rows.
   if (!QCoreApplication::instance()) return;

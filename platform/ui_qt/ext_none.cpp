@@ -7,6 +7,7 @@ bool SyncExtWidget(ui::TControl&, QWidget*) { return false; }
 bool ExtChanged(ui::TComponent&, ui::Change) { return false; }
 void ExtFormShown(ui::TCustomForm&) {}
 void ExtRefresh() {}
+void ExtStop() {}
 bool DumpExtWidget(std::string&, const ui::TControl&, QWidget*) { return false; }
 bool LayoutExtChildren(const ui::TWinControl&, QWidget*) { return false; }
 }  // namespace ui_qt

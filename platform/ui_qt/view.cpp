@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -165,6 +166,7 @@ void View::Uninstall() {
   SetClipboard(oldClipboard_);
   SetDesktop(oldDesktop_);
   InstallReportServices(false);
+  ExtStop();
   for (auto& m : modals_) m.loop->quit();
   std::vector<QPointer<QWidget>> windows;
   for (auto& [c, w] : widgets)
@@ -334,7 +336,10 @@ void View::WriteBackFormSize(TCustomForm& form) {
   QSize client = win->client->size();
   if (client.width() == form.Width() && client.height() == form.Height()) return;
   ++syncing_;
-  Guarded(&form, [&] { form.SetBounds(form.Left(), form.Top(), client.width(), client.height()); });
+  Guarded(&form, [&] {
+    form.SetBounds(form.Left(), form.Top(), client.width(), client.height());
+    if (form.OnResize && form.Live()) form.OnResize(&form);
+  });
   --syncing_;
 }
 
@@ -608,6 +613,7 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::ContextMenu:
+    case QEvent::InputMethod:
     case QEvent::Resize: break;
     default: return false;
   }
@@ -649,6 +655,15 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::ContextMenu: return ContextMenu(*control, static_cast<QContextMenuEvent*>(event)->globalPos());
+    case QEvent::InputMethod: {
+      // Composed characters (dead keys, input methods) arrive as text: typed into the model too.
+      QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+      if (!text.isEmpty()) {
+        input::Type(*form, FromQ(text));
+        UserEventDone();
+      }
+      return true;
+    }
     default: break;
   }
 

@@ -89,6 +89,8 @@ bool ExtChanged(ui::TComponent& component, ui::Change what);
 void ExtFormShown(ui::TCustomForm& form);
 // After each user event: grids re-read what they show.
 void ExtRefresh();
+// The view goes: its timers stop.
+void ExtStop();
 // The lines of a grid (or other compound control) for DumpText; false when not one.
 bool DumpExtWidget(std::string& out, const ui::TControl& control, QWidget* widget);
 // Layout of the children of special containers (tool bars, page controls); false when not one.

@@ -106,6 +106,10 @@ struct GridForm : TForm {
     data.Open();
     View->DataController().FullExpand();
     Localiza->OnClick = [this](TComponent*) { ++localiza; };
+    Timer = Make<TTimer>(this, "Timer1");
+    Timer->SetEnabled(false);
+    Timer->SetInterval(5);
+    Timer->OnTimer = [this](TComponent*) { ++ticks; };
   }
   TToolBar* Bar;
   TToolButton *Localiza, *Imprimir;
@@ -117,7 +121,8 @@ struct GridForm : TForm {
   TcxGridDBBandedColumn *Familia, *Linha, *Produto, *Peso;
   Table data;
   db::TDataSource source;
-  int canFocus = 0, localiza = 0;
+  TTimer* Timer;
+  int canFocus = 0, localiza = 0, ticks = 0;
 };
 
 // The lines of the dump that belong to the grid.
@@ -223,6 +228,18 @@ TEST_F(QtGrid, ClicksAndKeysOnTheGridReachTheModel) {
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
   EXPECT_EQ(f->Pages->ActivePage(), f->Outros);
   EXPECT_TRUE(WidgetFor(f->Lb)->isVisibleTo(WidgetFor(f)));
+}
+
+TEST_F(QtGrid, ATimerOfAShownFormRunsWhileEnabled) {
+  QTest::qWait(30);
+  EXPECT_EQ(f->ticks, 0) << "disabled";
+  f->Timer->SetEnabled(true);
+  for (int i = 0; i < 100 && f->ticks < 2; ++i) QTest::qWait(5);
+  EXPECT_GE(f->ticks, 2);
+  f->Timer->SetEnabled(false);
+  int ticks = f->ticks;
+  QTest::qWait(30);
+  EXPECT_EQ(f->ticks, ticks);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -240,6 +241,11 @@ TEST_F(QtView, ClicksAndKeysOnTheWidgetsReachTheModelsHandlers) {
   QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
   QTest::sendKeyEvent(QTest::Click, KeyTarget(), Qt::Key_Ccedilla, QStringLiteral("ç"), Qt::NoModifier);
   EXPECT_EQ(f->EdNome->Text(), "Avç") << "a character without a key code of its own";
+  QInputMethodEvent composed;
+  composed.setCommitString(QStringLiteral("ã"));
+  QApplication::sendEvent(KeyTarget(), &composed);
+  EXPECT_EQ(f->EdNome->Text(), "Avçã") << "a character composed by the input method";
+  f->log.pop_back();
 
   QTest::mouseClick(WidgetFor(f->Salvar), Qt::LeftButton);
   QTest::mouseClick(WidgetFor(f->Localiza), Qt::LeftButton);
