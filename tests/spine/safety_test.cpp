@@ -179,4 +179,14 @@ TEST_F(ScratchDir, GridLocalizerPicksTheSecondLanguageOrTheLast) {
   }
 }
 
+TEST(GridLocalizer, TheFileBesideTheHostSelectsPortuguese) {
+  GridLocalizer loc;
+  loc.LoadFromFile(HOST_TRANSLATION_FILE);
+  ASSERT_EQ(loc.Languages().size(), 2u);
+  loc.SetLanguageIndex(1);
+  loc.SetActive(true);
+  EXPECT_EQ(loc.Languages()[1], "Português (Brasil)");
+  EXPECT_EQ(loc.Text("cxSGridNoDataInfo", "<No data to display>"), "<Nenhum registro para exibir>");
+}
+
 }  // namespace
