@@ -63,6 +63,20 @@ TcxStyle* TcxStyleRepository::CreateStyle(std::string name) {
   return Make<TcxStyle>(Owner() ? Owner() : this, std::move(name));
 }
 
+void TcxHintStyleController::ShowHint(int x, int y, std::string text) {
+  showing_ = true;
+  x_ = x;
+  y_ = y;
+  text_ = std::move(text);
+  Changed(Change::Hint);
+}
+void TcxHintStyleController::HideHint() {
+  if (!showing_) return;
+  showing_ = false;
+  text_.clear();
+  Changed(Change::Hint);
+}
+
 // ---- the view's private state ----------------------------------------------------------------------
 struct TcxGridTableView::Impl {
   struct Link : db::TDataLink {
@@ -1380,6 +1394,63 @@ std::vector<TGridDisplayRow> TcxGridTableView::DisplayRows() const {
   return out;
 }
 
+// ---- geometry ------------------------------------------------------------------------------------
+TcxGridHitTest TcxGridTableView::GetHitTest(int x, int y) const {
+  TcxGridHitTest hit;
+  if (x < 0 || y < 0) return hit;
+  TcxGridColumn* column = nullptr;
+  int left = 0;
+  for (TcxGridColumn* c : VisibleColumns()) {
+    if (x >= left && x < left + c->Width()) {
+      column = c;
+      break;
+    }
+    left += c->Width();
+  }
+  int top = OptionsView.Header ? kcxGridHeaderHeight : 0;
+  if (y < top) {
+    if (column) {
+      hit.kind = TcxGridHitTest::htHeader;
+      hit.Column = column;
+    }
+    return hit;
+  }
+  int index = std::max(0, Controller().TopRowIndex()) + (y - top) / kcxGridRowHeight;
+  TcxCustomGridRow* row = ViewData().Rows(index);
+  if (!row) return hit;
+  hit.Row = row;
+  if (!row->IsData()) hit.kind = TcxGridHitTest::htGroupRow;
+  else if (column) {
+    hit.kind = TcxGridHitTest::htCell;
+    hit.Column = column;
+  }
+  return hit;
+}
+
+bool TcxGridTableView::CellOrigin(int rowIndex, const TcxGridColumn* column, int& x, int& y) const {
+  int top = std::max(0, Controller().TopRowIndex());
+  if (rowIndex < top || rowIndex >= ViewData().RowCount()) return false;
+  x = 0;
+  bool found = false;
+  for (TcxGridColumn* c : VisibleColumns()) {
+    if (c == column) {
+      found = true;
+      break;
+    }
+    x += c->Width();
+  }
+  if (!found) return false;
+  y = (OptionsView.Header ? kcxGridHeaderHeight : 0) + (rowIndex - top) * kcxGridRowHeight;
+  return true;
+}
+
+void TcxGridTableView::UserMouseMove(int x, int y, TShiftState shift) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+void TcxGridTableView::UserMouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
 // ---- the user's actions --------------------------------------------------------------------------
 void TcxGridTableView::UserClickCell(int rowIndex, TcxGridColumn* column) {
   TcxCustomGridRow* row = ViewData().Rows(rowIndex);
@@ -1399,7 +1470,8 @@ void TcxGridTableView::UserClickCell(int rowIndex, TcxGridColumn* column) {
     if (!f || f->ReadOnly() || !d_->link.Edit()) return;
     bool checked = SameAsText(f->Value(), p.ValueChecked);
     f->SetValue(checked ? p.ValueUnchecked : p.ValueChecked);
-    if (p.ImmediatePost) DataController().DataSet()->Post();
+    if (p.OnEditValueChanged) p.OnEditValueChanged(column);
+    if (p.ImmediatePost && DataController().DataSet()->State() != db::dsBrowse) DataController().DataSet()->Post();
   } else if (p.Kind == TcxPropertiesKind::pkHyperLink && p.SingleClick && p.OnStartClick) {
     p.OnStartClick(column);
   }
@@ -1417,6 +1489,11 @@ void TcxGridTableView::UserDblClickRow(int rowIndex) {
       col->Properties().OnStartClick) {
     col->Properties().OnStartClick(col);
     return;
+  }
+  if (OnCellDblClick) {
+    bool handled = false;
+    OnCellDblClick(this, row, col, handled);
+    if (handled) return;
   }
   if (OnDblClick) OnDblClick(this);
 }

@@ -104,6 +104,8 @@ struct TcxColumnProperties {
   core::Variant ValueUnchecked = core::Variant("0");
   TcxCheckBoxNullValueShowingStyle NullStyle = TcxCheckBoxNullValueShowingStyle::nssGrayedChecked;
   bool ImmediatePost = false;  // a toggle posts the row at once
+  // After the user changed the value in the cell (the row in edit, before an immediate post).
+  TNotifyEvent OnEditValueChanged;
   // Hyperlink: OnStartClick runs on a click into the cell (SingleClick) or a double click.
   bool SingleClick = false;
   TNotifyEvent OnStartClick;
@@ -373,6 +375,36 @@ struct TcxGridOptionsCustomize {
   bool ColumnHidingOnGrouping = true;  // a grouped column is not shown among the columns
 };
 
+// ---- hit tests and hints ---------------------------------------------------------------------------
+// Where a point of the view lies. The model's geometry: a header line (when shown), then one line
+// per row from the top row; columns side by side by their widths in display order. The Qt view
+// uses the same geometry, so handlers that ask the hit test of a mouse position agree with it.
+struct TcxGridHitTest {
+  enum Kind { htNone, htHeader, htCell, htGroupRow };
+  Kind kind = htNone;
+  TcxCustomGridRow* Row = nullptr;
+  TcxGridColumn* Column = nullptr;
+};
+constexpr int kcxGridHeaderHeight = 19;
+constexpr int kcxGridRowHeight = 18;
+
+// Shows a hint text at a position on behalf of a control (the view draws it).
+class TcxHintStyleController : public TComponent {
+ public:
+  explicit TcxHintStyleController(TComponent* owner) : TComponent(owner) {}
+  void ShowHint(int x, int y, std::string text);
+  void HideHint();
+  bool HintShowing() const { return showing_; }
+  const std::string& HintText() const { return text_; }
+  int HintX() const { return x_; }
+  int HintY() const { return y_; }
+
+ private:
+  bool showing_ = false;
+  std::string text_;
+  int x_ = 0, y_ = 0;
+};
+
 // ---- views ---------------------------------------------------------------------------------------
 using TcxCanFocusRecordEvent = std::function<void(TcxGridTableView* Sender, TcxCustomGridRow* Record, bool& Allow)>;
 using TcxFocusedRecordChangedEvent =
@@ -558,10 +590,18 @@ class TcxGridTableView : public TComponent {
   TcxCustomDrawCellEvent OnCustomDrawCell;
   TcxColumnHeaderClickEvent OnColumnHeaderClick;
   TcxCellClickEvent OnCellClick;
+  // A double click on a cell (the focused column); when it handles it, OnDblClick does not run.
+  TcxCellClickEvent OnCellDblClick;
   TNotifyEvent OnDblClick;
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
+  TMouseMoveEvent OnMouseMove;  // Sender: the view; X, Y in the view's geometry
+  TNotifyEvent OnMouseLeave;
+
+  TcxGridHitTest GetHitTest(int x, int y) const;
+  // The point where a cell begins (for tests and hints): left and top of the cell.
+  bool CellOrigin(int rowIndex, const TcxGridColumn* column, int& x, int& y) const;
 
   // ---- what is shown -------------------------------------------------------------------------
   // Runs the content-style and custom-draw callbacks for one cell (row index, column index).
@@ -580,6 +620,8 @@ class TcxGridTableView : public TComponent {
   // descending), which replaces the sorting by the other columns.
   void UserClickHeader(TcxGridColumn* column);
   void UserToggleGroup(int rowIndex);
+  void UserMouseMove(int x, int y, TShiftState shift = ssNone);
+  void UserMouseLeave();
   // Keys while the grid has the focus: Up, Down, PgUp, PgDn, Home and End (Ctrl) move the focus,
   // Left/Right and "+"/"-" collapse/expand a focused group row, Space toggles a check-box cell.
   void DefaultKeyDown(Word key, TShiftState shift);

@@ -167,6 +167,16 @@ bool ToggleGroup(TcxGridTableView& view, int rowIndex) {
 bool ClickColumnHeader(TcxGridTableView& view, TcxGridColumn& column) {
   return IntoGrid(view.Control(), [&] { view.UserClickHeader(&column); });
 }
+bool MouseMove(TcxGridTableView& view, int x, int y) {
+  TcxGrid* grid = view.Control();
+  if (!grid || !Reachable(*grid)) return false;
+  return RunEvent(&view, [&] { view.UserMouseMove(x, y); });
+}
+bool MouseLeave(TcxGridTableView& view) {
+  TcxGrid* grid = view.Control();
+  if (!grid || !Reachable(*grid)) return false;
+  return RunEvent(&view, [&] { view.UserMouseLeave(); });
+}
 bool ClickCell(TCustomDBGrid& grid, int row, TColumn* column) {
   return IntoGrid(&grid, [&] { grid.UserClickCell(row, column); });
 }

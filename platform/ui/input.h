@@ -55,6 +55,9 @@ bool ClickCell(TcxGridTableView& view, int rowIndex, TcxGridColumn* column);
 bool DblClickRow(TcxGridTableView& view, int rowIndex);
 bool ToggleGroup(TcxGridTableView& view, int rowIndex);
 bool ClickColumnHeader(TcxGridTableView& view, TcxGridColumn& column);
+// The mouse over the view (in the view's geometry, see TcxGridHitTest) and leaving it.
+bool MouseMove(TcxGridTableView& view, int x, int y);
+bool MouseLeave(TcxGridTableView& view);
 // The standard data grid: rows are dataset rows.
 bool ClickCell(TCustomDBGrid& grid, int row, TColumn* column);
 bool ClickTitle(TCustomDBGrid& grid, TColumn& column);

@@ -386,6 +386,59 @@ TEST_F(CxGrid, TheGridsOwnFilterLeavesRowsAndSummariesOutButNotTheDataSet) {
   EXPECT_EQ(dc.FilteredRecordIndexes().size(), 5u);
 }
 
+TEST_F(CxGrid, TheHitTestOfAMousePositionNamesTheCellAHintHandlerUses) {
+  for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
+  auto* hints = Make<TcxHintStyleController>(f, "cxHintStyleController1");
+  int hinted = -1;
+  view->OnMouseMove = [&](TComponent*, TShiftState, int x, int y) {
+    TcxGridHitTest hit = view->GetHitTest(x, y);
+    if (hit.kind == TcxGridHitTest::htCell && hit.Column == f->Peso) {
+      if (hit.Row->RecordIndex() != hinted) {
+        hints->ShowHint(x, y, "Peso do produto");
+        hinted = hit.Row->RecordIndex();
+      }
+    } else {
+      hints->HideHint();
+      hinted = -1;
+    }
+  };
+  int x = 0, y = 0;
+  ASSERT_TRUE(view->CellOrigin(2, f->Peso, x, y));
+  EXPECT_EQ(view->GetHitTest(x + 1, y + 1).Row, view->ViewData().Rows(2));
+  EXPECT_EQ(view->GetHitTest(x + 1, 2).kind, TcxGridHitTest::htHeader);
+  input::MouseMove(*view, x + 3, y + 3);
+  EXPECT_TRUE(hints->HintShowing());
+  EXPECT_EQ(hints->HintX(), x + 3);
+  EXPECT_EQ(hinted, view->ViewData().Rows(2)->RecordIndex());
+  ASSERT_TRUE(view->CellOrigin(2, f->Produto, x, y));
+  input::MouseMove(*view, x + 3, y + 3);
+  EXPECT_FALSE(hints->HintShowing());
+}
+
+TEST_F(CxGrid, EditValueChangedRunsWithTheRowInEditBeforeTheImmediatePost) {
+  view->DataController().FullExpand();
+  std::vector<std::string> log;
+  f->data.BeforeEdit = [&](db::TDataSet&) { log.push_back("edit"); };
+  f->data.BeforePost = [&](db::TDataSet&) { log.push_back("post"); };
+  f->Ativo->Properties().OnEditValueChanged = [&](TComponent*) {
+    log.push_back("changed " + f->data.FieldByName("ATIVO").AsString());
+  };
+  input::ClickCell(*view, RowOf("PICANHA") + 1, f->Ativo);
+  EXPECT_EQ(log, (std::vector<std::string>{"edit", "changed 1", "post"}));
+  bool handled = true;
+  int cellDbl = 0, dbl = 0;
+  view->OnCellDblClick = [&](TcxGridTableView*, TcxCustomGridRow*, TcxGridColumn*, bool& h) {
+    ++cellDbl;
+    h = handled;
+  };
+  view->OnDblClick = [&](TComponent*) { ++dbl; };
+  input::DblClickRow(*view, RowOf("PICANHA") + 1);
+  handled = false;
+  input::DblClickRow(*view, RowOf("PICANHA") + 1);
+  EXPECT_EQ(cellDbl, 2);
+  EXPECT_EQ(dbl, 1);
+}
+
 TEST_F(CxGrid, HyperlinkCellsStartOnASingleClickAndDoubleClicksOpenGroups) {
   for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
   auto& link = f->Produto->Properties();
