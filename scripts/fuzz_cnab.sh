@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the CNAB return-file readers for a bounded time (libFuzzer, clang from Debian).
+# Fuzzes the CNAB return-file readers for a bounded time (libFuzzer, clang from Debian), then, for a
+# quarter of that time, the record writer's text fitting against FormatarTexto.
 #   scripts/fuzz_cnab.sh [seconds]      (default 60; FUZZ_JOBS=n runs n workers)
 # Not part of CI's test run. A crash, a hang (over 10 s for one input) or memory over 1 GB stops
 # the run with the input saved under build/slips-fuzz/artifacts/.
@@ -19,7 +20,7 @@ fi
 BUILD=build/slips-fuzz
 cmake -S bank_slips/fuzz -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j3 --target fuzz_retorno >/dev/null
+cmake --build "$BUILD" -j3 --target fuzz_retorno fuzz_campos >/dev/null
 
 # Seeds: one valid return of each layout, so that the first minutes go to the records.
 CORPUS="$BUILD/corpus"
@@ -57,3 +58,6 @@ if [ "${FUZZ_JOBS:-1}" -gt 1 ]; then PARALLEL=(-jobs="$FUZZ_JOBS" -workers="$FUZ
 cd "$BUILD"
 ./fuzz_retorno -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=1024 -max_len=16384 \
   "${PARALLEL[@]}" -print_final_stats=1 -artifact_prefix=artifacts/ corpus
+mkdir -p corpus_campos
+./fuzz_campos -max_total_time="$(( (SECONDS_TO_RUN + 3) / 4 ))" -timeout=10 -rss_limit_mb=1024 -max_len=1024 \
+  "${PARALLEL[@]}" -print_final_stats=1 -artifact_prefix=artifacts/ corpus_campos
