@@ -5,6 +5,8 @@
 #include "platform/ui/extctrls.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
+#include "spine/library.h"
+#include "spine/unit_init.h"
 
 namespace framework {
 
@@ -141,6 +143,16 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow(ui::TObject* Sender) { T
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(ui::TObject*) {
   if (Reports().printInconsistencies) Reports().printInconsistencies(*this);
+}
+
+// Built at the library's start-up, freed at its exit; DBSync makes Translate the error handler.
+SPINE_UNIT_INITIALIZATION(framework_error_form) {
+  spine::RegisterSharedForm(
+      spine::SharedForm::Erro, [](ui::TComponent* owner) { F_Erro = ui::CreateForm<TF_Erro>(owner); },
+      [] { ui::FreeAndNil(F_Erro); });
+  spine::RegisterErrorTranslator([](ui::TObject* sender, const std::exception& e) {
+    if (F_Erro) F_Erro->Translate(sender, e);
+  });
 }
 
 }  // namespace framework

@@ -4,6 +4,8 @@
 #include "platform/ui/application.h"
 #include "spine/identifiers.h"
 #include "spine/shared_query.h"
+#include "spine/library.h"
+#include "spine/unit_init.h"
 
 namespace framework {
 
@@ -487,5 +489,26 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(ui::TComponent* owner) : TF_PesquisaGloba
 }
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(ui::TComponent* owner) : TF_PesquisaGlobal5(owner) { SetName("F_PesquisaGlobal"); }
+
+// One instance of each lives from the library's start-up to its exit.
+SPINE_UNIT_INITIALIZATION(framework_lookups) {
+  using spine::SharedForm;
+  spine::RegisterSharedForm(
+      SharedForm::PesquisaGlobal,
+      [](ui::TComponent* owner) { F_PesquisaGlobal = ui::CreateForm<TF_PesquisaGlobal>(owner); },
+      [] { ui::FreeAndNil(F_PesquisaGlobal); });
+  spine::RegisterSharedForm(
+      SharedForm::PesquisaGlobal2,
+      [](ui::TComponent* owner) { F_PesquisaGlobal2 = ui::CreateForm<TF_PesquisaGlobal2>(owner); },
+      [] { ui::FreeAndNil(F_PesquisaGlobal2); });
+  spine::RegisterSharedForm(
+      SharedForm::PesquisaGlobal5,
+      [](ui::TComponent* owner) { F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(owner); },
+      [] { ui::FreeAndNil(F_PesquisaGlobal5); });
+  spine::RegisterSharedForm(
+      SharedForm::PesquisaGlobal5Report,
+      [](ui::TComponent* owner) { F_PesquisaGlobal5Report = ui::CreateForm<TF_PesquisaGlobal5Report>(owner); },
+      [] { ui::FreeAndNil(F_PesquisaGlobal5Report); });
+}
 
 }  // namespace framework

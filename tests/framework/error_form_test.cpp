@@ -116,3 +116,32 @@ TEST_F(AccountingError, TheCleanUpRunsAlsoWhenShowingTheListFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library's start-up builds the shared forms of this unit, DBSync makes the error form the
+// application's handler, and LibExit frees them again.
+TEST(SharedForms, StartUpHandlerAndExit) {
+  erpdb::Settings cfg = erpdb::DefaultSettings();
+  auto database = erpdb::CreateFreshDatabase(cfg);
+  auto session = database->Connect(cfg.user, cfg.password);
+  ui::testing::TestDriver ui;
+  spine::LibraryStartup();
+  ASSERT_NE(framework::F_Erro, nullptr);
+  EXPECT_EQ(framework::F_Erro->Owner(), &ui::Application());
+  spine::LibrarySync(session.get());
+  std::string shown;
+  ui.ExpectModal("TF_Erro", [&](ui::TCustomForm&) {
+    shown = framework::F_Erro->Memo1->Text();
+    ui.Enter();
+  });
+  ui::Application().Run(nullptr, [] { throw core::Exception("ORA-20001: Pedido bloqueado"); });
+  ui::Application().Run(nullptr, [] { throw core::EAbort(); });
+  EXPECT_EQ(shown, "Pedido bloqueado");
+  EXPECT_EQ(ui.ModalLog(), std::vector<std::string>{"TF_Erro"}) << "the silent abort shows nothing";
+  spine::LibraryExit();
+  EXPECT_EQ(framework::F_Erro, nullptr);
+  ui::Application().OnException = nullptr;
+}
+
+}  // namespace
