@@ -322,7 +322,12 @@ struct TcxGridTableView::Impl {
     }
     ClampTop();
     Notify(Change::Rows);
+    // The old row objects are gone: handlers learn of a new focused row with no previous one.
+    bool moved = reopened ? focused != nullptr
+                          : (hadFocus != (focused != nullptr)) ||
+                                (focused && (IdOf(focused) < focusId || focusId < IdOf(focused)));
     if (focused != oldFocus || reopened) Notify(Change::FocusedRow);
+    if (moved && v->OnFocusedRecordChanged) v->OnFocusedRecordChanged(v, nullptr, focused);
   }
 
   void Build(int n) {
@@ -408,7 +413,9 @@ struct TcxGridTableView::Impl {
     RebuildList();
     selected.erase(std::remove_if(selected.begin(), selected.end(), [](TcxCustomGridRow* r) { return r->Index() < 0; }),
                    selected.end());
+    TcxCustomGridRow* prev = nullptr;
     if (focused && focused->Index() < 0) {
+      prev = focused;
       TcxCustomGridRow* r = focused;
       while (r && r->Index() < 0) r = r->parent_;
       focused = r;
@@ -417,6 +424,7 @@ struct TcxGridTableView::Impl {
     }
     ClampTop();
     Notify(Change::Rows);
+    if (prev && v->OnFocusedRecordChanged) v->OnFocusedRecordChanged(v, prev, focused);
   }
 
   void MakeVisible(TcxCustomGridRow* row) {

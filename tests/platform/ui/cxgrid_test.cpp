@@ -183,6 +183,13 @@ TEST_F(CxGrid, CanFocusRecordAsksForChangesThroughTheViewOnly) {
   allow = false;
   input::ClickRow(*view, 0);
   EXPECT_EQ(view->Controller().FocusedRowIndex(), 1) << "refused";
+  // The focused-record event follows every move of the focus, also a re-open's.
+  int focusChanges = 0;
+  view->OnFocusedRecordChanged = [&](TcxGridTableView*, TcxCustomGridRow*, TcxCustomGridRow*) { ++focusChanges; };
+  f->data.Close();
+  f->data.Open();
+  EXPECT_EQ(focusChanges, 1);
+  EXPECT_EQ(view->Controller().FocusedRowIndex(), 0);
   asked.clear();
   f->data.Locate("CODIGO", Variant(2));
   EXPECT_TRUE(asked.empty()) << "following the dataset asks nothing";
