@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -297,7 +298,21 @@ void View::ShowWindow(TCustomForm& form) {
   }
 
   QRect screen = app->primaryScreen() ? app->primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  QSize size(form.Width() > 0 ? form.Width() : 640, (form.Height() > 0 ? form.Height() : 480) + win->MenuHeight());
+  // A form built without a size is as large as its placed controls need (640x480 when they are
+  // aligned and so have no size of their own).
+  QSize content(640, 480);
+  bool aligned = false;
+  int right = 0, bottom = 0;
+  for (TControl* c : form.ControlList()) {
+    aligned = aligned || c->Align() != TAlign::alNone;
+    if (QWidget* w = WidgetFor(c); w && c->Visible()) {
+      right = std::max(right, w->geometry().right() + 1);
+      bottom = std::max(bottom, w->geometry().bottom() + 1);
+    }
+  }
+  if (!aligned && right > 0) content = QSize(std::max(200, right + 12), std::max(80, bottom + 12));
+  QSize size(form.Width() > 0 ? form.Width() : content.width(),
+             (form.Height() > 0 ? form.Height() : content.height()) + win->MenuHeight());
   bool maximised = form.WindowState() == TWindowState::wsMaximized;
   if (maximised) size = CaptureMode() ? QSize(options.captureWidth, options.captureHeight) : screen.size();
   win->resize(size);

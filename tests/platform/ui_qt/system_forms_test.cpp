@@ -1,0 +1,101 @@
+// The system's own forms in real windows, offscreen, driven by Qt events only: the error form and
+// the lookup dialog, each shown modally by the code that uses it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "erpdb/erpdb.h"
+#include "framework/error_form.h"
+#include "framework/lookups.h"
+#include "platform/db/database.h"
+#include "spine/data_module.h"
+#include "spine/library.h"
+#include "platform/ui_qt/view.h"
+#include "platform/ui_qt/widgets.h"
+
+namespace ui_qt {
+namespace {
+
+using namespace framework;
+
+// A fresh stand-in database behind the shared data module, as DBSync leaves it.
+class SystemForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cfg = erpdb::DefaultSettings();
+    database = erpdb::CreateFreshDatabase(cfg);
+    driver = erpdb::MakeDriver();
+    db::TDatabase::SetDefaultDriver(driver.get());
+    session = database->Connect(cfg.user, cfg.password);
+    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
+    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
+    spine::DataModule_Library = module;
+    module->Database1.SetHandle(session.get());
+    Install();
+  }
+  void TearDown() override {
+    Uninstall();
+    spine::DataModule_Library = nullptr;
+    ui::TComponent::Free(module);
+    db::TDatabase::SetDefaultDriver(nullptr);
+  }
+  // Runs `script` once the modal window of `form` is up.
+  void WhenShown(ui::TCustomForm* form, std::function<void(QWidget* window)> script) {
+    QTimer::singleShot(0, [form, script] {
+      QWidget* window = WidgetFor(form);
+      ASSERT_NE(window, nullptr);
+      ASSERT_TRUE(window->isVisible());
+      script(window);
+    });
+  }
+
+  erpdb::Settings cfg;
+  std::shared_ptr<oracle::StandInDatabase> database;
+  std::unique_ptr<oracle::StandInDriver> driver;
+  std::unique_ptr<oracle::StandInSession> session;
+  spine::TDataModule_Library* module = nullptr;
+};
+
+TEST_F(SystemForms, TheErrorFormShowsTheTranslationAndEnterClosesIt) {
+  F_Erro = ui::CreateForm<TF_Erro>(nullptr);
+  std::string shown, focused;
+  WhenShown(F_Erro, [&](QWidget* window) {
+    shown = qobject_cast<QPlainTextEdit*>(WidgetFor(F_Erro->Memo1))->toPlainText().toStdString();
+    ui::TComponent* c = ComponentFor(window->focusWidget());
+    focused = c ? c->Name() : "";
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+  });
+  F_Erro->Translate(nullptr, core::Exception("ORA-20001: Cliente bloqueado para vendas\nORA-06512: at line 1"));
+  EXPECT_EQ(shown, "Cliente bloqueado para vendas");
+  EXPECT_EQ(focused, "Memo1");
+  EXPECT_EQ(F_Erro->ModalResult(), ui::mrOk);
+  EXPECT_FALSE(WidgetFor(F_Erro)->isVisible());
+  ui::FreeAndNil(F_Erro);
+}
+
+TEST_F(SystemForms, TheLookupDialogSearchesWhatIsTypedAndEnterChooses) {
+  session->Exec("INSERT INTO VELKA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'ALFA')");
+  session->Exec("INSERT INTO VELKA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (4, 'BETA')");
+  F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(nullptr);
+  std::string title;
+  WhenShown(F_PesquisaGlobal5, [&](QWidget* window) {
+    title = window->windowTitle().toStdString();
+    emit qobject_cast<QComboBox*>(WidgetFor(F_PesquisaGlobal5->ComboBox2))->activated(3);  // "="
+    QTest::mouseClick(WidgetFor(F_PesquisaGlobal5->Word_Search), Qt::LeftButton);
+    QTest::keyClicks(window->focusWidget(), "alfa");
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+  });
+  core::Variant v = F_PesquisaGlobal5->Open("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA", 2, 2, 3,
+                                            pgWordSearch);
+  EXPECT_EQ(v.AsString(), "ALFA");
+  EXPECT_FALSE(title.empty());
+  ui::FreeAndNil(F_PesquisaGlobal5);
+}
+
+}  // namespace
+}  // namespace ui_qt
