@@ -140,7 +140,7 @@ void TPesquisaBase::ReplaceSearchLine() {
 void TPesquisaBase::CountRows() {
   severalFound_ = false;
   int rows = Query.RecordCount();
-  if (rows == 1) {
+  if (rows == 1 && chooseSingleRow_) {
     B_OK->Click();
   } else if (rows > 1) {
     Query.First();
@@ -486,6 +486,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(ui::TComponent* owner) : TF_PesquisaGloba
   B_Localiza->SetName("B_Pesquisa");
   B_Localiza->SetCaption("&Pesquisar");
   Query.AfterOpen = nullptr;  // this variant shows every column
+  chooseSingleRow_ = false;
 }
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(ui::TComponent* owner) : TF_PesquisaGlobal5(owner) { SetName("F_PesquisaGlobal"); }

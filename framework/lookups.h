@@ -64,6 +64,7 @@ class TPesquisaBase : public TF_Global_Form5 {
   void CountRows();
   virtual ui::TWinControl* GridControl() const = 0;
   bool severalFound_ = false;
+  bool chooseSingleRow_ = true;  // a search that finds one row chooses it
 };
 
 class TF_PesquisaGlobal5 : public TPesquisaBase {
