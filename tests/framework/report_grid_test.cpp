@@ -118,11 +118,17 @@ struct PreviewRecorder : report::IPreviewWindow {
 
 TEST(GridListing, ColumnsOfEachKindOfGrid) {
   Grids g;
+  // A data grid without columns of its own shows one per visible field.
+  g.data.FieldByName("EMISSAO").SetVisible(false);
+  g.data.FieldByName("PESO").SetDisplayLabel("Peso (kg)");
+  auto* plain = ui::Make<ui::TDBGrid>(g.form, "GridCampos", g.form);
+  plain->SetDataSource(&g.source);
   struct Case {
     ui::TComponent* grid;
     std::vector<std::string> headers;
   } cases[] = {
       {g.dbgrid, {"Código", "Descrição"}},
+      {plain, {"FAMILIA", "CODIGO", "NOME", "Peso (kg)"}},
       {g.table, {"Família", "Código", "Descrição", "Peso", "Emissão"}},  // hidden columns too
       {g.banded, {"Código", "Peso"}},                                    // only what it shows
   };
