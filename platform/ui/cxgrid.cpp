@@ -343,9 +343,9 @@ struct TcxGridTableView::Impl {
       std::vector<TcxGridColumn*> keys = groups;
       keys.insert(keys.end(), sorts.begin(), sorts.end());
       const int all = RecordCount();
-      std::vector<std::vector<core::Variant>> vals(keys.size(), std::vector<core::Variant>(all));
-      for (size_t k = 0; k < keys.size(); ++k)
-        for (int r : order) vals[k][r] = Value(r, keys[k]);
+      vals.assign(keys.size(), std::vector<core::Variant>(all));
+      for (int r : order)  // record by record: the dataset keeps the last row it decoded
+        for (size_t k = 0; k < keys.size(); ++k) vals[k][r] = Value(r, keys[k]);
       std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
           int c = CompareValues(vals[k][a], vals[k][b]);
@@ -357,7 +357,10 @@ struct TcxGridTableView::Impl {
     }
     rowOfRecord.assign(RecordCount(), nullptr);
     top = BuildLevel(groups, 0, order, 0, n, nullptr);
+    vals.clear();
   }
+
+  std::vector<std::vector<core::Variant>> vals;  // while building: [grouped, then sorted column][record]
 
   std::vector<TcxCustomGridRow*> BuildLevel(const std::vector<TcxGridColumn*>& groups, size_t level,
                                              const std::vector<int>& order, int from, int to,
@@ -374,11 +377,12 @@ struct TcxGridTableView::Impl {
       return out;
     }
     TcxGridColumn* col = groups[level];
+    const auto& gv = vals[level];
     int i = from;
     while (i < to) {
-      core::Variant value = Value(order[i], col);
+      const core::Variant& value = gv[order[i]];
       int j = i + 1;
-      while (j < to && CompareValues(Value(order[j], col), value) == 0) ++j;
+      while (j < to && CompareValues(gv[order[j]], value) == 0) ++j;
       groupRows.emplace_back(new TcxGridGroupRow(v, static_cast<int>(level), col, value));
       TcxGridGroupRow* g = groupRows.back().get();
       g->parent_ = parent;
@@ -580,33 +584,63 @@ struct TcxGridTableView::Impl {
     return item.Column ? item.Column : v->FindColumnByFieldName(item.FieldName);
   }
 
+  // Several summaries over the same records in one pass (record by record: the dataset keeps
+  // the last row it decoded).
+  std::vector<core::Variant> Summaries(const std::vector<const TcxGridSummaryItem*>& items,
+                                       const std::vector<int>& records) const {
+    struct Acc {
+      db::TField* f = nullptr;
+      bool usable = false;
+      double sum = 0;
+      int64_t count = 0;
+      core::Variant best;
+    };
+    std::vector<Acc> acc(items.size());
+    std::vector<core::Variant> out(items.size());
+    if (!Open()) {
+      for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->Kind == TcxSummaryKind::skCount) out[i] = core::Variant(0);
+      return out;
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+      const TcxGridSummaryItem& item = *items[i];
+      acc[i].f = item.FieldName.empty() ? nullptr : DataSet()->FindField(item.FieldName);
+      acc[i].usable = item.FieldName.empty() ? item.Kind == TcxSummaryKind::skCount : acc[i].f != nullptr;
+    }
+    for (int r : records)
+      for (size_t i = 0; i < items.size(); ++i) {
+        Acc& a = acc[i];
+        if (!a.usable) continue;
+        const TcxSummaryKind kind = items[i]->Kind;
+        if (!a.f) {
+          ++a.count;
+          continue;
+        }
+        core::Variant value = DataSet()->RowValue(r, *a.f);
+        if (value.IsNull()) continue;
+        ++a.count;
+        if (kind == TcxSummaryKind::skSum || kind == TcxSummaryKind::skAverage) a.sum += value.AsFloat();
+        else if ((kind == TcxSummaryKind::skMin || kind == TcxSummaryKind::skMax) &&
+                 (a.best.IsNull() ||
+                  (kind == TcxSummaryKind::skMin ? CompareValues(value, a.best) < 0 : CompareValues(value, a.best) > 0)))
+          a.best = std::move(value);
+      }
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Acc& a = acc[i];
+      switch (items[i]->Kind) {
+        case TcxSummaryKind::skCount: out[i] = a.usable ? core::Variant(a.count) : core::Variant(); break;
+        case TcxSummaryKind::skSum: out[i] = a.count ? core::Variant(a.sum) : core::Variant(); break;
+        case TcxSummaryKind::skAverage: out[i] = a.count ? core::Variant(a.sum / a.count) : core::Variant(); break;
+        case TcxSummaryKind::skMin:
+        case TcxSummaryKind::skMax: out[i] = a.best; break;
+        case TcxSummaryKind::skNone: break;
+      }
+    }
+    return out;
+  }
+
   core::Variant Summary(const TcxGridSummaryItem& item, const std::vector<int>& records) const {
-    if (!Open()) return item.Kind == TcxSummaryKind::skCount ? core::Variant(0) : core::Variant();
-    db::TField* f = item.FieldName.empty() ? nullptr : DataSet()->FindField(item.FieldName);
-    if (!f && !item.FieldName.empty()) return {};
-    if (item.Kind == TcxSummaryKind::skCount) {
-      if (!f) return core::Variant(static_cast<int64_t>(records.size()));
-      int64_t n = 0;
-      for (int r : records) n += DataSet()->RowValue(r, *f).IsNull() ? 0 : 1;
-      return core::Variant(n);
-    }
-    if (!f || item.Kind == TcxSummaryKind::skNone) return {};
-    double sum = 0;
-    int count = 0;
-    core::Variant best;
-    for (int r : records) {
-      core::Variant value = DataSet()->RowValue(r, *f);
-      if (value.IsNull()) continue;
-      ++count;
-      if (item.Kind == TcxSummaryKind::skSum || item.Kind == TcxSummaryKind::skAverage) sum += value.AsFloat();
-      else if (best.IsNull() || (item.Kind == TcxSummaryKind::skMin ? CompareValues(value, best) < 0
-                                                                      : CompareValues(value, best) > 0))
-        best = value;
-    }
-    if (count == 0) return {};
-    if (item.Kind == TcxSummaryKind::skSum) return core::Variant(sum);
-    if (item.Kind == TcxSummaryKind::skAverage) return core::Variant(sum / count);
-    return best;
+    return Summaries({&item}, records).front();
   }
 
   std::string SummaryText(TcxGridSummaryItem& item, const core::Variant& value, bool footer) const {
@@ -1310,13 +1344,20 @@ std::vector<TGridDisplayRow> TcxGridTableView::DisplayRows() const {
   auto footerCells = [&](const std::vector<std::unique_ptr<TcxGridSummaryItem>>& items, const std::vector<int>& recs,
                          bool footer, bool groupFooterOnly) {
     std::vector<std::string> cells(cols.size());
+    std::vector<const TcxGridSummaryItem*> shown;
+    std::vector<size_t> where;
     for (auto& item : items) {
       if (groupFooterOnly && item->Position != TcxSummaryPosition::spFooter) continue;
-      TcxGridColumn* c = d_->ColumnOf(*item);
-      auto it = std::find(cols.begin(), cols.end(), c);
+      auto it = std::find(cols.begin(), cols.end(), d_->ColumnOf(*item));
       if (it == cols.end()) continue;
-      std::string text = d_->SummaryText(*item, d_->Summary(*item, recs), footer);
-      std::string& cell = cells[it - cols.begin()];
+      shown.push_back(item.get());
+      where.push_back(static_cast<size_t>(it - cols.begin()));
+    }
+    std::vector<core::Variant> values = d_->Summaries(shown, recs);
+    for (size_t k = 0; k < shown.size(); ++k) {
+      auto* item = const_cast<TcxGridSummaryItem*>(shown[k]);
+      std::string text = d_->SummaryText(*item, values[k], footer);
+      std::string& cell = cells[where[k]];
       cell += (cell.empty() || text.empty() ? "" : " ") + text;
     }
     return cells;
