@@ -211,6 +211,16 @@ TEST_F(DataControls, DataGridFollowsTheDataSetAndItsColumns) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"ALCATRA", "1,500", "S", ""}));
   EXPECT_TRUE(rows[0].focused);
+  // Drawing colours come back as values; untouched cells keep the grid's own (clDefault).
+  grid->OnDrawColumnCell = [&](TComponent*, TGridCanvas& canvas, int row, TColumn* column, TGridDrawState state) {
+    if (column->FieldName() == "ATIVO" && f->data.RowValue(row, f->data.FieldByName("ATIVO")).AsString() == "N")
+      canvas.Font.Color = clRed;
+    if (state & gdSelected) canvas.Brush.Color = 6956042;
+  };
+  rows = grid->DisplayRows();
+  EXPECT_EQ(rows[1].textColor, (std::vector<TColor>{clDefault, clDefault, clRed, clDefault}));
+  EXPECT_EQ(rows[0].background[0], 6956042);
+  EXPECT_EQ(rows[1].background[0], clDefault);
   grid->Columns(3)->SetVisible(false);
 
   std::vector<std::string> titles;
