@@ -1,5 +1,8 @@
 #include "framework/lookups.h"
 
+#include <algorithm>
+
+#include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/ui/application.h"
 #include "spine/identifiers.h"
@@ -489,7 +492,105 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(ui::TComponent* owner) : TF_PesquisaGloba
   chooseSingleRow_ = false;
 }
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(ui::TComponent* owner) : TF_PesquisaGlobal5(owner) { SetName("F_PesquisaGlobal"); }
+TF_PesquisaGlobal::TF_PesquisaGlobal(ui::TComponent* owner) : TF_Global_Form5(owner) {
+  SetName("F_PesquisaGlobal");
+  SetCaption("Pesquisa ");
+  Query.SetName("Query");
+  Query.SetDatabaseName(spine::kDatabaseName);
+  DataSource1.SetName("DataSource1");
+  DataSource1.SetDataSet(&Query);
+  B_OK = AddToolButton("B_OK", "&OK", "");
+  B_OK->OnClick = [this](ui::TObject*) { SetModalResult(ui::mrOk); };
+  B_Cancela = AddToolButton("B_Cancela", "&Cancela", "");
+  B_Cancela->OnClick = [this](ui::TObject*) { SetModalResult(ui::mrCancel); };
+  B_Localiza = AddToolButton("B_Localiza", "&Localizar", "Localiza um registro");
+  B_Localiza->OnClick = [this](ui::TObject* s) { B_LocalizaClick(s); };
+  Panel1 = ui::Make<ui::TPanel>(this, "Panel1", this);
+  Panel1->SetAlign(ui::TAlign::alTop);
+  ComboBox1 = ui::Make<ui::TComboBox>(this, "ComboBox1", Panel1);
+  ComboBox1->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  ComboBox1->SetItems({"Conteúdo", "Iniciado por", "Finalizado por"});
+  ComboBox1->SetItemIndex(0);
+  Word_Search = ui::Make<ui::TEdit>(this, "Word_Search", Panel1);
+  DBGrid1 = ui::Make<ui::TDBGrid>(this, "DBGrid1", this);
+  DBGrid1->SetAlign(ui::TAlign::alClient);
+  DBGrid1->SetDataSource(&DataSource1);
+  DBGrid1->SetReadOnly(true);
+  DBGrid1->OnDblClick = [this](ui::TObject*) { B_OK->Click(); };
+  DBGrid1->OnTitleClick = [this](ui::TColumn* c) { DBGrid1TitleClick(c); };
+}
+
+core::Variant TF_PesquisaGlobal::Open() {
+  results_.clear();
+  struct CloseQuery {
+    db::TQuery& q;
+    ~CloseQuery() { q.Close(); }
+  } closeAfter{Query};
+  Panel1->SetVisible(WordSearch);
+  B_Localiza->SetVisible(WordSearch);
+  Query.Close();
+  Query.Open();
+  if (ShowModal() != ui::mrOk || Query.IsEmpty()) return core::Variant();
+  for (int i = 0; i < Query.FieldCount(); ++i) results_.push_back(Query.Fields(i).Value());
+  return GetResults(ResultField);
+}
+
+core::Variant TF_PesquisaGlobal::GetResults(int Index) const {
+  if (Index < 1 || Index > static_cast<int>(results_.size())) return core::Variant();
+  return results_[static_cast<size_t>(Index - 1)];
+}
+
+void TF_PesquisaGlobal::B_LocalizaClick(ui::TObject*) {
+  ui::TCursorGuard hourglass(ui::crHourGlass);
+  std::string text = core::AnsiUpperCase(core::Trim(Word_Search->Text()));
+  switch (ComboBox1->ItemIndex()) {
+    case 1: text = text + "%"; break;
+    case 2: text = "%" + text; break;
+    default: text = "%" + text + "%"; break;
+  }
+  Query.Close();
+  Query.ParamByName("WordSearch").SetAsString(text);
+  Query.Open();
+}
+
+void TF_PesquisaGlobal::DBGrid1TitleClick(ui::TColumn* Column) {
+  if (!Column) return;
+  const std::string previous = Query.SQL().Text();
+  std::vector<core::Variant> values;
+  for (int i = 0; i < Query.ParamCount(); ++i) values.push_back(Query.Params()[i].Value());
+  auto restoreParams = [&] {
+    for (int i = 0; i < Query.ParamCount() && i < static_cast<int>(values.size()); ++i)
+      Query.Params()[i].SetValue(values[static_cast<size_t>(i)]);
+  };
+
+  const std::string lower = core::LowerCase(previous);
+  const size_t where = lower.find("where");
+  const size_t orderBy = lower.find("order by");
+  const size_t firstEnd = std::min(where, orderBy);
+  // Without its trailing blanks, so that clicking again does not grow the statement.
+  std::string text = core::TrimRight(previous.substr(0, firstEnd == std::string::npos ? previous.size() : firstEnd));
+  std::string ordering = orderBy == std::string::npos ? std::string() : previous.substr(orderBy + 8);
+  if (where != std::string::npos) {
+    size_t end = orderBy != std::string::npos && orderBy > where ? orderBy : previous.size();
+    text += " where " + core::Trim(previous.substr(where + 5, end - where - 5));
+  }
+  const std::string field = QuotedName(Column->FieldName());
+  const bool ascending = ordering.find(field + " ASC /* ORDER ASC */") != std::string::npos;
+  text += " order by " + field + (ascending ? " DESC /* ORDER DESC */" : " ASC /* ORDER ASC */");
+
+  Query.Close();
+  Query.SQL().SetText(text);
+  restoreParams();
+  try {
+    Query.Open();
+  } catch (const std::exception&) {
+    ui::MessageDlg("Erro no filtro!", ui::TMsgDlgType::mtError, ui::mbOK);
+    Query.SQL().SetText(previous);
+    restoreParams();
+    Query.Open();
+    core::Abort();
+  }
+}
 
 // One instance of each lives from the library's start-up to its exit.
 SPINE_UNIT_INITIALIZATION(framework_lookups) {

@@ -148,9 +148,35 @@ class TF_PesquisaGlobal2 : public TF_PesquisaGlobal5 {
  public:
   explicit TF_PesquisaGlobal2(ui::TComponent* owner);
 };
-class TF_PesquisaGlobal : public TF_PesquisaGlobal5 {
+// The oldest variant: the caller's statement holds a parameter WordSearch that the search binds.
+class TF_PesquisaGlobal : public TF_Global_Form5 {
  public:
   explicit TF_PesquisaGlobal(ui::TComponent* owner);
+
+  db::TQuery Query;
+  db::TDataSource DataSource1;
+  ui::TDBGrid* DBGrid1;
+  ui::TPanel* Panel1;
+  ui::TComboBox* ComboBox1;  // "Conteúdo", "Iniciado por", "Finalizado por"
+  ui::TEdit* Word_Search;
+  ui::TSpeedButton* B_OK;
+  ui::TSpeedButton* B_Cancela;
+  ui::TSpeedButton* B_Localiza;
+
+  // Set by the caller before Open: the text of Query, the column answered and whether to search.
+  int ResultField = 1;
+  bool WordSearch = false;
+
+  // The value of column ResultField of the chosen row, Null when cancelled.
+  core::Variant Open();
+  // A column (from 1) of the row chosen by the last Open; Null past the last.
+  core::Variant GetResults(int Index) const;
+
+  void B_LocalizaClick(ui::TObject* Sender);
+  void DBGrid1TitleClick(ui::TColumn* Column);
+
+ private:
+  std::vector<core::Variant> results_;
 };
 
 extern TF_PesquisaGlobal* F_PesquisaGlobal;

@@ -128,6 +128,38 @@ TEST_F(Lookup, RowIdIsHiddenAndLeftOutOfTheFieldList) {
   EXPECT_EQ(fields[static_cast<size_t>(chosen)], "CODIGO_EMPRESA") << "the default field stays the one named";
 }
 
+TEST_F(Lookup, TheOldestDialogBindsTheSearchAndRebuildsTheOrdering) {
+  auto* f = ui::CreateForm<TF_PesquisaGlobal>(nullptr);
+  f->Query.SQL().SetText("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA WHERE UPPER(RAZAO_SOCIAL) LIKE "
+                         ":WordSearch order by CODIGO_EMPRESA");
+  f->Query.ParamByName("WordSearch").SetAsString("%");
+  f->ResultField = 1;
+  f->WordSearch = true;
+  Lines texts;
+  ui.ExpectModal("TF_PesquisaGlobal", [&](ui::TCustomForm&) {
+    EXPECT_EQ(f->Query.RecordCount(), 4);
+    ui.Focus(*f->Word_Search);
+    ui.Type("  ávila ");
+    ui.Click(*f->B_Localiza);
+    EXPECT_EQ(f->Query.ParamByName("WordSearch").AsString(), "%ÁVILA%");
+    EXPECT_EQ(f->Query.RecordCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+      f->DBGrid1->UserClickTitle(f->DBGrid1->Columns(1));
+      texts.push_back(f->Query.SQL().Text());
+    }
+    EXPECT_EQ(f->Query.RecordCount(), 2) << "the search value is put back";
+    EXPECT_EQ(f->Query.FieldByName("CODIGO_EMPRESA").AsInteger(), 4) << "descending by name";
+    ui.Click(*f->B_OK);
+  });
+  EXPECT_EQ(f->Open().AsInteger(), 4);
+  EXPECT_EQ(f->GetResults(2).AsString(), "d'ávila minúsculo");
+  EXPECT_TRUE(f->GetResults(3).IsNull());
+  const std::string base = "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA where UPPER(RAZAO_SOCIAL) LIKE "
+                           ":WordSearch order by \"RAZAO_SOCIAL\"";
+  EXPECT_EQ(texts, (Lines{base + " ASC /* ORDER ASC */", base + " DESC /* ORDER DESC */"}));
+  ui::TComponent::Free(f);
+}
+
 class MultipleChoice : public Lookup {
  protected:
   void Prepare(bool multiple = true) {
