@@ -238,12 +238,13 @@ class Builder {
       for (size_t i = 0; i < onde.size(); ++i) {
         if (i == 1 && onde[1] == onde[0]) continue;
         if (!rng_.Chance(85)) continue;
-        int caixas = rng_.Between(0, 400);
+        int caixas = rng_.Between(40, 700);
         double peso = Round3(caixas * p.pesoLiquido * rng_.Real(0.96, 1.04));
         int bloqueadas = caixas > 0 && rng_.Chance(10) ? rng_.Between(1, std::min(20, caixas)) : 0;
         Exec("INSERT INTO VELKA_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, SEQUENCIAL_PRODUTO, "
              "PESO_ESTOQUE, QUANTIDADE_ESTOQUE, PESO_BLOQUEADO, QUANTIDADE_BLOQUEADA) VALUES (:1, :2, :3, :4, :5, :6, :7)",
              {empresaDoAlmox_[onde[i]], onde[i], p.seq, peso, caixas, Round3(bloqueadas * p.pesoLiquido), bloqueadas});
+        if (caixas > 0) estocados_[empresaDoAlmox_[onde[i]]].push_back(p.seq);
       }
       if (rng_.Chance(25)) {
         for (int dia = 0; dia <= 1; ++dia) {
@@ -367,7 +368,7 @@ class Builder {
       const int itens = rng_.Between(1, 9);
       for (int i = 0; i < itens && item < z_.orderItems; ++i) {
         ++item;
-        const Produto& p = rng_.Pick(produtos_);
+        const Produto& p = ProdutoDoPedido(empresa);
         const bool porPeso = p.porPeso;
         int caixas = rng_.Between(1, 40);
         double pesoMedio = Round3(p.pesoLiquido * rng_.Real(0.97, 1.03));
@@ -414,6 +415,13 @@ class Builder {
     }
   }
 
+  // Most items sell what the company has in stock; a few sell ahead of it.
+  const Produto& ProdutoDoPedido(int empresa) {
+    auto it = estocados_.find(empresa);
+    if (it == estocados_.end() || it->second.empty() || rng_.Chance(3)) return rng_.Pick(produtos_);
+    return produtos_[static_cast<size_t>(rng_.Pick(it->second) - 1)];
+  }
+
   void Jobs() {
     Exec("INSERT INTO DBA_JOBS (JOB, WHAT, LAST_DATE, NEXT_DATE) VALUES (:1, :2, :3, :4)",
          {41, "velka_pcp.pkg_conta_corrente_lote.atualiza_estoque_automatico;", Date(s_.Database().Now() - 10.0 / 1440),
@@ -430,7 +438,8 @@ class Builder {
   std::map<int64_t, int> almoxDoMaterial_;
   std::map<int, int64_t> campanhaVigente_;
   std::map<std::pair<int, int64_t>, int64_t> cotaHoje_;
-  std::vector<Produto> produtos_;
+  std::vector<Produto> produtos_;  // by SEQUENCIAL_PRODUTO - 1
+  std::map<int, std::vector<int64_t>> estocados_;  // principal products with stock, per company
 };
 
 }  // namespace

@@ -288,6 +288,12 @@ TEST_F(StockScreenTest, RegionFilterOfASegmentedCompany) {
   EXPECT_EQ(f.l_DescVenda->Caption(), "Capital");
   f.B_Localiza->Click();
   EXPECT_DOUBLE_EQ(Figura(1002, 2, "COTA_CAIXA_VENDA"), 8);
+  // The region's code goes to its own parameter; the sector's stays 0.
+  EXPECT_EQ(f.Q_Consulta.ParamByName("sequencial_regiao_venda").Value().AsInteger(), 1);
+  EXPECT_EQ(f.Q_Consulta.ParamByName("sequencial_setor_venda").Value().AsInteger(), 0);
+  EXPECT_EQ(f.Q_Consulta.ParamByName("base_estoque_comercial").Value().AsString(), "C");
+  EXPECT_DOUBLE_EQ(f.Q_Consulta.ParamByName("data_entrega").Value().AsDateTime(), kHoje + 30);
+  EXPECT_EQ(f.Q_ConsultaDetalhe.ParamByName("sequencial_pedido").Value().AsInteger(), 0);
 
   ui.Focus(*f.NumEdit1);
   f.NumEdit1->SetValue(9);
