@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QCursor>
 #include <algorithm>
 #include <unordered_map>
 
@@ -57,6 +59,7 @@ class GridWidget : public QAbstractScrollArea {
     viewport()->setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   }
 
@@ -166,6 +169,17 @@ class GridWidget : public QAbstractScrollArea {
       else if (focused >= top + visible) verticalScrollBar()->setValue(focused - visible + 1);
     }
     lastFocused_ = focused;
+    // A top row set by code (a grid state put back after a search) scrolls the window there.
+    if (TcxGridTableView* v = View(); v && v->Controller().TopRowIndex() != lastModelTop_) {
+      lastModelTop_ = v->Controller().TopRowIndex();
+      for (int i = 0; i < BodyRows(); ++i)
+        if (rows_[i].row == lastModelTop_) {
+          ++scrolling_;
+          verticalScrollBar()->setValue(i);
+          --scrolling_;
+          break;
+        }
+    }
     viewport()->update();
   }
 
@@ -204,7 +218,56 @@ class GridWidget : public QAbstractScrollArea {
     QAbstractScrollArea::resizeEvent(e);
     UpdateScroll();
   }
-  void scrollContentsBy(int, int) override { viewport()->update(); }
+  void scrollContentsBy(int, int) override {
+    viewport()->update();
+    if (scrolling_) return;
+    // The model keeps the top row too (its hit test and the grid state keeper read it).
+    TcxGridTableView* v = View();
+    if (!v) return;
+    for (int i = verticalScrollBar()->value(); i < BodyRows(); ++i)
+      if (rows_[i].row >= 0) {
+        if (rows_[i].row != v->Controller().TopRowIndex()) {
+          ++scrolling_;
+          Application().Run(Control(), [&] { v->Controller().SetTopRowIndex(rows_[i].row); });
+          --scrolling_;
+        }
+        lastModelTop_ = v->Controller().TopRowIndex();
+        break;
+      }
+  }
+
+  // The mouse over the grid, told to the model in the model's own geometry (header line, then
+  // rows of fixed height from the top row, columns by their widths), so its hit test agrees.
+  void mouseMoveEvent(QMouseEvent* e) override {
+    TcxGridTableView* v = View();
+    if (!v || e->buttons() != Qt::NoButton) return;
+    Hit hit = HitAt(e->position().toPoint());
+    auto cols = v->VisibleColumns();
+    TcxGridColumn* column = hit.column >= 0 && hit.column < static_cast<int>(cols.size()) ? cols[hit.column] : nullptr;
+    int x = 0, y = 0;
+    int dx = column ? e->position().toPoint().x() - ColumnLeft(hit.column) : 0;
+    if (hit.header && column) {
+      v->CellOrigin(std::max(0, v->Controller().TopRowIndex()), column, x, y);
+      y = kcxGridHeaderHeight / 2;
+    } else if (hit.row >= 0 && rows_[hit.row].row >= 0 && column) {
+      if (!v->CellOrigin(rows_[hit.row].row, column, x, y)) return;
+      y += kcxGridRowHeight / 2;
+    } else {
+      return;
+    }
+    x += std::clamp(dx, 0, std::max(0, column->Width() - 1));
+    if (x == lastMouseX_ && y == lastMouseY_) return;
+    lastMouseX_ = x;
+    lastMouseY_ = y;
+    UserAction([&] { input::MouseMove(*v, x, y); });
+  }
+  bool viewportEvent(QEvent* e) override {
+    if (e->type() == QEvent::Leave) {
+      lastMouseX_ = lastMouseY_ = -1;
+      if (TcxGridTableView* v = View()) UserAction([&] { input::MouseLeave(*v); });
+    }
+    return QAbstractScrollArea::viewportEvent(e);
+  }
 
   QColor Colour(TColor c, QColor fallback) const { return c == clDefault || c == clNone ? fallback : ToQColor(c); }
 
@@ -461,6 +524,9 @@ class GridWidget : public QAbstractScrollArea {
   bool showBands_ = false, showHeader_ = true, groupBox_ = false;
   int groupedCount_ = 0;
   int lastFocused_ = -1;
+  int lastModelTop_ = 0;
+  int scrolling_ = 0;
+  int lastMouseX_ = -1, lastMouseY_ = -1;
 };
 
 // ---- splitter: dragging resizes the control it sits against -------------------------------------------
@@ -762,6 +828,12 @@ bool ExtChanged(TComponent& c, Change what) {
         if (WidgetFor(f) || Timers().count(t)) SyncTimer(*t);
         break;
       }
+    return true;
+  }
+  if (auto* hints = dynamic_cast<TcxHintStyleController*>(&c)) {
+    if (!QCoreApplication::instance()) return true;
+    if (hints->HintShowing()) QToolTip::showText(QCursor::pos(), ToQ(hints->HintText()));
+    else QToolTip::hideText();
     return true;
   }
   TcxGrid* grid = nullptr;

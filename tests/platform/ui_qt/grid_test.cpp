@@ -230,6 +230,28 @@ TEST_F(QtGrid, ClicksAndKeysOnTheGridReachTheModel) {
   EXPECT_TRUE(WidgetFor(f->Lb)->isVisibleTo(WidgetFor(f)));
 }
 
+TEST_F(QtGrid, TheMouseOverTheGridIsWhereTheModelsHitTestSaysItIs) {
+  std::vector<std::string> seen;
+  f->View->OnMouseMove = [&](TComponent*, TShiftState, int x, int y) {
+    TcxGridHitTest hit = f->View->GetHitTest(x, y);
+    std::string what = hit.kind == TcxGridHitTest::htHeader ? "header " : hit.kind == TcxGridHitTest::htCell ? "cell " : "other ";
+    if (hit.Column) what += hit.Column->Caption();
+    if (hit.Row && hit.Row->IsData()) what += " " + hit.Row->DisplayTexts(f->Produto->Index());
+    seen.push_back(what);
+  };
+  int leaves = 0;
+  f->View->OnMouseLeave = [&](TComponent*) { ++leaves; };
+  int produto = 2 * 16 + 40;
+  QTest::mouseMove(grid->viewport(), RowPoint(2, produto));
+  QTest::mouseMove(grid->viewport(), RowPoint(5, produto));  // the group row of MIUDOS
+  QTest::mouseMove(grid->viewport(), RowPoint(6, produto));
+  QTest::mouseMove(grid->viewport(), QPoint(produto, RowHeight() + RowHeight() / 2));
+  EXPECT_EQ(seen, (std::vector<std::string>{"cell Descrição PICANHA", "other ", "cell Descrição FIGADO", "header Descrição"}));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(grid->viewport(), &leave);
+  EXPECT_EQ(leaves, 1);
+}
+
 TEST_F(QtGrid, ATimerOfAShownFormRunsWhileEnabled) {
   QTest::qWait(30);
   EXPECT_EQ(f->ticks, 0) << "disabled";
