@@ -340,3 +340,53 @@ TEST_F(RecordEditor, TheTypedValueIsInTheRecordBeforeThePostAndTheExitHandlerRun
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordEditor, ASaveNestedInTheListsAfterPostCommitsEarlyAndTheOuterCommitIsANoOp) {
+  // The header editor saves its own query from inside the item's after-post, as the order screens do.
+  db::TQuery header;
+  db::TUpdateSQL headerUpdates;
+  header.SetDatabaseName(spine::kDatabaseName);
+  header.SQL().SetText("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA");
+  header.SetCachedUpdates(true);
+  headerUpdates.ModifySQL().SetText(
+      "UPDATE VELKA_FIS.EMPRESA SET RAZAO_SOCIAL = :RAZAO_SOCIAL WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA");
+  header.SetUpdateObject(&headerUpdates);
+  header.Open();
+  header.Edit();
+  header.FieldByName("RAZAO_SOCIAL").SetAsString("CABECALHO GRAVADO");
+  auto* headerEditor = ui::CreateForm<Editor>(nullptr);
+  headerEditor->MainTable = &header;
+  Q.AfterPost = [&](db::TDataSet&) { headerEditor->Grava(); };
+
+  Q.Locate("USERNAME", cfg.user);
+  ui.ExpectModal("Editor", [&](ui::TCustomForm&) {
+    ui.Focus(*e->EdNome);
+    ui.Type("Item gravado");
+    ui.Key(static_cast<ui::Word>('S'), ui::ssCtrl);
+  });
+  e->AlteraRegistro(Q);
+  EXPECT_TRUE(ui.Exceptions().empty());
+  EXPECT_FALSE(module->Database1.InTransaction());
+  auto other = database->Connect(cfg.user, cfg.password);
+  EXPECT_EQ(other->QueryValue("SELECT RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1").AsString(),
+            "CABECALHO GRAVADO");
+  EXPECT_EQ(other->QueryValue("SELECT NOME FROM VELKA_RH.FUNCIONARIO WHERE USERNAME = :1", {cfg.user}).AsString(),
+            "Item gravado");
+  ui::TComponent::Free(headerEditor);
+}
+
+TEST_F(RecordEditor, ConsultingARecordDisablesSavingWhileShown) {
+  ui.ExpectModal("Editor", [&](ui::TCustomForm&) {
+    for (ui::TSpeedButton* b : {e->B_Grava, e->B_Novo}) EXPECT_FALSE(b->Enabled()) << b->Name();
+    for (ui::TMenuItem* m : {e->Grava1, e->Novo1}) EXPECT_FALSE(m->Enabled()) << m->Name();
+    ui.Escape();
+  });
+  e->ConsultaRegistro(Q);
+  EXPECT_TRUE(e->B_Grava->Enabled());
+  EXPECT_TRUE(e->Novo1->Enabled());
+  EXPECT_EQ(Q.State(), db::dsBrowse);
+}
+
+}  // namespace
