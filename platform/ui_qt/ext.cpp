@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -706,6 +707,32 @@ QWidget* CreateExtWidget(TControl& control, QWidget* parent) {
     auto* l = new QLabel(parent);
     SetKind(w = l, "image");
 #if UI_QT_HAS_DBCTRLS
+  } else if (control.Is<TDBNavigator>()) {
+    auto* f = new QFrame(parent);
+    auto* row = new QHBoxLayout(f);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    static const char* const kButtons[][2] = {{"|<", "Primeiro"}, {"<", "Anterior"}, {">", "Próximo"},
+                                              {">|", "Último"},   {"+", "Inserir"},  {"-", "Excluir"},
+                                              {"^", "Editar"},    {"✓", "Gravar"},   {"x", "Cancelar"},
+                                              {"↻", "Atualizar"}};
+    for (int b = nbFirst; b <= nbRefresh; ++b) {
+      auto* button = new QToolButton(f);
+      button->setText(QString::fromUtf8(kButtons[b][0]));
+      button->setToolTip(QString::fromUtf8(kButtons[b][1]));
+      button->setFocusPolicy(Qt::NoFocus);
+      button->setObjectName(QStringLiteral("erpNav%1").arg(b));
+      row->addWidget(button);
+      QObject::connect(button, &QToolButton::clicked, f, [f, b] {
+        auto* nav = dynamic_cast<TDBNavigator*>(ComponentFor(f));
+        if (!nav || !input::Reachable(*nav)) return;
+        UserAction([&] {
+          Application().Run(nav, [&] { nav->BtnClick(static_cast<TNavigateBtn>(b)); });
+          Application().ProcessMessages();
+        });
+      });
+    }
+    SetKind(w = f, "navigator");
   } else if (control.Is<TDBLookupComboBox>()) {
     auto* box = new QComboBox(parent);
     QObject::connect(box, &QComboBox::activated, box, [box](int index) {
@@ -794,6 +821,12 @@ bool SyncExtWidget(TControl& control, QWidget* w) {
   }
   if (control.Is<TToolBar>()) return true;
 #if UI_QT_HAS_DBCTRLS
+  if (auto* nav = dynamic_cast<TDBNavigator*>(&control)) {
+    for (int b = nbFirst; b <= nbRefresh; ++b)
+      if (auto* button = w->findChild<QToolButton*>(QStringLiteral("erpNav%1").arg(b)))
+        button->setVisible(nav->VisibleButtons & (1u << b));
+    return true;
+  }
   if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(&control)) {
     auto* box = As<QComboBox>(w);
     QStringList items;

@@ -7,12 +7,14 @@
 #include <QFontMetrics>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <sstream>
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/application.h"
 #include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
@@ -106,6 +108,9 @@ struct GridForm : TForm {
     data.Open();
     View->DataController().FullExpand();
     Localiza->OnClick = [this](TComponent*) { ++localiza; };
+    Nav = Make<TDBNavigator>(this, "Nav", this);
+    Nav->SetBounds(300, 2, 240, 22);
+    Nav->SetDataSource(&source);
     Timer = Make<TTimer>(this, "Timer1");
     Timer->SetEnabled(false);
     Timer->SetInterval(5);
@@ -122,6 +127,7 @@ struct GridForm : TForm {
   Table data;
   db::TDataSource source;
   TTimer* Timer;
+  TDBNavigator* Nav = nullptr;
   int canFocus = 0, localiza = 0, ticks = 0;
 };
 
@@ -219,6 +225,12 @@ TEST_F(QtGrid, ClicksAndKeysOnTheGridReachTheModel) {
   // A click on the column header sorts by it.
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, RowHeight() + RowHeight() / 2));
   EXPECT_EQ(f->Produto->SortOrder(), TcxDataSortOrder::soAscending);
+
+  // The data navigator moves the dataset.
+  QTest::mouseClick(WidgetFor(f->Nav)->findChild<QToolButton*>("erpNav3"), Qt::LeftButton);  // last
+  EXPECT_EQ(f->data.RecNo(), 4);
+  QTest::mouseClick(WidgetFor(f->Nav)->findChild<QToolButton*>("erpNav0"), Qt::LeftButton);  // first
+  EXPECT_EQ(f->data.RecNo(), 1);
 
   // The tool bar's button and the page control's tab.
   QTest::mouseClick(WidgetFor(f->Localiza), Qt::LeftButton);
