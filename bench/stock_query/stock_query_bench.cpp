@@ -3,21 +3,17 @@
 // through queries on the shared database, against the same translated statements stepped straight
 // on the session's SQLite connection. Reports both times and their ratio per opening.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "erpdb/demo/stock_demo.h"
 #include "erpdb/erpdb.h"
 #include "platform/core/datetime.h"
-#include "platform/core/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/oracle/engine.h"  // the baseline needs the session's own connection
 #include "platform/oracle/stand_in.h"
 #include "stock_query/stock_statements.h"
 
@@ -79,30 +75,12 @@ int64_t OpenAsScreen(bool cota, core::Variant& firstProduct, core::Variant& firs
   return consulta.RecordCount() + detalhe.RecordCount();
 }
 
-// The baseline: the translated text prepared on the session's connection, binds by name, every
-// column of every row read.
+// The baseline: the same statements translated by the stand-in and stepped straight on its SQLite
+// connection, every column of every row read, nothing built.
 int64_t StepDirect(const char* oracleText, const stock_query::Parametros& params) {
-  auto& impl = Shared().s->impl();
-  auto t = impl.Translation(oracleText);
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(impl.db, t->sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(impl.db));
-  for (size_t i = 0; i < t->binds.size(); ++i) {
-    for (const auto& p : params)
-      if (core::UpperCase(p.nome) == t->binds[i]) oracle::BindValue(stmt, static_cast<int>(i + 1), p.valor);
-  }
-  int64_t rows = 0;
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    ++rows;
-    for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
-      if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-      else benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
-    }
-  }
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(impl.db));
-  return rows;
+  oracle::Binds binds;
+  for (const auto& p : params) binds.push_back({p.nome, p.valor});
+  return Shared().s->StepDirect(oracleText, binds);
 }
 
 void BM_StockScreenStatements(benchmark::State& state) {
