@@ -1,6 +1,8 @@
 #include "platform/db/dataset.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/core/exceptions.h"
@@ -10,15 +12,25 @@
 
 namespace db {
 
-// Rows live in one flat array of cells (stride cells a row: the data columns, then the
-// calculated fields), with a small record of identity and cache status per row.
+// Rows are kept encoded one after another in large blocks: per cell a type byte, then 8 bytes for
+// a number or a date, 1 for a boolean, a length and the bytes for a text or a blob, nothing for
+// Null. A row takes about the size of its values; the row being read is decoded once into `view`.
+// Each row has `stride` cells: the data columns, then the calculated fields.
 struct TDataSet::Store {
   struct Meta {
     TBookmark id = 0;
-    TUpdateStatus status = usUnmodified;
-    uint32_t seq = 0;  // order of the cached change, for ApplyUpdates
-    bool calcDone = false;
+    const char* data = nullptr;  // the encoded cells; nullptr for the row still being loaded
+    uint32_t seq = 0;            // order of the cached change, for ApplyUpdates
+    TUpdateStatus status : 8;
+    bool calcDone : 1;
   };
+  static Meta NewMeta(TBookmark id, bool calcDone) {
+    Meta m;
+    m.id = id;
+    m.status = usUnmodified;
+    m.calcDone = calcDone;
+    return m;
+  }
   struct Deleted {
     TBookmark id;
     std::vector<core::Variant> cells;  // as the row was when deleted
@@ -29,7 +41,6 @@ struct TDataSet::Store {
 
   int stride = 0;
   int dataCols = 0;
-  std::vector<core::Variant> cells;
   std::vector<Meta> meta;
   std::unordered_map<TBookmark, std::vector<core::Variant>> orig;
   std::vector<Deleted> deleted;
@@ -41,21 +52,57 @@ struct TDataSet::Store {
   bool hasCalc = false;
 
   int Rows() const { return static_cast<int>(meta.size()); }
-  core::Variant* Row(int r) { return cells.data() + static_cast<size_t>(r) * stride; }
-  const core::Variant* Row(int r) const { return cells.data() + static_cast<size_t>(r) * stride; }
-  std::vector<core::Variant> CopyRow(int r) const { return std::vector<core::Variant>(Row(r), Row(r) + stride); }
+
+  // The cells of a row, valid until the next call (or change).
+  const core::Variant* Row(int r) const {
+    if (loading && r == Rows() - 1) return pending.data();
+    const char* d = meta[static_cast<size_t>(r)].data;
+    if (d != viewOf) {
+      view.resize(static_cast<size_t>(stride));
+      Decode(d, view.data());
+      viewOf = d;
+    }
+    return view.data();
+  }
+  std::vector<core::Variant> CopyRow(int r) const {
+    const core::Variant* c = Row(r);
+    return std::vector<core::Variant>(c, c + stride);
+  }
+  void SetRow(int r, const core::Variant* values) {
+    Settle();
+    meta[static_cast<size_t>(r)].data = Encode(values);
+  }
   void InsertRow(int r, const core::Variant* values, Meta m) {
-    auto at = cells.begin() + static_cast<ptrdiff_t>(r) * stride;
-    if (values)
-      cells.insert(at, values, values + stride);
-    else
-      cells.insert(at, static_cast<size_t>(stride), core::Variant());
+    Settle();
+    if (values) {
+      m.data = Encode(values);
+    } else {
+      std::vector<core::Variant> nulls(static_cast<size_t>(stride));
+      m.data = Encode(nulls.data());
+    }
     meta.insert(meta.begin() + r, m);
   }
   void EraseRow(int r) {
-    auto at = cells.begin() + static_cast<ptrdiff_t>(r) * stride;
-    cells.erase(at, at + stride);
+    Settle();
     meta.erase(meta.begin() + r);
+  }
+  // A row for the loader to fill; it is encoded when the next one is asked for or the load ends.
+  core::Variant* AddRow() {
+    Settle();
+    pending.assign(static_cast<size_t>(stride), core::Variant());
+    meta.push_back(NewMeta(nextId++, false));
+    loading = true;
+    return pending.data();
+  }
+  void Settle() {
+    if (!loading) return;
+    loading = false;
+    meta.back().data = Encode(pending.data());
+  }
+  void EndLoad() {
+    Settle();
+    pending = {};
+    meta.shrink_to_fit();
   }
   int IndexOf(TBookmark id) const {
     for (int i = 0; i < Rows(); ++i)
@@ -63,12 +110,141 @@ struct TDataSet::Store {
     return -1;
   }
   void Clear() {
-    cells.clear();
     meta.clear();
     orig.clear();
     deleted.clear();
     edit.clear();
     insertRow = -1;
+    loading = false;
+    pending.clear();
+    blocks.clear();
+    blockUsed = blockSize = 0;
+    viewOf = nullptr;
+  }
+
+ private:
+  enum : unsigned char { kNull, kInteger, kFloat, kCurrency, kDateTime, kFalse, kTrue, kString, kBlob };
+  std::vector<std::unique_ptr<char[]>> blocks;
+  size_t blockUsed = 0, blockSize = 0;
+  std::vector<core::Variant> pending;
+  bool loading = false;
+  mutable std::vector<core::Variant> view;
+  mutable const char* viewOf = nullptr;
+
+  char* Allocate(size_t n) {
+    if (blocks.empty() || blockUsed + n > blockSize) {
+      blockSize = std::max<size_t>(n, 64 * 1024);
+      blocks.emplace_back(new char[blockSize]);
+      blockUsed = 0;
+    }
+    char* p = blocks.back().get() + blockUsed;
+    blockUsed += n;
+    return p;
+  }
+  static size_t LengthSize(size_t n) {
+    size_t k = 1;
+    while (n >= 0x80) {
+      n >>= 7;
+      ++k;
+    }
+    return k;
+  }
+  const char* Encode(const core::Variant* v) {
+    size_t size = 0;
+    for (int i = 0; i < stride; ++i) {
+      ++size;
+      switch (v[i].Type()) {
+        case core::VarType::Integer:
+        case core::VarType::Float:
+        case core::VarType::Currency:
+        case core::VarType::DateTime: size += 8; break;
+        case core::VarType::String:
+        case core::VarType::Blob: size += LengthSize(v[i].Bytes().size()) + v[i].Bytes().size(); break;
+        default: break;
+      }
+    }
+    char* out = Allocate(size);
+    char* p = out;
+    auto put8 = [&](const void* x) {
+      std::memcpy(p, x, 8);
+      p += 8;
+    };
+    for (int i = 0; i < stride; ++i) {
+      const core::Variant& x = v[i];
+      switch (x.Type()) {
+        case core::VarType::Null: *p++ = kNull; break;
+        case core::VarType::Integer: {
+          *p++ = kInteger;
+          int64_t n = x.AsInteger();
+          put8(&n);
+          break;
+        }
+        case core::VarType::Float:
+        case core::VarType::Currency:
+        case core::VarType::DateTime: {
+          *p++ = x.Type() == core::VarType::Float ? kFloat : x.Type() == core::VarType::Currency ? kCurrency : kDateTime;
+          double d = x.AsFloat();
+          put8(&d);
+          break;
+        }
+        case core::VarType::Boolean: *p++ = x.AsBoolean() ? kTrue : kFalse; break;
+        case core::VarType::String:
+        case core::VarType::Blob: {
+          *p++ = x.Type() == core::VarType::String ? kString : kBlob;
+          const std::string& b = x.Bytes();
+          size_t n = b.size();
+          while (n >= 0x80) {
+            *p++ = static_cast<char>((n & 0x7F) | 0x80);
+            n >>= 7;
+          }
+          *p++ = static_cast<char>(n);
+          std::memcpy(p, b.data(), b.size());
+          p += b.size();
+          break;
+        }
+      }
+    }
+    return out;
+  }
+  void Decode(const char* p, core::Variant* out) const {
+    for (int i = 0; i < stride; ++i) {
+      unsigned char tag = static_cast<unsigned char>(*p++);
+      switch (tag) {
+        case kNull: out[i] = core::Variant(); break;
+        case kInteger: {
+          int64_t n;
+          std::memcpy(&n, p, 8);
+          p += 8;
+          out[i] = core::Variant(n);
+          break;
+        }
+        case kFloat:
+        case kCurrency:
+        case kDateTime: {
+          double d;
+          std::memcpy(&d, p, 8);
+          p += 8;
+          out[i] = tag == kFloat ? core::Variant(d) : tag == kCurrency ? core::Variant::Currency(d) : core::Variant::DateTime(d);
+          break;
+        }
+        case kFalse: out[i] = core::Variant(false); break;
+        case kTrue: out[i] = core::Variant(true); break;
+        default: {
+          size_t n = 0;
+          int shift = 0;
+          for (;;) {
+            unsigned char b = static_cast<unsigned char>(*p++);
+            n |= static_cast<size_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) break;
+            shift += 7;
+          }
+          std::string bytes(p, n);
+          p += n;
+          out[i] = tag == kString ? core::Variant(std::move(bytes)) : core::Variant::Blob(std::move(bytes));
+          break;
+        }
+      }
+    }
   }
 };
 
@@ -119,6 +295,7 @@ void TDataSet::Open() {
   try {
     store_->Clear();
     InternalOpen();
+    store_->EndLoad();
   } catch (...) {
     store_->Clear();
     InternalClose();
@@ -222,12 +399,7 @@ void TDataSet::BeginLoad(const std::vector<TColumnSpec>& columns) {
   store_->stride = slot;
 }
 
-core::Variant* TDataSet::AddRow() {
-  Store& s = *store_;
-  s.cells.resize(s.cells.size() + s.stride);
-  s.meta.push_back({s.nextId++, usUnmodified, 0, false});
-  return s.Row(s.Rows() - 1);
-}
+core::Variant* TDataSet::AddRow() { return store_->AddRow(); }
 
 // --- fields ----------------------------------------------------------------------------------
 
@@ -332,12 +504,12 @@ void TDataSet::CalculateRow(int row) {
   Store& s = *store_;
   s.meta[row].calcDone = true;
   if (!s.hasCalc || !OnCalcFields) return;
-  core::Variant* cells = s.Row(row);
+  std::vector<core::Variant> cells = s.CopyRow(row);
   for (int i = s.dataCols; i < s.stride; ++i) cells[i] = core::Variant();
   TDataSetState saved = state_;
   int savedCur = cur_;
   state_ = dsCalcFields;
-  s.calcTarget = cells;
+  s.calcTarget = cells.data();
   cur_ = row;
   try {
     OnCalcFields(*this);
@@ -348,6 +520,7 @@ void TDataSet::CalculateRow(int row) {
   }
   state_ = saved;
   cur_ = savedCur;
+  s.SetRow(row, cells.data());
 }
 
 void TDataSet::CalculateEditBuffer() {
@@ -584,7 +757,7 @@ void TDataSet::BeginInsertAppend(bool append) {
   Fire(BeforeScroll);
   Store& s = *store_;
   int pos = append || cur_ < 0 ? s.Rows() : cur_;
-  s.InsertRow(pos, nullptr, {s.nextId++, usUnmodified, 0, true});
+  s.InsertRow(pos, nullptr, Store::NewMeta(s.nextId++, true));
   s.insertRow = pos;
   insertFrom_ = cur_;
   cur_ = pos;
@@ -637,7 +810,8 @@ void TDataSet::Post() {
   Store& s = *store_;
   Store::Meta& m = s.meta[cur_];
   if (WritesOnPost()) {
-    const core::Variant* old = state_ == dsInsert ? nullptr : s.Row(cur_);
+    std::vector<core::Variant> read = state_ == dsInsert ? std::vector<core::Variant>() : s.CopyRow(cur_);
+    const core::Variant* old = state_ == dsInsert ? nullptr : read.data();
     auto it = s.orig.find(m.id);
     if (it != s.orig.end()) old = it->second.data();
     WriteRow(state_ == dsInsert ? ukInsert : ukModify, EntryValues(*this, s.edit.data(), old));
@@ -653,7 +827,7 @@ void TDataSet::Post() {
     m.status = usModified;
     m.seq = s.nextSeq++;
   }
-  std::move(s.edit.begin(), s.edit.end(), s.Row(cur_));
+  s.SetRow(cur_, s.edit.data());
   s.edit.clear();
   m.calcDone = false;
   modified_ = false;
@@ -697,10 +871,10 @@ void TDataSet::Delete() {
   Store& s = *store_;
   Store::Meta m = s.meta[cur_];
   auto it = s.orig.find(m.id);
+  std::vector<core::Variant> cells = s.CopyRow(cur_);
   if (WritesOnPost())
-    WriteRow(ukDelete, EntryValues(*this, s.Row(cur_), it != s.orig.end() ? it->second.data() : s.Row(cur_)));
+    WriteRow(ukDelete, EntryValues(*this, cells.data(), it != s.orig.end() ? it->second.data() : cells.data()));
   if (cachedUpdates_ && m.status != usInserted) {
-    std::vector<core::Variant> cells = s.CopyRow(cur_);
     std::vector<core::Variant> orig = it != s.orig.end() ? std::move(it->second) : cells;
     s.deleted.push_back({m.id, std::move(cells), std::move(orig), s.nextSeq++, cur_});
   }
@@ -760,9 +934,11 @@ void TDataSet::ApplyUpdates() {
       const Store::Deleted& d = s.deleted[e.deleted];
       WriteRow(ukDelete, EntryValues(*this, d.cells.data(), d.orig.data()));
     } else if (s.meta[e.row].status == usInserted) {
-      WriteRow(ukInsert, EntryValues(*this, s.Row(e.row), nullptr));
+      std::vector<core::Variant> cells = s.CopyRow(e.row);
+      WriteRow(ukInsert, EntryValues(*this, cells.data(), nullptr));
     } else {
-      WriteRow(ukModify, EntryValues(*this, s.Row(e.row), s.orig.at(s.meta[e.row].id).data()));
+      std::vector<core::Variant> cells = s.CopyRow(e.row);
+      WriteRow(ukModify, EntryValues(*this, cells.data(), s.orig.at(s.meta[e.row].id).data()));
     }
   }
 }
@@ -792,7 +968,7 @@ void TDataSet::CancelUpdates() {
     }
     if (m.status == usModified) {
       auto it = s.orig.find(m.id);
-      if (it != s.orig.end()) std::move(it->second.begin(), it->second.end(), s.Row(r));
+      if (it != s.orig.end()) s.SetRow(r, it->second.data());
     }
     m.status = usUnmodified;
     m.seq = 0;
@@ -801,7 +977,7 @@ void TDataSet::CancelUpdates() {
   std::sort(s.deleted.begin(), s.deleted.end(),
             [](const Store::Deleted& a, const Store::Deleted& b) { return a.seq > b.seq; });
   for (Store::Deleted& d : s.deleted)
-    s.InsertRow(std::min(d.position, s.Rows()), d.orig.data(), {d.id, usUnmodified, 0, false});
+    s.InsertRow(std::min(d.position, s.Rows()), d.orig.data(), Store::NewMeta(d.id, false));
   s.deleted.clear();
   s.orig.clear();
   int row = current ? s.IndexOf(current) : -1;
@@ -822,7 +998,7 @@ void TDataSet::RevertRecord() {
     bof_ = eof_ = s.Rows() == 0;
   } else if (m.status == usModified) {
     auto it = s.orig.find(m.id);
-    std::move(it->second.begin(), it->second.end(), s.Row(cur_));
+    s.SetRow(cur_, it->second.data());
     s.orig.erase(it);
     m.status = usUnmodified;
     m.seq = 0;

@@ -1,0 +1,108 @@
+// Rows are held encoded: every kind of value must come back as it went in, through loading,
+// editing, cached updates and calculated fields.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/db/dataset.h"
+
+using namespace db;
+using core::Variant;
+using core::VarType;
+
+namespace {
+
+class Table : public TDataSet {
+ public:
+  std::vector<TColumnSpec> columns;
+  std::vector<std::vector<Variant>> rows;
+
+ protected:
+  void InternalOpen() override {
+    BeginLoad(columns);
+    for (auto& r : rows) {
+      Variant* cells = AddRow();
+      for (size_t i = 0; i < r.size(); ++i) cells[i] = r[i];
+    }
+  }
+};
+
+const std::string kLong(300, 'x');             // a length that needs two bytes
+const std::string kBinary("\x00\x01\xff\x00z", 5);  // bytes, zeros included
+
+std::vector<Variant> Values() {
+  return {Variant(),
+          Variant(int64_t{-9007199254740993}),
+          Variant(-0.1),
+          Variant::Currency(1234.5678),
+          Variant::DateTime(46091.75),
+          Variant(true),
+          Variant(false),
+          Variant(std::string("ação")),
+          Variant(kLong),
+          Variant::Blob(kBinary),
+          Variant(std::string())};
+}
+
+void ExpectSame(const Variant& got, const Variant& want, const std::string& what) {
+  EXPECT_EQ(got.Type(), want.Type()) << what;
+  EXPECT_TRUE(got == want) << what;
+  if (want.Type() == VarType::String || want.Type() == VarType::Blob) {
+    EXPECT_EQ(got.Bytes(), want.Bytes()) << what;
+  }
+}
+
+TEST(RowStore, EveryKindOfValueComesBackAsItWentIn) {
+  Table t;
+  auto values = Values();
+  for (size_t i = 0; i < values.size(); ++i) t.columns.push_back({"C" + std::to_string(i), ftString, 0});
+  t.rows = {values, values};
+  t.rows[1][1] = Variant(int64_t{7});
+  t.Open();
+  ASSERT_EQ(t.RecordCount(), 2);
+  for (int row = 0; row < 2; ++row)
+    for (size_t i = 0; i < values.size(); ++i)
+      ExpectSame(t.RowValue(row, t.Fields(static_cast<int>(i))), t.rows[static_cast<size_t>(row)][i],
+                 "row " + std::to_string(row) + " column " + std::to_string(i));
+  t.Last();
+  EXPECT_EQ(t.Fields(1).Value().AsInteger(), 7);
+  t.First();
+  ExpectSame(t.Fields(9).Value(), Variant::Blob(kBinary), "current row");
+}
+
+TEST(RowStore, EditsCachedUpdatesAndCalculatedFieldsKeepTheirValues) {
+  Table t;
+  t.columns = {{"CODIGO", ftFloat, 0}, {"NOME", ftString, 400}};
+  t.rows = {{Variant(1.0), Variant("um")}, {Variant(2.0), Variant("dois")}, {Variant(3.0), Variant("três")}};
+  t.AddField("CODIGO", ftFloat);
+  t.AddField("NOME", ftString, 400);
+  t.AddField("ROTULO", ftString, 500, fkCalculated);
+  t.OnCalcFields = [](TDataSet& d) {
+    d.FieldByName("ROTULO").SetAsString(d.FieldByName("NOME").AsString() + "/" + kLong);
+  };
+  t.SetCachedUpdates(true);
+  t.Open();
+  EXPECT_EQ(t.FieldByName("ROTULO").AsString(), "um/" + kLong);
+  t.Next();
+  t.Edit();
+  t.FieldByName("NOME").SetAsString(kLong);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("NOME").AsString(), kLong);
+  EXPECT_EQ(t.FieldByName("NOME").OldValue().AsString(), "dois");
+  EXPECT_EQ(t.FieldByName("ROTULO").AsString(), kLong + "/" + kLong);
+  t.Append();
+  t.FieldByName("CODIGO").SetAsFloat(4);
+  t.FieldByName("NOME").SetAsString("quatro");
+  t.Post();
+  t.First();
+  t.Delete();
+  EXPECT_EQ(t.RecordCount(), 3);
+  t.CancelUpdates();
+  std::vector<std::string> names;
+  for (t.First(); !t.Eof(); t.Next())
+    names.push_back(t.FieldByName("NOME").AsString() + "|" + t.FieldByName("ROTULO").AsString().substr(0, 5));
+  EXPECT_EQ(names, (std::vector<std::string>{"um|um/xx", "dois|dois/", "três|três"}));
+}
+
+}  // namespace
