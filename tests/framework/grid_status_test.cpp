@@ -124,6 +124,8 @@ TEST_F(GridStatus, ExpandedGroupsSelectionAndFocusComeBackAfterARequery) {
   std::vector<std::string> expanded = Expanded();
   std::vector<int64_t> selected = Selected();
   ASSERT_EQ(Focused(), 2);
+  view->Controller().SetTopRowIndex(3);
+  int top = view->Controller().TopRowIndex();
 
   TcxGridStatus status(view);
   Load(kProducts);
@@ -132,6 +134,7 @@ TEST_F(GridStatus, ExpandedGroupsSelectionAndFocusComeBackAfterARequery) {
   EXPECT_EQ(Expanded(), expanded);
   EXPECT_EQ(Selected(), selected);
   EXPECT_EQ(Focused(), 2);
+  EXPECT_EQ(view->Controller().TopRowIndex(), top);
   EXPECT_FALSE(view->DataController().Locked()) << "redrawing is back on";
 }
 
