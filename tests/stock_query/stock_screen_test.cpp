@@ -215,6 +215,18 @@ TEST_F(StockScreenTest, BandsAndPanelsFollowTheBase) {
   }
 }
 
+TEST_F(StockScreenTest, WithoutCampaignsNeitherTheCampaignRowNorTheFilterGroupShows) {
+  session->Exec("DELETE FROM VELKA_VEN.CAMPANHA_FIFO_ITEM");
+  session->Exec("DELETE FROM VELKA_VEN.CAMPANHA_FIFO");
+  Base("C");
+  auto& f = Abre();
+  EXPECT_EQ(f.QR_CampanhaFIFO.RecordCount(), 1);  // only "Nenhuma"
+  EXPECT_FALSE(f.Pnl_Campanha->Visible());
+  EXPECT_FALSE(f.Pnl_Regiao->Visible());
+  EXPECT_FALSE(f.Pn_Filtro->Visible());  // quota base, but nothing to filter by
+  EXPECT_EQ(Bandas(), (std::vector<bool>{1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1}));  // no "Campanha Venda"
+}
+
 TEST_F(StockScreenTest, ChangingTheBaseStoresItAndSearchesAgain) {
   Base("C");
   auto& f = Abre();
