@@ -438,7 +438,10 @@ struct TcxGridTableView::Impl {
         g->expanded_ = true;
         changed = true;
       }
-    if (changed) RebuildList();
+    if (changed) {
+      RebuildList();
+      Notify(Change::Rows);
+    }
   }
 
   void ClampTop() {
@@ -558,10 +561,7 @@ struct TcxGridTableView::Impl {
     if (cur < 0 || cur >= static_cast<int>(rowOfRecord.size())) return;
     TcxCustomGridRow* row = rowOfRecord[cur];
     if (!row || row == focused) return;
-    if (row->Index() < 0) {
-      MakeVisible(row);
-      Notify(Change::Rows);
-    }
+    if (row->Index() < 0) MakeVisible(row);
     TcxCustomGridRow* prev = focused;
     focused = row;
     if (!v->OptionsSelection.MultiSelect) selected.assign(1, row);

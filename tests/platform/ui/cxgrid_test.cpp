@@ -362,6 +362,11 @@ TEST_F(CxGrid, UpdatesTellOnceAtTheEndAndFreeingColumnsAndViewsIsSafe) {
   EXPECT_EQ(counter.rows, 0);
   view->DataController().EndUpdate();
   EXPECT_EQ(counter.rows, 1);
+  // Focusing a record inside a collapsed group opens the way to it: the rows changed too.
+  view->DataController().FullCollapse();
+  counter.rows = 0;
+  view->Controller().SetFocusedRow(view->ViewData().RowOfRecord(3));
+  EXPECT_GE(counter.rows, 1);
   RemoveChangeObserver(&counter);
 
   TComponent::Free(f->Linha);
