@@ -298,21 +298,29 @@ void View::ShowWindow(TCustomForm& form) {
   }
 
   QRect screen = app->primaryScreen() ? app->primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  // A form built without a size is as large as its placed controls need (640x480 when they are
-  // aligned and so have no size of their own).
-  QSize content(640, 480);
-  bool aligned = false;
-  int right = 0, bottom = 0;
-  for (TControl* c : form.ControlList()) {
-    aligned = aligned || c->Align() != TAlign::alNone;
-    if (QWidget* w = WidgetFor(c); w && c->Visible()) {
-      right = std::max(right, w->geometry().right() + 1);
+  // A form built without a size is as large as its controls need: laid out at 640x480 first,
+  // then cut to what they take (unless one of them fills a side or the client area).
+  QSize size(form.Width() > 0 ? form.Width() : 640, (form.Height() > 0 ? form.Height() : 480) + win->MenuHeight());
+  if (form.Width() <= 0 || form.Height() <= 0) {
+    win->resize(size);
+    RelayoutTree(form);
+    bool fills = false;
+    int right = 0, bottom = 0;
+    for (TControl* c : form.ControlList()) {
+      QWidget* w = WidgetFor(c);
+      if (!w || !c->Visible()) continue;
+      // A background picture filling the form sets no size; a grid or a panel does.
+      bool side = c->Align() == TAlign::alClient || c->Align() == TAlign::alLeft || c->Align() == TAlign::alRight;
+      if (side && !dynamic_cast<TWinControl*>(c)) continue;
+      fills = fills || side;
+      if (c->Align() == TAlign::alNone) right = std::max(right, w->geometry().right() + 1);
       bottom = std::max(bottom, w->geometry().bottom() + 1);
     }
+    if (!fills && bottom > 0) {
+      if (form.Width() <= 0) size.setWidth(std::max(320, right + 12));
+      if (form.Height() <= 0) size.setHeight(std::max(80, bottom + 12) + win->MenuHeight());
+    }
   }
-  if (!aligned && right > 0) content = QSize(std::max(200, right + 12), std::max(80, bottom + 12));
-  QSize size(form.Width() > 0 ? form.Width() : content.width(),
-             (form.Height() > 0 ? form.Height() : content.height()) + win->MenuHeight());
   bool maximised = form.WindowState() == TWindowState::wsMaximized;
   if (maximised) size = CaptureMode() ? QSize(options.captureWidth, options.captureHeight) : screen.size();
   win->resize(size);
