@@ -1,6 +1,7 @@
 // The PL/SQL subset of anonymous blocks. A block is parsed once into statements over its own
 // tokens; every expression, condition and SQL statement runs through the session's translator
 // with the block's variables bound, so SQLite evaluates the expressions.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,7 @@ struct Stmt {
   Range lo, hi;
   bool reverse = false;
   Range intoSkip;  // SelectInto: the INTO part, left out of the statement
+  std::vector<size_t> columns;  // Sql: tokens that can only name columns, never variables
   std::vector<Target> into;
   std::vector<Range> args;
   std::vector<bool> argIsTarget;
@@ -372,6 +374,7 @@ class Parser {
       s.k = Stmt::K::Sql;
       s.expr = Until({}, {";"});
       ++p_;
+      MarkColumns(s);
     } else if (p_ < n() && (T(p_).kind == Tok::Ident || T(p_).kind == Tok::QIdent || T(p_).kind == Tok::Bind)) {
       size_t start = p_;
       Target t = ParseTarget();
@@ -439,6 +442,39 @@ class Parser {
       ++p_;
     }
     EndOfStatement();
+  }
+
+  // An INSERT's column list and the targets of an UPDATE's SET name columns of the table, even
+  // when a variable has the same name (Oracle resolves them so).
+  void MarkColumns(Stmt& s) {
+    size_t k = s.expr.from, e = s.expr.to;
+    if (T(k).Is("INSERT")) {
+      size_t j = k + 1;
+      if (j < e && T(j).Is("INTO")) ++j;
+      while (j < e && (T(j).kind == Tok::Ident || T(j).kind == Tok::QIdent || T(j).IsOp("."))) ++j;
+      if (j + 1 < e && T(j).IsOp("(") && !T(j + 1).Is("SELECT") && !T(j + 1).Is("WITH")) {
+        int depth = 0;
+        for (; j < e; ++j) {
+          if (T(j).IsOp("(")) ++depth;
+          else if (T(j).IsOp(")") && --depth == 0) break;
+          else if (depth == 1 && T(j).kind == Tok::Ident) s.columns.push_back(g_.sig[j]);
+        }
+      }
+    } else if (T(k).Is("UPDATE")) {
+      int depth = 0;
+      bool inSet = false, target = false;
+      for (size_t j = k; j < e; ++j) {
+        const Token& t = T(j);
+        if (t.IsOp("(")) ++depth;
+        else if (t.IsOp(")")) --depth;
+        if (depth != 0) continue;
+        if (t.Is("WHERE") || t.Is("RETURNING")) break;
+        if (t.Is("SET")) inSet = target = true;
+        else if (inSet && t.IsOp(",")) target = true;
+        else if (inSet && t.IsOp("=")) target = false;
+        else if (target && t.kind == Tok::Ident) s.columns.push_back(g_.sig[j]);
+      }
+    }
   }
 
   // SELECT list INTO targets FROM ...: the INTO part is kept aside.
@@ -583,7 +619,7 @@ class Runner {
   }
 
   // The Oracle text of a range with the block's variables as binds; `out` gets their values.
-  std::string Render(Range r, Binds& out, Range skip = {}) {
+  std::string Render(Range r, Binds& out, Range skip = {}, const std::vector<size_t>* columns = nullptr) {
     std::string text;
     if (r.Empty()) return text;
     auto addBind = [&](const std::string& name, const core::Variant& v) {
@@ -666,7 +702,8 @@ class Runner {
             i = field;
             continue;
           }
-        } else if (Var* v = FindVar(t.upper)) {
+        } else if (Var* v = FindVar(t.upper);
+                   v && !(columns && std::find(columns->begin(), columns->end(), i) != columns->end())) {
           std::string name = "ORA$V_" + t.upper;
           addBind(name, v->value);
           text += ":" + name;
@@ -947,7 +984,7 @@ class Runner {
         return Flow::Normal;
       case Stmt::K::Sql: {
         Binds b;
-        std::string text = Render(s.expr, b);
+        std::string text = Render(s.expr, b, {}, &s.columns);
         auto c = Sql(text, b);
         if (c) Fail(6550, "PLS-00428: an INTO clause is expected in this SELECT statement", s.at);
         rowcount_ = impl_.rowsAffected;

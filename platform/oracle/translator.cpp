@@ -167,6 +167,7 @@ class Translator {
       else if (first.Is("ROLLBACK")) tr_.kind = Kind::Rollback;
     }
     if (tr_.kind == Kind::Ddl) Ddl(top);
+    if (tr_.kind == Kind::Dml && !s.empty() && top[s[0]].Is("UPDATE")) SetTargets(top);
     // Trailing semicolons are statement ends, not part of the text.
     while (!top.empty() && (!top.back().Significant() || top.back().IsOp(";"))) top.pop_back();
     Level(top, 0);
@@ -175,6 +176,30 @@ class Translator {
  private:
   const Catalog& cat_;
   Translation& tr_;
+
+  // ---- UPDATE t A SET A.COL = ...: the engine wants the bare column --------------------------
+  void SetTargets(Nodes& v) {
+    bool inSet = false, target = false;
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].Significant()) continue;
+      if (v[i].Is("WHERE") || v[i].Is("RETURNING") || v[i].Is("FROM")) break;
+      if (v[i].Is("SET")) {
+        inSet = target = true;
+        continue;
+      }
+      if (!inSet) continue;
+      if (v[i].IsOp(",")) {
+        target = true;
+        continue;
+      }
+      if (target && v[i].IsName()) {
+        size_t dot = NextSig(v, i);
+        size_t col = dot < v.size() ? NextSig(v, dot) : v.size();
+        if (col < v.size() && v[dot].IsOp(".") && v[col].IsName()) v.erase(v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(col));
+        target = false;
+      }
+    }
+  }
 
   // ---- one nesting level ------------------------------------------------------------------
   void Level(Nodes& v, int depth) {

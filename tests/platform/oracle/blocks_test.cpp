@@ -136,6 +136,16 @@ TEST_F(Blocks, LoopsAndConditions) {
   EXPECT_EQ(b[0].value.AsString(), "10/6/dez");
 }
 
+TEST_F(Blocks, AVariableNamedAsAColumnLeavesTheColumnListsAlone) {
+  const char* block =
+      "DECLARE nome VARCHAR2(60) := 'Maminha'; preco NUMBER := 31.5; BEGIN\n"
+      "  INSERT INTO VELKA_VEN.PRODUTO (CODIGO, NOME, PRECO) VALUES (30, nome, preco);\n"
+      "  UPDATE VELKA_VEN.PRODUTO P SET P.PRECO = preco + 1, NOME = nome || '!' WHERE CODIGO = 30;\n"
+      "END;";
+  Exec(block);
+  EXPECT_EQ(Rows("SELECT NOME, PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 30"), "NOME|PRECO\nMaminha!|32.5");
+}
+
 TEST_F(Blocks, AFailingBlockLeavesNothingOfItsWorkUnlessItCommitted) {
   EXPECT_THROW(Exec("BEGIN INSERT INTO VELKA_VEN.PRODUTO (CODIGO) VALUES (20); "
                     "VELKA.PKG_TESTE.DIVIDE(1, 0, :Q); END;",
