@@ -362,17 +362,19 @@ TEST_F(CxGrid, UpdatesTellOnceAtTheEndAndFreeingColumnsAndViewsIsSafe) {
   EXPECT_EQ(counter.rows, 0);
   view->DataController().EndUpdate();
   EXPECT_EQ(counter.rows, 1);
-  // Focusing a record inside a collapsed group opens the way to it: the rows changed too.
-  view->DataController().FullCollapse();
-  counter.rows = 0;
-  view->Controller().SetFocusedRow(view->ViewData().RowOfRecord(3));
-  EXPECT_GE(counter.rows, 1);
   RemoveChangeObserver(&counter);
 
   TComponent::Free(f->Linha);
   EXPECT_EQ(view->GroupedColumns().size(), 2u);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"0:BOVINOS", "0:SUINOS", "1:LOMBO", "1:PERNIL"}))
       << "regrouped, the open family stays open";
+  // Focusing a record inside a collapsed group opens the way to it: the rows changed too.
+  view->DataController().FullCollapse();
+  AddChangeObserver(&counter);
+  counter.rows = 0;
+  view->Controller().SetFocusedRow(view->ViewData().RowOfRecord(3));
+  EXPECT_GE(counter.rows, 1);
+  RemoveChangeObserver(&counter);
   TComponent::Free(f->View);
   EXPECT_EQ(f->Grid->ActiveView(), nullptr);
   ui.Focus(*f->Grid);
