@@ -113,6 +113,30 @@ TEST_F(Blocks, NamedHandlersSqlErrmAndNestedBlocks) {
   EXPECT_EQ(b[1].value.AsString(), "ORA-01476: divisor is equal to zero");
 }
 
+TEST_F(Blocks, AnInnerHandlerCleansUpAndRaisesAgain) {
+  const char* block =
+      "BEGIN\n"
+      "  UPDATE VELKA_VEN.PRODUTO SET PRECO = 0;\n"
+      "  BEGIN\n"
+      "    VELKA.PKG_TESTE.GUARDA(1);\n"
+      "    UPDATE VELKA_VEN.NAO_HA SET X = 1;\n"
+      "    VELKA.PKG_TESTE.GUARDA(2);\n"
+      "  EXCEPTION WHEN OTHERS THEN\n"
+      "    VELKA.PKG_TESTE.GUARDA(0);\n"
+      "    RAISE;\n"
+      "  END;\n"
+      "  COMMIT;\n"
+      "END;";
+  try {
+    Exec(block);
+    FAIL() << "no error";
+  } catch (const core::EDatabaseError& e) {
+    EXPECT_THAT(e.Message(), StartsWith("ORA-00942"));
+  }
+  EXPECT_DOUBLE_EQ(s->State().values["GUARDA"].AsFloat(), 0);
+  EXPECT_EQ(Rows("SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE PRECO = 0"), "N\n0");
+}
+
 TEST_F(Blocks, ProcedureCallsWithInAndOutBinds) {
   oracle::Binds b{{"A", 7.0}, {"B", 2.0}, {"Q", {}, oracle::BindDirection::Out}};
   s->Execute("BEGIN VELKA.PKG_TESTE.DIVIDE(:A, :B, :Q); END;", b);
