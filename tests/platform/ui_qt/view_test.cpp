@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/services.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui_qt/dialogs.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
 
@@ -330,6 +332,37 @@ TEST_F(QtView, MessageDialogsAreQtMessageBoxesWithTheAnswerClicked) {
     EXPECT_EQ(MessageDlg("Confirma a exclusão?\r\ndo pedido", TMsgDlgType::mtConfirmation, c.buttons), c.answer) << c.click;
     EXPECT_EQ(shown, "Confirmação|Confirma a exclusão?\ndo pedido");
   }
+}
+
+TEST_F(QtView, FileDialogsAreQtFileDialogsWithTheFiltersAndDefaultExtension) {
+  for (auto [filter, qt] : std::vector<std::pair<std::string, std::string>>{
+           {"Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS", "Excel XLSX (*.XLSX);;Excel XLS (*.XLS)"},
+           {"Texto|*.txt;*.csv", "Texto (*.txt *.csv)"},
+           {"", ""}})
+    EXPECT_EQ(QtFileFilter(filter), qt) << filter;
+
+  std::string dir = std::filesystem::temp_directory_path().string();
+  TSaveDialog save(nullptr);
+  save.Title = "Exportar";
+  save.Filter = "Excel XLSX (*.xlsx)|*.XLSX";
+  save.DefaultExt = "xlsx";
+  save.InitialDir = dir;
+  std::vector<std::string> filters;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Exportar");
+    for (const QString& f : dialog->nameFilters()) filters.push_back(f.toStdString());
+    dialog->selectFile(QString::fromStdString(dir + "/estoque"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName, dir + "/estoque.xlsx");
+  EXPECT_EQ(filters, std::vector<std::string>{"Excel XLSX (*.XLSX)"});
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  TOpenDialog open(nullptr);
+  EXPECT_FALSE(open.Execute()) << "closed without a choice";
 }
 
 TEST(QtViewCapture, TheFirstScreenIsWrittenAsPictureAndTextAndClosed) {
