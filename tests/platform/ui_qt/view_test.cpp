@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -291,6 +292,34 @@ TEST_F(QtView, EnterAndTabMoveTheFocusAsTheModelSaysAndAnExitHandlerCanKeepIt) {
   EXPECT_EQ(Focused(), "EdCidade");
   EXPECT_TRUE(f->log.empty()) << "the click did not happen";
   EXPECT_EQ(errors, (std::vector<std::string>{"Cidade inválida", "Cidade inválida"}));
+}
+
+TEST_F(QtView, TheFocusedControlsContextMenuAnswersItsShortcutAndOpensOnTheRightButton) {
+  auto* popup = Make<TPopupMenu>(f, "PopupMenu1");
+  auto* limpar = popup->AddItem(f, "Limpar1", "&Limpar", TextToShortCut("Ctrl+L"));
+  limpar->OnClick = [this](TComponent*) { f->log.push_back("limpar"); };
+  popup->OnPopup = [this](TComponent*) { f->log.push_back("popup"); };
+  f->EdNome->SetPopupMenu(popup);
+  ShowForm();
+  QTest::keyClick(KeyTarget(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(f->log, std::vector<std::string>{"limpar"}) << "the edit's own menu";
+  QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+  QTest::keyClick(KeyTarget(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(f->log.size(), 1u) << "not while another control has the focus";
+
+  std::vector<std::string> items;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions()) items.push_back(a->text().toStdString());
+    menu->actions().value(0)->trigger();
+    menu->close();
+  });
+  QWidget* edit = WidgetFor(f->EdNome);
+  QContextMenuEvent right(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(edit, &right);
+  EXPECT_EQ(items, std::vector<std::string>{"&Limpar\tCtrl+L"});
+  EXPECT_EQ(f->log, (std::vector<std::string>{"limpar", "popup", "limpar"}));
 }
 
 TEST_F(QtView, ShowModalRunsARealLoopThatTheWindowsButtonsAndCloseBoxEnd) {
