@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <numeric>
 #include <set>
 
 #include "platform/core/strings.h"
@@ -929,10 +928,6 @@ TcxGridTableView::~TcxGridTableView() {
   columns_.clear();
   if (level_) level_->view_ = nullptr;
   d_->link.SetDataSource(nullptr);
-}
-
-void TcxGridTableView::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
 }
 
 void TcxGridTableView::LayoutChanged() {

@@ -630,9 +630,6 @@ class TcxGridTableView : public TComponent {
   // Rows of the data rebuilt from the dataset (the link calls it; tests may too).
   void DataChanged();
 
- protected:
-  void Notification(TComponent* component, TOperation operation) override;
-
  private:
   friend class TcxGridColumn;
   friend class TcxGridBand;
