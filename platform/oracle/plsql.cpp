@@ -849,8 +849,10 @@ class Runner {
     }
   }
 
-  void RunBlock(const Block& b) {
+  // Flow::Return when a RETURN ended it, so that the enclosing blocks end too.
+  Flow RunBlock(const Block& b) {
     scopes_.emplace_back();
+    Flow flow = Flow::Normal;
     try {
       for (const auto& d : b.decls) {
         if (d.type == 'C') {
@@ -862,8 +864,7 @@ class Runner {
         if (!d.init.Empty()) v.value = Coerce(Evaluate(d.init), d.type, g_.sig[d.init.from]);
         scopes_.back().vars[d.name] = v;
       }
-      Flow f = RunStmts(b.body);
-      (void)f;
+      flow = RunStmts(b.body);
     } catch (const std::exception& e) {
       const Handler* h = nullptr;
       for (const auto& x : b.handlers)
@@ -877,7 +878,7 @@ class Runner {
       }
       handling_.push_back(std::current_exception());
       try {
-        RunStmts(h->body);
+        flow = RunStmts(h->body);
       } catch (...) {
         handling_.pop_back();
         scopes_.pop_back();
@@ -886,6 +887,7 @@ class Runner {
       handling_.pop_back();
     }
     scopes_.pop_back();
+    return flow == Flow::Return ? Flow::Return : Flow::Normal;
   }
 
   Flow RunStmts(const std::vector<Stmt>& list) {
@@ -1032,7 +1034,7 @@ class Runner {
           std::rethrow_exception(handling_.back());
         }
         RaiseNamed(s);
-      case Stmt::K::Block: RunBlock(*s.block); return Flow::Normal;
+      case Stmt::K::Block: return RunBlock(*s.block);
       case Stmt::K::Return: return Flow::Return;
     }
     return Flow::Normal;

@@ -154,6 +154,8 @@ TEST_F(Blocks, LoopsAndConditions) {
       "  IF total > 100 THEN texto := 'grande'; ELSIF total = 10 THEN texto := 'dez'; ELSE texto := 'outro'; END IF;\n"
       "  IF NULL = NULL THEN texto := texto || '?'; END IF;\n"
       "  :R := total || '/' || i || '/' || texto;\n"
+      "  BEGIN IF total = 10 THEN RETURN; END IF; END;\n"
+      "  :R := 'depois do RETURN';\n"
       "END;";
   oracle::Binds b{{"R", {}, oracle::BindDirection::Out}};
   s->Execute(block, b);
