@@ -59,7 +59,10 @@ struct GridForm : TForm {
     Imprimir->SetLeft(60);
     Pages = Make<TPageControl>(this, "Pages", this);
     Pages->SetAlign(TAlign::alBottom);
-    Pages->SetHeight(80);
+    Pages->SetBounds(0, 300, 640, 80);
+    Splitter = Make<TSplitter>(this, "Splitter1", this);
+    Splitter->SetAlign(TAlign::alBottom);
+    Splitter->SetBounds(0, 294, 640, 5);
     Filtro = Make<TTabSheet>(this, "TsFiltro", this);
     Filtro->SetCaption("Filtros");
     Filtro->SetPageControl(Pages);
@@ -119,6 +122,7 @@ struct GridForm : TForm {
   TToolBar* Bar;
   TToolButton *Localiza, *Imprimir;
   TPageControl* Pages;
+  TSplitter* Splitter;
   TTabSheet *Filtro, *Outros;
   TLabel* Lb;
   TcxGrid* Grid;
@@ -262,6 +266,25 @@ TEST_F(QtGrid, TheMouseOverTheGridIsWhereTheModelsHitTestSaysItIs) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(grid->viewport(), &leave);
   EXPECT_EQ(leaves, 1);
+}
+
+TEST_F(QtGrid, DraggingTheSplitterResizesTheControlItLeansOn) {
+  QWidget* splitter = WidgetFor(f->Splitter);
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_EQ(splitter->geometry().bottom() + 1, WidgetFor(f->Pages)->geometry().top());
+  int gridHeight = WidgetFor(f->Grid)->height();
+  QPoint at(100, 2), to(100, -18);
+  auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, p, splitter->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &e);
+  };
+  send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  send(QEvent::MouseMove, to, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  EXPECT_EQ(f->Pages->Height(), 100) << "20 pixels up";
+  QApplication::processEvents();
+  EXPECT_EQ(WidgetFor(f->Pages)->height(), 100);
+  EXPECT_EQ(WidgetFor(f->Grid)->height(), gridHeight - 20);
 }
 
 TEST_F(QtGrid, ATimerOfAShownFormRunsWhileEnabled) {
