@@ -853,6 +853,7 @@ class Runner {
   Flow RunBlock(const Block& b) {
     scopes_.emplace_back();
     Flow flow = Flow::Normal;
+    // A failing declaration goes to the enclosing block's handlers, not to this block's.
     try {
       for (const auto& d : b.decls) {
         if (d.type == 'C') {
@@ -864,6 +865,11 @@ class Runner {
         if (!d.init.Empty()) v.value = Coerce(Evaluate(d.init), d.type, g_.sig[d.init.from]);
         scopes_.back().vars[d.name] = v;
       }
+    } catch (...) {
+      scopes_.pop_back();
+      throw;
+    }
+    try {
       flow = RunStmts(b.body);
     } catch (const std::exception& e) {
       const Handler* h = nullptr;
