@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/textforms.h"
+#include "platform/core/strings.h"
 #include "platform/ui/application.h"
+#include "platform/ui/services.h"
 
 namespace ui {
 
@@ -119,6 +122,52 @@ void TPageControl::UserSelectPage(TTabSheet* page) {
   if (!allow) return;
   SetActivePage(page);
   if (OnChange) OnChange(this);
+}
+
+// ---- spin edit -----------------------------------------------------------------------------------
+TSpinEdit::TSpinEdit(TComponent* owner) : TCustomEdit(owner) { SetText("0"); }
+
+int TSpinEdit::Clamp(int v) const {
+  if (max_ == min_) return v;
+  return std::clamp(v, std::min(min_, max_), std::max(min_, max_));
+}
+
+int TSpinEdit::Value() const {
+  int v = 0;
+  return core::TryStrToInt(core::Trim(Text()), v) ? Clamp(v) : min_;
+}
+
+void TSpinEdit::SetValue(int v) { SetText(std::to_string(Clamp(v))); }
+
+void TSpinEdit::UserStep(bool up) {
+  if (ReadOnly()) return;
+  SetValue(Value() + (up ? increment_ : -increment_));
+  SelectAll();
+}
+
+void TSpinEdit::DefaultKeyDown(Word key, TShiftState shift) {
+  if (key == VK_UP || key == VK_DOWN) return UserStep(key == VK_UP);
+  TCustomEdit::DefaultKeyDown(key, shift);
+}
+
+void TSpinEdit::DefaultKeyPress(TKeyChar key) {
+  // Digits, the minus sign and the editing keys only.
+  if (key >= 32 && !(key >= U'0' && key <= U'9') && key != U'-') return Beep();
+  TCustomEdit::DefaultKeyPress(key);
+}
+
+// ---- switch --------------------------------------------------------------------------------------
+void TRxSwitch::SetStateOn(bool on) {
+  if (on == on_) return;
+  on_ = on;
+  Changed(Change::Checked);
+  if (on_ && OnOn) OnOn(this);
+  if (!on_ && OnOff) OnOff(this);
+  Click();
+}
+
+void TRxSwitch::DefaultKeyPress(TKeyChar key) {
+  if (key == U' ') SetStateOn(!on_);
 }
 
 // ---- timer ---------------------------------------------------------------------------------------

@@ -153,6 +153,45 @@ class TPageControl : public TWinControl {
   TTabSheet* active_ = nullptr;
 };
 
+// A number typed or stepped with Up/Down (and the view's arrow buttons) by Increment, kept within
+// MinValue..MaxValue unless both are equal. A text that is no number reads as MinValue.
+class TSpinEdit : public TCustomEdit {
+ public:
+  explicit TSpinEdit(TComponent* owner);
+  int Value() const;
+  void SetValue(int v);
+  int MinValue() const { return min_; }
+  void SetMinValue(int v) { min_ = v; }
+  int MaxValue() const { return max_; }
+  void SetMaxValue(int v) { max_ = v; }
+  int Increment() const { return increment_; }
+  void SetIncrement(int v) { increment_ = v; }
+  // The view's arrow buttons.
+  void UserStep(bool up);
+  void DefaultKeyDown(Word key, TShiftState shift) override;
+  void DefaultKeyPress(TKeyChar key) override;
+
+ private:
+  int Clamp(int v) const;
+  int min_ = 0, max_ = 0, increment_ = 1;
+};
+
+// An on/off switch: a change of StateOn (by the user's click or from code) runs OnOn or OnOff,
+// then OnClick.
+class TRxSwitch : public TCustomControl, public IUserClickable {
+ public:
+  explicit TRxSwitch(TComponent* owner) : TCustomControl(owner) { SetTabStop(true); }
+  bool StateOn() const { return on_; }
+  void SetStateOn(bool on);
+  void UserClick() override { SetStateOn(!on_); }
+  void DefaultKeyPress(TKeyChar key) override;
+  TNotifyEvent OnOn;
+  TNotifyEvent OnOff;
+
+ private:
+  bool on_ = false;
+};
+
 // A window timer: OnTimer every Interval milliseconds while Enabled. The view drives a real timer;
 // tests call Tick(). Both run OnTimer as an event (an exception reaches the application's handler).
 class TTimer : public TComponent {

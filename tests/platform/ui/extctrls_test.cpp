@@ -77,5 +77,37 @@ TEST(ToolButton, SeparatorsDoNothingAndCheckButtonsToggle) {
   TComponent::Free(f);
 }
 
+TEST(SpinEditAndSwitch, StepsStayInRangeAndTheSwitchTellsOnOrOff) {
+  TestDriver ui;
+  auto* f = CreateForm<TForm>(nullptr);
+  auto* spin = Make<TSpinEdit>(f, "Limite", f);
+  auto* sw = Make<TRxSwitch>(f, "B_LigaTimer", f);
+  spin->SetMinValue(1);
+  spin->SetMaxValue(31);
+  spin->SetValue(30);
+  f->Show();
+  ui.Focus(*spin);
+  ui.Key(VK_UP);
+  ui.Key(VK_UP);
+  EXPECT_EQ(spin->Value(), 31);
+  spin->SelectAll();
+  ui.Type("7x");
+  EXPECT_EQ(spin->Text(), "7");
+  EXPECT_EQ(ui.Beeps(), 1);
+  spin->SetText("abc");
+  EXPECT_EQ(spin->Value(), 1) << "no number reads as the minimum";
+
+  std::vector<std::string> log;
+  sw->OnOn = [&](TComponent*) { log.push_back("on"); };
+  sw->OnOff = [&](TComponent*) { log.push_back("off"); };
+  sw->OnClick = [&](TComponent*) { log.push_back("click"); };
+  ui.Click(*sw);
+  EXPECT_TRUE(sw->StateOn());
+  sw->SetStateOn(false);
+  sw->SetStateOn(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"on", "click", "off", "click"}));
+  TComponent::Free(f);
+}
+
 }  // namespace
 }  // namespace ui
