@@ -10,13 +10,28 @@
 
 namespace ui {
 
+// Properties.OnChange runs when the user changed the box (not when code or the data set it).
+struct TcxEditProperties {
+  TNotifyEvent OnChange;
+};
+
 class TcxCheckBox : public TCustomCheckBox {
  public:
   using TCustomCheckBox::TCustomCheckBox;
+  TcxEditProperties Properties;
+  void Toggle() override;
 };
 class TcxDBCheckBox : public TDBCheckBox {
  public:
   using TDBCheckBox::TDBCheckBox;
+  TcxEditProperties Properties;
+  void Toggle() override;
+};
+
+// The grid library's push button: a push button as far as the screens are concerned.
+class TcxButton : public TButton {
+ public:
+  using TButton::TButton;
 };
 
 class TcxRadioGroup : public TCustomRadioGroup {

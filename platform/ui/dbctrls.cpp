@@ -373,6 +373,18 @@ void TDBNavigator::BtnClick(TNavigateBtn button) {
   if (OnClickButton) OnClickButton(this, button);
 }
 
+// ---- grid-library check boxes ---------------------------------------------------------------------
+void TcxCheckBox::Toggle() {
+  TCheckBoxState before = State();
+  TCustomCheckBox::Toggle();
+  if (State() != before && Properties.OnChange) Properties.OnChange(this);
+}
+void TcxDBCheckBox::Toggle() {
+  TCheckBoxState before = State();
+  TDBCheckBox::Toggle();
+  if (State() != before && Properties.OnChange) Properties.OnChange(this);
+}
+
 // ---- grid-library date edits ---------------------------------------------------------------------
 core::TDateTime TcxDateEdit::Date() const {
   core::TDateTime d = 0;

@@ -141,6 +141,27 @@ TEST_F(DataControls, AReadOnlySourceRefusesTypingAndChoicesWriteAtOnce) {
   EXPECT_TRUE(f->Ativo->Checked());
 }
 
+TEST_F(DataControls, GridLibraryCheckBoxTellsOnlyTheUsersChanges) {
+  auto* box = Make<TcxDBCheckBox>(f, "cxDBCheckBox1", f);
+  box->ValueChecked = "S";
+  box->ValueUnchecked = "N";
+  box->SetDataField("ATIVO");
+  box->SetDataSource(&f->source);
+  int changes = 0;
+  box->Properties.OnChange = [&](TComponent*) { ++changes; };
+  f->data.Next();  // the data changes the box
+  EXPECT_FALSE(box->Checked());
+  ui.Click(*box);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(f->data.FieldByName("ATIVO").AsString(), "S");
+  EXPECT_EQ(changes, 1);
+  box->ReadOnly = true;
+  ui.Click(*box);
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(box->IsExactly<TDBCheckBox>() || box->Is<TCheckBox>()) << "not a standard check box";
+  TComponent::Free(box);
+}
+
 TEST_F(DataControls, LookupComboShowsTheListTextOfItsKeyAndWritesTheKey) {
   db::TClientDataSet list;
   list.FieldDefs().Add("ID", db::ftInteger);
