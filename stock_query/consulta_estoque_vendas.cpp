@@ -1,6 +1,8 @@
 #include "stock_query/consulta_estoque_vendas.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -729,8 +731,10 @@ void TF_ConsultaEstoqueVendas::NumEdit1Exit(ui::TObject*) {
                  ui::mbOK);
   l_DescVenda->SetCaption("");
   // Back to the edit once the focus change under way is over (the value stays).
-  ui::Application().Post([edit = NumEdit1] {
-    if (edit->CanFocus()) edit->SetFocus();
+  ui::Application().Post([this] {
+    const auto& forms = ui::Screen().Forms();
+    if (std::find(forms.begin(), forms.end(), this) == forms.end()) return;  // closed meanwhile
+    if (NumEdit1->CanFocus()) NumEdit1->SetFocus();
   });
 }
 
