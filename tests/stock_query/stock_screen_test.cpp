@@ -326,6 +326,61 @@ TEST_F(StockScreenTest, RegionFilterOfASegmentedCompany) {
   EXPECT_EQ(f.l_DescVenda->Caption(), "Interior");
 }
 
+TEST_F(StockScreenTest, SectorFilterOfASegmentedCompany) {
+  session->Exec("UPDATE VELKA_VEN.PARAMETROS SET COTA_ESTOQUE_SEGMENTAR = 'S' WHERE CODIGO_EMPRESA = 2");
+  Empresa(2);
+  Base("C");
+  auto& f = Abre();
+  EXPECT_TRUE(f.Pnl_Regiao->Visible());
+  EXPECT_EQ(f.Lbl_Regiao->Caption(), "Setor Venda");
+  ui.Focus(*f.NumEdit1);
+  f.NumEdit1->SetValue(1);
+  ui.Focus(*f.Memo1);
+  EXPECT_EQ(f.l_DescVenda->Caption(), "Atacado");
+  ui.Focus(*f.NumEdit1);
+  f.NumEdit1->SetValue(2);
+  ui.Focus(*f.Memo1);
+  ASSERT_NE(ui.LastDialog(), nullptr);
+  EXPECT_EQ(ui.LastDialog()->request.text, "Setor de Venda Inválido !");
+  std::string primeira;
+  ui.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& l) {
+    l.Query.First();
+    primeira = l.Query.FieldByName("NOME").AsString();
+    l.B_Cancela->Click();
+  });
+  f.SpeedButton1->Click();
+  EXPECT_EQ(primeira, "< TODAS >");
+  EXPECT_DOUBLE_EQ(f.NumEdit1->Value(), 2);  // a cancelled lookup changes nothing
+  f.NumEdit1->SetValue(0);
+  f.NumEdit1Exit(f.NumEdit1);
+  EXPECT_EQ(f.l_DescVenda->Caption(), "< Todas >");
+}
+
+TEST_F(StockScreenTest, StockUpdateOfferedOnlyForAnAutomaticJobOnThePhysicalBase) {
+  struct Caso {
+    Variant automatico, online;
+    const char* base;
+    bool botao, rotulo;
+  };
+  const Variant nulo;
+  for (const Caso& c : std::vector<Caso>{{1, 0, "F", true, true},
+                                         {1, 0, "C", false, true},
+                                         {0, 0, "F", false, true},
+                                         {nulo, nulo, "F", false, true},
+                                         {1, 1, "F", false, false}}) {
+    SCOPED_TRACE(std::string(c.base) + " " + c.automatico.AsString() + "/" + c.online.AsString());
+    session->Exec("UPDATE VELKA.CONFIG_VELKA SET ESTOQUE_AUTOMATICO = :1, ESTOQUE_ON_LINE = :2",
+                  {c.automatico, c.online});
+    Base(c.base);
+    auto& f = Abre();
+    EXPECT_EQ(f.b_AtualizarEstoque->Visible(), c.botao);
+    EXPECT_EQ(f.lbl_ultimaAtualizacaoJob->Visible(), c.rotulo);
+    EXPECT_EQ(f.LbEstoqueAtualizado->Visible(), c.rotulo);
+    ui::TComponent::Free(form);
+    form = nullptr;
+  }
+}
+
 TEST_F(StockScreenTest, WarehouseLinesGoToTheWorkTable) {
   auto& f = Abre();
   struct Caso {
