@@ -798,6 +798,11 @@ void TcxGridBand::SetVisible(bool v) {
   view_->LayoutChanged();
   view_->d_->Notify(Change::Rows);
 }
+void TcxGridBand::SetWidth(int w) {
+  if (w == width_) return;
+  width_ = w;
+  view_->LayoutChanged();
+}
 void TcxGridBand::SetFixedKind(TcxGridBandFixedKind k) {
   if (k == fixed_) return;
   fixed_ = k;
@@ -1521,6 +1526,22 @@ void TcxGridTableView::UserClickCell(int rowIndex, TcxGridColumn* column) {
   }
 }
 
+bool TcxGridTableView::UserEditCell(int rowIndex, TcxGridColumn* column, const std::string& text) {
+  TcxCustomGridRow* row = ViewData().Rows(rowIndex);
+  if (!row || !row->IsData() || !column || column->GridView() != this) return false;
+  if (!OptionsData.Editing || !column->Options.Editing || column->Properties().ReadOnly) return false;
+  db::TField* f = column->Field();
+  if (!f || f->ReadOnly()) return false;
+  if (!d_->FocusRow(row, true)) return false;
+  if (column->Options.Focusing) Controller().SetFocusedColumn(column);
+  if (!d_->link.Edit()) return false;
+  f->SetText(text);
+  if (column->Properties().OnEditValueChanged) column->Properties().OnEditValueChanged(column);
+  db::TDataSet* ds = DataController().DataSet();
+  if (OptionsBehavior.ImmediatePost && ds->State() != db::dsBrowse) ds->Post();
+  return true;
+}
+
 void TcxGridTableView::UserDblClickRow(int rowIndex) {
   TcxCustomGridRow* row = ViewData().Rows(rowIndex);
   if (!row || !d_->FocusRow(row, true)) return;
@@ -1581,6 +1602,22 @@ void TcxGridTableView::DefaultKeyDown(Word key, TShiftState shift) {
     case VK_END:
       if (shift & ssCtrl) focusAt(ViewData().RowCount() - 1);
       break;
+    case VK_RETURN: {
+      if (!OptionsBehavior.GoToNextCellOnEnter || !f) break;
+      // The next column that takes the focus; past the last, the first of the next row.
+      std::vector<TcxGridColumn*> cols;
+      for (TcxGridColumn* c : VisibleColumns())
+        if (c->Options.Focusing) cols.push_back(c);
+      if (cols.empty()) break;
+      auto it = std::find(cols.begin(), cols.end(), c.FocusedColumn());
+      if (it != cols.end() && it + 1 != cols.end()) {
+        c.SetFocusedColumn(*(it + 1));
+      } else if (c.FocusedRowIndex() + 1 < ViewData().RowCount()) {
+        focusAt(c.FocusedRowIndex() + 1);
+        c.SetFocusedColumn(cols.front());
+      }
+      break;
+    }
     case VK_LEFT:
       if (f && f->Expandable() && f->Expanded()) f->Collapse(false);
       break;

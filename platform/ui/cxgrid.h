@@ -198,6 +198,8 @@ class TcxGridBand {
   void SetVisible(bool v);
   TcxGridBandFixedKind FixedKind() const { return fixed_; }
   void SetFixedKind(TcxGridBandFixedKind k);
+  int Width() const { return width_; }
+  void SetWidth(int w);
   // The columns placed in the band, in their order.
   std::vector<TcxGridColumn*> Columns() const;
 
@@ -208,6 +210,7 @@ class TcxGridBand {
   int index_ = 0;
   std::string caption_;
   bool visible_ = true;
+  int width_ = 0;  // 0: the width of its columns
   TcxGridBandFixedKind fixed_ = TcxGridBandFixedKind::fkNone;
 };
 
@@ -368,6 +371,10 @@ struct TcxGridOptionsData {
   bool Editing = true;
   bool Inserting = true;
   bool Deleting = true;
+};
+struct TcxGridOptionsBehavior {
+  bool ImmediatePost = false;        // an edited cell posts the row at once
+  bool GoToNextCellOnEnter = false;  // Enter moves to the next focusable cell (then the next row)
 };
 struct TcxGridOptionsCustomize {
   bool ColumnSorting = true;
@@ -573,6 +580,7 @@ class TcxGridTableView : public TComponent {
   TcxGridOptionsSelection OptionsSelection;
   TcxGridOptionsData OptionsData;
   TcxGridOptionsCustomize OptionsCustomize;
+  TcxGridOptionsBehavior OptionsBehavior;
   struct StylesT {
     TcxStyle* Content = nullptr;
     TcxStyle* ContentEven = nullptr;
@@ -620,6 +628,10 @@ class TcxGridTableView : public TComponent {
   // descending), which replaces the sorting by the other columns.
   void UserClickHeader(TcxGridColumn* column);
   void UserToggleGroup(int rowIndex);
+  // The user types a value into a cell: the row is focused, the dataset put into edit, the text
+  // written into the column's field; OnEditValueChanged; with ImmediatePost the row is posted.
+  // A column or view that may not be edited leaves everything as it was (false).
+  bool UserEditCell(int rowIndex, TcxGridColumn* column, const std::string& text);
   void UserMouseMove(int x, int y, TShiftState shift = ssNone);
   void UserMouseLeave();
   // Keys while the grid has the focus: Up, Down, PgUp, PgDn, Home and End (Ctrl) move the focus,

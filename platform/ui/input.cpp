@@ -167,6 +167,9 @@ bool ToggleGroup(TcxGridTableView& view, int rowIndex) {
 bool ClickColumnHeader(TcxGridTableView& view, TcxGridColumn& column) {
   return IntoGrid(view.Control(), [&] { view.UserClickHeader(&column); });
 }
+bool EditCell(TcxGridTableView& view, int rowIndex, TcxGridColumn& column, std::string_view text) {
+  return IntoGrid(view.Control(), [&] { view.UserEditCell(rowIndex, &column, std::string(text)); });
+}
 bool MouseMove(TcxGridTableView& view, int x, int y) {
   TcxGrid* grid = view.Control();
   if (!grid || !Reachable(*grid)) return false;

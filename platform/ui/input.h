@@ -55,6 +55,8 @@ bool ClickCell(TcxGridTableView& view, int rowIndex, TcxGridColumn* column);
 bool DblClickRow(TcxGridTableView& view, int rowIndex);
 bool ToggleGroup(TcxGridTableView& view, int rowIndex);
 bool ClickColumnHeader(TcxGridTableView& view, TcxGridColumn& column);
+// Types a value into a cell and leaves it (see TcxGridTableView::UserEditCell).
+bool EditCell(TcxGridTableView& view, int rowIndex, TcxGridColumn& column, std::string_view text);
 // The mouse over the view (in the view's geometry, see TcxGridHitTest) and leaving it.
 bool MouseMove(TcxGridTableView& view, int x, int y);
 bool MouseLeave(TcxGridTableView& view);

@@ -453,6 +453,30 @@ TEST_F(CxGrid, EditValueChangedRunsWithTheRowInEditBeforeTheImmediatePost) {
   EXPECT_EQ(dbl, 1);
 }
 
+TEST_F(CxGrid, EditedCellsPostAtOnceAndEnterGoesToTheNextFocusableCell) {
+  for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
+  view->OptionsBehavior.ImmediatePost = true;
+  view->OptionsBehavior.GoToNextCellOnEnter = true;
+  f->Produto->Options.Editing = false;
+  f->Produto->Options.Focusing = false;
+  input::EditCell(*view, 0, *f->Produto, "X");
+  EXPECT_EQ(f->data.State(), db::dsBrowse) << "a column that may not be edited";
+  EXPECT_EQ(f->data.FieldByName("PRODUTO").AsString(), "LOMBO");
+  ASSERT_TRUE(input::EditCell(*view, 1, *f->Peso, "7,5"));
+  EXPECT_EQ(f->data.State(), db::dsBrowse) << "posted at once";
+  EXPECT_EQ(f->data.FieldByName("CODIGO").AsInteger(), 2);
+  EXPECT_EQ(f->data.FieldByName("PESO").AsFloat(), 7.5);
+  EXPECT_EQ(view->Controller().FocusedColumn(), f->Peso);
+  // Enter: Peso -> Ativo -> (next row) Familia, skipping the column that takes no focus.
+  ui.Enter();
+  EXPECT_EQ(view->Controller().FocusedColumn(), f->Ativo);
+  ui.Enter();
+  EXPECT_EQ(view->Controller().FocusedRowIndex(), 2);
+  EXPECT_EQ(view->Controller().FocusedColumn(), f->Familia);
+  view->Bands(0)->SetWidth(531);
+  EXPECT_EQ(view->Bands(0)->Width(), 531);
+}
+
 TEST_F(CxGrid, HyperlinkCellsStartOnASingleClickAndDoubleClicksOpenGroups) {
   for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
   auto& link = f->Produto->Properties();
