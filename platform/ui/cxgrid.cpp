@@ -1211,8 +1211,10 @@ TcxGridColumn* TcxGridTableView::ControllerT::FocusedColumn() const { return v_-
 void TcxGridTableView::ControllerT::SetFocusedColumn(TcxGridColumn* column) {
   if (column && column->GridView() != v_) return;
   if (column == v_->d_->focusedColumn) return;
+  TcxGridColumn* previous = v_->d_->focusedColumn;
   v_->d_->focusedColumn = column;
   v_->d_->Notify(Change::FocusedRow);
+  if (v_->OnFocusedItemChanged) v_->OnFocusedItemChanged(v_, previous, column);
 }
 int TcxGridTableView::ControllerT::SelectedRowCount() const { return static_cast<int>(v_->d_->selected.size()); }
 TcxCustomGridRow* TcxGridTableView::ControllerT::SelectedRows(int index) const { return v_->d_->selected.at(index); }
@@ -1535,11 +1537,27 @@ bool TcxGridTableView::UserEditCell(int rowIndex, TcxGridColumn* column, const s
   if (!d_->FocusRow(row, true)) return false;
   if (column->Options.Focusing) Controller().SetFocusedColumn(column);
   if (!d_->link.Edit()) return false;
-  f->SetText(text);
+  if (auto& validate = column->Properties().OnValidate) {
+    core::Variant value(text);
+    std::string errorText;
+    bool error = false;
+    validate(column, value, errorText, error);
+    if (error) throw core::Exception(errorText.empty() ? "Valor inválido" : errorText);
+    f->SetValue(value);
+  } else {
+    f->SetText(text);
+  }
   if (column->Properties().OnEditValueChanged) column->Properties().OnEditValueChanged(column);
   db::TDataSet* ds = DataController().DataSet();
   if (OptionsBehavior.ImmediatePost && ds->State() != db::dsBrowse) ds->Post();
   return true;
+}
+
+void TcxGridTableView::UserClickCellButton(int rowIndex, TcxGridColumn* column) {
+  TcxCustomGridRow* row = ViewData().Rows(rowIndex);
+  if (!row || !column || column->GridView() != this || !d_->FocusRow(row, true)) return;
+  if (column->Options.Focusing) Controller().SetFocusedColumn(column);
+  if (column->Properties().OnButtonClick) column->Properties().OnButtonClick(column);
 }
 
 void TcxGridTableView::UserDblClickRow(int rowIndex) {

@@ -106,6 +106,11 @@ struct TcxColumnProperties {
   bool ImmediatePost = false;  // a toggle posts the row at once
   // After the user changed the value in the cell (the row in edit, before an immediate post).
   TNotifyEvent OnEditValueChanged;
+  // A typed value before it is written (the row in edit): the handler may change the value or
+  // refuse it (Error; ErrorText is shown and nothing is written).
+  std::function<void(TComponent* Sender, core::Variant& DisplayValue, std::string& ErrorText, bool& Error)> OnValidate;
+  // The cell's button (a button edit): see ui::input::ClickCellButton.
+  TNotifyEvent OnButtonClick;
   // Hyperlink: OnStartClick runs on a click into the cell (SingleClick) or a double click.
   bool SingleClick = false;
   TNotifyEvent OnStartClick;
@@ -594,6 +599,7 @@ class TcxGridTableView : public TComponent {
   // ---- events --------------------------------------------------------------------------------
   TcxCanFocusRecordEvent OnCanFocusRecord;
   TcxFocusedRecordChangedEvent OnFocusedRecordChanged;
+  std::function<void(TcxGridTableView* Sender, TcxGridColumn* Previous, TcxGridColumn* Focused)> OnFocusedItemChanged;
   TcxViewNotifyEvent OnSelectionChanged;
   TcxCustomDrawCellEvent OnCustomDrawCell;
   TcxColumnHeaderClickEvent OnColumnHeaderClick;
@@ -632,6 +638,8 @@ class TcxGridTableView : public TComponent {
   // written into the column's field; OnEditValueChanged; with ImmediatePost the row is posted.
   // A column or view that may not be edited leaves everything as it was (false).
   bool UserEditCell(int rowIndex, TcxGridColumn* column, const std::string& text);
+  // The button of a cell: focuses the row and the column, then the column's OnButtonClick.
+  void UserClickCellButton(int rowIndex, TcxGridColumn* column);
   void UserMouseMove(int x, int y, TShiftState shift = ssNone);
   void UserMouseLeave();
   // Keys while the grid has the focus: Up, Down, PgUp, PgDn, Home and End (Ctrl) move the focus,

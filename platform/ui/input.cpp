@@ -170,6 +170,9 @@ bool ClickColumnHeader(TcxGridTableView& view, TcxGridColumn& column) {
 bool EditCell(TcxGridTableView& view, int rowIndex, TcxGridColumn& column, std::string_view text) {
   return IntoGrid(view.Control(), [&] { view.UserEditCell(rowIndex, &column, std::string(text)); });
 }
+bool ClickCellButton(TcxGridTableView& view, int rowIndex, TcxGridColumn& column) {
+  return IntoGrid(view.Control(), [&] { view.UserClickCellButton(rowIndex, &column); });
+}
 bool MouseMove(TcxGridTableView& view, int x, int y) {
   TcxGrid* grid = view.Control();
   if (!grid || !Reachable(*grid)) return false;

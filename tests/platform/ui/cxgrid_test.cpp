@@ -4,6 +4,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/database.h"
+#include "platform/core/textforms.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/ui/forms.h"
@@ -473,6 +474,28 @@ TEST_F(CxGrid, EditedCellsPostAtOnceAndEnterGoesToTheNextFocusableCell) {
   ui.Enter();
   EXPECT_EQ(view->Controller().FocusedRowIndex(), 2);
   EXPECT_EQ(view->Controller().FocusedColumn(), f->Familia);
+  // Validation may change or refuse a typed value; the focused column's changes are told.
+  std::vector<std::string> items;
+  view->OnFocusedItemChanged = [&](TcxGridTableView*, TcxGridColumn*, TcxGridColumn* c) {
+    items.push_back(c ? c->Caption() : "");
+  };
+  f->Peso->Properties().OnValidate = [](TComponent*, Variant& v, std::string& text, bool& error) {
+    double d = 0;
+    error = !core::TryStrToFloat(v.AsString(), d) || d < 0;
+    text = "Peso inválido";
+    v = Variant(d * 2);
+  };
+  input::EditCell(*view, 3, *f->Peso, "2");
+  EXPECT_EQ(f->data.FieldByName("PESO").AsFloat(), 4);
+  EXPECT_FALSE(input::EditCell(*view, 3, *f->Peso, "-1"));
+  EXPECT_EQ(ui.Exceptions().back(), "Peso inválido");
+  EXPECT_EQ(f->data.FieldByName("PESO").AsFloat(), 4);
+  EXPECT_EQ(items, (std::vector<std::string>{"Quantidade"}));
+  int buttons = 0;
+  f->Familia->Properties().OnButtonClick = [&](TComponent*) { ++buttons; };
+  input::ClickCellButton(*view, 0, *f->Familia);
+  EXPECT_EQ(buttons, 1);
+  EXPECT_EQ(items.back(), "Família");
   view->Bands(0)->SetWidth(531);
   EXPECT_EQ(view->Bands(0)->Width(), 531);
 }
