@@ -14,7 +14,7 @@ namespace db {
 
 // Rows are kept encoded one after another in large blocks: per cell a type byte, then 8 bytes for
 // a number or a date, 1 for a boolean, a length and the bytes for a text or a blob, nothing for
-// Null. A row takes about the size of its values; the row being read is decoded once into `view`.
+// Null. A row takes about the size of its values; a cell is decoded when it is read.
 // Each row has `stride` cells: the data columns, then the calculated fields.
 struct TDataSet::Store {
   struct Meta {
@@ -53,20 +53,30 @@ struct TDataSet::Store {
 
   int Rows() const { return static_cast<int>(meta.size()); }
 
-  // The cells of a row, valid until the next call (or change).
-  const core::Variant* Row(int r) const {
-    if (loading && r == Rows() - 1) return pending.data();
+  // One cell of a row, decoded from the row's encoding.
+  core::Variant Cell(int r, int slot) const {
+    if (loading && r == Rows() - 1) return pending[static_cast<size_t>(slot)];
     const char* d = meta[static_cast<size_t>(r)].data;
-    if (d != viewOf) {
-      view.resize(static_cast<size_t>(stride));
-      Decode(d, view.data());
-      viewOf = d;
+    if (d != offsetsOf) {
+      // Where each cell starts, found once per row read.
+      offsets.resize(static_cast<size_t>(stride));
+      const char* p = d;
+      for (int i = 0; i < stride; ++i) {
+        offsets[static_cast<size_t>(i)] = static_cast<uint32_t>(p - d);
+        p = Skip(p);
+      }
+      offsetsOf = d;
     }
-    return view.data();
+    core::Variant v;
+    DecodeOne(d + offsets[static_cast<size_t>(slot)], v);
+    return v;
   }
   std::vector<core::Variant> CopyRow(int r) const {
-    const core::Variant* c = Row(r);
-    return std::vector<core::Variant>(c, c + stride);
+    if (loading && r == Rows() - 1) return pending;
+    std::vector<core::Variant> out(static_cast<size_t>(stride));
+    const char* p = meta[static_cast<size_t>(r)].data;
+    for (int i = 0; i < stride; ++i) p = DecodeOne(p, out[static_cast<size_t>(i)]);
+    return out;
   }
   void SetRow(int r, const core::Variant* values) {
     Settle();
@@ -119,7 +129,7 @@ struct TDataSet::Store {
     pending.clear();
     blocks.clear();
     blockUsed = blockSize = 0;
-    viewOf = nullptr;
+    offsetsOf = nullptr;
   }
 
  private:
@@ -128,8 +138,8 @@ struct TDataSet::Store {
   size_t blockUsed = 0, blockSize = 0;
   std::vector<core::Variant> pending;
   bool loading = false;
-  mutable std::vector<core::Variant> view;
-  mutable const char* viewOf = nullptr;
+  mutable std::vector<uint32_t> offsets;
+  mutable const char* offsetsOf = nullptr;
 
   char* Allocate(size_t n) {
     if (blocks.empty() || blockUsed + n > blockSize) {
@@ -206,43 +216,60 @@ struct TDataSet::Store {
     }
     return out;
   }
-  void Decode(const char* p, core::Variant* out) const {
-    for (int i = 0; i < stride; ++i) {
-      unsigned char tag = static_cast<unsigned char>(*p++);
-      switch (tag) {
-        case kNull: out[i] = core::Variant(); break;
-        case kInteger: {
-          int64_t n;
-          std::memcpy(&n, p, 8);
-          p += 8;
-          out[i] = core::Variant(n);
-          break;
-        }
-        case kFloat:
-        case kCurrency:
-        case kDateTime: {
-          double d;
-          std::memcpy(&d, p, 8);
-          p += 8;
-          out[i] = tag == kFloat ? core::Variant(d) : tag == kCurrency ? core::Variant::Currency(d) : core::Variant::DateTime(d);
-          break;
-        }
-        case kFalse: out[i] = core::Variant(false); break;
-        case kTrue: out[i] = core::Variant(true); break;
-        default: {
-          size_t n = 0;
-          int shift = 0;
-          for (;;) {
-            unsigned char b = static_cast<unsigned char>(*p++);
-            n |= static_cast<size_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) break;
-            shift += 7;
-          }
-          std::string bytes(p, n);
-          p += n;
-          out[i] = tag == kString ? core::Variant(std::move(bytes)) : core::Variant::Blob(std::move(bytes));
-          break;
-        }
+  static const char* ReadLength(const char* p, size_t& n) {
+    n = 0;
+    int shift = 0;
+    for (;;) {
+      unsigned char b = static_cast<unsigned char>(*p++);
+      n |= static_cast<size_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return p;
+      shift += 7;
+    }
+  }
+  // Past the cell at p.
+  static const char* Skip(const char* p) {
+    unsigned char tag = static_cast<unsigned char>(*p++);
+    switch (tag) {
+      case kInteger:
+      case kFloat:
+      case kCurrency:
+      case kDateTime: return p + 8;
+      case kString:
+      case kBlob: {
+        size_t n;
+        p = ReadLength(p, n);
+        return p + n;
+      }
+      default: return p;
+    }
+  }
+  // Decodes the cell at p into out; returns the position past it.
+  static const char* DecodeOne(const char* p, core::Variant& out) {
+    unsigned char tag = static_cast<unsigned char>(*p++);
+    switch (tag) {
+      case kNull: out = core::Variant(); return p;
+      case kInteger: {
+        int64_t n;
+        std::memcpy(&n, p, 8);
+        out = core::Variant(n);
+        return p + 8;
+      }
+      case kFloat:
+      case kCurrency:
+      case kDateTime: {
+        double d;
+        std::memcpy(&d, p, 8);
+        out = tag == kFloat ? core::Variant(d) : tag == kCurrency ? core::Variant::Currency(d) : core::Variant::DateTime(d);
+        return p + 8;
+      }
+      case kFalse: out = core::Variant(false); return p;
+      case kTrue: out = core::Variant(true); return p;
+      default: {
+        size_t n;
+        p = ReadLength(p, n);
+        std::string bytes(p, n);
+        out = tag == kString ? core::Variant(std::move(bytes)) : core::Variant::Blob(std::move(bytes));
+        return p + n;
       }
     }
   }
@@ -443,7 +470,7 @@ void TDataSet::RemoveField(TField& field) {
   for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
 }
 
-const core::Variant& TDataSet::CellValue(const TField& field) const {
+core::Variant TDataSet::CellValue(const TField& field) const {
   if (field.slot_ < 0) return kNull;
   switch (state_) {
     case dsCalcFields: return store_->calcTarget[field.slot_];
@@ -453,7 +480,7 @@ const core::Variant& TDataSet::CellValue(const TField& field) const {
       if (cur_ < 0) return kNull;
       if (field.kind_ == fkCalculated && !store_->meta[cur_].calcDone)
         const_cast<TDataSet*>(this)->CalculateRow(cur_);
-      return store_->Row(cur_)[field.slot_];
+      return store_->Cell(cur_, field.slot_);
     default: return kNull;
   }
 }
@@ -463,7 +490,7 @@ core::Variant TDataSet::OriginalValue(const TField& field) const {
   auto it = store_->orig.find(store_->meta[cur_].id);
   if (it != store_->orig.end()) return it->second[field.slot_];
   if (store_->meta[cur_].status == usInserted) return {};
-  return store_->Row(cur_)[field.slot_];
+  return store_->Cell(cur_, field.slot_);
 }
 
 void TDataSet::SetCellValue(TField& field, core::Variant value) {
@@ -707,7 +734,7 @@ core::Variant TDataSet::RowValue(int row, const TField& field) const {
   if (row == cur_ && (state_ == dsEdit || state_ == dsInsert)) return store_->edit[field.slot_];
   if (field.kind_ == fkCalculated && !store_->meta[row].calcDone)
     const_cast<TDataSet*>(this)->CalculateRow(row);
-  return store_->Row(row)[field.slot_];
+  return store_->Cell(row, field.slot_);
 }
 
 std::string TDataSet::RowDisplayText(int row, const TField& field) const {

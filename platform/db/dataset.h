@@ -156,7 +156,7 @@ class TDataSet {
   struct Store;
   class EntryValues;
 
-  const core::Variant& CellValue(const TField& field) const;
+  core::Variant CellValue(const TField& field) const;
   core::Variant OriginalValue(const TField& field) const;
   void SetCellValue(TField& field, core::Variant value);
   core::Variant LookupValue(const TField& field, int row) const;
