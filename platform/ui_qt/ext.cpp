@@ -7,6 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -530,6 +533,110 @@ class GridWidget : public QAbstractScrollArea {
   int lastMouseX_ = -1, lastMouseY_ = -1;
 };
 
+#if UI_QT_HAS_DBCTRLS
+// The field a data-aware control shows (empty for others).
+std::string DataFieldOf(const TControl& c) {
+  if (auto* e = dynamic_cast<const TDBEdit*>(&c)) return e->DataField();
+  if (auto* m = dynamic_cast<const TDBMemo*>(&c)) return m->DataField();
+  if (auto* t = dynamic_cast<const TDBText*>(&c)) return t->DataField();
+  if (auto* k = dynamic_cast<const TDBCheckBox*>(&c)) return k->DataField();
+  if (auto* b = dynamic_cast<const TDBComboBox*>(&c)) return b->DataField();
+  if (auto* r = dynamic_cast<const TDBRadioGroup*>(&c)) return r->DataField();
+  if (auto* l = dynamic_cast<const TDBLookupComboBox*>(&c)) return l->DataField();
+  return {};
+}
+
+// A control grid: one panel per record, RowCount of them. The current record's panel holds the
+// live controls; the other panels are drawn with the same controls' texts for their records.
+class CtrlGridWidget : public QFrame {
+ public:
+  explicit CtrlGridWidget(QWidget* parent) : QFrame(parent), live(new QFrame(this)) {
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    live->setAutoFillBackground(true);
+    QPalette pal = live->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Window).darker(106));
+    live->setPalette(pal);
+    setProperty("erpChildArea", QVariant::fromValue<QWidget*>(live));
+  }
+  QFrame* live;
+
+  TDBCtrlGrid* Grid() const { return dynamic_cast<TDBCtrlGrid*>(ComponentFor(this)); }
+  db::TDataSet* DataSet() const {
+    TDBCtrlGrid* g = Grid();
+    return g && g->DataSource() ? g->DataSource()->DataSet() : nullptr;
+  }
+  int Rows() const { return std::max(1, Grid() ? Grid()->RowCount() : 1); }
+  int PanelHeight() const { return std::max(1, contentsRect().height() / Rows()); }
+
+  // Keeps the current record's panel in sight and puts the live controls on it.
+  void Place() {
+    db::TDataSet* ds = DataSet();
+    int cur = ds && ds->Active() ? std::max(0, ds->CurrentRow()) : 0;
+    if (cur < top_) top_ = cur;
+    if (cur >= top_ + Rows()) top_ = cur - Rows() + 1;
+    QRect r = contentsRect();
+    live->setGeometry(r.left(), r.top() + (cur - top_) * PanelHeight(), r.width(), PanelHeight());
+    update();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QFrame::resizeEvent(e);
+    Place();
+  }
+  void paintEvent(QPaintEvent* e) override {
+    QFrame::paintEvent(e);
+    TDBCtrlGrid* grid = Grid();
+    db::TDataSet* ds = DataSet();
+    if (!grid || !ds || !ds->Active()) return;
+    QPainter p(this);
+    QRect r = contentsRect();
+    int ph = PanelHeight();
+    for (int slot = 0; slot < Rows(); ++slot) {
+      int row = top_ + slot;
+      if (row >= ds->RowCount()) break;
+      QRect panel(r.left(), r.top() + slot * ph, r.width(), ph);
+      p.setPen(palette().color(QPalette::Mid));
+      p.drawLine(panel.bottomLeft(), panel.bottomRight());
+      if (row == ds->CurrentRow()) continue;
+      for (const TControl* c : grid->ControlList()) {
+        QWidget* w = WidgetFor(c);
+        if (!w || !c->Visible()) continue;
+        QRect box = w->geometry().translated(panel.topLeft());
+        QString text;
+        std::string field = DataFieldOf(*c);
+        if (!field.empty()) {
+          if (const db::TField* f = ds->FindField(field)) text = ToQ(ds->RowDisplayText(row, *f));
+          p.fillRect(box, palette().color(QPalette::Base));
+          p.setPen(palette().color(QPalette::Mid));
+          p.drawRect(box.adjusted(0, 0, -1, -1));
+        } else {
+          text = PlainCaption(c->Caption());
+        }
+        p.setPen(palette().color(QPalette::Text));
+        p.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+      }
+    }
+  }
+  // A click on another record's panel makes it the current one.
+  void mousePressEvent(QMouseEvent* e) override {
+    TDBCtrlGrid* grid = Grid();
+    int slot = (e->position().toPoint().y() - contentsRect().top()) / PanelHeight();
+    if (!grid || !input::Reachable(*grid) || slot < 0 || slot >= Rows()) return;
+    int row = top_ + slot;
+    UserAction([&] {
+      Application().Run(grid, [&] { grid->UserClickRow(row); });
+      Application().ProcessMessages();
+    });
+    if (WidgetFor(grid) == this) Place();
+  }
+
+ private:
+  int top_ = 0;
+};
+#endif
+
 // ---- splitter: dragging resizes the control it sits against -------------------------------------------
 class SplitterWidget : public QFrame {
  public:
@@ -707,6 +814,8 @@ QWidget* CreateExtWidget(TControl& control, QWidget* parent) {
     auto* l = new QLabel(parent);
     SetKind(w = l, "image");
 #if UI_QT_HAS_DBCTRLS
+  } else if (control.Is<TDBCtrlGrid>()) {
+    SetKind(w = new CtrlGridWidget(parent), "ctrlgrid");
   } else if (control.Is<TDBNavigator>()) {
     auto* f = new QFrame(parent);
     auto* row = new QHBoxLayout(f);
@@ -821,6 +930,10 @@ bool SyncExtWidget(TControl& control, QWidget* w) {
   }
   if (control.Is<TToolBar>()) return true;
 #if UI_QT_HAS_DBCTRLS
+  if (auto* cg = dynamic_cast<CtrlGridWidget*>(w)) {
+    cg->Place();
+    return true;
+  }
   if (auto* nav = dynamic_cast<TDBNavigator*>(&control)) {
     for (int b = nbFirst; b <= nbRefresh; ++b)
       if (auto* button = w->findChild<QToolButton*>(QStringLiteral("erpNav%1").arg(b)))
@@ -894,6 +1007,33 @@ void ExtRefresh() {
     // By dynamic_cast: without its own meta-object a GridWidget is any scroll area to qobject_cast.
     for (QAbstractScrollArea* area : top->findChildren<QAbstractScrollArea*>())
       if (auto* g = dynamic_cast<GridWidget*>(area)) g->Refresh();
+#if UI_QT_HAS_DBCTRLS
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (QFrame* frame : top->findChildren<QFrame*>())
+      if (auto* g = dynamic_cast<CtrlGridWidget*>(frame)) g->Place();
+#endif
+}
+
+bool ExtPreferredSize(const TControl& control, QWidget* w, QSize& size) {
+#if UI_QT_HAS_DBCTRLS
+  if (auto* grid = dynamic_cast<const TDBCtrlGrid*>(&control)) {
+    // As wide as the panel's controls side by side, as high as RowCount panels of them.
+    int width = 8, height = 0;
+    for (const TControl* c : grid->ControlList())
+      if (QWidget* cw = WidgetFor(c); cw && c->Visible()) {
+        width += (c->Width() > 0 ? c->Width() : std::max(cw->sizeHint().width(), 90)) + 4;
+        height = std::max(height, c->Height() > 0 ? c->Top() + c->Height() : cw->sizeHint().height());
+      }
+    QMargins m = w->contentsMargins();
+    size = QSize(control.Width() > 0 ? control.Width() : width + m.left() + m.right(),
+                 control.Height() > 0 ? control.Height() : (height + 6) * std::max(1, grid->RowCount()) + m.top() + m.bottom());
+    return true;
+  }
+#endif
+  (void)control;
+  (void)w;
+  (void)size;
+  return false;
 }
 
 bool DumpExtWidget(std::string& out, const TControl& control, QWidget* w) {
@@ -931,6 +1071,26 @@ bool DumpExtWidget(std::string& out, const TControl& control, QWidget* w) {
 }
 
 bool LayoutExtChildren(const TWinControl& container, QWidget* area) {
+#if UI_QT_HAS_DBCTRLS
+  if (container.Is<TDBCtrlGrid>()) {
+    // The panel's controls: at their bounds, or side by side when built without any.
+    int x = 4;
+    for (const TControl* c : container.ControlList()) {
+      QWidget* w = WidgetFor(c);
+      if (!w || !c->Visible()) continue;
+      QSize hint = w->sizeHint();
+      int width = c->Width() > 0 ? c->Width() : std::max(hint.width(), 90);
+      int height = c->Height() > 0 ? c->Height() : hint.height();
+      if (c->Width() > 0 || c->Left() > 0 || c->Top() > 0) {
+        w->setGeometry(c->Left(), c->Top(), width, height);
+      } else {
+        w->setGeometry(x, std::max(0, (area->height() - height) / 2), width, height);
+        x += width + 4;
+      }
+    }
+    return true;
+  }
+#endif
   if (auto* pc = dynamic_cast<const TPageControl*>(&container)) {
     for (int i = 0; i < pc->PageCount(); ++i)
       if (QWidget* w = WidgetFor(pc->Pages(i))) w->setGeometry(area->contentsRect());

@@ -8,6 +8,7 @@ bool ExtChanged(ui::TComponent&, ui::Change) { return false; }
 void ExtFormShown(ui::TCustomForm&) {}
 void ExtRefresh() {}
 void ExtStop() {}
+bool ExtPreferredSize(const ui::TControl&, QWidget*, QSize&) { return false; }
 bool DumpExtWidget(std::string&, const ui::TControl&, QWidget*) { return false; }
 bool LayoutExtChildren(const ui::TWinControl&, QWidget*) { return false; }
 }  // namespace ui_qt

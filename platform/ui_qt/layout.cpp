@@ -30,6 +30,7 @@ int ContentHeight(const TWinControl& c) {
 
 int PreferredHeight(const TControl& c, QWidget* w) {
   if (c.Height() > 0) return c.Height();
+  if (QSize own; ExtPreferredSize(c, w, own)) return own.height();
   if (auto* win = dynamic_cast<const TWinControl*>(&c); win && HostsChildren(c) && win->ControlCount() > 0) {
     QMargins m = ChildArea(w)->contentsMargins();
     if (int h = ContentHeight(*win)) return h + m.top() + m.bottom() + (ChildArea(w) != w ? w->height() - ChildArea(w)->height() : 0);
@@ -39,6 +40,7 @@ int PreferredHeight(const TControl& c, QWidget* w) {
 
 // The size the child gets where its bounds leave it open, and never less than its caption needs.
 QSize SizeOf(const TControl& c, QWidget* w) {
+  if (QSize own; ExtPreferredSize(c, w, own)) return own;
   QSize hint = w->sizeHint().expandedTo(QSize(8, 8));
   int width = c.Width() > 0 ? c.Width() : hint.width();
   int height = PreferredHeight(c, w);

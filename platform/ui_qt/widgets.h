@@ -91,6 +91,8 @@ void ExtFormShown(ui::TCustomForm& form);
 void ExtRefresh();
 // The view goes: its timers stop.
 void ExtStop();
+// The size a control built without bounds takes (a control grid: its panels); false: the default.
+bool ExtPreferredSize(const ui::TControl& control, QWidget* widget, QSize& size);
 // The lines of a grid (or other compound control) for DumpText; false when not one.
 bool DumpExtWidget(std::string& out, const ui::TControl& control, QWidget* widget);
 // Layout of the children of special containers (tool bars, page controls); false when not one.

@@ -5,16 +5,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "erpdb/erpdb.h"
 #include "framework/error_form.h"
+#include "framework/filter_dialog.h"
+#include "framework/sql_text.h"
 #include "framework/lookups.h"
 #include "platform/db/database.h"
 #include "spine/data_module.h"
 #include "spine/library.h"
+#include "spine/shared_query.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
 
@@ -95,6 +99,40 @@ TEST_F(SystemForms, TheLookupDialogSearchesWhatIsTypedAndEnterChooses) {
   EXPECT_EQ(v.AsString(), "ALFA");
   EXPECT_FALSE(title.empty());
   ui::FreeAndNil(F_PesquisaGlobal5);
+}
+
+TEST_F(SystemForms, TheCriteriaFilterTakesACriterionEnteredInItsControlGrid) {
+  session->Exec("INSERT INTO VELKA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'ALFA')");
+  session->Exec("INSERT INTO VELKA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (4, 'BETA')");
+  db::TQuery list;
+  list.SetDatabaseName(spine::kDatabaseName);
+  list.SQL().Assign(std::vector<std::string>{"SELECT * FROM (SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA)", kWhereMarker,
+                     "WHERE 1 = 1", kOrderByMarker, "ORDER BY 1"});
+  list.Open();
+  auto* dialog = ui::CreateForm<TF_FiltroGlobal2>(nullptr);
+  auto pick = [](ui::TControl* combo, const char* item) {
+    auto* box = qobject_cast<QComboBox*>(WidgetFor(combo));
+    ASSERT_NE(box, nullptr);
+    int index = box->findText(QString::fromUtf8(item));
+    ASSERT_GE(index, 0) << item;
+    emit box->activated(index);
+  };
+  WhenShown(dialog, [&](QWidget* window) {
+    QWidget* nav = WidgetFor(dialog->DBNavigator1);
+    ASSERT_NE(nav, nullptr);
+    QTest::mouseClick(nav->findChild<QToolButton*>("erpNav4"), Qt::LeftButton);  // insert a criterion
+    pick(dialog->DBComboBox1, "RAZAO_SOCIAL");
+    pick(dialog->DBComboBox2, "IGUAL");
+    QTest::mouseClick(WidgetFor(dialog->DBEdit1), Qt::LeftButton);
+    QTest::keyClicks(window->focusWidget(), "ALFA");
+    QTest::mouseClick(WidgetFor(dialog->B_OK), Qt::LeftButton);
+  });
+  dialog->Filtro(list);
+  EXPECT_TRUE(dialog->OK);
+  const auto& lines = list.SQL().Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "  \"RAZAO_SOCIAL\" = 'ALFA'"), lines.end());
+  EXPECT_EQ(list.RecordCount(), 1);
+  ui::TComponent::Free(dialog);
 }
 
 }  // namespace
