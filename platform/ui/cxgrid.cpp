@@ -1553,6 +1553,12 @@ bool TcxGridTableView::UserEditCell(int rowIndex, TcxGridColumn* column, const s
   return true;
 }
 
+void TcxGridTableView::UserAppendRow() {
+  db::TDataSet* ds = DataController().DataSet();
+  if (!OptionsData.Inserting || !ds || !ds->Active() || !ds->CanModify()) return;
+  ds->Append();
+}
+
 void TcxGridTableView::UserClickCellButton(int rowIndex, TcxGridColumn* column) {
   TcxCustomGridRow* row = ViewData().Rows(rowIndex);
   if (!row || !column || column->GridView() != this || !d_->FocusRow(row, true)) return;

@@ -365,6 +365,7 @@ struct TcxGridOptionsView {
   bool GroupByBox = true;
   bool ColumnAutoWidth = false;
   bool Indicator = false;
+  bool NewItemRow = false;  // the view shows the row that adds a record (see UserAppendRow)
 };
 struct TcxGridOptionsSelection {
   bool MultiSelect = false;
@@ -638,6 +639,9 @@ class TcxGridTableView : public TComponent {
   // written into the column's field; OnEditValueChanged; with ImmediatePost the row is posted.
   // A column or view that may not be edited leaves everything as it was (false).
   bool UserEditCell(int rowIndex, TcxGridColumn* column, const std::string& text);
+  // The new-item row (or a key that adds a row): appends a row to the dataset when the view
+  // allows inserting; the new row takes the focus.
+  void UserAppendRow();
   // The button of a cell: focuses the row and the column, then the column's OnButtonClick.
   void UserClickCellButton(int rowIndex, TcxGridColumn* column);
   void UserMouseMove(int x, int y, TShiftState shift = ssNone);

@@ -173,6 +173,9 @@ bool EditCell(TcxGridTableView& view, int rowIndex, TcxGridColumn& column, std::
 bool ClickCellButton(TcxGridTableView& view, int rowIndex, TcxGridColumn& column) {
   return IntoGrid(view.Control(), [&] { view.UserClickCellButton(rowIndex, &column); });
 }
+bool AppendRow(TcxGridTableView& view) {
+  return IntoGrid(view.Control(), [&] { view.UserAppendRow(); });
+}
 bool MouseMove(TcxGridTableView& view, int x, int y) {
   TcxGrid* grid = view.Control();
   if (!grid || !Reachable(*grid)) return false;

@@ -58,6 +58,7 @@ bool ClickColumnHeader(TcxGridTableView& view, TcxGridColumn& column);
 // Types a value into a cell and leaves it (see TcxGridTableView::UserEditCell).
 bool EditCell(TcxGridTableView& view, int rowIndex, TcxGridColumn& column, std::string_view text);
 bool ClickCellButton(TcxGridTableView& view, int rowIndex, TcxGridColumn& column);
+bool AppendRow(TcxGridTableView& view);
 // The mouse over the view (in the view's geometry, see TcxGridHitTest) and leaving it.
 bool MouseMove(TcxGridTableView& view, int x, int y);
 bool MouseLeave(TcxGridTableView& view);

@@ -496,6 +496,16 @@ TEST_F(CxGrid, EditedCellsPostAtOnceAndEnterGoesToTheNextFocusableCell) {
   input::ClickCellButton(*view, 0, *f->Familia);
   EXPECT_EQ(buttons, 1);
   EXPECT_EQ(items.back(), "Família");
+  // A new row through the view takes the focus; a view that may not insert adds none.
+  f->data.Cancel();
+  ASSERT_TRUE(input::AppendRow(*view));
+  EXPECT_EQ(f->data.State(), db::dsInsert);
+  EXPECT_EQ(view->Controller().FocusedRecordIndex(), f->data.CurrentRow());
+  EXPECT_EQ(view->ViewData().RowCount(), 6);
+  f->data.Cancel();
+  view->OptionsData.Inserting = false;
+  input::AppendRow(*view);
+  EXPECT_EQ(f->data.State(), db::dsBrowse);
   view->Bands(0)->SetWidth(531);
   EXPECT_EQ(view->Bands(0)->Width(), 531);
 }
