@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "erpdb/erpdb.h"
+#include "framework/base_forms.h"
 #include "framework/error_form.h"
 #include "framework/filter_dialog.h"
 #include "framework/sql_text.h"
@@ -64,6 +65,40 @@ class SystemForms : public ::testing::Test {
   std::unique_ptr<oracle::StandInSession> session;
   spine::TDataModule_Library* module = nullptr;
 };
+
+// A screen on the plain base form: Enter as Tab and Esc closing come from the base form itself.
+struct EntryScreen : TF_Single_Form5 {
+  explicit EntryScreen(ui::TComponent* o) : TF_Single_Form5(o) {
+    SetName("F_Entrada");
+    SetCaption("Entrada");
+    SetBounds(0, 0, 400, 200);
+    Codigo = ui::Make<ui::TEdit>(this, "EdCodigo", this);
+    Codigo->SetBounds(8, 48, 100, 21);
+    Nome = ui::Make<ui::TEdit>(this, "EdNome", this);
+    Nome->SetBounds(116, 48, 200, 21);
+  }
+  ui::TEdit *Codigo, *Nome;
+};
+
+TEST_F(SystemForms, OnThePlainBaseFormEnterMovesOnAndEscCloses) {
+  auto* f = ui::CreateForm<EntryScreen>(nullptr);
+  std::vector<std::string> focus;
+  WhenShown(f, [&](QWidget* window) {
+    auto focused = [&] {
+      ui::TComponent* c = ComponentFor(window->focusWidget());
+      return c ? c->Name() : std::string();
+    };
+    focus.push_back(focused());
+    QTest::keyClicks(window->focusWidget(), "10");
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    focus.push_back(focused());
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(f->ShowModal(), ui::mrCancel);
+  EXPECT_EQ(focus, (std::vector<std::string>{"EdCodigo", "EdNome"}));
+  EXPECT_EQ(f->Codigo->Text(), "10");
+  ui::TComponent::Free(f);
+}
 
 TEST_F(SystemForms, TheErrorFormShowsTheTranslationAndEnterClosesIt) {
   F_Erro = ui::CreateForm<TF_Erro>(nullptr);
