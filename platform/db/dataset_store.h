@@ -1,0 +1,279 @@
+#pragma once
+// Internal to platform/db (dataset.cpp only): how a dataset holds its rows.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/variant.h"
+#include "platform/db/dataset.h"
+
+namespace db {
+
+// Rows are kept encoded one after another in large blocks: per cell a type byte, then 8 bytes for
+// a number or a date, 1 for a boolean, a length and the bytes for a text or a blob, nothing for
+// Null. A row takes about the size of its values; a cell is decoded when it is read.
+// Each row has `stride` cells: the data columns, then the calculated fields.
+struct TDataSet::Store {
+  struct Meta {
+    TBookmark id = 0;
+    const char* data = nullptr;  // the encoded cells; nullptr for the row still being loaded
+    uint32_t seq = 0;            // order of the cached change, for ApplyUpdates
+    TUpdateStatus status : 8;
+    bool calcDone : 1;
+  };
+  static Meta NewMeta(TBookmark id, bool calcDone) {
+    Meta m;
+    m.id = id;
+    m.status = usUnmodified;
+    m.calcDone = calcDone;
+    return m;
+  }
+  struct Deleted {
+    TBookmark id;
+    std::vector<core::Variant> cells;  // as the row was when deleted
+    std::vector<core::Variant> orig;   // as it was read
+    uint32_t seq;
+    int position;
+  };
+
+  int stride = 0;
+  int dataCols = 0;
+  std::vector<Meta> meta;
+  std::unordered_map<TBookmark, std::vector<core::Variant>> orig;
+  std::vector<Deleted> deleted;
+  std::vector<core::Variant> edit;
+  core::Variant* calcTarget = nullptr;
+  int insertRow = -1;
+  TBookmark nextId = 1;
+  uint32_t nextSeq = 1;
+  bool hasCalc = false;
+
+  int Rows() const { return static_cast<int>(meta.size()); }
+
+  // One cell of a row, decoded from the row's encoding.
+  core::Variant Cell(int r, int slot) const {
+    if (loading && r == Rows() - 1) return pending[static_cast<size_t>(slot)];
+    const char* d = meta[static_cast<size_t>(r)].data;
+    if (d != offsetsOf) {
+      // Where each cell starts, found once per row read.
+      offsets.resize(static_cast<size_t>(stride));
+      const char* p = d;
+      for (int i = 0; i < stride; ++i) {
+        offsets[static_cast<size_t>(i)] = static_cast<uint32_t>(p - d);
+        p = Skip(p);
+      }
+      offsetsOf = d;
+    }
+    core::Variant v;
+    DecodeOne(d + offsets[static_cast<size_t>(slot)], v);
+    return v;
+  }
+  std::vector<core::Variant> CopyRow(int r) const {
+    if (loading && r == Rows() - 1) return pending;
+    std::vector<core::Variant> out(static_cast<size_t>(stride));
+    const char* p = meta[static_cast<size_t>(r)].data;
+    for (int i = 0; i < stride; ++i) p = DecodeOne(p, out[static_cast<size_t>(i)]);
+    return out;
+  }
+  void SetRow(int r, const core::Variant* values) {
+    Settle();
+    meta[static_cast<size_t>(r)].data = Encode(values);
+  }
+  void InsertRow(int r, const core::Variant* values, Meta m) {
+    Settle();
+    if (values) {
+      m.data = Encode(values);
+    } else {
+      std::vector<core::Variant> nulls(static_cast<size_t>(stride));
+      m.data = Encode(nulls.data());
+    }
+    meta.insert(meta.begin() + r, m);
+  }
+  void EraseRow(int r) {
+    Settle();
+    meta.erase(meta.begin() + r);
+  }
+  // A row for the loader to fill; it is encoded when the next one is asked for or the load ends.
+  core::Variant* AddRow() {
+    Settle();
+    pending.assign(static_cast<size_t>(stride), core::Variant());
+    meta.push_back(NewMeta(nextId++, false));
+    loading = true;
+    return pending.data();
+  }
+  void Settle() {
+    if (!loading) return;
+    loading = false;
+    meta.back().data = Encode(pending.data());
+  }
+  void EndLoad() {
+    Settle();
+    pending = {};
+    meta.shrink_to_fit();
+  }
+  int IndexOf(TBookmark id) const {
+    for (int i = 0; i < Rows(); ++i)
+      if (meta[i].id == id) return i;
+    return -1;
+  }
+  void Clear() {
+    meta.clear();
+    orig.clear();
+    deleted.clear();
+    edit.clear();
+    insertRow = -1;
+    loading = false;
+    pending.clear();
+    blocks.clear();
+    blockUsed = blockSize = 0;
+    offsetsOf = nullptr;
+  }
+
+ private:
+  enum : unsigned char { kNull, kInteger, kFloat, kCurrency, kDateTime, kFalse, kTrue, kString, kBlob };
+  std::vector<std::unique_ptr<char[]>> blocks;
+  size_t blockUsed = 0, blockSize = 0;
+  std::vector<core::Variant> pending;
+  bool loading = false;
+  mutable std::vector<uint32_t> offsets;
+  mutable const char* offsetsOf = nullptr;
+
+  char* Allocate(size_t n) {
+    if (blocks.empty() || blockUsed + n > blockSize) {
+      blockSize = std::max<size_t>(n, 64 * 1024);
+      blocks.emplace_back(new char[blockSize]);
+      blockUsed = 0;
+    }
+    char* p = blocks.back().get() + blockUsed;
+    blockUsed += n;
+    return p;
+  }
+  static size_t LengthSize(size_t n) {
+    size_t k = 1;
+    while (n >= 0x80) {
+      n >>= 7;
+      ++k;
+    }
+    return k;
+  }
+  const char* Encode(const core::Variant* v) {
+    size_t size = 0;
+    for (int i = 0; i < stride; ++i) {
+      ++size;
+      switch (v[i].Type()) {
+        case core::VarType::Integer:
+        case core::VarType::Float:
+        case core::VarType::Currency:
+        case core::VarType::DateTime: size += 8; break;
+        case core::VarType::String:
+        case core::VarType::Blob: size += LengthSize(v[i].Bytes().size()) + v[i].Bytes().size(); break;
+        default: break;
+      }
+    }
+    char* out = Allocate(size);
+    char* p = out;
+    auto put8 = [&](const void* x) {
+      std::memcpy(p, x, 8);
+      p += 8;
+    };
+    for (int i = 0; i < stride; ++i) {
+      const core::Variant& x = v[i];
+      switch (x.Type()) {
+        case core::VarType::Null: *p++ = kNull; break;
+        case core::VarType::Integer: {
+          *p++ = kInteger;
+          int64_t n = x.AsInteger();
+          put8(&n);
+          break;
+        }
+        case core::VarType::Float:
+        case core::VarType::Currency:
+        case core::VarType::DateTime: {
+          *p++ = x.Type() == core::VarType::Float ? kFloat : x.Type() == core::VarType::Currency ? kCurrency : kDateTime;
+          double d = x.AsFloat();
+          put8(&d);
+          break;
+        }
+        case core::VarType::Boolean: *p++ = x.AsBoolean() ? kTrue : kFalse; break;
+        case core::VarType::String:
+        case core::VarType::Blob: {
+          *p++ = x.Type() == core::VarType::String ? kString : kBlob;
+          const std::string& b = x.Bytes();
+          size_t n = b.size();
+          while (n >= 0x80) {
+            *p++ = static_cast<char>((n & 0x7F) | 0x80);
+            n >>= 7;
+          }
+          *p++ = static_cast<char>(n);
+          std::memcpy(p, b.data(), b.size());
+          p += b.size();
+          break;
+        }
+      }
+    }
+    return out;
+  }
+  static const char* ReadLength(const char* p, size_t& n) {
+    n = 0;
+    int shift = 0;
+    for (;;) {
+      unsigned char b = static_cast<unsigned char>(*p++);
+      n |= static_cast<size_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return p;
+      shift += 7;
+    }
+  }
+  // Past the cell at p.
+  static const char* Skip(const char* p) {
+    unsigned char tag = static_cast<unsigned char>(*p++);
+    switch (tag) {
+      case kInteger:
+      case kFloat:
+      case kCurrency:
+      case kDateTime: return p + 8;
+      case kString:
+      case kBlob: {
+        size_t n;
+        p = ReadLength(p, n);
+        return p + n;
+      }
+      default: return p;
+    }
+  }
+  // Decodes the cell at p into out; returns the position past it.
+  static const char* DecodeOne(const char* p, core::Variant& out) {
+    unsigned char tag = static_cast<unsigned char>(*p++);
+    switch (tag) {
+      case kNull: out = core::Variant(); return p;
+      case kInteger: {
+        int64_t n;
+        std::memcpy(&n, p, 8);
+        out = core::Variant(n);
+        return p + 8;
+      }
+      case kFloat:
+      case kCurrency:
+      case kDateTime: {
+        double d;
+        std::memcpy(&d, p, 8);
+        out = tag == kFloat ? core::Variant(d) : tag == kCurrency ? core::Variant::Currency(d) : core::Variant::DateTime(d);
+        return p + 8;
+      }
+      case kFalse: out = core::Variant(false); return p;
+      case kTrue: out = core::Variant(true); return p;
+      default: {
+        size_t n;
+        p = ReadLength(p, n);
+        std::string bytes(p, n);
+        out = tag == kString ? core::Variant(std::move(bytes)) : core::Variant::Blob(std::move(bytes));
+        return p + n;
+      }
+    }
+  }
+};
+
+}  // namespace db
