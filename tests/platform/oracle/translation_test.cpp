@@ -197,6 +197,12 @@ TEST_F(Translation, BindsOfOneNameAndOfEveryType) {
   EXPECT_EQ(c->Value(0).Bytes(), bytes);
 }
 
+TEST_F(Translation, StepDirectRunsTheTranslatedTextWithoutCursors) {
+  oracle::Binds b{{"MIN", 20.0}};
+  EXPECT_EQ(s->StepDirect("SELECT NOME, NVL(PRECO, 0) FROM VELKA_VEN.PRODUTO WHERE NVL(PRECO, 0) >= :MIN", b), 2);
+  EXPECT_THROW(s->StepDirect("SELECT NADA FROM VELKA_VEN.PRODUTO", {}), core::EDatabaseError);
+}
+
 TEST_F(Translation, RowsAffectedOfDml) {
   Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO > 1");
   EXPECT_EQ(s->RowsAffected(), 2);
