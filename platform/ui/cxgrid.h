@@ -10,9 +10,11 @@
 // current row and moves it.
 //
 // As the grid library does, a re-open of the dataset rebuilds every row: all groups collapse and
-// the selection is dropped (a grid state keeper saves and restores them around it). A change of
-// rows without a close (post, delete, cancelled updates) keeps the expanded groups and the
-// selection of the rows that are still there.
+// the selection is dropped (a grid state keeper saves and restores them around it); the focus is
+// on the first row when grouped, else on the current record's row. A change of rows without a
+// close (post, delete, cancelled updates) keeps the expanded groups, the expanded details and the
+// selection of the rows that are still there. With multiple selection a focus change from code
+// leaves the selection alone (so a keeper restores the selection first, then the focus).
 //
 // OnCanFocusRecord runs for focus changes made through the view (the user, or code setting the
 // focused row), not when the focus follows the dataset (open, scroll of the dataset).
