@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "erpdb/demo/stock_demo.h"
 #include "erpdb/erpdb.h"
 #include "framework/lookups.h"
 #include "platform/core/clock.h"
@@ -232,6 +233,8 @@ TEST_F(StockScreenTest, ChangingTheBaseStoresItAndSearchesAgain) {
   auto& f = Abre();
   EXPECT_EQ(f.RG_BaseEstoque->ItemIndex(), 1);
   EXPECT_EQ(Produtos(), (std::vector<std::pair<int64_t, int64_t>>{{1001, 1}}));
+  EXPECT_NO_THROW(f.DBTVConsulta->DisplayRows());
+  EXPECT_NO_THROW(f.DBTVConsultaDetalhe->DisplayRows());
   EXPECT_DOUBLE_EQ(Figura(1001, 1, "COTA_CAIXA_DISPONIVEL"), 71);
   Foca(1001, 1);
   EXPECT_EQ(Chaves(), (std::vector<std::string>{"4|41", "5|51", "5|52"}));
@@ -485,6 +488,51 @@ TEST_F(StockScreenTest, CellColoursShowNegativesAndHideZeros) {
   EXPECT_EQ(estilo(1001, "PRODUCAO_DIA_PESO"), nullptr);
   EXPECT_EQ(f.StyleBranco->Color, TF_ConsultaEstoqueVendas::kCorConteudo);
   EXPECT_EQ(f.StyleBranco->TextColor, ui::clWhite);
+}
+
+// The demo company in both bases: every figure reaches the grids as a number (sums, formats and
+// colours work on all of them) and nothing goes wrong while the grids are drawn.
+TEST_F(StockScreenTest, DISABLED_DemoCompanyShowsInBothBases) {
+  erpdb::StockDemoSize z;
+  z.seed = 20261216;
+  z.products = 240;
+  z.warehouses = 4;
+  z.orderItems = 2400;
+  z.companies = 3;
+  z.user = cfg.user;
+  // The demo's keys would clash with the fixture's: it gets a database of its own.
+  auto demo = erpdb::CreateFreshDatabase(cfg);
+  demo->SetClock(std::make_shared<core::FixedClock>(kAgora));
+  auto demoSession = demo->Connect(cfg.user, cfg.password);
+  erpdb::FillStockDemo(*demoSession, z);
+  module->Database1.SetHandle(demoSession.get());
+  session = std::move(demoSession);
+  database = demo;
+  Empresa(1);
+  for (const char* base : {"F", "C"}) {
+    SCOPED_TRACE(base);
+    Base(base);
+    auto& f = Abre();
+    ASSERT_GT(f.Q_Consulta.RecordCount(), 10);
+    for (db::TQuery* q : {&f.Q_Consulta, &f.Q_ConsultaDetalhe})
+      for (int c = 0; c < q->FieldCount(); ++c) {
+        const std::string nome = q->Fields(c).FieldName();
+        if (nome.find("PESO") == std::string::npos && nome.find("CAIXA") == std::string::npos &&
+            nome.find("QTDE") == std::string::npos)
+          continue;
+        for (int r = 0; r < q->RowCount(); ++r) {
+          const Variant v = q->RowValue(r, q->Fields(c));
+          EXPECT_TRUE(v.IsNull() || v.Type() != core::VarType::String) << nome << " row " << r << ": " << v.AsString();
+        }
+      }
+    f.DBTVConsulta->DisplayRows();
+    Foca(f.Q_Consulta.RowValue(0, f.Q_Consulta.FieldByName("CODIGO_PRODUTO")).AsInteger(),
+         f.Q_Consulta.RowValue(0, f.Q_Consulta.FieldByName("CODIGO_EMPRESA")).AsInteger());
+    f.DBTVConsultaDetalhe->DisplayRows();
+    EXPECT_EQ(ui.Exceptions(), std::vector<std::string>{});
+    ui::TComponent::Free(form);
+    form = nullptr;
+  }
 }
 
 // The exported entry with the real screen: the clock check and who frees the form.
