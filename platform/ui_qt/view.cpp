@@ -155,7 +155,8 @@ void View::Install(const ViewOptions& o) {
   oldClipboard_ = SetClipboard(&services_);
   oldDesktop_ = SetDesktop(&services_);
   InstallReportServices(true);
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) EnsureApp(), (void)app;
+  // An application made by the program itself gets the event filter now; otherwise the first form makes one.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) EnsureApp();
 }
 
 void View::Uninstall() {
