@@ -113,6 +113,7 @@ class GridWidget : public QAbstractScrollArea {
     dirty_ = false;
     rows_.clear();
     columns_.clear();
+    links_.clear();
     bands_.clear();
     grouped_.clear();
     widths_.clear();
@@ -123,6 +124,8 @@ class GridWidget : public QAbstractScrollArea {
     Application().Run(Control(), [&] {
       if (TcxGridTableView* v = View()) {
         columns_ = v->ColumnInfos();
+        for (TcxGridColumn* c : v->VisibleColumns())
+          links_.push_back(c->Properties().Kind == TcxPropertiesKind::pkHyperLink);
         rows_ = v->DisplayRows();
         showHeader_ = v->OptionsView.Header;
         groupBox_ = v->OptionsView.GroupByBox;
@@ -246,6 +249,8 @@ class GridWidget : public QAbstractScrollArea {
     TcxGridTableView* v = View();
     if (!v || e->buttons() != Qt::NoButton) return;
     Hit hit = HitAt(e->position().toPoint());
+    bool overLink = hit.row >= 0 && rows_[hit.row].kind == TGridDisplayRow::Data && IsLink(hit.column);
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
     auto cols = v->VisibleColumns();
     TcxGridColumn* column = hit.column >= 0 && hit.column < static_cast<int>(cols.size()) ? cols[hit.column] : nullptr;
     int x = 0, y = 0;
@@ -300,6 +305,8 @@ class GridWidget : public QAbstractScrollArea {
     p.restore();
   }
 
+  bool IsLink(int column) const { return column >= 0 && column < static_cast<int>(links_.size()) && links_[column]; }
+
   Qt::Alignment AlignOf(int column) const {
     switch (columns_[column].alignment) {
       case TAlignment::taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
@@ -323,10 +330,19 @@ class GridWidget : public QAbstractScrollArea {
         DrawCheck(p, cell, check);
         continue;
       }
+      // Hyperlink cells of data rows look like links (the click itself is the model's).
+      bool link = row.kind == TGridDisplayRow::Data && IsLink(i);
+      if (link && (i >= static_cast<int>(row.textColor.size()) || row.textColor[i] == clDefault) && !row.selected)
+        fg = QColor(0, 0, 238);
+      QFont f = p.font();
+      f.setUnderline(link);
+      p.setFont(f);
       p.setPen(fg);
       QRect inner = cell.adjusted(3, 0, -3, 0);
       p.drawText(inner, static_cast<int>(AlignOf(i)),
                  QFontMetrics(p.font()).elidedText(ToQ(row.cells[i]), Qt::ElideRight, inner.width()));
+      f.setUnderline(false);
+      p.setFont(f);
     }
   }
 
@@ -521,6 +537,7 @@ class GridWidget : public QAbstractScrollArea {
   std::vector<TGridDisplayRow> rows_;
   std::vector<TGridColumnInfo> columns_;
   std::vector<TGridColumnInfo> detailColumns_;
+  std::vector<bool> links_;  // hyperlink columns among the visible ones
   std::vector<Band> bands_;
   std::vector<int> bandIndex_;
   std::vector<int> widths_;
