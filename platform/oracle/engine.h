@@ -25,6 +25,11 @@ struct StandInSession::Impl : sql::Catalog {
   std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;  // prepared, ready for reuse
   std::map<std::string, double> currval;
   bool alive = true;
+  // The client opened a transaction (StartTransaction) and has not ended it. A COMMIT or ROLLBACK
+  // the server runs (a block's, or the statement) ends the work so far but not the client's
+  // transaction: what follows stays undoable, as on a server that always has one open.
+  bool clientTransaction = false;
+  void ServerCommit(bool rollback);
 
   ~Impl() override;
 

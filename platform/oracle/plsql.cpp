@@ -546,11 +546,8 @@ class Runner {
         RaiseApplicationError(code, text);
       }
       case Stmt::K::Commit:
-        impl_.owner->Commit();
-        savepoint_ = false;
-        return Flow::Normal;
       case Stmt::K::Rollback:
-        impl_.owner->Rollback();
+        impl_.ServerCommit(s.k == Stmt::K::Rollback);
         savepoint_ = false;
         return Flow::Normal;
       case Stmt::K::Raise:

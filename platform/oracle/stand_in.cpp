@@ -330,12 +330,9 @@ std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds
     rowsAffected = 0;
     return nullptr;
   }
-  if (kind == sql::Kind::Commit) {
-    owner->Commit();
-    return nullptr;
-  }
-  if (kind == sql::Kind::Rollback) {
-    owner->Rollback();
+  if (kind == sql::Kind::Commit || kind == sql::Kind::Rollback) {
+    ServerCommit(kind == sql::Kind::Rollback);
+    rowsAffected = 0;
     return nullptr;
   }
   if (kind == sql::Kind::Merge) {
@@ -690,12 +687,20 @@ int64_t StandInSession::RowsAffected() const { return impl_->rowsAffected; }
 bool StandInSession::InTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
 void StandInSession::StartTransaction() {
   if (!InTransaction()) impl_->ExecRaw("BEGIN");
+  impl_->clientTransaction = true;
 }
 void StandInSession::Commit() {
+  impl_->clientTransaction = false;
   if (InTransaction()) impl_->ExecRaw("COMMIT");
 }
 void StandInSession::Rollback() {
+  impl_->clientTransaction = false;
   if (InTransaction()) impl_->ExecRaw("ROLLBACK");
+}
+
+void StandInSession::Impl::ServerCommit(bool rollback) {
+  if (sqlite3_get_autocommit(db) == 0) ExecRaw(rollback ? "ROLLBACK" : "COMMIT");
+  if (clientTransaction) ExecRaw("BEGIN");
 }
 std::string StandInSession::UserName() const { return impl_->state.user; }
 SessionState& StandInSession::State() { return impl_->state; }

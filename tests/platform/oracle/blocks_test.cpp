@@ -56,11 +56,24 @@ TEST_F(Blocks, RaiseApplicationErrorCarriesCodeAndText) {
 TEST_F(Blocks, CommitInsideAnOpenTransactionCommitsEverythingPending) {
   s->StartTransaction();
   Exec("INSERT INTO VELKA_VEN.PRODUTO (CODIGO, NOME) VALUES (10, 'Cupim')");
-  Exec("BEGIN UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO = 10; COMMIT; END;");
+  Exec("BEGIN UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO = 10; COMMIT; "
+       "UPDATE VELKA_VEN.PRODUTO SET NOME = 'Cupim!' WHERE CODIGO = 10; END;");
+  // The client's transaction goes on: what came after the COMMIT can still be undone.
+  EXPECT_TRUE(s->InTransaction());
+  Exec("DELETE VELKA_VEN.PRODUTO WHERE CODIGO = 1");
+  s->Rollback();
   EXPECT_FALSE(s->InTransaction());
-  s->Rollback();  // nothing left to undo
   auto other = db->ConnectTrusted(kUser);
-  EXPECT_EQ(Rows(*other, "SELECT NOME, PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 10"), "NOME|PRECO\nCupim|1");
+  EXPECT_EQ(Rows(*other, "SELECT CODIGO, NOME, PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO IN (1, 10) ORDER BY 1"),
+            "CODIGO|NOME|PRECO\n1|Picanha|59.9\n10|Cupim|1");
+}
+
+TEST_F(Blocks, CommitOutsideAClientTransactionLeavesNoneOpen) {
+  Exec("BEGIN INSERT INTO VELKA_VEN.PRODUTO (CODIGO) VALUES (40); COMMIT; "
+       "INSERT INTO VELKA_VEN.PRODUTO (CODIGO) VALUES (41); END;");
+  EXPECT_FALSE(s->InTransaction());
+  auto other = db->ConnectTrusted(kUser);
+  EXPECT_EQ(Rows(*other, "SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE CODIGO IN (40, 41)"), "N\n2");
 }
 
 TEST_F(Blocks, CursorForLoopWrittenWithTheEscapedAssignment) {

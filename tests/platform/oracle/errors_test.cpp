@@ -129,10 +129,14 @@ TEST_F(Errors, TransactionsOfTheSession) {
   EXPECT_TRUE(s->InTransaction());
   s->Rollback();
   EXPECT_EQ(Rows("SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE PRECO = 1"), "N\n0");
-  // COMMIT and ROLLBACK as statements act on the session.
+  // COMMIT and ROLLBACK as statements end the work so far; the client's transaction goes on.
   s->StartTransaction();
   Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 2 WHERE CODIGO = 1");
   Exec("COMMIT");
+  Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 3 WHERE CODIGO = 1");
+  Exec("ROLLBACK");
+  EXPECT_TRUE(s->InTransaction());
+  s->Commit();
   EXPECT_FALSE(s->InTransaction());
   auto other = db->ConnectTrusted(kUser);
   EXPECT_EQ(Rows(*other, "SELECT PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 1"), "PRECO\n2");
