@@ -110,23 +110,25 @@ class GridWidget : public QAbstractScrollArea {
   }
 
   void Reload() {
+    if (reloading_) return;
+    reloading_ = true;
     dirty_ = false;
     rows_.clear();
     columns_.clear();
     links_.clear();
     bands_.clear();
+    bandIndex_.clear();
     grouped_.clear();
     widths_.clear();
     showBands_ = false;
     showHeader_ = true;
     groupBox_ = false;
     groupedCount_ = 0;
-    Application().Run(Control(), [&] {
+    try {
       if (TcxGridTableView* v = View()) {
         columns_ = v->ColumnInfos();
         for (TcxGridColumn* c : v->VisibleColumns())
           links_.push_back(c->Properties().Kind == TcxPropertiesKind::pkHyperLink);
-        rows_ = v->DisplayRows();
         showHeader_ = v->OptionsView.Header;
         groupBox_ = v->OptionsView.GroupByBox;
         for (TcxGridColumn* c : v->GroupedColumns()) grouped_ << ToQ(c->Caption());
@@ -143,12 +145,37 @@ class GridWidget : public QAbstractScrollArea {
             ++bands_.back().count;
           }
         }
+        rows_ = v->DisplayRows();  // last: when it fails, the headers are still there
       } else if (TCustomDBGrid* g = DBGrid()) {
         columns_ = g->ColumnInfos();
         rows_ = g->DisplayRows();
         showHeader_ = g->Options() & dgTitles;
       }
-    });
+      lastFailure_.clear();
+    } catch (...) {
+      // The grid shows its headers without rows. The error is told once the paint is over (a
+      // dialog now would repaint this grid in the middle of it), and only once while it lasts.
+      rows_.clear();
+      std::string what = "?";
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        what = e.what();
+      } catch (...) {
+      }
+      if (lastFailure_ != what) {
+        lastFailure_ = what;
+        QTimer::singleShot(0, this, [self = QPointer<GridWidget>(this), failure = std::current_exception()] {
+          TComponent* sender = self ? self->Control() : nullptr;
+          try {
+            std::rethrow_exception(failure);
+          } catch (...) {
+            Application().HandleException(sender);
+          }
+        });
+      }
+    }
+    if (links_.size() != columns_.size()) links_.assign(columns_.size(), false);
     bandIndex_.clear();
     // What a person must be able to read: captions, and every value the rows and footers show.
     QFontMetrics fm(font());
@@ -176,6 +203,7 @@ class GridWidget : public QAbstractScrollArea {
       else if (focused >= top + visible) verticalScrollBar()->setValue(focused - visible + 1);
     }
     lastFocused_ = focused;
+    reloading_ = false;
     // A top row set by code (a grid state put back after a search) scrolls the window there.
     if (TcxGridTableView* v = View(); v && v->Controller().TopRowIndex() != lastModelTop_) {
       lastModelTop_ = v->Controller().TopRowIndex();
@@ -205,7 +233,7 @@ class GridWidget : public QAbstractScrollArea {
   int DataLeft() const { return groupedCount_ * Indent(); }
   int ColumnLeft(int i) const {
     int x = DataLeft();
-    for (int k = 0; k < i; ++k) x += widths_[k];
+    for (int k = 0; k < i && k < static_cast<int>(widths_.size()); ++k) x += widths_[k];
     return x - horizontalScrollBar()->value();
   }
   int TotalWidth() const {
@@ -346,8 +374,10 @@ class GridWidget : public QAbstractScrollArea {
     }
   }
 
+  // Never reloads itself: the model's callbacks may show a dialog, which must not run inside a
+  // paint; a pending reload is queued (Refresh) and repaints when done.
   void paintEvent(QPaintEvent*) override {
-    if (dirty_) Reload();
+    if (reloading_) return;  // a callback of the model is running a dialog: nothing complete to draw
     QPainter p(viewport());
     const QPalette& pal = palette();
     int h = RowHeight(), w = viewport()->width();
@@ -459,6 +489,7 @@ class GridWidget : public QAbstractScrollArea {
   Hit HitAt(QPoint pos) {
     Hit hit;
     if (dirty_) Reload();
+    if (reloading_) return hit;
     int h = RowHeight();
     for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
       if (pos.x() >= ColumnLeft(i) && pos.x() < ColumnLeft(i) + widths_[i]) hit.column = i;
@@ -545,6 +576,8 @@ class GridWidget : public QAbstractScrollArea {
   bool showBands_ = false, showHeader_ = true, groupBox_ = false;
   int groupedCount_ = 0;
   int lastFocused_ = -1;
+  bool reloading_ = false;
+  std::string lastFailure_;
   int lastModelTop_ = 0;
   int scrolling_ = 0;
   int lastMouseX_ = -1, lastMouseY_ = -1;

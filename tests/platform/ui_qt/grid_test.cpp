@@ -287,6 +287,24 @@ TEST_F(QtGrid, DraggingTheSplitterResizesTheControlItLeansOn) {
   EXPECT_EQ(WidgetFor(f->Grid)->height(), gridHeight - 20);
 }
 
+TEST_F(QtGrid, AFailureWhileTheGridReadsItsRowsIsToldOnceAndTheGridKeepsDrawing) {
+  std::vector<std::string> errors;
+  Application().OnException = [&](TComponent*, const std::exception& e) { errors.push_back(e.what()); };
+  // A sum over a text column cannot be computed: the rows cannot be read.
+  f->View->DataController().AddFooterSummary(TcxSummaryKind::skSum, "PRODUTO", ",0");
+  f->View->DataController().FullExpand();
+  for (int i = 0; i < 3; ++i) {
+    ExtRefresh();
+    QApplication::processEvents();
+    grid->viewport()->repaint();
+  }
+  std::vector<std::string> lines = GridLines(DumpText(*f));
+  Application().OnException = nullptr;
+  ASSERT_EQ(errors.size(), 1u) << "once, not at every repaint";
+  EXPECT_EQ(lines.size(), 3u) << "the grid, its bands and header, no rows";
+  EXPECT_FALSE(grid->grab().isNull());
+}
+
 TEST_F(QtGrid, ATimerOfAShownFormRunsWhileEnabled) {
   QTest::qWait(30);
   EXPECT_EQ(f->ticks, 0) << "disabled";
