@@ -423,7 +423,7 @@ class Runner {
     return Flow::Normal;
   }
 
-  void RowsInto(Record& rec, Cursor& c) {
+  void ColumnNames(Record& rec, Cursor& c) {
     rec.names.clear();
     for (const auto& col : c.Columns()) rec.names.push_back(core::UpperCase(col.name));
   }
@@ -455,7 +455,7 @@ class Runner {
         {
           auto c = Sql(text, b);
           if (!c) Fail(6550, "PLS-00103: a query is expected in the cursor FOR loop", s.at);
-          RowsInto(rec, *c);
+          ColumnNames(rec, *c);
           while (c->Next()) {
             std::vector<core::Variant> row;
             for (size_t i = 0; i < rec.names.size(); ++i) row.push_back(c->Value(i));
