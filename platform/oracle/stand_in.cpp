@@ -537,9 +537,10 @@ std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
   std::shared_ptr<StandInDatabase> d(new StandInDatabase());
   d->routines_ = routines ? std::move(routines) : std::make_shared<RoutineRegistry>();
   if (path == ":temp:") {
-    char tmpl[] = "/tmp/erpdb-XXXXXX";
-    int fd = mkstemp(tmpl);
-    if (fd < 0) throw core::EDatabaseError("cannot create a temporary database file");
+    const char* dir = std::getenv("TMPDIR");
+    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/erpdb-XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) throw core::EDatabaseError("cannot create a temporary database file in " + tmpl);
     close(fd);
     d->path_ = tmpl;
     d->temporary_ = true;
