@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -710,6 +711,47 @@ void WmFinal(sqlite3_context* ctx) {
   *acc = nullptr;
 }
 
+// COUNT(DISTINCT x) OVER (...), which the engine's window functions lack: a count per distinct value
+// in the frame, so that rows leaving the frame can be taken out again.
+using DistinctCounts = std::map<std::string, int64_t>;
+
+std::string DistinctKey(sqlite3_value* v) {
+  if (IsNum(v)) {
+    double d = sqlite3_value_double(v);
+    return "n" + std::string(reinterpret_cast<const char*>(&d), sizeof d);
+  }
+  return (sqlite3_value_type(v) == SQLITE_BLOB ? "b" : "t") + Text(v);
+}
+DistinctCounts* Counts(sqlite3_context* ctx, bool create) {
+  auto** p = static_cast<DistinctCounts**>(sqlite3_aggregate_context(ctx, create ? sizeof(DistinctCounts*) : 0));
+  if (!p) return nullptr;
+  if (!*p && create) *p = new DistinctCounts();
+  return *p;
+}
+void CountDistinctStep(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNull(a[0])) return;
+  if (auto* c = Counts(ctx, true)) ++(*c)[DistinctKey(a[0])];
+}
+void CountDistinctInverse(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNull(a[0])) return;
+  auto* c = Counts(ctx, false);
+  if (!c) return;
+  auto it = c->find(DistinctKey(a[0]));
+  if (it != c->end() && --it->second == 0) c->erase(it);
+}
+void CountDistinctValue(sqlite3_context* ctx) {
+  auto* c = Counts(ctx, false);
+  sqlite3_result_int64(ctx, c ? static_cast<int64_t>(c->size()) : 0);
+}
+void CountDistinctFinal(sqlite3_context* ctx) {
+  auto** p = static_cast<DistinctCounts**>(sqlite3_aggregate_context(ctx, 0));
+  sqlite3_result_int64(ctx, p && *p ? static_cast<int64_t>((*p)->size()) : 0);
+  if (p) {
+    delete *p;
+    *p = nullptr;
+  }
+}
+
 // ---- helpers of the rewrites -----------------------------------------------------------------------
 
 void FnDiv(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -857,6 +899,8 @@ void RegisterBuiltins(sqlite3* db, Impl* impl) {
     sqlite3_create_function_v2(db, f.name, f.args, flags, impl, f.fn, nullptr, nullptr, nullptr);
   }
   sqlite3_create_function_v2(db, "WM_CONCAT", 1, SQLITE_UTF8, impl, nullptr, WmStep, WmFinal, nullptr);
+  sqlite3_create_window_function(db, "ora_count_distinct", 1, SQLITE_UTF8, impl, CountDistinctStep,
+                                 CountDistinctFinal, CountDistinctValue, CountDistinctInverse, nullptr);
 }
 
 }  // namespace oracle

@@ -204,6 +204,7 @@ class Translator {
   // ---- one nesting level ------------------------------------------------------------------
   void Level(Nodes& v, int depth) {
     SelectAliases(v);
+    DistinctWindows(v);
     TableFunctions(v);
     for (auto& n : v)
       if (n.k == Node::K::Group) Level(n.kids, depth + 1);
@@ -212,6 +213,21 @@ class Translator {
     Concatenation(v);
     NullOrdering(v);
     RowNum(v);
+  }
+
+  // ---- COUNT(DISTINCT x) OVER (...): a window function of our own --------------------------
+  void DistinctWindows(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].Is("COUNT")) continue;
+      size_t g = NextSig(v, i);
+      if (g >= v.size() || v[g].k != Node::K::Group) continue;
+      size_t o = NextSig(v, g);
+      if (o >= v.size() || !v[o].Is("OVER")) continue;
+      auto inner = Sig(v[g].kids);
+      if (inner.empty() || !v[g].kids[inner[0]].Is("DISTINCT")) continue;
+      v[g].kids[inner[0]] = Node::Space();
+      v[i].tok.text = v[i].tok.upper = "ora_count_distinct";
+    }
   }
 
   // ---- result column names and date columns -----------------------------------------------
