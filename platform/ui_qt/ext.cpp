@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
@@ -109,6 +111,11 @@ class GridWidget : public QAbstractScrollArea {
     return widths_;
   }
 
+  QRect CellRectNow(int displayRow, int column) {
+    if (dirty_) Reload();
+    return CellRect(displayRow, column);
+  }
+
   void Reload() {
     if (reloading_) return;
     reloading_ = true;
@@ -116,6 +123,8 @@ class GridWidget : public QAbstractScrollArea {
     rows_.clear();
     columns_.clear();
     links_.clear();
+    buttons_.clear();
+    newItemRow_ = false;
     bands_.clear();
     bandIndex_.clear();
     grouped_.clear();
@@ -127,8 +136,11 @@ class GridWidget : public QAbstractScrollArea {
     try {
       if (TcxGridTableView* v = View()) {
         columns_ = v->ColumnInfos();
-        for (TcxGridColumn* c : v->VisibleColumns())
+        for (TcxGridColumn* c : v->VisibleColumns()) {
           links_.push_back(c->Properties().Kind == TcxPropertiesKind::pkHyperLink);
+          buttons_.push_back(static_cast<bool>(c->Properties().OnButtonClick));
+        }
+        newItemRow_ = v->OptionsView.NewItemRow && v->OptionsData.Inserting;
         showHeader_ = v->OptionsView.Header;
         groupBox_ = v->OptionsView.GroupByBox;
         for (TcxGridColumn* c : v->GroupedColumns()) grouped_ << ToQ(c->Caption());
@@ -176,6 +188,7 @@ class GridWidget : public QAbstractScrollArea {
       }
     }
     if (links_.size() != columns_.size()) links_.assign(columns_.size(), false);
+    if (buttons_.size() != columns_.size()) buttons_.assign(columns_.size(), false);
     bandIndex_.clear();
     // What a person must be able to read: captions, and every value the rows and footers show.
     QFontMetrics fm(font());
@@ -225,7 +238,8 @@ class GridWidget : public QAbstractScrollArea {
   int HeaderTop() const { return GroupBoxHeight(); }
   int BandHeight() const { return showBands_ ? RowHeight() : 0; }
   int HeaderHeight() const { return showHeader_ ? RowHeight() : 0; }
-  int BodyTop() const { return HeaderTop() + BandHeight() + HeaderHeight(); }
+  int NewItemTop() const { return HeaderTop() + BandHeight() + HeaderHeight(); }
+  int BodyTop() const { return NewItemTop() + (newItemRow_ ? RowHeight() : 0); }
   bool HasFooter() const { return !rows_.empty() && rows_.back().kind == TGridDisplayRow::Footer; }
   int FooterHeight() const { return HasFooter() ? RowHeight() + 2 : 0; }
   int BodyRows() const { return static_cast<int>(rows_.size()) - (HasFooter() ? 1 : 0); }
@@ -333,6 +347,14 @@ class GridWidget : public QAbstractScrollArea {
     p.restore();
   }
 
+  bool HasButton(int column) const { return column >= 0 && column < static_cast<int>(buttons_.size()) && buttons_[column]; }
+  static QRect ButtonRect(const QRect& cell) { return QRect(cell.right() - 15, cell.top() + 1, 15, cell.height() - 2); }
+  QRect CellRect(int displayRow, int column) const {
+    if (displayRow < 0)
+      return QRect(ColumnLeft(column), HeaderTop() + BandHeight(), column < static_cast<int>(widths_.size()) ? widths_[column] : 0, RowHeight());
+    int y = BodyTop() + (displayRow - verticalScrollBar()->value()) * RowHeight();
+    return QRect(ColumnLeft(column), y, column < static_cast<int>(widths_.size()) ? widths_[column] : 0, RowHeight());
+  }
   bool IsLink(int column) const { return column >= 0 && column < static_cast<int>(links_.size()) && links_[column]; }
 
   Qt::Alignment AlignOf(int column) const {
@@ -353,6 +375,16 @@ class GridWidget : public QAbstractScrollArea {
       p.fillRect(cell.intersected(QRect(fromLeft, y, 1 << 20, h)), bg);
       p.setPen(palette().color(QPalette::Mid));
       p.drawLine(cell.topRight(), cell.bottomRight());
+      if (row.kind == TGridDisplayRow::Data && HasButton(i)) {
+        // The cell's button ("…") at its right end.
+        QRect b = ButtonRect(cell);
+        p.fillRect(b, palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(b, Qt::AlignCenter, QStringLiteral("…"));
+        cell.setRight(b.left() - 1);
+      }
       int check = i < static_cast<int>(row.checkState.size()) ? row.checkState[i] : -1;
       if (check >= 0) {
         DrawCheck(p, cell, check);
@@ -470,6 +502,13 @@ class GridWidget : public QAbstractScrollArea {
       for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
         DrawHeader(p, QRect(ColumnLeft(i), hy, widths_[i], h), ToQ(columns_[i].caption), Qt::AlignCenter);
     }
+    if (newItemRow_) {
+      QRect line(0, NewItemTop(), w, h);
+      p.fillRect(line, pal.color(QPalette::AlternateBase));
+      p.setPen(pal.color(QPalette::PlaceholderText));
+      p.drawText(line.adjusted(DataLeft() + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                 QStringLiteral("Clique aqui para adicionar uma nova linha"));
+    }
     if (HasFooter()) {
       int fy = viewport()->height() - FooterHeight();
       p.fillRect(QRect(0, fy, w, FooterHeight()), pal.color(QPalette::Button));
@@ -485,6 +524,8 @@ class GridWidget : public QAbstractScrollArea {
     bool header = false;
     int row = -1, column = -1;
     bool expandBox = false;
+    bool newItem = false;
+    bool button = false;
   };
   Hit HitAt(QPoint pos) {
     Hit hit;
@@ -498,6 +539,10 @@ class GridWidget : public QAbstractScrollArea {
       hit.header = true;
       return hit;
     }
+    if (newItemRow_ && pos.y() >= NewItemTop() && pos.y() < BodyTop()) {
+      hit.newItem = true;
+      return hit;
+    }
     if (pos.y() < BodyTop() || pos.y() >= BodyTop() + BodyHeight()) return hit;
     int i = verticalScrollBar()->value() + (pos.y() - BodyTop()) / h;
     if (i >= BodyRows()) return hit;
@@ -505,6 +550,8 @@ class GridWidget : public QAbstractScrollArea {
     const TGridDisplayRow& r = rows_[i];
     int indent = r.level * Indent() - horizontalScrollBar()->value();
     hit.expandBox = r.kind == TGridDisplayRow::Group && pos.x() >= indent && pos.x() < indent + 16;
+    hit.button = r.kind == TGridDisplayRow::Data && HasButton(hit.column) &&
+                 ButtonRect(CellRect(i, hit.column)).contains(pos);
     return hit;
   }
 
@@ -527,8 +574,13 @@ class GridWidget : public QAbstractScrollArea {
     if (TcxGridTableView* v = View()) {
       auto cols = v->VisibleColumns();
       TcxGridColumn* column = hit.column >= 0 && hit.column < static_cast<int>(cols.size()) ? cols[hit.column] : nullptr;
-      if (hit.header) {
+      if (hit.newItem) {
+        UserAction([&] { input::AppendRow(*v); });
+      } else if (hit.header) {
         if (column) UserAction([&] { input::ClickColumnHeader(*v, *column); });
+      } else if (hit.button && column) {
+        int row = rows_[hit.row].row;
+        UserAction([&] { input::ClickCellButton(*v, row, *column); });
       } else if (hit.row >= 0) {
         const TGridDisplayRow& r = rows_[hit.row];
         int row = r.row;
@@ -548,6 +600,57 @@ class GridWidget : public QAbstractScrollArea {
     Refresh();
   }
 
+  // Whether the user may type into the column's cells (the model refuses the rest anyway).
+  static bool Editable(const TcxGridTableView& v, const TcxGridColumn& c) {
+    if (!v.OptionsData.Editing || !c.Options.Editing || c.Properties().ReadOnly) return false;
+    if (c.Properties().Kind != TcxPropertiesKind::pkText) return false;
+    const db::TField* f = c.Field();
+    return f && !f->ReadOnly();
+  }
+
+  // A line editor over the cell: Enter or leaving it writes the text through the model, Esc drops it.
+  void StartEditing(int displayRow, int column) {
+    if (editor_) editor_->deleteLater();
+    auto* edit = new QLineEdit(viewport());
+    editor_ = edit;
+    edit->setProperty("erpOwnKeys", true);  // its keys are its own, not the form's
+    edit->setGeometry(CellRect(displayRow, column));
+    edit->setText(ToQ(rows_[displayRow].cells[column]));
+    edit->selectAll();
+    int modelRow = rows_[displayRow].row;
+    auto finish = [this, edit, modelRow, column](bool write) {
+      if (editor_ != edit) return;
+      editor_ = nullptr;
+      std::string text = FromQ(edit->text());
+      edit->hide();
+      edit->deleteLater();
+      TcxGridTableView* v = View();
+      if (!write || !v) return;
+      auto cols = v->VisibleColumns();
+      if (column >= static_cast<int>(cols.size())) return;
+      TcxGridColumn* c = cols[column];
+      UserAction([&] { input::EditCell(*v, modelRow, *c, text); });
+      Refresh();
+      if (auto* grid = dynamic_cast<TWinControl*>(Control()); grid && grid->Focused()) setFocus();
+    };
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [finish] { finish(true); });
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [finish] { finish(true); });
+    edit->installEventFilter(this);
+    edit->show();
+    edit->setFocus();
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == editor_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+      QLineEdit* edit = editor_;
+      editor_ = nullptr;
+      edit->hide();
+      edit->deleteLater();
+      setFocus();
+      return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, e);
+  }
+
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return;
     Hit hit = HitAt(e->position().toPoint());
@@ -555,7 +658,10 @@ class GridWidget : public QAbstractScrollArea {
     const TGridDisplayRow& r = rows_[hit.row];
     int row = r.row;
     if (TcxGridTableView* v = View()) {
+      auto cols = v->VisibleColumns();
+      TcxGridColumn* column = hit.column >= 0 && hit.column < static_cast<int>(cols.size()) ? cols[hit.column] : nullptr;
       if (r.kind == TGridDisplayRow::Group) UserAction([&] { input::ToggleGroup(*v, row); });
+      else if (r.kind == TGridDisplayRow::Data && column && Editable(*v, *column)) StartEditing(hit.row, hit.column);
       else if (r.kind == TGridDisplayRow::Data) UserAction([&] { input::DblClickRow(*v, row); });
     } else if (TCustomDBGrid* g = DBGrid()) {
       UserAction([&] { input::DblClick(*g); });
@@ -569,6 +675,9 @@ class GridWidget : public QAbstractScrollArea {
   std::vector<TGridColumnInfo> columns_;
   std::vector<TGridColumnInfo> detailColumns_;
   std::vector<bool> links_;  // hyperlink columns among the visible ones
+  std::vector<bool> buttons_;  // button-edit columns
+  bool newItemRow_ = false;
+  QPointer<QLineEdit> editor_;
   std::vector<Band> bands_;
   std::vector<int> bandIndex_;
   std::vector<int> widths_;
@@ -1118,6 +1227,11 @@ bool DumpExtWidget(std::string& out, const TControl& control, QWidget* w) {
     }
   }
   return true;
+}
+
+QRect GridCellRect(const TControl& grid, int displayRow, int column) {
+  auto* w = dynamic_cast<GridWidget*>(WidgetFor(&grid));
+  return w ? w->CellRectNow(displayRow, column) : QRect();
 }
 
 bool LayoutExtChildren(const TWinControl& container, QWidget* area) {

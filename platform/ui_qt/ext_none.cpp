@@ -10,5 +10,6 @@ void ExtRefresh() {}
 void ExtStop() {}
 bool ExtPreferredSize(const ui::TControl&, QWidget*, QSize&) { return false; }
 bool DumpExtWidget(std::string&, const ui::TControl&, QWidget*) { return false; }
+QRect GridCellRect(const ui::TControl&, int, int) { return {}; }
 bool LayoutExtChildren(const ui::TWinControl&, QWidget*) { return false; }
 }  // namespace ui_qt

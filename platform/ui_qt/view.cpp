@@ -642,7 +642,7 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
     default: return false;
   }
   auto* w = qobject_cast<QWidget*>(watched);
-  if (!w) return false;
+  if (!w || w->property("erpOwnKeys").toBool()) return false;  // a grid's cell editor
   TComponent* c = ComponentFor(w);
   if (!c) return false;
   auto* control = dynamic_cast<TControl*>(c);
@@ -729,7 +729,8 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (type == QEvent::MouseButtonDblClick && !isButton) {
+  // Inner widgets (a grid's rows) take their own double clicks.
+  if (type == QEvent::MouseButtonDblClick && !isButton && (w == own || isEditor)) {
     input::DblClick(*control);
     UserEventDone();
     if (isEditor) QTimer::singleShot(0, this, [this, control] {

@@ -95,6 +95,8 @@ void ExtStop();
 bool ExtPreferredSize(const ui::TControl& control, QWidget* widget, QSize& size);
 // The lines of a grid (or other compound control) for DumpText; false when not one.
 bool DumpExtWidget(std::string& out, const ui::TControl& control, QWidget* widget);
+// Where a grid draws a cell (its viewport's coordinates; row -1: the column header), for tests.
+QRect GridCellRect(const ui::TControl& grid, int displayRow, int column);
 // Layout of the children of special containers (tool bars, page controls); false when not one.
 bool LayoutExtChildren(const ui::TWinControl& container, QWidget* area);
 

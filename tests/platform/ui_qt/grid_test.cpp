@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QTabBar>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <sstream>
@@ -303,6 +304,52 @@ TEST_F(QtGrid, AFailureWhileTheGridReadsItsRowsIsToldOnceAndTheGridKeepsDrawing)
   ASSERT_EQ(errors.size(), 1u) << "once, not at every repaint";
   EXPECT_EQ(lines.size(), 3u) << "the grid, its bands and header, no rows";
   EXPECT_FALSE(grid->grab().isNull());
+}
+
+TEST_F(QtGrid, ADoubleClickOnAnEditableCellOpensAnEditorWhoseTextTheModelWrites) {
+  const int quantidade = 1;  // among the visible columns: Descrição, Quantidade
+  QPoint cell = GridCellRect(*f->Grid, 2, quantidade).center();  // PICANHA's
+  auto editor = [&] {
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return static_cast<QLineEdit*>(nullptr);
+  };
+  auto picanha = [&] {
+    for (int r = 0; r < f->data.RowCount(); ++r)
+      if (f->data.RowDisplayText(r, *f->data.FindField("PRODUTO")) == "PICANHA")
+        return f->data.RowDisplayText(r, *f->data.FindField("PESO"));
+    return std::string();
+  };
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_EQ(editor()->text(), "-2");
+  QTest::keyClicks(editor(), "7,5");
+  QTest::keyClick(editor(), Qt::Key_Escape);
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(picanha(), "-2") << "Esc drops what was typed";
+
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+  ASSERT_NE(editor(), nullptr);
+  QTest::keyClicks(editor(), "7,5");
+  QTest::keyClick(editor(), Qt::Key_Return);
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_EQ(picanha(), "7,5");
+  EXPECT_NE(GridLines(DumpText(*f))[5].find("PICANHA\t7,5"), std::string::npos);
+}
+
+TEST_F(QtGrid, TheNewItemRowAppendsAndACellsButtonRunsItsHandler) {
+  int clicked = 0;
+  f->Peso->Properties().OnButtonClick = [&](TComponent*) { ++clicked; };
+  f->View->OptionsView.NewItemRow = true;
+  ExtRefresh();
+  QApplication::processEvents();
+  QRect first = GridCellRect(*f->Grid, 2, 1);  // PICANHA's Quantidade, one line lower
+  EXPECT_EQ(first.top(), 5 * RowHeight()) << "under the bands, the header, the new-item row and two group rows";
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(first.right() - 6, first.center().y()));
+  EXPECT_EQ(clicked, 1) << "the cell's button";
+  int records = f->data.RowCount();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 2 * RowHeight() + RowHeight() / 2));
+  EXPECT_EQ(f->data.RowCount(), records + 1) << "the new-item row";
 }
 
 TEST_F(QtGrid, ATimerOfAShownFormRunsWhileEnabled) {
