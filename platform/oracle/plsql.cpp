@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,46 +247,36 @@ class Runner {
   }
 
   // A lone literal or variable needs no trip through the engine.
-  bool Simple(Range r, core::Variant& out) {
-    if (r.to != r.from + 1) return false;
+  std::optional<core::Variant> Simple(Range r) {
+    if (r.to != r.from + 1) return std::nullopt;
     const Token& t = T(r.from);
-    if (t.kind == Tok::Number) {
-      out = core::Variant(std::strtod(t.text.c_str(), nullptr));
-      return true;
-    }
+    if (t.kind == Tok::Number) return core::Variant(std::strtod(t.text.c_str(), nullptr));
     if (t.kind == Tok::String) {
       std::string v;
       for (size_t i = 1; i + 1 < t.text.size(); ++i) {
         v += t.text[i];
         if (t.text[i] == '\'') ++i;
       }
-      out = v.empty() ? core::Variant() : core::Variant(v);
-      return true;
+      if (v.empty()) return core::Variant();
+      return core::Variant(std::move(v));
     }
-    if (t.Is("NULL")) {
-      out = core::Variant();
-      return true;
-    }
-    if (t.kind == Tok::Ident) {
-      if (Var* v = FindVar(t.upper)) {
-        out = v->value;
-        return true;
-      }
-    }
-    if (t.kind == Tok::Bind) {
-      if (Bind* b = FindBind(t.upper)) {
-        out = b->value;
-        return true;
-      }
-    }
-    return false;
+    if (t.Is("NULL")) return core::Variant();
+    if (t.kind == Tok::Ident)
+      if (Var* v = FindVar(t.upper)) return v->value;
+    if (t.kind == Tok::Bind)
+      if (Bind* b = FindBind(t.upper)) return b->value;
+    return std::nullopt;
   }
 
   std::vector<core::Variant> Evaluate(const std::vector<Range>& ranges) {
-    std::vector<core::Variant> out(ranges.size());
+    std::vector<core::Variant> out;
+    out.reserve(ranges.size());
     std::vector<size_t> viaEngine;
-    for (size_t i = 0; i < ranges.size(); ++i)
-      if (!Simple(ranges[i], out[i])) viaEngine.push_back(i);
+    for (size_t i = 0; i < ranges.size(); ++i) {
+      std::optional<core::Variant> v = Simple(ranges[i]);
+      if (!v) viaEngine.push_back(i);
+      out.push_back(v ? std::move(*v) : core::Variant());
+    }
     if (viaEngine.empty()) return out;
     Binds b;
     std::string text = "SELECT ";
