@@ -80,6 +80,7 @@ class GridWidget : public QAbstractScrollArea {
   struct Band {
     QString caption;
     int first, count;  // visible columns
+    int width;         // the band's own width; 0: its columns'
   };
 
   TControl* Control() const { return dynamic_cast<TControl*>(ComponentFor(this)); }
@@ -150,8 +151,9 @@ class GridWidget : public QAbstractScrollArea {
           for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
             int b = columns_[i].band;
             if (bands_.empty() || bandIndex_.back() != b) {
-              QString caption = b >= 0 && b < banded->BandCount() ? ToQ(banded->Bands(b)->Caption()) : QString();
-              bands_.push_back({caption, i, 0});
+              bool known = b >= 0 && b < banded->BandCount();
+              QString caption = known ? ToQ(banded->Bands(b)->Caption()) : QString();
+              bands_.push_back({caption, i, 0, known ? banded->Bands(b)->Width() : 0});
               bandIndex_.push_back(b);
             }
             ++bands_.back().count;
@@ -201,7 +203,7 @@ class GridWidget : public QAbstractScrollArea {
     for (const Band& b : bands_) {
       int sum = 0;
       for (int i = b.first; i < b.first + b.count; ++i) sum += widths_[i];
-      int need = fm.horizontalAdvance(b.caption) + 10;
+      int need = std::max(b.width, fm.horizontalAdvance(b.caption) + 10);
       if (need > sum && b.count > 0) widths_[b.first + b.count - 1] += need - sum;
     }
     UpdateScroll();
