@@ -78,7 +78,7 @@ void QueryOpenAndWalk(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(QueryOpenAndWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(QueryOpenAndWalk)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void SessionStep(benchmark::State& state) {
   auto& f = F();
@@ -96,13 +96,15 @@ void SessionStep(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(SessionStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(SessionStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// Remembers the median time per iteration of each benchmark (the machine is shared), for the ratio.
 class Reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        times[r.run_name.function_name] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;

@@ -65,7 +65,7 @@ void Translated(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(Translated)->Unit(benchmark::kMillisecond);
+BENCHMARK(Translated)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void DirectSqlite(benchmark::State& state) {
   auto& f = F();
@@ -87,14 +87,15 @@ void DirectSqlite(benchmark::State& state) {
   sqlite3_finalize(stmt);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(DirectSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectSqlite)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Remembers the time per iteration of each benchmark, for the ratio.
+// Remembers the median time per iteration of each benchmark (the machine is shared), for the ratio.
 class Reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        times[r.run_name.function_name] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
