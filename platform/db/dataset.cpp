@@ -223,6 +223,14 @@ core::Variant TDataSet::CellValue(const TField& field) const {
   }
 }
 
+double TDataSet::CellAsFloat(const TField& field) const {
+  double d;
+  if (state_ == dsBrowse && cur_ >= 0 && field.slot_ >= 0 && field.kind_ == fkData &&
+      store_->CellNumber(cur_, field.slot_, d))
+    return d;
+  return CellValue(field).AsFloat();
+}
+
 core::Variant TDataSet::OriginalValue(const TField& field) const {
   if (field.slot_ < 0 || cur_ < 0 || state_ == dsInsert || state_ == dsInactive) return {};
   auto it = store_->orig.find(store_->meta[cur_].id);

@@ -157,6 +157,7 @@ class TDataSet {
   class EntryValues;
 
   core::Variant CellValue(const TField& field) const;
+  double CellAsFloat(const TField& field) const;  // CellValue(field).AsFloat(), without the value
   core::Variant OriginalValue(const TField& field) const;
   void SetCellValue(TField& field, core::Variant value);
   core::Variant LookupValue(const TField& field, int row) const;

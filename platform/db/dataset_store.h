@@ -57,20 +57,26 @@ struct TDataSet::Store {
   // One cell of a row, decoded from the row's encoding.
   core::Variant Cell(int r, int slot) const {
     if (loading && r == Rows() - 1) return pending[static_cast<size_t>(slot)];
-    const char* d = meta[static_cast<size_t>(r)].data;
-    if (d != offsetsOf) {
-      // Where each cell starts, found once per row read.
-      offsets.resize(static_cast<size_t>(stride));
-      const char* p = d;
-      for (int i = 0; i < stride; ++i) {
-        offsets[static_cast<size_t>(i)] = static_cast<uint32_t>(p - d);
-        p = Skip(p);
-      }
-      offsetsOf = d;
-    }
     core::Variant v;
-    DecodeOne(d + offsets[static_cast<size_t>(slot)], v);
+    DecodeOne(CellAt(r, slot), v);
     return v;
+  }
+  // A number or date cell read straight from the encoding; false for any other kind.
+  bool CellNumber(int r, int slot, double& out) const {
+    if (loading && r == Rows() - 1) return false;
+    const char* p = CellAt(r, slot);
+    switch (static_cast<unsigned char>(*p)) {
+      case kFloat:
+      case kCurrency:
+      case kDateTime: std::memcpy(&out, p + 1, 8); return true;
+      case kInteger: {
+        int64_t n;
+        std::memcpy(&n, p + 1, 8);
+        out = static_cast<double>(n);
+        return true;
+      }
+      default: return false;
+    }
   }
   std::vector<core::Variant> CopyRow(int r) const {
     if (loading && r == Rows() - 1) return pending;
@@ -142,6 +148,20 @@ struct TDataSet::Store {
   mutable std::vector<uint32_t> offsets;
   mutable const char* offsetsOf = nullptr;
 
+  const char* CellAt(int r, int slot) const {
+    const char* d = meta[static_cast<size_t>(r)].data;
+    if (d != offsetsOf) {
+      // Where each cell starts, found once per row read.
+      offsets.resize(static_cast<size_t>(stride));
+      const char* p = d;
+      for (int i = 0; i < stride; ++i) {
+        offsets[static_cast<size_t>(i)] = static_cast<uint32_t>(p - d);
+        p = Skip(p);
+      }
+      offsetsOf = d;
+    }
+    return d + offsets[static_cast<size_t>(slot)];
+  }
   char* Allocate(size_t n) {
     if (blocks.empty() || blockUsed + n > blockSize) {
       blockSize = std::max<size_t>(n, 64 * 1024);

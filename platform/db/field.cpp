@@ -52,7 +52,7 @@ std::string TField::AsString() const {
 
 double TField::AsFloat() const {
   if (kind_ == fkLookup) return Value().AsFloat();
-  return dataSet_->CellValue(*this).AsFloat();
+  return dataSet_->CellAsFloat(*this);
 }
 int64_t TField::AsInteger() const { return Value().AsInteger(); }
 core::TDateTime TField::AsDateTime() const { return Value().AsDateTime(); }
