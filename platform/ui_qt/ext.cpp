@@ -1,5 +1,6 @@
 // The controls beyond the standard ones: grids (the grid library's views and the standard data
-// grid), panels, tool bars, bevels, splitters, page controls, images, timers, lookup combos.
+// grid), panels, tool bars, bevels, splitters, page controls, images, timers, and the data-aware
+// lookup combo, navigator and control grid.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
