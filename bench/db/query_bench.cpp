@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -53,70 +55,88 @@ Fixture& F() {
   return f;
 }
 
-void QueryOpenAndWalk(benchmark::State& state) {
-  F();  // the table and the database component
-  db::TQuery q;
+// One open and walk of every row and field through a query.
+void WalkQuery(db::TQuery& q) {
+  q.Open();
+  double sum = 0;
+  size_t chars = 0;
+  db::TField& codigo = q.Fields(0);
+  db::TField& nome = q.Fields(1);
+  db::TField& preco = q.Fields(2);
+  db::TField& cadastro = q.Fields(3);
+  db::TField& quantidade = q.Fields(4);
+  for (q.First(); !q.Eof(); q.Next()) {
+    sum += codigo.AsFloat() + preco.AsFloat() + cadastro.AsDateTime() + quantidade.AsFloat();
+    chars += nome.Value().Bytes().size();
+  }
+  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(chars);
+  q.Close();
+}
+
+// The same statement stepped on the session, every value read.
+void StepSession() {
+  oracle::Binds binds{{"INICIO", 0.0}};
+  auto c = F().session->Execute(kSelect, binds);
+  double sum = 0;
+  size_t chars = 0;
+  while (c->Next()) {
+    sum += c->Value(0).AsFloat() + c->Value(2).AsFloat() + c->Value(3).AsFloat() + c->Value(4).AsFloat();
+    chars += c->Value(1).Bytes().size();
+  }
+  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(chars);
+}
+
+void PrepareQuery(db::TQuery& q) {
   q.SetDatabaseName("Data_Base");
   q.SQL().SetText(kSelect);
   q.ParamByName("INICIO").SetAsInteger(0);
-  for (auto _ : state) {
-    q.Open();
-    double sum = 0;
-    size_t chars = 0;
-    db::TField& codigo = q.Fields(0);
-    db::TField& nome = q.Fields(1);
-    db::TField& preco = q.Fields(2);
-    db::TField& cadastro = q.Fields(3);
-    db::TField& quantidade = q.Fields(4);
-    for (q.First(); !q.Eof(); q.Next()) {
-      sum += codigo.AsFloat() + preco.AsFloat() + cadastro.AsDateTime() + quantidade.AsFloat();
-      chars += nome.Value().Bytes().size();
-    }
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(chars);
-    q.Close();
-  }
+}
+
+void QueryOpenAndWalk(benchmark::State& state) {
+  F();
+  db::TQuery q;
+  PrepareQuery(q);
+  for (auto _ : state) WalkQuery(q);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(QueryOpenAndWalk)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(QueryOpenAndWalk)->Unit(benchmark::kMillisecond);
 
 void SessionStep(benchmark::State& state) {
-  auto& f = F();
-  for (auto _ : state) {
-    oracle::Binds binds{{"INICIO", 0.0}};
-    auto c = f.session->Execute(kSelect, binds);
-    double sum = 0;
-    size_t chars = 0;
-    while (c->Next()) {
-      sum += c->Value(0).AsFloat() + c->Value(2).AsFloat() + c->Value(3).AsFloat() + c->Value(4).AsFloat();
-      chars += c->Value(1).Bytes().size();
-    }
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(chars);
-  }
+  F();
+  for (auto _ : state) StepSession();
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(SessionStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(SessionStep)->Unit(benchmark::kMillisecond);
 
-// Remembers the median time per iteration of each benchmark (the machine is shared), for the ratio.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// The two, one after the other in each iteration, so that a machine shared with other work slows
+// both alike; the ratio is the median of the per-iteration ratios.
+double g_ratio = 0;
+void Alternating(benchmark::State& state) {
+  F();
+  db::TQuery q;
+  PrepareQuery(q);
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    WalkQuery(q);
+    auto t1 = std::chrono::steady_clock::now();
+    StepSession();
+    auto t2 = std::chrono::steady_clock::now();
+    ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
   }
-  std::map<std::string, double> times;
-};
+  std::sort(ratios.begin(), ratios.end());
+  g_ratio = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  state.counters["ratio"] = g_ratio;
+}
+BENCHMARK(Alternating)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Heap bytes the open query holds per row (cells, row bookkeeping, texts).
 double HeldBytesPerRow() {
   F();
   auto open = [](db::TQuery& q) {
-    q.SetDatabaseName("Data_Base");
-    q.SQL().SetText(kSelect);
-    q.ParamByName("INICIO").SetAsInteger(0);
+    PrepareQuery(q);
     q.Open();
   };
   {
@@ -138,12 +158,9 @@ double HeldBytesPerRow() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto q = reporter.times.find("QueryOpenAndWalk"), s = reporter.times.find("SessionStep");
-  if (q != reporter.times.end() && s != reporter.times.end() && s->second > 0)
-    std::printf("query open+walk / session step over %d rows: %.2fx (goal: within 1.5x)\n", kRows,
-                q->second / s->second);
+  benchmark::RunSpecifiedBenchmarks();
+  if (g_ratio > 0)
+    std::printf("query open+walk / session step over %d rows: %.2fx (goal: within 1.5x)\n", kRows, g_ratio);
   double held = HeldBytesPerRow();
   double values = F().valueBytes;
   double variants = 5.0 * sizeof(core::Variant);

@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -49,67 +51,84 @@ Fixture& F() {
   return f;
 }
 
-void Translated(benchmark::State& state) {
-  auto& f = F();
-  for (auto _ : state) {
-    oracle::Binds binds{{"MINIMO", 0.0}};
-    auto c = f.session->Execute(kOracle, binds);
-    double sum = 0;
-    size_t chars = 0;
-    while (c->Next()) {
-      sum += c->Value(0).AsFloat() + c->Value(2).AsFloat() + c->Value(3).AsFloat();
-      chars += c->Value(1).Bytes().size();
-    }
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(chars);
+// The statement through the stand-in, every value read.
+void ReadTranslated() {
+  oracle::Binds binds{{"MINIMO", 0.0}};
+  auto c = F().session->Execute(kOracle, binds);
+  double sum = 0;
+  size_t chars = 0;
+  while (c->Next()) {
+    sum += c->Value(0).AsFloat() + c->Value(2).AsFloat() + c->Value(3).AsFloat();
+    chars += c->Value(1).Bytes().size();
   }
+  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(chars);
+}
+
+// The same statement prepared once on SQLite, every value read (texts copied, as a value would).
+void ReadDirect(sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_bind_double(stmt, 1, 0.0);
+  double sum = 0;
+  size_t chars = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    sum += sqlite3_column_double(stmt, 0) + sqlite3_column_double(stmt, 2) + sqlite3_column_double(stmt, 3);
+    const unsigned char* t = sqlite3_column_text(stmt, 1);
+    chars += t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt, 1)).size() : 0;
+  }
+  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(chars);
+}
+
+sqlite3_stmt* PrepareDirect() {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(F().direct, kSqlite, -1, &stmt, nullptr);
+  return stmt;
+}
+
+void Translated(benchmark::State& state) {
+  F();
+  for (auto _ : state) ReadTranslated();
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(Translated)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Translated)->Unit(benchmark::kMillisecond);
 
 void DirectSqlite(benchmark::State& state) {
-  auto& f = F();
-  sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(f.direct, kSqlite, -1, &stmt, nullptr);
-  for (auto _ : state) {
-    sqlite3_reset(stmt);
-    sqlite3_bind_double(stmt, 1, 0.0);
-    double sum = 0;
-    size_t chars = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      sum += sqlite3_column_double(stmt, 0) + sqlite3_column_double(stmt, 2) + sqlite3_column_double(stmt, 3);
-      const unsigned char* t = sqlite3_column_text(stmt, 1);
-      chars += t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(stmt, 1)).size() : 0;
-    }
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(chars);
-  }
+  sqlite3_stmt* stmt = PrepareDirect();
+  for (auto _ : state) ReadDirect(stmt);
   sqlite3_finalize(stmt);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(DirectSqlite)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(DirectSqlite)->Unit(benchmark::kMillisecond);
 
-// Remembers the median time per iteration of each benchmark (the machine is shared), for the ratio.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// The two, one after the other in each iteration, so that a machine shared with other work slows
+// both alike; the ratio is the median of the per-iteration ratios.
+double g_ratio = 0;
+void Alternating(benchmark::State& state) {
+  sqlite3_stmt* stmt = PrepareDirect();
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    ReadTranslated();
+    auto t1 = std::chrono::steady_clock::now();
+    ReadDirect(stmt);
+    auto t2 = std::chrono::steady_clock::now();
+    ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
   }
-  std::map<std::string, double> times;
-};
+  sqlite3_finalize(stmt);
+  std::sort(ratios.begin(), ratios.end());
+  g_ratio = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  state.counters["ratio"] = g_ratio;
+}
+BENCHMARK(Alternating)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto t = reporter.times.find("Translated"), d = reporter.times.find("DirectSqlite");
-  if (t != reporter.times.end() && d != reporter.times.end() && d->second > 0)
-    std::printf("translated / direct SQLite over %d rows: %.2fx (goal: within 1.2x)\n", kRows, t->second / d->second);
+  benchmark::RunSpecifiedBenchmarks();
+  if (g_ratio > 0)
+    std::printf("translated / direct SQLite over %d rows: %.2fx (goal: within 1.2x)\n", kRows, g_ratio);
   benchmark::Shutdown();
   return 0;
 }
