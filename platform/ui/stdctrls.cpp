@@ -328,13 +328,15 @@ void TCustomCheckBox::SetState(TCheckBoxState s) {
   Click();
 }
 
+// The original platform's cycle: unchecked -> (grayed when allowed) -> checked -> unchecked; a
+// grayed box (a data-aware box on a null field) becomes checked.
 void TCustomCheckBox::Toggle() {
   switch (state_) {
-    case TCheckBoxState::cbUnchecked: SetState(TCheckBoxState::cbChecked); break;
-    case TCheckBoxState::cbChecked:
-      SetState(allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbUnchecked);
+    case TCheckBoxState::cbUnchecked:
+      SetState(allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
       break;
-    case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbUnchecked); break;
+    case TCheckBoxState::cbChecked: SetState(TCheckBoxState::cbUnchecked); break;
+    case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbChecked); break;
   }
 }
 

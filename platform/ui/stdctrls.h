@@ -237,7 +237,7 @@ class TCustomCheckBox : public TButtonControl, public IUserClickable {
   virtual void SetState(TCheckBoxState s);
   bool AllowGrayed() const { return allowGrayed_; }
   void SetAllowGrayed(bool a) { allowGrayed_ = a; }
-  // The user's click: unchecked → checked (→ grayed when allowed) → unchecked.
+  // The user's click: unchecked → (grayed when allowed →) checked → unchecked; grayed → checked.
   virtual void Toggle();
   void UserClick() override { Toggle(); }
   void DefaultKeyPress(TKeyChar key) override;

@@ -158,6 +158,11 @@ TEST_F(DataControls, GridLibraryCheckBoxTellsOnlyTheUsersChanges) {
   box->ReadOnly = true;
   ui.Click(*box);
   EXPECT_EQ(changes, 1);
+  box->ReadOnly = false;
+  f->data.FieldByName("ATIVO").Clear();
+  EXPECT_EQ(box->State(), TCheckBoxState::cbGrayed) << "a null field";
+  ui.Click(*box);
+  EXPECT_EQ(f->data.FieldByName("ATIVO").AsString(), "S") << "a grayed box becomes checked";
   EXPECT_FALSE(box->IsExactly<TDBCheckBox>() || box->Is<TCheckBox>()) << "not a standard check box";
   TComponent::Free(box);
 }
