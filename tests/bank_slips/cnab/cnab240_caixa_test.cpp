@@ -27,7 +27,7 @@ void Titulo2(TTitulo& t) {
   t.DataBaixa = t.DataVencimento + 30;
 }
 
-class Remessa240Caixa : public ::testing::Test {
+class Remessa240Caixa : public ArquivoCnab {
  protected:
   void SetUp() override {
     cob.NomeArquivo = pasta.Arquivo("remessa.rem");
@@ -35,30 +35,7 @@ class Remessa240Caixa : public ::testing::Test {
     cob.NumeroArquivo = 7;
     cob.LayoutArquivo = laCNAB240;
   }
-  void Colecao() {
-    TTitulo t1, t2;
-    Titulo1(t1);
-    Titulo2(t2);
-    cob.Titulos().Add(t1);
-    cob.Titulos().Add(t2);
-  }
-  std::vector<std::string> Gerar() {
-    EXPECT_TRUE(cob.GerarRemessa());
-    return Registros(LerBytes(cob.NomeArquivo));
-  }
-  std::string Recusa() {
-    try {
-      cob.GerarRemessa();
-    } catch (const core::Exception& e) {
-      EXPECT_FALSE(std::filesystem::exists(cob.NomeArquivo));
-      return e.what();
-    }
-    ADD_FAILURE() << "the remittance was not refused";
-    return {};
-  }
-
-  PastaTemporaria pasta;
-  TCobranca cob;
+  void Colecao() { Adicionar({Titulo1, Titulo2}); }
 };
 
 // Agency/account digit: M11("00057" "000000012345"; 9) = 10+12+12+10+6 + 7*6 + 5*7 = 127, r 6 -> 5.
@@ -295,11 +272,7 @@ TEST_F(Remessa240Caixa, InterestWithoutADateAndProtestLimits) {
 }
 
 TEST_F(Remessa240Caixa, RefusesWhatTheBankWouldMisread) {
-  struct Caso {
-    const char* nome;
-    void (*ajuste)(TTitulo&);
-    const char* trecho;
-  } casos[] = {
+  const CasoRecusa casos[] = {
       // Cut to "20" the bank would protest after 20 days.
       {"protest after 120 days", [](TTitulo& t) { t.DataProtesto = t.DataVencimento + 120; }, "DataProtesto"},
       {"write-off after 1000 days", [](TTitulo& t) { t.DataBaixa = t.DataVencimento + 1000; }, "DataBaixa"},
@@ -318,18 +291,7 @@ TEST_F(Remessa240Caixa, RefusesWhatTheBankWouldMisread) {
        "O título (Nosso Número: 00012345) não pertence ao banco 104 (Caixa Econ. Federal)"},
       {"a letter in the account", [](TTitulo& t) { t.Cedente->ContaBancaria->NumeroConta = "12A45"; }, "'A'"},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    cob.Titulos().Clear();
-    TTitulo t1, t2;
-    Titulo2(t1);
-    Titulo1(t2);
-    c.ajuste(t2);
-    cob.Titulos().Add(t1);
-    cob.Titulos().Add(t2);
-    std::string msg = Recusa();
-    EXPECT_NE(msg.find(c.trecho), std::string::npos) << msg;
-  }
+  ConfereRecusas(casos, Titulo2, Titulo1);
 }
 
 // ---- return -------------------------------------------------------------------------------------
@@ -382,25 +344,12 @@ Linha ArquivoTrailer() {
   return l;
 }
 
-class Retorno240Caixa : public ::testing::Test {
+class Retorno240Caixa : public ArquivoCnab {
  protected:
   void SetUp() override { cob.NomeArquivo = pasta.Arquivo("retorno.ret"); }
-  void Gravar(const std::vector<std::string>& linhas) { GravarBytes(cob.NomeArquivo, ArquivoCrLf(linhas)); }
-  std::string Falha(const std::vector<std::string>& linhas) {
-    Gravar(linhas);
-    try {
-      cob.LerRetorno();
-    } catch (const core::Exception& e) {
-      return e.what();
-    }
-    ADD_FAILURE() << "accepted";
-    return {};
-  }
   Linha T1() { return SegmentoT("06", "0000012345", "000PED-1001", "15012027", "000000000123456", "JOSE DA CONCEICAO ARAUJO"); }
   Linha U1() { return SegmentoU("000000000000041", "17012027"); }
   Linha T2() { return SegmentoT("02", "0000000778", "00000000ABC", "31122026", "000000000009990", "MERCADO BOM PRECO"); }
-  PastaTemporaria pasta;
-  TCobranca cob;
 };
 
 TEST_F(Retorno240Caixa, ReadsSegmentPairsBackIntoTheRemittedValues) {
@@ -532,7 +481,7 @@ TEST_F(Retorno240Caixa, RefusedFilesLeaveTheCollectionAsItWas) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    EXPECT_EQ(Falha(c.linhas), c.mensagem);
+    EXPECT_EQ(FalhaLeitura(c.linhas), c.mensagem);
     ASSERT_EQ(cob.Titulos().Count(), 1);
     EXPECT_EQ(cob.Titulos()[0].NossoNumero, "0000012345");
   }

@@ -31,7 +31,7 @@ void Titulo2(TTitulo& t) {
   t.Carteira = "1";
 }
 
-class Remessa400Caixa : public ::testing::Test {
+class Remessa400Caixa : public ArquivoCnab {
  protected:
   void SetUp() override {
     cob.NomeArquivo = pasta.Arquivo("remessa.rem");
@@ -39,31 +39,7 @@ class Remessa400Caixa : public ::testing::Test {
     cob.NumeroArquivo = 7;
     cob.LayoutArquivo = laCNAB400;
   }
-  void Colecao() {
-    TTitulo t1, t2;
-    Titulo1(t1);
-    Titulo2(t2);
-    cob.Titulos().Add(t1);
-    cob.Titulos().Add(t2);
-  }
-  std::vector<std::string> Gerar() {
-    EXPECT_TRUE(cob.GerarRemessa());
-    return Registros(LerBytes(cob.NomeArquivo));
-  }
-  // The refusal's message, and no file written.
-  std::string Recusa() {
-    try {
-      cob.GerarRemessa();
-    } catch (const core::Exception& e) {
-      EXPECT_FALSE(std::filesystem::exists(cob.NomeArquivo));
-      return e.what();
-    }
-    ADD_FAILURE() << "the remittance was not refused";
-    return {};
-  }
-
-  PastaTemporaria pasta;
-  TCobranca cob;
+  void Colecao() { Adicionar({Titulo1, Titulo2}); }
 };
 
 const std::vector<Esperado> kHeader = {
@@ -185,11 +161,7 @@ TEST_F(Remessa400Caixa, WritesHeaderDetailsAndTrailerPositionByPosition) {
 }
 
 TEST_F(Remessa400Caixa, RefusesWhatTheLayoutWouldSendAsSomethingElse) {
-  struct Caso {
-    const char* nome;
-    void (*ajuste)(TTitulo&);
-    const char* trecho;  // part of the message
-  } casos[] = {
+  const CasoRecusa casos[] = {
       {"a write-off", [](TTitulo& t) { t.TipoOcorrencia = toRemessaBaixar; }, "Nosso número: 778 / Seu número: ABC"},
       {"interest", [](TTitulo& t) { t.ValorMoraJuros = Currency(0.41); }, "Nosso número: 778 / Seu número: ABC"},
       {"a discount", [](TTitulo& t) { t.ValorDesconto = Currency(1); }, "Nosso número: 778 / Seu número: ABC"},
@@ -199,18 +171,7 @@ TEST_F(Remessa400Caixa, RefusesWhatTheLayoutWouldSendAsSomethingElse) {
       {"another bank", [](TTitulo& t) { t.Cedente->ContaBancaria->Banco->SetCodigo("341"); },
        "Titulo não pertence ao banco 104 - Caixa Econ. Federal"},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    cob.Titulos().Clear();
-    TTitulo t1, t2;
-    Titulo1(t1);
-    Titulo2(t2);
-    c.ajuste(t2);
-    cob.Titulos().Add(t1);
-    cob.Titulos().Add(t2);
-    std::string msg = Recusa();
-    EXPECT_NE(msg.find(c.trecho), std::string::npos) << msg;
-  }
+  ConfereRecusas(casos, Titulo1, Titulo2);
 }
 
 // ---- return -------------------------------------------------------------------------------------
@@ -244,18 +205,15 @@ Linha TrailerRetorno() {
   return l;
 }
 
-class Retorno400Caixa : public ::testing::Test {
+class Retorno400Caixa : public ArquivoCnab {
  protected:
   void SetUp() override { cob.NomeArquivo = pasta.Arquivo("retorno.ret"); }
-  void Gravar(const std::vector<std::string>& linhas) { GravarBytes(cob.NomeArquivo, ArquivoCrLf(linhas)); }
   std::vector<std::string> Padrao() {
     return {HeaderRetorno(),
             DetalheRetorno("PED-1001", "0000012345", "021", "0000000123456", "170127", "JOSE DA CONCEICAO ARAUJO"),
             DetalheRetorno("ABC", "0000000778", "001", "0000000009990", "000000", "MERCADO BOM PRECO"),
             TrailerRetorno()};
   }
-  PastaTemporaria pasta;
-  TCobranca cob;
 };
 
 TEST_F(Retorno400Caixa, ReadsBackTheTitlesOfTheRemittance) {
@@ -344,13 +302,8 @@ TEST_F(Retorno400Caixa, RefusedFilesLeaveTheCollectionAsItWas) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Gravar(c.linhas);
-    try {
-      cob.LerRetorno();
-      ADD_FAILURE() << "accepted";
-    } catch (const core::Exception& e) {
-      EXPECT_NE(std::string(e.what()).find(c.trecho), std::string::npos) << e.what();
-    }
+    const std::string msg = FalhaLeitura(c.linhas);
+    EXPECT_NE(msg.find(c.trecho), std::string::npos) << msg;
     EXPECT_EQ(cob.Titulos().Count(), 2) << "the titles of the earlier reading stay";
   }
 }

@@ -12,7 +12,7 @@ using namespace cnabtest;
 
 namespace {
 
-class Remessa400Itau : public ::testing::Test {
+class Remessa400Itau : public ArquivoCnab {
  protected:
   void Colecao(const std::string& banco) {
     TTitulo t1, t2;
@@ -26,14 +26,17 @@ class Remessa400Itau : public ::testing::Test {
     cob.NomeArquivo = pasta.Arquivo("remessa.rem");
     cob.DataArquivo = D(15, 12, 2026);
   }
-  std::vector<std::string> Gerar() {
-    EXPECT_TRUE(cob.GerarRemessa());
-    return Registros(LerBytes(cob.NomeArquivo));
-  }
-
-  PastaTemporaria pasta;
-  TCobranca cob;
 };
+
+void Titulo1(TTitulo& t) {
+  PreencherCedente(t, "341", "0057", "12345", "7");
+  PreencherTitulo1(t);
+}
+
+void Titulo2(TTitulo& t) {
+  PreencherCedente(t, "341", "0057", "12345", "7");
+  PreencherTitulo2(t);
+}
 
 std::vector<Esperado> Header(const std::string& codigo, const std::string& nome15) {
   return {
@@ -171,10 +174,7 @@ TEST_F(Remessa400Itau, WritesHeaderDetailsAndTrailerPositionByPosition) {
 }
 
 TEST_F(Remessa400Itau, OneTitleGivesThreeNumberedRecordsAndTheMovementBecomesRemessa) {
-  TTitulo t;
-  PreencherCedente(t, "341", "0057", "12345", "7");
-  PreencherTitulo1(t);
-  cob.Titulos().Add(t);
+  Adicionar({Titulo1});
   cob.NomeArquivo = pasta.Arquivo("um.rem");
   cob.TipoMovimento = tmRetorno;
   auto r = Gerar();
@@ -221,11 +221,7 @@ TEST_F(Remessa400Itau, OccurrenceAndDocumentKindCodes) {
 }
 
 TEST_F(Remessa400Itau, RefusesWhatTheBankWouldMisreadAndWritesNoFile) {
-  struct Caso {
-    const char* caso;
-    void (*mudar)(TTitulo&);
-    const char* mensagem;
-  } casos[] = {
+  const CasoRecusa casos[] = {
       {"discount request", [](TTitulo& t) { t.TipoOcorrencia = toRemessaConcederDesconto; },
        "Ocorrência inválida em remessa - Nosso número: 00012345 / Seu número: PED-1001"},
       {"return occurrence", [](TTitulo& t) { t.TipoOcorrencia = toRetornoLiquidado; },
@@ -245,27 +241,8 @@ TEST_F(Remessa400Itau, RefusesWhatTheBankWouldMisreadAndWritesNoFile) {
       {"second title of another bank", [](TTitulo& t) { t.Cedente->ContaBancaria->Banco->SetCodigo("653"); },
        "Titulo não pertence ao banco 341 - Banco Itaú S.A."},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.caso);
-    cob.Titulos().Clear();
-    TTitulo primeiro, t;
-    PreencherCedente(primeiro, "341", "0057", "12345", "7");
-    PreencherTitulo2(primeiro);
-    PreencherCedente(t, "341", "0057", "12345", "7");
-    PreencherTitulo1(t);
-    c.mudar(t);
-    cob.Titulos().Add(primeiro);
-    cob.Titulos().Add(t);
-    cob.NomeArquivo = pasta.Arquivo("recusada.rem");
-    try {
-      cob.GerarRemessa();
-      ADD_FAILURE() << "no refusal";
-    } catch (const core::Exception& e) {
-      EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
-    }
-    EXPECT_FALSE(std::filesystem::exists(cob.NomeArquivo));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.Caminho()), {}), 0) << "no temporary file left";
-  }
+  cob.NomeArquivo = pasta.Arquivo("recusada.rem");
+  ConfereRecusas(casos, Titulo2, Titulo1);
 }
 
 TEST_F(Remessa400Itau, LeadingZerosAndPunctuationAreNotSignificant) {
@@ -320,11 +297,8 @@ Linha TrailerRetorno() {
   return l;
 }
 
-class Retorno400Itau : public ::testing::Test {
+class Retorno400Itau : public ArquivoCnab {
  protected:
-  void Gravar(const std::vector<std::string>& linhas) { GravarBytes(cob.NomeArquivo, ArquivoCrLf(linhas)); }
-  PastaTemporaria pasta;
-  TCobranca cob;
   void SetUp() override { cob.NomeArquivo = pasta.Arquivo("retorno.ret"); }
 };
 
@@ -339,8 +313,7 @@ TEST_F(Retorno400Itau, ReadsBackTheTitlesOfTheRemittance) {
   ASSERT_EQ(cob.Titulos().Count(), 2);
 
   TTitulo o1, o2;
-  PreencherCedente(o1, "341", "0057", "12345", "7");
-  PreencherTitulo1(o1);
+  Titulo1(o1);
   PreencherTitulo2(o2);
   const TTitulo& t1 = cob.Titulos()[0];
   const TTitulo& t2 = cob.Titulos()[1];
@@ -451,13 +424,8 @@ TEST_F(Retorno400Itau, FailedReadingsLeaveTheCollectionAsItWas) {
     cob.Titulos().Clear();
     cob.Titulos().Add(anterior);
     cob.NumeroArquivo = 3;
-    Gravar(c.linhas);
-    try {
-      cob.LerRetorno();
-      ADD_FAILURE() << "no refusal";
-    } catch (const core::Exception& e) {
-      EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
-    }
+    const std::string msg = FalhaLeitura(c.linhas);
+    EXPECT_NE(msg.find(c.mensagem), std::string::npos) << msg;
     ASSERT_EQ(cob.Titulos().Count(), 1);
     EXPECT_EQ(cob.Titulos()[0].NossoNumero, "anterior");
     EXPECT_EQ(cob.NumeroArquivo, 3);

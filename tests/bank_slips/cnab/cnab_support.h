@@ -5,12 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bank_slips/cnab/tcobranca.h"
 #include "bank_slips/cobranca.h"
 #include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
 
 namespace cnabtest {
 
@@ -115,6 +118,78 @@ inline std::vector<std::string> Registros(const std::string& bytes) {
 }
 
 inline TDateTime D(int dia, int mes, int ano) { return core::EncodeDate(ano, mes, dia); }
+
+// Fills a title of a collection (the beneficiary, the title, what a case changes).
+using Preencher = void (*)(TTitulo&);
+
+// A remittance the layout must refuse: the title changed by `ajuste` and part of the message.
+struct CasoRecusa {
+  const char* nome;
+  Preencher ajuste;
+  const char* trecho;
+};
+
+// A collection in a scratch folder: remittances written and return files read through TCobranca.
+class ArquivoCnab : public ::testing::Test {
+ protected:
+  void Adicionar(std::initializer_list<Preencher> titulos) {
+    for (Preencher preencher : titulos) {
+      TTitulo t;
+      preencher(t);
+      cob.Titulos().Add(t);
+    }
+  }
+  std::vector<std::string> Gerar() {
+    EXPECT_TRUE(cob.GerarRemessa());
+    return Registros(LerBytes(cob.NomeArquivo));
+  }
+  // The refusal's message, with neither the file nor a temporary one left behind.
+  std::string Recusa() {
+    try {
+      cob.GerarRemessa();
+    } catch (const core::Exception& e) {
+      EXPECT_FALSE(std::filesystem::exists(cob.NomeArquivo));
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.Caminho()), {}), 0)
+          << "no temporary file left";
+      return e.what();
+    }
+    ADD_FAILURE() << "the remittance was not refused";
+    return {};
+  }
+  // Each case on a fresh collection of `primeiro` and `segundo`, the second changed by the case:
+  // the refusal must come with the case's text, whichever title carries the fault.
+  template <size_t N>
+  void ConfereRecusas(const CasoRecusa (&casos)[N], Preencher primeiro, Preencher segundo) {
+    for (const CasoRecusa& c : casos) {
+      SCOPED_TRACE(c.nome);
+      cob.Titulos().Clear();
+      TTitulo t1, t2;
+      primeiro(t1);
+      segundo(t2);
+      c.ajuste(t2);
+      cob.Titulos().Add(t1);
+      cob.Titulos().Add(t2);
+      std::string msg = Recusa();
+      EXPECT_NE(msg.find(c.trecho), std::string::npos) << msg;
+    }
+  }
+
+  void Gravar(const std::vector<std::string>& linhas) { GravarBytes(cob.NomeArquivo, ArquivoCrLf(linhas)); }
+  // The message a refused return file raises.
+  std::string FalhaLeitura(const std::vector<std::string>& linhas) {
+    Gravar(linhas);
+    try {
+      cob.LerRetorno();
+    } catch (const core::Exception& e) {
+      return e.what();
+    }
+    ADD_FAILURE() << "the return file was accepted";
+    return {};
+  }
+
+  PastaTemporaria pasta;
+  TCobranca cob;
+};
 
 // The beneficiary of the collections: a company with a punctuated registry number.
 inline void PreencherCedente(TTitulo& t, const std::string& banco, const std::string& agencia,
