@@ -15,6 +15,13 @@ TScreen& Screen() {
 
 namespace {
 template <class V, class T> void Erase(V& v, T* item) { v.erase(std::remove(v.begin(), v.end(), item), v.end()); }
+
+// A form's or data module's OnCreate/OnDestroy: at most once, its exception goes to the application.
+void FireOnce(bool& fired, const TNotifyEvent& event, TComponent* sender) {
+  if (fired) return;
+  fired = true;
+  if (event) Application().Run(sender, [&] { event(sender); });
+}
 }  // namespace
 
 bool TScreen::Reachable(const TCustomForm* form) const {
@@ -81,29 +88,9 @@ TCustomForm::~TCustomForm() {
   DestroyComponents();
 }
 
-void TCustomForm::AfterConstruction() {
-  if (created_) return;
-  created_ = true;
-  if (OnCreate) {
-    try {
-      OnCreate(this);
-    } catch (...) {
-      Application().HandleException(this);
-    }
-  }
-}
+void TCustomForm::AfterConstruction() { FireOnce(created_, OnCreate, this); }
 
-void TCustomForm::BeforeDestruction() {
-  if (destroyFired_) return;
-  destroyFired_ = true;
-  if (OnDestroy) {
-    try {
-      OnDestroy(this);
-    } catch (...) {
-      Application().HandleException(this);
-    }
-  }
-}
+void TCustomForm::BeforeDestruction() { FireOnce(destroyFired_, OnDestroy, this); }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
@@ -368,29 +355,9 @@ void TCustomForm::SetWindowState(TWindowState s) {
 TForm::TForm(TComponent* owner) : TCustomForm(owner) {}
 
 // ---- TDataModule ---------------------------------------------------------------------------------
-void TDataModule::AfterConstruction() {
-  if (created_) return;
-  created_ = true;
-  if (OnCreate) {
-    try {
-      OnCreate(this);
-    } catch (...) {
-      Application().HandleException(this);
-    }
-  }
-}
+void TDataModule::AfterConstruction() { FireOnce(created_, OnCreate, this); }
 
-void TDataModule::BeforeDestruction() {
-  if (destroyFired_) return;
-  destroyFired_ = true;
-  if (OnDestroy) {
-    try {
-      OnDestroy(this);
-    } catch (...) {
-      Application().HandleException(this);
-    }
-  }
-}
+void TDataModule::BeforeDestruction() { FireOnce(destroyFired_, OnDestroy, this); }
 
 }  // namespace ui
 
