@@ -430,6 +430,21 @@ struct TcxGridTableView::Impl {
     if (prev && v->OnFocusedRecordChanged) v->OnFocusedRecordChanged(v, prev, focused);
   }
 
+  // Expands or collapses the group rows among `rows` (with `deep`, every group below them too);
+  // true when any of them changed.
+  static bool SetGroupsExpanded(const std::vector<TcxCustomGridRow*>& rows, bool expanded, bool deep) {
+    bool changed = false;
+    for (TcxCustomGridRow* r : rows)
+      if (!r->IsData()) changed |= SetGroupExpanded(static_cast<TcxGridGroupRow*>(r), expanded, deep);
+    return changed;
+  }
+  static bool SetGroupExpanded(TcxGridGroupRow* g, bool expanded, bool deep) {
+    bool changed = g->expanded_ != expanded;
+    g->expanded_ = expanded;
+    if (deep) changed |= SetGroupsExpanded(g->children_, expanded, true);
+    return changed;
+  }
+
   void MakeVisible(TcxCustomGridRow* row) {
     bool changed = false;
     for (TcxGridGroupRow* g = row->parent_; g; g = g->parent_)
@@ -837,18 +852,8 @@ void TcxCustomGridRow::Expand(bool recursive) {
     view_->d_->Notify(Change::Rows);
     return;
   }
-  bool changed = false;
-  std::function<void(TcxGridGroupRow*, bool)> open = [&](TcxGridGroupRow* g, bool deep) {
-    if (!g->expanded_) {
-      g->expanded_ = true;
-      changed = true;
-    }
-    if (deep)
-      for (TcxCustomGridRow* c : g->children_)
-        if (!c->IsData()) open(static_cast<TcxGridGroupRow*>(c), true);
-  };
-  open(static_cast<TcxGridGroupRow*>(this), recursive);
-  if (changed) view_->d_->ListChanged();
+  if (TcxGridTableView::Impl::SetGroupExpanded(static_cast<TcxGridGroupRow*>(this), true, recursive))
+    view_->d_->ListChanged();
 }
 
 void TcxCustomGridRow::Collapse(bool recursive) {
@@ -859,18 +864,8 @@ void TcxCustomGridRow::Collapse(bool recursive) {
     view_->d_->Notify(Change::Rows);
     return;
   }
-  bool changed = false;
-  std::function<void(TcxGridGroupRow*, bool)> close = [&](TcxGridGroupRow* g, bool deep) {
-    if (g->expanded_) {
-      g->expanded_ = false;
-      changed = true;
-    }
-    if (deep)
-      for (TcxCustomGridRow* c : g->children_)
-        if (!c->IsData()) close(static_cast<TcxGridGroupRow*>(c), true);
-  };
-  close(static_cast<TcxGridGroupRow*>(this), recursive);
-  if (changed) view_->d_->ListChanged();
+  if (TcxGridTableView::Impl::SetGroupExpanded(static_cast<TcxGridGroupRow*>(this), false, recursive))
+    view_->d_->ListChanged();
 }
 
 bool TcxCustomGridRow::Selected() const { return view_->d_->IsSelected(this); }
@@ -1149,17 +1144,7 @@ TcxCustomGridRow* TcxGridTableView::ViewDataT::Rows(int index) const {
 int TcxGridTableView::ViewDataT::RecordCount() const { return v_->d_->RecordCount(); }
 void TcxGridTableView::ViewDataT::Expand(bool recursive) {
   auto& d = *v_->d_;
-  bool changed = false;
-  std::function<void(const std::vector<TcxCustomGridRow*>&)> open = [&](const std::vector<TcxCustomGridRow*>& rows) {
-    for (TcxCustomGridRow* r : rows)
-      if (!r->IsData()) {
-        auto* g = static_cast<TcxGridGroupRow*>(r);
-        if (!g->expanded_) changed = true;
-        g->expanded_ = true;
-        if (recursive) open(g->children_);
-      }
-  };
-  open(d.top);
+  bool changed = Impl::SetGroupsExpanded(d.top, true, recursive);
   if (recursive && d.DetailView())
     for (auto& r : d.dataRows)
       if (!r->detail_) {
@@ -1170,17 +1155,7 @@ void TcxGridTableView::ViewDataT::Expand(bool recursive) {
 }
 void TcxGridTableView::ViewDataT::Collapse(bool recursive) {
   auto& d = *v_->d_;
-  bool changed = false;
-  std::function<void(const std::vector<TcxCustomGridRow*>&)> close = [&](const std::vector<TcxCustomGridRow*>& rows) {
-    for (TcxCustomGridRow* r : rows)
-      if (!r->IsData()) {
-        auto* g = static_cast<TcxGridGroupRow*>(r);
-        if (g->expanded_) changed = true;
-        g->expanded_ = false;
-        if (recursive) close(g->children_);
-      }
-  };
-  close(d.top);
+  bool changed = Impl::SetGroupsExpanded(d.top, false, recursive);
   if (recursive)
     for (auto& r : d.dataRows)
       if (r->detail_) {
