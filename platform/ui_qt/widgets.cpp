@@ -1,5 +1,6 @@
 #include "platform/ui_qt/widgets.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -80,6 +81,12 @@ template <class F> void UserAction(QWidget* w, F action) {
   action(*c);
   UserEventDone();
   if (auto* control = dynamic_cast<TControl*>(c); control && WidgetFor(control) == w) SyncWidget(*control, w);
+}
+
+// The user's click on a button of the window is a click on the control it shows.
+void ClicksGoToTheModel(QAbstractButton* b) {
+  QObject::connect(b, &QAbstractButton::clicked, b,
+                   [b] { UserAction(b, [](TComponent& c) { input::Click(dynamic_cast<TControl&>(c)); }); });
 }
 
 QFont FontOf(const TControl& c, const QFont& base) {
@@ -241,21 +248,21 @@ QWidget* CreateWidget(TControl& control, QWidget* parent) {
     SetKind(w = l, "label");
   } else if (control.Is<TCustomButton>()) {
     auto* b = new QPushButton(parent);
-    QObject::connect(b, &QPushButton::clicked, b, [b] { UserAction(b, [](TComponent& c) { input::Click(dynamic_cast<TControl&>(c)); }); });
+    ClicksGoToTheModel(b);
     SetKind(w = b, "button");
   } else if (control.Is<TSpeedButton>()) {
     auto* b = new QToolButton(parent);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QObject::connect(b, &QToolButton::clicked, b, [b] { UserAction(b, [](TComponent& c) { input::Click(dynamic_cast<TControl&>(c)); }); });
+    ClicksGoToTheModel(b);
     SetKind(w = b, "speedbutton");
   } else if (control.Is<TCustomCheckBox>()) {
     auto* b = new QCheckBox(parent);
-    QObject::connect(b, &QCheckBox::clicked, b, [b] { UserAction(b, [](TComponent& c) { input::Click(dynamic_cast<TControl&>(c)); }); });
+    ClicksGoToTheModel(b);
     SetKind(w = b, "check");
   } else if (control.Is<TRadioButton>()) {
     auto* b = new QRadioButton(parent);
     b->setAutoExclusive(false);
-    QObject::connect(b, &QRadioButton::clicked, b, [b] { UserAction(b, [](TComponent& c) { input::Click(dynamic_cast<TControl&>(c)); }); });
+    ClicksGoToTheModel(b);
     SetKind(w = b, "radio");
   } else if (control.Is<TCustomRadioGroup>()) {
     auto* g = new QGroupBox(parent);
