@@ -11,6 +11,8 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/testing/driver.h"
 #include "tests/platform/db/fake_session.h"
+#include "tests/platform/ui/shown_form.h"
+#include "tests/platform/ui/table.h"
 
 namespace ui {
 namespace {
@@ -18,21 +20,7 @@ namespace {
 using core::Variant;
 using testing::TestDriver;
 
-// Rows that survive a close, as a query's would when it is run again.
-class Table : public db::TDataSet {
- public:
-  std::vector<db::TColumnSpec> columns;
-  std::vector<std::vector<Variant>> rows;
-
- protected:
-  void InternalOpen() override {
-    BeginLoad(columns);
-    for (auto& r : rows) {
-      Variant* cells = AddRow();
-      for (size_t i = 0; i < r.size(); ++i) cells[i] = r[i];
-    }
-  }
-};
+using uitest::Table;
 
 // A stock grid in small: family, line and product grouped, one row per product.
 struct StockForm : TForm {
@@ -78,14 +66,12 @@ struct StockForm : TForm {
   db::TDataSource source;
 };
 
-class CxGrid : public ::testing::Test {
+class CxGrid : public uitest::ShownForm<StockForm> {
  protected:
   void SetUp() override {
-    f = CreateForm<StockForm>(nullptr);
-    f->Show();
+    ShownForm::SetUp();
     view = f->View;
   }
-  void TearDown() override { TComponent::Free(f); }
 
   // The row list as "level:text" (group rows by their value, data rows by product).
   std::vector<std::string> Rows() const {
@@ -108,8 +94,6 @@ class CxGrid : public ::testing::Test {
     return static_cast<int>(view->DataController().KeyValues(r->RecordIndex()).at(0).AsInteger());
   }
 
-  TestDriver ui;
-  StockForm* f;
   TcxGridDBBandedTableView* view;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/testing/driver.h"
+#include "tests/platform/ui/shown_form.h"
 
 namespace ui {
 namespace {
@@ -57,16 +58,7 @@ struct DataForm : TForm {
   TEdit* Plain;
 };
 
-class DataControls : public ::testing::Test {
- protected:
-  void SetUp() override {
-    f = CreateForm<DataForm>(nullptr);
-    f->Show();
-  }
-  void TearDown() override { TComponent::Free(f); }
-  TestDriver ui;
-  DataForm* f;
-};
+using DataControls = uitest::ShownForm<DataForm>;
 
 TEST_F(DataControls, ShowTheCurrentRowFormattedUnlessFocused) {
   EXPECT_EQ(f->Nome->Text(), "ALCATRA");

@@ -3,6 +3,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/testing/driver.h"
+#include "tests/platform/ui/shown_form.h"
 
 namespace ui {
 namespace {
@@ -27,16 +28,7 @@ struct FocusForm : TForm {
   std::vector<std::string> log;
 };
 
-class Focus : public ::testing::Test {
- protected:
-  void SetUp() override {
-    f = CreateForm<FocusForm>(nullptr);
-    f->Show();
-  }
-  void TearDown() override { TComponent::Free(f); }
-  TestDriver ui;
-  FocusForm* f;
-};
+using Focus = uitest::ShownForm<FocusForm>;
 
 TEST_F(Focus, TabOrderFollowsParentingAndContainersAndSkipsWhatCannotFocus) {
   // Panel (holding B) was parented first, so B comes first.

@@ -8,6 +8,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/testing/driver.h"
+#include "tests/platform/ui/shown_form.h"
 
 namespace ui {
 namespace {
@@ -60,16 +61,7 @@ struct KeyForm : TForm {
   std::vector<std::string> log;
 };
 
-class Keys : public ::testing::Test {
- protected:
-  void SetUp() override {
-    f = CreateForm<KeyForm>(nullptr);
-    f->Show();
-  }
-  void TearDown() override { TComponent::Free(f); }
-  TestDriver ui;
-  KeyForm* f;
-};
+using Keys = uitest::ShownForm<KeyForm>;
 
 TEST_F(Keys, EnterMovesOnFromAnEditAndBreaksTheLineInAMemo) {
   ui.Type("ab");

@@ -21,6 +21,7 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
+#include "tests/platform/ui/table.h"
 
 namespace ui_qt {
 namespace {
@@ -28,20 +29,7 @@ namespace {
 using namespace ui;
 using core::Variant;
 
-class Table : public db::TDataSet {
- public:
-  std::vector<db::TColumnSpec> columns;
-  std::vector<std::vector<Variant>> rows;
-
- protected:
-  void InternalOpen() override {
-    BeginLoad(columns);
-    for (auto& r : rows) {
-      Variant* cells = AddRow();
-      for (size_t i = 0; i < r.size(); ++i) cells[i] = r[i];
-    }
-  }
-};
+using uitest::Table;
 
 // A stock grid in small, under a tool bar and beside a page control.
 struct GridForm : TForm {
