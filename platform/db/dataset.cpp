@@ -223,12 +223,9 @@ core::Variant TDataSet::CellValue(const TField& field) const {
   }
 }
 
-double TDataSet::CellAsFloat(const TField& field) const {
-  double d;
-  if (state_ == dsBrowse && cur_ >= 0 && field.slot_ >= 0 && field.kind_ == fkData &&
-      store_->CellNumber(cur_, field.slot_, d))
-    return d;
-  return CellValue(field).AsFloat();
+bool TDataSet::CellNumber(const TField& field, double& out) const {
+  return state_ == dsBrowse && cur_ >= 0 && field.slot_ >= 0 && field.kind_ == fkData &&
+         store_->CellNumber(cur_, field.slot_, out);
 }
 
 core::Variant TDataSet::OriginalValue(const TField& field) const {

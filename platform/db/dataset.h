@@ -157,7 +157,8 @@ class TDataSet {
   class EntryValues;
 
   core::Variant CellValue(const TField& field) const;
-  double CellAsFloat(const TField& field) const;  // CellValue(field).AsFloat(), without the value
+  // A number or date of the current row read without building a value; false for anything else.
+  bool CellNumber(const TField& field, double& out) const;
   core::Variant OriginalValue(const TField& field) const;
   void SetCellValue(TField& field, core::Variant value);
   core::Variant LookupValue(const TField& field, int row) const;

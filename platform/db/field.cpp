@@ -52,10 +52,16 @@ std::string TField::AsString() const {
 
 double TField::AsFloat() const {
   if (kind_ == fkLookup) return Value().AsFloat();
-  return dataSet_->CellAsFloat(*this);
+  double d;
+  if (dataSet_->CellNumber(*this, d)) return d;
+  return dataSet_->CellValue(*this).AsFloat();
 }
 int64_t TField::AsInteger() const { return Value().AsInteger(); }
-core::TDateTime TField::AsDateTime() const { return Value().AsDateTime(); }
+core::TDateTime TField::AsDateTime() const {
+  double d;
+  if (kind_ != fkLookup && dataSet_->CellNumber(*this, d)) return d;
+  return Value().AsDateTime();
+}
 bool TField::AsBoolean() const { return Value().AsBoolean(); }
 
 core::Variant TField::Convert(const core::Variant& v) const {
