@@ -111,101 +111,137 @@ const std::vector<Esperado> kContaP = {
     {"DigitoConta", 36, 36, "7"},        {"digito agencia/conta", 37, 37, "5"}, {"brancos", 38, 46, B(9)},
 };
 
+// What the segments P and Q take from their title; the other positions are the same for every title.
+struct DadosP {
+  std::string nossoNumero, seuNumero11, vencimento, valor, especie, aceite, emissao, juros, dataJuros, valorJuros,
+      desconto, dataDesconto, valorDesconto, seuNumero, protesto, diasProtesto, baixa, diasBaixa;
+};
+
+struct DadosQ {
+  std::string inscricao, sacadoNumero, sacadoNome, endereco, bairro, cep, cidade, estado;
+};
+
+std::vector<Esperado> SegmentoP(const std::string& numero, const std::string& movimento, const DadosP& d) {
+  return Mais(Mais(InicioSegmento(numero, "P", movimento), kContaP),
+              {
+                  {"NossoNumero", 47, 57, d.nossoNumero},
+                  {"literais", 58, 60, "111"},
+                  {"emissao", 61, 62, "22"},
+                  {"SeuNumero", 63, 73, d.seuNumero11},
+                  {"brancos", 74, 77, B(4)},
+                  {"DataVencimento", 78, 85, d.vencimento},
+                  {"ValorDocumento", 86, 100, d.valor},
+                  {"zeros", 101, 105, Z(5)},
+                  {"branco", 106, 106, " "},
+                  {"especie", 107, 108, d.especie},
+                  {"aceite", 109, 109, d.aceite},
+                  {"DataDocumento", 110, 117, d.emissao},
+                  {"juros", 118, 118, d.juros},
+                  {"DataMoraJuros", 119, 126, d.dataJuros},
+                  {"ValorMoraJuros", 127, 141, d.valorJuros},
+                  {"desconto", 142, 142, d.desconto},
+                  {"DataDesconto", 143, 150, d.dataDesconto},
+                  {"ValorDesconto", 151, 165, d.valorDesconto},
+                  {"ValorIOF", 166, 180, Z(15)},
+                  {"ValorAbatimento", 181, 195, Z(15)},
+                  {"SeuNumero", 196, 220, d.seuNumero},
+                  {"protesto", 221, 221, d.protesto},
+                  {"dias protesto", 222, 223, d.diasProtesto},
+                  {"baixa", 224, 224, d.baixa},
+                  {"dias baixa", 225, 227, d.diasBaixa},
+                  {"moeda", 228, 229, "09"},
+                  {"brancos", 230, 240, B(11)},
+              });
+}
+
+std::vector<Esperado> SegmentoQ(const std::string& numero, const std::string& movimento, const DadosQ& d) {
+  return Mais(InicioSegmento(numero, "Q", movimento),
+              {
+                  {"inscricao", 18, 18, d.inscricao},
+                  {"Sacado.NumeroCPFCGC", 19, 33, d.sacadoNumero},
+                  {"Sacado.Nome", 34, 73, d.sacadoNome},
+                  {"endereco", 74, 113, d.endereco},
+                  {"Bairro", 114, 128, d.bairro},
+                  {"CEP", 129, 136, d.cep},
+                  {"Cidade", 137, 151, d.cidade},
+                  {"Estado", 152, 153, d.estado},
+                  {"literal", 154, 154, "0"},
+                  {"zeros", 155, 169, Z(15)},
+                  {"brancos", 170, 240, B(71)},
+              });
+}
+
 // Interest from 16/01/2027, discount until 10/01/2027; protest 5 days after the due date; no
 // write-off date.
-const std::vector<Esperado> kP1 = Mais(Mais(InicioSegmento("00001", "P", "01"), kContaP),
-                                        {
-                                            {"NossoNumero", 47, 57, "00000012345"},
-                                            {"literais", 58, 60, "111"},
-                                            {"emissao", 61, 62, "22"},
-                                            {"SeuNumero", 63, 73, "000PED-1001"},
-                                            {"brancos", 74, 77, B(4)},
-                                            {"DataVencimento", 78, 85, "15012027"},
-                                            {"ValorDocumento", 86, 100, "000000000123456"},
-                                            {"zeros", 101, 105, Z(5)},
-                                            {"branco", 106, 106, " "},
-                                            {"especie", 107, 108, "02"},
-                                            {"aceite", 109, 109, "N"},
-                                            {"DataDocumento", 110, 117, "15122026"},
-                                            {"juros", 118, 118, "1"},
-                                            {"DataMoraJuros", 119, 126, "16012027"},
-                                            {"ValorMoraJuros", 127, 141, "000000000000041"},
-                                            {"desconto", 142, 142, "1"},
-                                            {"DataDesconto", 143, 150, "10012027"},
-                                            {"ValorDesconto", 151, 165, "000000000001234"},
-                                            {"ValorIOF", 166, 180, Z(15)},
-                                            {"ValorAbatimento", 181, 195, Z(15)},
-                                            {"SeuNumero", 196, 220, Esq("PED-1001", 25)},
-                                            {"protesto", 221, 221, "1"},
-                                            {"dias protesto", 222, 223, "05"},
-                                            {"baixa", 224, 224, "2"},
-                                            {"dias baixa", 225, 227, "000"},
-                                            {"moeda", 228, 229, "09"},
-                                            {"brancos", 230, 240, B(11)},
-                                        });
+const std::vector<Esperado> kP1 = SegmentoP("00001", "01",
+                                            {
+                                                .nossoNumero = "00000012345",
+                                                .seuNumero11 = "000PED-1001",
+                                                .vencimento = "15012027",
+                                                .valor = "000000000123456",
+                                                .especie = "02",
+                                                .aceite = "N",
+                                                .emissao = "15122026",
+                                                .juros = "1",
+                                                .dataJuros = "16012027",
+                                                .valorJuros = "000000000000041",
+                                                .desconto = "1",
+                                                .dataDesconto = "10012027",
+                                                .valorDesconto = "000000000001234",
+                                                .seuNumero = Esq("PED-1001", 25),
+                                                .protesto = "1",
+                                                .diasProtesto = "05",
+                                                .baixa = "2",
+                                                .diasBaixa = "000",
+                                            });
 
-const std::vector<Esperado> kQ1 = Mais(InicioSegmento("00002", "Q", "01"),
-                                        {
-                                            {"inscricao", 18, 18, "1"},
-                                            {"Sacado.NumeroCPFCGC", 19, 33, "000012345678901"},
-                                            {"Sacado.Nome", 34, 73, Esq("JOSE DA CONCEICAO ARAUJO", 40)},
-                                            {"endereco", 74, 113, "RUA DAS ACACIAS 1500 BLOCO B, APTO 1203 "},
-                                            {"Bairro", 114, 128, "JARDIM BOTANICO"},
-                                            {"CEP", 129, 136, "80210000"},
-                                            {"Cidade", 137, 151, Esq("CURITIBA", 15)},
-                                            {"Estado", 152, 153, "PR"},
-                                            {"literal", 154, 154, "0"},
-                                            {"zeros", 155, 169, Z(15)},
-                                            {"brancos", 170, 240, B(71)},
-                                        });
+const std::vector<Esperado> kQ1 = SegmentoQ("00002", "01",
+                                            {
+                                                .inscricao = "1",
+                                                .sacadoNumero = "000012345678901",
+                                                .sacadoNome = Esq("JOSE DA CONCEICAO ARAUJO", 40),
+                                                .endereco = "RUA DAS ACACIAS 1500 BLOCO B, APTO 1203 ",
+                                                .bairro = "JARDIM BOTANICO",
+                                                .cep = "80210000",
+                                                .cidade = Esq("CURITIBA", 15),
+                                                .estado = "PR",
+                                            });
 
 // No interest: "4" and zeros; no discount: "0" and zeros; no protest: "3" "00"; written off 30
 // days after the due date: "1" "030". "ABC" as a numeric field keeps its letters.
-const std::vector<Esperado> kP2 = Mais(Mais(InicioSegmento("00003", "P", "02"), kContaP),
-                                        {
-                                            {"NossoNumero", 47, 57, "00000000778"},
-                                            {"literais", 58, 60, "111"},
-                                            {"emissao", 61, 62, "22"},
-                                            {"SeuNumero", 63, 73, "00000000ABC"},
-                                            {"brancos", 74, 77, B(4)},
-                                            {"DataVencimento", 78, 85, "31122026"},
-                                            {"ValorDocumento", 86, 100, "000000000009990"},
-                                            {"zeros", 101, 105, Z(5)},
-                                            {"branco", 106, 106, " "},
-                                            {"especie", 107, 108, "17"},
-                                            {"aceite", 109, 109, "A"},
-                                            {"DataDocumento", 110, 117, "01122026"},
-                                            {"juros", 118, 118, "4"},
-                                            {"DataMoraJuros", 119, 126, Z(8)},
-                                            {"ValorMoraJuros", 127, 141, Z(15)},
-                                            {"desconto", 142, 142, "0"},
-                                            {"DataDesconto", 143, 150, Z(8)},
-                                            {"ValorDesconto", 151, 165, Z(15)},
-                                            {"ValorIOF", 166, 180, Z(15)},
-                                            {"ValorAbatimento", 181, 195, Z(15)},
-                                            {"SeuNumero", 196, 220, Esq("ABC", 25)},
-                                            {"protesto", 221, 221, "3"},
-                                            {"dias protesto", 222, 223, "00"},
-                                            {"baixa", 224, 224, "1"},
-                                            {"dias baixa", 225, 227, "030"},
-                                            {"moeda", 228, 229, "09"},
-                                            {"brancos", 230, 240, B(11)},
-                                        });
+const std::vector<Esperado> kP2 = SegmentoP("00003", "02",
+                                            {
+                                                .nossoNumero = "00000000778",
+                                                .seuNumero11 = "00000000ABC",
+                                                .vencimento = "31122026",
+                                                .valor = "000000000009990",
+                                                .especie = "17",
+                                                .aceite = "A",
+                                                .emissao = "01122026",
+                                                .juros = "4",
+                                                .dataJuros = Z(8),
+                                                .valorJuros = Z(15),
+                                                .desconto = "0",
+                                                .dataDesconto = Z(8),
+                                                .valorDesconto = Z(15),
+                                                .seuNumero = Esq("ABC", 25),
+                                                .protesto = "3",
+                                                .diasProtesto = "00",
+                                                .baixa = "1",
+                                                .diasBaixa = "030",
+                                            });
 
-const std::vector<Esperado> kQ2 = Mais(InicioSegmento("00004", "Q", "02"),
-                                        {
-                                            {"inscricao", 18, 18, "9"},
-                                            {"Sacado.NumeroCPFCGC", 19, 33, "000000000998877"},
-                                            {"Sacado.Nome", 34, 73, Esq("MERCADO BOM PRECO", 40)},
-                                            {"endereco", 74, 113, Esq("AV. PAULISTA 900", 40)},
-                                            {"Bairro", 114, 128, Esq("BELA VISTA", 15)},
-                                            {"CEP", 129, 136, "01310100"},
-                                            {"Cidade", 137, 151, Esq("SAO PAULO", 15)},
-                                            {"Estado", 152, 153, " S"},
-                                            {"literal", 154, 154, "0"},
-                                            {"zeros", 155, 169, Z(15)},
-                                            {"brancos", 170, 240, B(71)},
-                                        });
+const std::vector<Esperado> kQ2 = SegmentoQ("00004", "02",
+                                            {
+                                                .inscricao = "9",
+                                                .sacadoNumero = "000000000998877",
+                                                .sacadoNome = Esq("MERCADO BOM PRECO", 40),
+                                                .endereco = Esq("AV. PAULISTA 900", 40),
+                                                .bairro = Esq("BELA VISTA", 15),
+                                                .cep = "01310100",
+                                                .cidade = Esq("SAO PAULO", 15),
+                                                .estado = " S",
+                                            });
 
 // The batch holds its header, four segments and this trailer; the file adds its own header and
 // trailer.

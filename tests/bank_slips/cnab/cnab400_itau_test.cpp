@@ -56,9 +56,13 @@ std::vector<Esperado> Header(const std::string& codigo, const std::string& nome1
   };
 }
 
-// Title 1: every amount and date set; the registry numbers lose their punctuation; the address
-// is cut at 40 characters, the district at 12; the five-digit CEP gets zeros on the right.
-std::vector<Esperado> Detalhe1(const std::string& codigo) {
+// What a detail takes from its title; the other positions are the same for every title.
+struct DadosDetalhe {
+  std::string seuNumero, nossoNumero, ocorrencia, documento, vencimento, valor, especie, aceite, emissao, juros,
+      dataDesconto, desconto, inscricao, sacadoNumero, sacadoNome, endereco, bairro, cep, cidade, estado, sequencia;
+};
+
+std::vector<Esperado> Detalhe(const std::string& codigo, const DadosDetalhe& d) {
   return {
       {"tipo", 1, 1, "1"},
       {"inscricao cedente", 2, 3, "02"},
@@ -68,87 +72,92 @@ std::vector<Esperado> Detalhe1(const std::string& codigo) {
       {"NumeroConta", 24, 28, "12345"},
       {"DigitoConta", 29, 29, "7"},
       {"brancos", 30, 37, B(8)},
-      {"SeuNumero", 38, 62, Esq("PED-1001", 25)},
-      {"NossoNumero", 63, 70, "00012345"},
+      {"SeuNumero", 38, 62, d.seuNumero},
+      {"NossoNumero", 63, 70, d.nossoNumero},
       {"zeros", 71, 83, Z(13)},
       {"Carteira", 84, 86, "109"},
       {"brancos", 87, 107, B(21)},
       {"literal", 108, 108, "I"},
-      {"ocorrencia", 109, 110, "01"},
-      {"NumeroDocumento", 111, 120, Esq("NF 4711", 10)},
-      {"DataVencimento", 121, 126, "150127"},
-      {"ValorDocumento", 127, 139, "0000000123456"},
+      {"ocorrencia", 109, 110, d.ocorrencia},
+      {"NumeroDocumento", 111, 120, d.documento},
+      {"DataVencimento", 121, 126, d.vencimento},
+      {"ValorDocumento", 127, 139, d.valor},
       {"banco", 140, 142, codigo},
       {"zeros", 143, 147, Z(5)},
-      {"especie", 148, 149, "01"},
-      {"aceite", 150, 150, "N"},
-      {"DataDocumento", 151, 156, "151226"},
+      {"especie", 148, 149, d.especie},
+      {"aceite", 150, 150, d.aceite},
+      {"DataDocumento", 151, 156, d.emissao},
       {"brancos", 157, 160, B(4)},
-      {"ValorMoraJuros", 161, 173, "0000000000041"},
-      {"DataDesconto", 174, 179, "100127"},
-      {"ValorDesconto", 180, 192, "0000000001234"},
+      {"ValorMoraJuros", 161, 173, d.juros},
+      {"DataDesconto", 174, 179, d.dataDesconto},
+      {"ValorDesconto", 180, 192, d.desconto},
       {"ValorIOF", 193, 205, Z(13)},
       {"ValorAbatimento", 206, 218, Z(13)},
-      {"inscricao sacado", 219, 220, "01"},
-      {"Sacado.NumeroCPFCGC", 221, 234, "00012345678901"},
-      {"Sacado.Nome", 235, 264, Esq("JOSE DA CONCEICAO ARAUJO", 30)},
+      {"inscricao sacado", 219, 220, d.inscricao},
+      {"Sacado.NumeroCPFCGC", 221, 234, d.sacadoNumero},
+      {"Sacado.Nome", 235, 264, d.sacadoNome},
       {"brancos", 265, 274, B(10)},
-      {"endereco", 275, 314, "RUA DAS ACACIAS 1500 BLOCO B, APTO 1203 "},
-      {"Bairro", 315, 326, "JARDIM BOTAN"},
-      {"CEP", 327, 334, "80210000"},
-      {"Cidade", 335, 349, Esq("CURITIBA", 15)},
-      {"Estado", 350, 351, "PR"},
+      {"endereco", 275, 314, d.endereco},
+      {"Bairro", 315, 326, d.bairro},
+      {"CEP", 327, 334, d.cep},
+      {"Cidade", 335, 349, d.cidade},
+      {"Estado", 350, 351, d.estado},
       {"brancos", 352, 394, B(43)},
-      {"sequencia", 395, 400, "000002"},
+      {"sequencia", 395, 400, d.sequencia},
   };
 }
 
+// Title 1: every amount and date set; the registry numbers lose their punctuation; the address
+// is cut at 40 characters, the district at 12; the five-digit CEP gets zeros on the right.
+const DadosDetalhe kDetalhe1 = {
+    .seuNumero = Esq("PED-1001", 25),
+    .nossoNumero = "00012345",
+    .ocorrencia = "01",
+    .documento = Esq("NF 4711", 10),
+    .vencimento = "150127",
+    .valor = "0000000123456",
+    .especie = "01",
+    .aceite = "N",
+    .emissao = "151226",
+    .juros = "0000000000041",
+    .dataDesconto = "100127",
+    .desconto = "0000000001234",
+    .inscricao = "01",
+    .sacadoNumero = "00012345678901",
+    .sacadoNome = Esq("JOSE DA CONCEICAO ARAUJO", 30),
+    .endereco = "RUA DAS ACACIAS 1500 BLOCO B, APTO 1203 ",
+    .bairro = "JARDIM BOTAN",
+    .cep = "80210000",
+    .cidade = Esq("CURITIBA", 15),
+    .estado = "PR",
+    .sequencia = "000002",
+};
+
 // Title 2: a write-off of a receipt, accepted; no discount date gives zeros; a one-letter state
 // is right-aligned.
-std::vector<Esperado> Detalhe2(const std::string& codigo) {
-  return {
-      {"tipo", 1, 1, "1"},
-      {"inscricao cedente", 2, 3, "02"},
-      {"Cedente.NumeroCPFCGC", 4, 17, "12345678000190"},
-      {"CodigoAgencia", 18, 21, "0057"},
-      {"zeros", 22, 23, "00"},
-      {"NumeroConta", 24, 28, "12345"},
-      {"DigitoConta", 29, 29, "7"},
-      {"brancos", 30, 37, B(8)},
-      {"SeuNumero", 38, 62, Esq("ABC", 25)},
-      {"NossoNumero", 63, 70, "00000778"},
-      {"zeros", 71, 83, Z(13)},
-      {"Carteira", 84, 86, "109"},
-      {"brancos", 87, 107, B(21)},
-      {"literal", 108, 108, "I"},
-      {"ocorrencia", 109, 110, "02"},
-      {"NumeroDocumento", 111, 120, Esq("R-2", 10)},
-      {"DataVencimento", 121, 126, "311226"},
-      {"ValorDocumento", 127, 139, "0000000009990"},
-      {"banco", 140, 142, codigo},
-      {"zeros", 143, 147, Z(5)},
-      {"especie", 148, 149, "05"},
-      {"aceite", 150, 150, "A"},
-      {"DataDocumento", 151, 156, "011226"},
-      {"brancos", 157, 160, B(4)},
-      {"ValorMoraJuros", 161, 173, Z(13)},
-      {"DataDesconto", 174, 179, Z(6)},
-      {"ValorDesconto", 180, 192, Z(13)},
-      {"ValorIOF", 193, 205, Z(13)},
-      {"ValorAbatimento", 206, 218, Z(13)},
-      {"inscricao sacado", 219, 220, "03"},
-      {"Sacado.NumeroCPFCGC", 221, 234, "00000000998877"},
-      {"Sacado.Nome", 235, 264, Esq("MERCADO BOM PRECO", 30)},
-      {"brancos", 265, 274, B(10)},
-      {"endereco", 275, 314, Esq("AV. PAULISTA 900", 40)},
-      {"Bairro", 315, 326, Esq("BELA VISTA", 12)},
-      {"CEP", 327, 334, "01310100"},
-      {"Cidade", 335, 349, Esq("SAO PAULO", 15)},
-      {"Estado", 350, 351, " S"},
-      {"brancos", 352, 394, B(43)},
-      {"sequencia", 395, 400, "000003"},
-  };
-}
+const DadosDetalhe kDetalhe2 = {
+    .seuNumero = Esq("ABC", 25),
+    .nossoNumero = "00000778",
+    .ocorrencia = "02",
+    .documento = Esq("R-2", 10),
+    .vencimento = "311226",
+    .valor = "0000000009990",
+    .especie = "05",
+    .aceite = "A",
+    .emissao = "011226",
+    .juros = Z(13),
+    .dataDesconto = Z(6),
+    .desconto = Z(13),
+    .inscricao = "03",
+    .sacadoNumero = "00000000998877",
+    .sacadoNome = Esq("MERCADO BOM PRECO", 30),
+    .endereco = Esq("AV. PAULISTA 900", 40),
+    .bairro = Esq("BELA VISTA", 12),
+    .cep = "01310100",
+    .cidade = Esq("SAO PAULO", 15),
+    .estado = " S",
+    .sequencia = "000003",
+};
 
 std::vector<Esperado> Trailer() {
   return {{"tipo", 1, 1, "9"}, {"brancos", 2, 394, B(393)}, {"sequencia", 395, 400, "000004"}};
@@ -167,8 +176,8 @@ TEST_F(Remessa400Itau, WritesHeaderDetailsAndTrailerPositionByPosition) {
     EXPECT_EQ(LerBytes(cob.NomeArquivo).size(), 4u * 402u) << "four records, each ended by CR LF";
     ASSERT_EQ(r.size(), 4u);
     ConfereRegistro(r[0], 400, Header(c.banco, c.nome15), "header");
-    ConfereRegistro(r[1], 400, Detalhe1(c.banco), "detail 1");
-    ConfereRegistro(r[2], 400, Detalhe2(c.banco), "detail 2");
+    ConfereRegistro(r[1], 400, Detalhe(c.banco, kDetalhe1), "detail 1");
+    ConfereRegistro(r[2], 400, Detalhe(c.banco, kDetalhe2), "detail 2");
     ConfereRegistro(r[3], 400, Trailer(), "trailer");
   }
 }
