@@ -34,6 +34,18 @@ bool Reachable(const TControl& control) {
   return FormReachable(control.ParentForm()) && control.Showing() && control.EffectivelyEnabled();
 }
 
+namespace {
+// The user picks an item of a list control: it takes the focus first, and picks only while it has it.
+template <class C> bool SelectItem(C& control, int index) {
+  if (!Reachable(control)) return false;
+  return RunEvent(&control, [&] {
+    TCustomForm* form = control.ParentForm();
+    if (control.CanFocus()) form->SetActiveControl(&control);
+    if (form->ActiveControl() == &control) control.UserSelect(index);
+  });
+}
+}  // namespace
+
 bool Click(TControl& control) {
   if (!Reachable(control)) return false;
   return RunEvent(&control, [&] {
@@ -119,23 +131,9 @@ bool Type(std::string_view utf8) {
   return form && Type(*form, utf8);
 }
 
-bool Select(TCustomComboBox& combo, int index) {
-  if (!Reachable(combo)) return false;
-  return RunEvent(&combo, [&] {
-    TCustomForm* form = combo.ParentForm();
-    if (combo.CanFocus()) form->SetActiveControl(&combo);
-    if (form->ActiveControl() == &combo) combo.UserSelect(index);
-  });
-}
+bool Select(TCustomComboBox& combo, int index) { return SelectItem(combo, index); }
 
-bool Select(TCustomRadioGroup& group, int index) {
-  if (!Reachable(group)) return false;
-  return RunEvent(&group, [&] {
-    TCustomForm* form = group.ParentForm();
-    if (group.CanFocus()) form->SetActiveControl(&group);
-    if (form->ActiveControl() == &group) group.UserSelect(index);
-  });
-}
+bool Select(TCustomRadioGroup& group, int index) { return SelectItem(group, index); }
 
 namespace {
 // A click into a grid (or a page control's tab): it takes the focus first; when the old control keeps it, nothing.
@@ -195,14 +193,7 @@ bool ClickTitle(TCustomDBGrid& grid, TColumn& column) {
 bool SelectPage(TPageControl& pages, TTabSheet& page) {
   return IntoGrid(&pages, [&] { pages.UserSelectPage(&page); });
 }
-bool Select(TDBLookupComboBox& combo, int row) {
-  if (!Reachable(combo)) return false;
-  return RunEvent(&combo, [&] {
-    TCustomForm* form = combo.ParentForm();
-    if (combo.CanFocus()) form->SetActiveControl(&combo);
-    if (form->ActiveControl() == &combo) combo.UserSelect(row);
-  });
-}
+bool Select(TDBLookupComboBox& combo, int row) { return SelectItem(combo, row); }
 
 bool ChooseMenuItem(TMenuItem& item) {
   for (TMenuItem* p = &item; p; p = p->ParentItem())
