@@ -51,6 +51,10 @@ void TDBBinding::UpdateRecord() { link_->UpdateRecord(); }
 
 namespace {
 bool EditingKey(TKeyChar key) { return key >= 32 || key == 8 || key == 22 || key == 24; }
+// Delete, and Shift+Insert (paste), change the text without a character.
+bool EditingKeyDown(Word key, TShiftState shift) {
+  return key == VK_DELETE || (key == VK_INSERT && (shift & ssShift));
+}
 }  // namespace
 
 // ---- edit ----------------------------------------------------------------------------------------
@@ -95,8 +99,7 @@ void TDBEdit::DefaultKeyPress(TKeyChar key) {
 }
 
 void TDBEdit::DefaultKeyDown(Word key, TShiftState shift) {
-  bool edits = key == VK_DELETE || (key == VK_INSERT && (shift & ssShift));
-  if (edits && !ReadOnly() && !binding_.Edit()) return;
+  if (EditingKeyDown(key, shift) && !ReadOnly() && !binding_.Edit()) return;
   TCustomMaskEdit::DefaultKeyDown(key, shift);
 }
 
@@ -158,8 +161,7 @@ void TDBMemo::DefaultKeyPress(TKeyChar key) {
 }
 
 void TDBMemo::DefaultKeyDown(Word key, TShiftState shift) {
-  bool edits = key == VK_DELETE || (key == VK_INSERT && (shift & ssShift));
-  if (edits && !ReadOnly() && !binding_.Edit()) return;
+  if (EditingKeyDown(key, shift) && !ReadOnly() && !binding_.Edit()) return;
   TCustomMemo::DefaultKeyDown(key, shift);
 }
 
