@@ -45,6 +45,17 @@ bool SameAsText(const core::Variant& a, const core::Variant& b) {
   return a.AsString() == b.AsString();
 }
 
+// Names a component just built for an owner; a refused name frees it again (as Make does).
+template <class T> T* Named(T* component, std::string name) {
+  try {
+    component->SetName(std::move(name));
+  } catch (...) {
+    TComponent::Free(component);
+    throw;
+  }
+  return component;
+}
+
 }  // namespace
 
 // ---- styles ----------------------------------------------------------------------------------------
@@ -428,6 +439,18 @@ struct TcxGridTableView::Impl {
     ClampTop();
     Notify(Change::Rows);
     if (prev && v->OnFocusedRecordChanged) v->OnFocusedRecordChanged(v, prev, focused);
+  }
+
+  static TcxGridSummaryItem* AddSummary(std::vector<std::unique_ptr<TcxGridSummaryItem>>& items, TcxSummaryKind kind,
+                                        std::string fieldName, std::string format, TcxGridColumn* column) {
+    items.emplace_back(new TcxGridSummaryItem);
+    TcxGridSummaryItem* i = items.back().get();
+    i->Kind = kind;
+    i->FieldName = std::move(fieldName);
+    i->Format = std::move(format);
+    i->Column = column;
+    i->index_ = static_cast<int>(items.size()) - 1;
+    return i;
   }
 
   // Expands or collapses the group rows among `rows` (with `deep`, every group below them too);
@@ -937,13 +960,7 @@ void TcxGridTableView::LayoutChanged() {
 void TcxGridTableView::DataChanged() { d_->Rebuild(false); }
 
 TcxGridDBColumn* TcxGridTableView::CreateColumn(std::string name) {
-  auto* c = new TcxGridDBColumn(Owner() ? Owner() : this, this);
-  try {
-    c->SetName(std::move(name));
-  } catch (...) {
-    TComponent::Free(c);
-    throw;
-  }
+  auto* c = Named(new TcxGridDBColumn(Owner() ? Owner() : this, this), std::move(name));
   LayoutChanged();
   return c;
 }
@@ -1080,29 +1097,15 @@ bool TcxGridTableView::DataControllerT::Locked() const { return v_->d_->lock > 0
 
 TcxGridSummaryItem* TcxGridTableView::DataControllerT::AddFooterSummary(TcxSummaryKind kind, std::string fieldName,
                                                                         std::string format, TcxGridColumn* column) {
-  auto& items = v_->d_->footerItems;
-  items.emplace_back(new TcxGridSummaryItem);
-  TcxGridSummaryItem* i = items.back().get();
-  i->Kind = kind;
-  i->FieldName = std::move(fieldName);
-  i->Format = std::move(format);
-  i->Column = column;
-  i->index_ = static_cast<int>(items.size()) - 1;
+  TcxGridSummaryItem* i = Impl::AddSummary(v_->d_->footerItems, kind, std::move(fieldName), std::move(format), column);
   v_->d_->Notify(Change::Rows);
   return i;
 }
 TcxGridSummaryItem* TcxGridTableView::DataControllerT::AddGroupSummary(TcxSummaryKind kind, std::string fieldName,
                                                                        std::string format, TcxGridColumn* column,
                                                                        TcxSummaryPosition position) {
-  auto& items = v_->d_->groupItems;
-  items.emplace_back(new TcxGridSummaryItem);
-  TcxGridSummaryItem* i = items.back().get();
-  i->Kind = kind;
-  i->FieldName = std::move(fieldName);
-  i->Format = std::move(format);
-  i->Column = column;
+  TcxGridSummaryItem* i = Impl::AddSummary(v_->d_->groupItems, kind, std::move(fieldName), std::move(format), column);
   i->Position = position;
-  i->index_ = static_cast<int>(items.size()) - 1;
   v_->d_->Notify(Change::Rows);
   return i;
 }
@@ -1650,13 +1653,7 @@ TcxGridBand* TcxGridBandedTableView::AddBand(std::string caption) {
 }
 
 TcxGridDBBandedColumn* TcxGridBandedTableView::CreateColumn(std::string name, int bandIndex) {
-  auto* c = new TcxGridDBBandedColumn(Owner() ? Owner() : this, this);
-  try {
-    c->SetName(std::move(name));
-  } catch (...) {
-    TComponent::Free(c);
-    throw;
-  }
+  auto* c = Named(new TcxGridDBBandedColumn(Owner() ? Owner() : this, this), std::move(name));
   c->SetBandIndex(bandIndex);
   LayoutChanged();
   return c;
