@@ -535,31 +535,14 @@ TEST_F(Retorno240Caixa, ZeroDatesAreNoDates) {
 TEST(Retorno104, TheBanksReaderChoosesTheLayoutByTheFirstLine) {
   TCobranca cob;
   TStringList linhas = {std::string(300, ' '), "x", "y"};
-  try {
-    cnab::LerRetorno104(cob, linhas);
-    FAIL();
-  } catch (const core::Exception& e) {
-    EXPECT_STREQ(e.what(), "Tamanho de registro inválido: 300");
-  }
+  EXPECT_EQ(Mensagem([&] { cnab::LerRetorno104(cob, linhas); }), "Tamanho de registro inválido: 300");
   EXPECT_EQ(cob.LayoutArquivo, laOutro);
-  try {
-    cnab::LerRetorno104Cnab240(cob, {std::string(400, ' ')});
-    FAIL();
-  } catch (const core::Exception& e) {
-    EXPECT_STREQ(e.what(), "Tamanho de registro diferente de 240 bytes. Tamanho = 400 bytes");
-  }
-  try {
-    cnab::LerRetorno104(cob, {});
-    FAIL();
-  } catch (const core::Exception& e) {
-    EXPECT_STREQ(e.what(), "O retorno está vazio. Não há dados para processar");
-  }
-  try {
-    cnab::LerRetorno104Cnab240(cob, {Linha(HeaderRetorno()).Em(1, "341"), LoteRetorno(), LoteTrailer(), ArquivoTrailer()});
-    FAIL();
-  } catch (const core::Exception& e) {
-    EXPECT_STREQ(e.what(), "Este não é um retorno de cobrança do banco 104 - Caixa Econ. Federal");
-  }
+  EXPECT_EQ(Mensagem([&] { cnab::LerRetorno104Cnab240(cob, {std::string(400, ' ')}); }),
+            "Tamanho de registro diferente de 240 bytes. Tamanho = 400 bytes");
+  EXPECT_EQ(Mensagem([&] { cnab::LerRetorno104(cob, {}); }), "O retorno está vazio. Não há dados para processar");
+  const TStringList outroBanco = {Linha(HeaderRetorno()).Em(1, "341"), LoteRetorno(), LoteTrailer(), ArquivoTrailer()};
+  EXPECT_EQ(Mensagem([&] { cnab::LerRetorno104Cnab240(cob, outroBanco); }),
+            "Este não é um retorno de cobrança do banco 104 - Caixa Econ. Federal");
 }
 
 }  // namespace

@@ -318,28 +318,16 @@ TEST_F(Retorno400Caixa, RefusedFilesLeaveTheCollectionAsItWas) {
 
 TEST_F(Retorno400Caixa, TheLayoutsOwnReaderChecksTheRecordLength) {
   TStringList linhas = {std::string(399, ' '), "1", "9"};
-  try {
-    cnab::LerRetorno104Cnab400(cob, linhas);
-    FAIL();
-  } catch (const core::Exception& e) {
-    EXPECT_STREQ(e.what(), "Tamanho de registro diferente de 400 bytes. Tamanho = 399 bytes");
-  }
+  EXPECT_EQ(Mensagem([&] { cnab::LerRetorno104Cnab400(cob, linhas); }),
+            "Tamanho de registro diferente de 400 bytes. Tamanho = 399 bytes");
   EXPECT_EQ(cob.LayoutArquivo, laOutro);
   linhas[0] = Linha(HeaderRetorno()).Em(1, "02RETORNO01COBRANCX");
   cob.NomeArquivo = "r.ret";
-  try {
-    cnab::LerRetorno104Cnab400(cob, linhas);
-    FAIL();
-  } catch (const core::Exception& e) {
-    EXPECT_STREQ(e.what(), "r.ret não é um arquivo de retorno de cobrança com layout CNAB400");
-  }
+  EXPECT_EQ(Mensagem([&] { cnab::LerRetorno104Cnab400(cob, linhas); }),
+            "r.ret não é um arquivo de retorno de cobrança com layout CNAB400");
   linhas[0] = Linha(HeaderRetorno()).Em(77, "341");
-  try {
-    cnab::LerRetorno104Cnab400(cob, linhas);
-    FAIL();
-  } catch (const core::Exception& e) {
-    EXPECT_STREQ(e.what(), "Este não é um retorno de cobrança do banco 104 - Caixa Econ. Federal");
-  }
+  EXPECT_EQ(Mensagem([&] { cnab::LerRetorno104Cnab400(cob, linhas); }),
+            "Este não é um retorno de cobrança do banco 104 - Caixa Econ. Federal");
 }
 
 }  // namespace

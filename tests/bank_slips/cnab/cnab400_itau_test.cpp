@@ -451,12 +451,7 @@ TEST_F(Retorno400Itau, TwinsRefuseEachOthersFiles) {
   for (const Caso& c : casos) {
     auto& ler = *ProcurarClasseBanco(c.classe)->Operacao<TLerRetorno>(opLerRetorno);
     TStringList linhas{HeaderRetorno(c.arquivo), DetalheRetorno1(), TrailerRetorno()};
-    try {
-      ler(cob, linhas);
-      ADD_FAILURE() << c.classe << " read a file of " << c.arquivo;
-    } catch (const core::Exception& e) {
-      EXPECT_STREQ(e.what(), c.mensagem);
-    }
+    EXPECT_EQ(Mensagem([&] { ler(cob, linhas); }), c.mensagem) << c.classe << " on a file of " << c.arquivo;
   }
 }
 
@@ -470,16 +465,7 @@ TEST_F(Retorno400Itau, TheBanksReaderOnHeaderAndTrailerGivesNoTitlesButTheHeader
 
   TStringList errado{Linha(400).Em(1, "02RETORNO01COBRANCX"), TrailerRetorno()};
   cob.NomeArquivo = "x.ret";
-  EXPECT_THROW(
-      {
-        try {
-          ler(cob, errado);
-        } catch (const core::Exception& e) {
-          EXPECT_STREQ(e.what(), "x.ret não é um arquivo de retorno de cobrança");
-          throw;
-        }
-      },
-      core::Exception);
+  EXPECT_EQ(Mensagem([&] { ler(cob, errado); }), "x.ret não é um arquivo de retorno de cobrança");
   TStringList vazio;
   EXPECT_THROW(ler(cob, vazio), core::Exception);
 }

@@ -119,6 +119,18 @@ inline std::vector<std::string> Registros(const std::string& bytes) {
 
 inline TDateTime D(int dia, int mes, int ano) { return core::EncodeDate(ano, mes, dia); }
 
+// The message of the exception `acao` raises; a failure of the test when it raises none.
+template <class Acao>
+std::string Mensagem(Acao&& acao) {
+  try {
+    acao();
+  } catch (const core::Exception& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "no exception";
+  return {};
+}
+
 // Fills a title of a collection (the beneficiary, the title, what a case changes).
 using Preencher = void (*)(TTitulo&);
 
@@ -175,16 +187,11 @@ class ArquivoCnab : public ::testing::Test {
   }
 
   void Gravar(const std::vector<std::string>& linhas) { GravarBytes(cob.NomeArquivo, ArquivoCrLf(linhas)); }
-  // The message a refused return file raises.
+  // The message a refused return file raises (the file as it is, or written from `linhas`).
+  std::string FalhaLeitura() { return Mensagem([this] { cob.LerRetorno(); }); }
   std::string FalhaLeitura(const std::vector<std::string>& linhas) {
     Gravar(linhas);
-    try {
-      cob.LerRetorno();
-    } catch (const core::Exception& e) {
-      return e.what();
-    }
-    ADD_FAILURE() << "the return file was accepted";
-    return {};
+    return FalhaLeitura();
   }
 
   PastaTemporaria pasta;

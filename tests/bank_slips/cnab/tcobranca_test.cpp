@@ -13,7 +13,7 @@ using namespace cnabtest;
 
 namespace {
 
-class Cobranca : public ::testing::Test {
+class Cobranca : public ArquivoCnab {
  protected:
   void SetUp() override {
     cob.NomeArquivo = pasta.Arquivo("arquivo.txt");
@@ -31,33 +31,11 @@ class Cobranca : public ::testing::Test {
     PreencherTitulo2(t);
     cob.Titulos().Add(t);
   }
-  std::string FalhaRemessa() {
-    try {
-      cob.GerarRemessa();
-    } catch (const core::Exception& e) {
-      EXPECT_FALSE(std::filesystem::exists(cob.NomeArquivo));
-      return e.what();
-    }
-    ADD_FAILURE() << "accepted";
-    return {};
-  }
-  std::string FalhaRetorno() {
-    try {
-      cob.LerRetorno();
-    } catch (const core::Exception& e) {
-      return e.what();
-    }
-    ADD_FAILURE() << "accepted";
-    return {};
-  }
   // A return file of three 400-character lines whose header names `banco`.
   void Retorno400(const std::string& banco) {
     GravarBytes(cob.NomeArquivo, ArquivoCrLf({Linha(400).Em(1, "02RETORNO01COBRANCA").Em(77, banco),
                                               Linha(400).Em(1, "1"), Linha(400).Em(1, "9")}));
   }
-
-  PastaTemporaria pasta;
-  TCobranca cob;
 };
 
 TEST_F(Cobranca, NewComponentDefaults) {
@@ -71,7 +49,7 @@ TEST_F(Cobranca, NewComponentDefaults) {
 }
 
 TEST_F(Cobranca, AnEmptyCollectionIsRefusedBeforeAnyBankIsAsked) {
-  EXPECT_EQ(FalhaRemessa(), "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
+  EXPECT_EQ(Recusa(), "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
 }
 
 TEST_F(Cobranca, BanksWithoutFilesRefuseWithTheirOwnTexts) {
@@ -119,9 +97,9 @@ TEST_F(Cobranca, BanksWithoutFilesRefuseWithTheirOwnTexts) {
     SCOPED_TRACE(c.banco);
     cob.Titulos().Clear();
     Titulo(c.banco);
-    EXPECT_EQ(FalhaRemessa(), c.remessa);
+    EXPECT_EQ(Recusa(), c.remessa);
     Retorno400(CodigoBanco3(c.banco));
-    EXPECT_EQ(FalhaRetorno(), c.retorno);
+    EXPECT_EQ(FalhaLeitura(), c.retorno);
     std::filesystem::remove(cob.NomeArquivo);
   }
 }
@@ -145,21 +123,21 @@ TEST_F(Cobranca, SilentBanksAnswerFalseAndWriteNothing) {
 
 TEST_F(Cobranca, DispatchFailures) {
   Titulo("999");
-  EXPECT_EQ(FalhaRemessa(), "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
+  EXPECT_EQ(Recusa(), "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
   Retorno400("999");
-  EXPECT_EQ(FalhaRetorno(), "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
+  EXPECT_EQ(FalhaLeitura(), "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
   std::filesystem::remove(cob.NomeArquivo);
 
   cob.Titulos().Clear();
   Titulo("998");
-  EXPECT_EQ(FalhaRemessa(), "A geração de arquivo remessa para o banco 998 não está disponível");
+  EXPECT_EQ(Recusa(), "A geração de arquivo remessa para o banco 998 não está disponível");
   Retorno400("998");
-  EXPECT_EQ(FalhaRetorno(), "O processamento de arquivo retorno do banco 998 não está disponível");
+  EXPECT_EQ(FalhaLeitura(), "O processamento de arquivo retorno do banco 998 não está disponível");
 }
 
 TEST_F(Cobranca, ARecordOfAnotherLengthNeverReachesTheFile) {
   Titulo("997");
-  std::string msg = FalhaRemessa();
+  std::string msg = Recusa();
   EXPECT_NE(msg.find("399"), std::string::npos) << msg;
 }
 
@@ -179,7 +157,7 @@ TEST_F(Cobranca, MovementBecomesRemittanceUnlessItIsATest) {
 TEST_F(Cobranca, ReturnFileChecks) {
   Titulo("341");
   const std::string nome = cob.NomeArquivo;
-  EXPECT_EQ(FalhaRetorno(), "O arquivo " + nome + " não foi localizado");
+  EXPECT_EQ(FalhaLeitura(), "O arquivo " + nome + " não foi localizado");
   EXPECT_EQ(cob.Titulos().Count(), 1) << "a failed reading leaves the titles as they were";
 
   GravarBytes(nome, ArquivoCrLf({Linha(400).Em(1, "02RETORNO01COBRANCA").Em(77, "341"), Linha(400).Em(1, "9")}));
@@ -203,7 +181,7 @@ TEST_F(Cobranca, ReturnFileChecks) {
     SCOPED_TRACE(c.nome);
     cob.LayoutArquivo = c.layout == laCNAB400 ? laCNAB240 : laCNAB400;
     GravarBytes(nome, ArquivoCrLf({c.primeira, "x", "y"}));
-    EXPECT_EQ(FalhaRetorno(), c.mensagem);
+    EXPECT_EQ(FalhaLeitura(), c.mensagem);
     EXPECT_EQ(cob.LayoutArquivo, c.layout);
     EXPECT_EQ(cob.Titulos().Count(), 1);
   }
