@@ -481,6 +481,15 @@ void FnToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
   });
 }
 
+// A date where a text is wanted: the session's date format (the translator names these places).
+void FnDateText(sqlite3_context* ctx, int, sqlite3_value** a) {
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    if (!IsNum(a[0])) return ResultText(ctx, Text(a[0]));
+    ResultText(ctx, FormatDate(sqlite3_value_double(a[0]), Self(ctx)->state.dateFormat));
+  });
+}
+
 void FnToDate(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0])) return sqlite3_result_null(ctx);
@@ -893,6 +902,7 @@ void RegisterBuiltins(sqlite3* db, Impl* impl) {
       {"ora_div", 2, FnDiv, true},       {"ora_concat", -1, FnConcat, false}, {"ora_sysdate", 0, FnSysdate, false},
       {"ora_user", 0, FnUser, false},    {"ora_uid", 0, FnUid, false},      {"ora_nextval", 1, FnNextval, false},
       {"ora_currval", 1, FnCurrval, false}, {"ora_conv", 2, FnConv, false}, {"ora_call", -1, FnCall, false},
+      {"ora_date_text", 1, FnDateText, false},
   };
   for (const auto& f : fns) {
     int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -205,6 +205,7 @@ class Translator {
   void Level(Nodes& v, int depth) {
     SelectAliases(v);
     DistinctWindows(v);
+    DateTexts(v);
     TableFunctions(v);
     for (auto& n : v)
       if (n.k == Node::K::Group) Level(n.kids, depth + 1);
@@ -213,6 +214,51 @@ class Translator {
     Concatenation(v);
     NullOrdering(v);
     RowNum(v);
+  }
+
+  // ---- a date as text (TO_CHAR without a mask, || ) takes the session's date format ---------
+  // Dates are numbers underneath, so the conversion has to be named where the text shows a date.
+  bool DateRange(const Nodes& v, size_t from, size_t to) {  // nodes [from, to]
+    Nodes part(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to) + 1);
+    auto ps = Sig(part);
+    return !ps.empty() && IsDate(part, ps, 0, ps.size() - 1);
+  }
+  // A call of this level (not a rewritten piece), so the later passes still see inside it.
+  void WrapDate(Nodes& v, size_t from, size_t to) {
+    Nodes inner(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to) + 1);
+    v.erase(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to) + 1);
+    Nodes call = {Node::Ident("ora_date_text"), Node::Group(std::move(inner))};
+    v.insert(v.begin() + static_cast<long>(from), call.begin(), call.end());
+  }
+  void DateTexts(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (v[i].Is("TO_CHAR")) {
+        size_t g = NextSig(v, i);
+        if (g >= v.size() || v[g].k != Node::K::Group) continue;
+        bool oneArg = true;
+        for (const auto& k : v[g].kids) oneArg = oneArg && !k.IsOp(",");
+        auto gs = Sig(v[g].kids);
+        if (oneArg && !gs.empty() && IsDate(v[g].kids, gs, 0, gs.size() - 1))
+          v[i].tok.text = v[i].tok.upper = "ora_date_text";
+        continue;
+      }
+      if (!v[i].IsOp("||")) continue;
+      size_t r = NextSig(v, i);
+      if (r < v.size() && (v[r].IsName() || v[r].k == Node::K::Group)) {
+        size_t end = PrimaryEnd(v, r);
+        if (DateRange(v, r, end)) WrapDate(v, r, end);
+      }
+      size_t l = PrevSig(v, i);
+      if (l < v.size() && IsPrimaryEnd(v[l])) {
+        size_t start = PrimaryStart(v, l);
+        size_t p = PrevSig(v, start);
+        bool bare = p >= v.size() || !(IsArith(v[p]));
+        if (bare && DateRange(v, start, l)) {
+          WrapDate(v, start, l);
+          i = start + 2;  // the '||' again
+        }
+      }
+    }
   }
 
   // ---- COUNT(DISTINCT x) OVER (...): a window function of our own --------------------------

@@ -84,6 +84,11 @@ const Case kCases[] = {
      "D|M\n2026-03-10 00:00:00|2026-03-01 00:00:00"},
     {"TO_CHAR with a date mask", "", "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') T FROM DUAL",
      "T\n10/03/2026 14:30:00"},
+    {"a date as text takes the session's date format", "",
+     "SELECT TO_CHAR(SYSDATE) A, 'Cadastro: ' || VELKA_VEN.PRODUTO.CADASTRO B, CADASTRO || '!' C, "
+     "TO_CHAR(PRECO) D, 'Hoje ' || SYSDATE || ' - ' || TRUNC(SYSDATE - 1) || '.' E "
+     "FROM VELKA_VEN.PRODUTO WHERE CODIGO = 1",
+     "A|B|C|D|E\n10/03/2026|Cadastro: 15/01/2026|15/01/2026!|59,9|Hoje 10/03/2026 - 09/03/2026."},
     {"TO_DATE accepts other separators than its mask", "",
      "SELECT TO_DATE('01/02/2026', 'DD-MM-YYYY') D FROM DUAL", "D\n2026-02-01 00:00:00"},
     {"DATE columns, MAX and NVL of them stay dates", "",
