@@ -314,7 +314,8 @@ std::string FloatToStr(double value, const FormatSettings& fs) {
       out += fs.DecimalSeparator;
       out += d.digits.substr(1);
     }
-    out += "E" + std::to_string(d.exp - 1);
+    out += 'E';
+    out += std::to_string(d.exp - 1);
     return out;
   }
   std::string intPart, fracPart;
@@ -541,7 +542,10 @@ std::string TimeToStr(TDateTime value) { return FormatDateTime(DefaultFormatSett
 std::string DateTimeToStr(TDateTime value) {
   std::string s = DateToStr(value);
   TimeParts t = DecodeTime(value);
-  if (t.hour || t.minute || t.second || t.msec) s += " " + TimeToStr(value);
+  if (t.hour || t.minute || t.second || t.msec) {
+    s += ' ';
+    s += TimeToStr(value);
+  }
   return s;
 }
 
