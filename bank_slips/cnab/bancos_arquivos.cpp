@@ -53,6 +53,43 @@ std::string TextoInstrucoes(const TStringList& instrucoes) {
   return out;
 }
 
+const char* Inscricao400(TTipoInscricao tipo) {
+  switch (tipo) {
+    case tiPessoaFisica: return "01";
+    case tiPessoaJuridica: return "02";
+    default: return "03";
+  }
+}
+
+TTipoInscricao TipoInscricao400(std::string_view codigo) {
+  return codigo == "01" ? tiPessoaFisica : codigo == "02" ? tiPessoaJuridica : tiOutro;
+}
+
+void ExigirRetornoNaoVazio(const TStringList& retorno) {
+  if (retorno.empty()) throw core::Exception("O retorno está vazio. Não há dados para processar");
+}
+
+void ExigirRegistrosRetorno(TCobranca& cobranca, const TStringList& retorno, size_t tamanho, TLayoutArquivo layout) {
+  ExigirRetornoNaoVazio(retorno);
+  if (retorno[0].size() != tamanho) {
+    cobranca.LayoutArquivo = laOutro;
+    throw core::Exception("Tamanho de registro diferente de " + std::to_string(tamanho) +
+                          " bytes. Tamanho = " + std::to_string(retorno[0].size()) + " bytes");
+  }
+  cobranca.LayoutArquivo = layout;
+}
+
+void ExigirBancoRetorno(std::string_view lido, std::string_view codigo, std::string_view nome) {
+  if (lido != codigo)
+    throw core::Exception(Formatar("Este não é um retorno de cobrança do banco %s - %s", {codigo, nome}));
+}
+
+void ConcluirRetorno(TCobranca& cobranca, TDateTime data, int numero, std::unique_ptr<TTituloList> titulos) {
+  cobranca.DataArquivo = data;
+  cobranca.NumeroArquivo = numero;
+  cobranca.SetTitulos(std::move(titulos));
+}
+
 void ExigirTrailer400(const TStringList& retorno) {
   if (retorno.size() < 2 || retorno.back().empty() || retorno.back()[0] != '9')
     throw core::Exception("O retorno está incompleto: a última linha não é o registro trailer (tipo 9)");

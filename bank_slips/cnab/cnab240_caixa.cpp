@@ -20,12 +20,17 @@ struct Ctx {
   int numero;  // record number in the batch, or a record count
 };
 
-const TContaBancaria& Conta(const Ctx& c) { return *c.titulo.Cedente->ContaBancaria; }
+using F = Field<Ctx>;
+using V = FieldValue;
+using S = Fontes<Ctx>;
 
 // Modulo 11 (weights 2 to 9) over agency/5 and account/12.
-std::string DigitoAgenciaConta(const TContaBancaria& conta) {
+V DigitoAgenciaConta(const Ctx& c) {
+  const TContaBancaria& conta = S::Conta(c);
   return Modulo11(FormatarTexto(conta.CodigoAgencia, 5, false, '0') + FormatarTexto(conta.NumeroConta, 12, false, '0'), 9);
 }
+
+V Numero(const Ctx& c) { return std::to_string(c.numero); }
 
 const char* InscricaoCedente(TTipoInscricao tipo) {
   switch (tipo) {
@@ -104,30 +109,30 @@ int64_t DiasAposVencimento(const TTitulo& t, TDateTime data) {
   return static_cast<int64_t>(std::trunc(data - t.DataVencimento + 1.0 / 172800000.0));  // half a millisecond
 }
 
-using F = Field<Ctx>;
-using V = FieldValue;
+V CedenteInscricao(const Ctx& c) { return InscricaoCedente(c.titulo.Cedente->TipoInscricao); }
+V Movimento(const Ctx& c) { return CodigoMovimento(c.titulo.TipoOcorrencia); }
 
 constexpr F kArquivoHeader[] = {
     Lit<Ctx>(1, 3, "104"),
     Lit<Ctx>(4, 4, "0000"),
     Lit<Ctx>(8, 1, "0"),
     Blanks<Ctx>(9, 9),
-    {18, 1, Pic::Code, "", +[](const Ctx& c) -> V { return InscricaoCedente(c.titulo.Cedente->TipoInscricao); }, kAsIs},
-    {19, 14, Pic::N, "Cedente.NumeroCPFCGC", +[](const Ctx& c) -> V { return c.titulo.Cedente->NumeroCPFCGC; }, kRegistry},
-    {33, 16, Pic::N, "", +[](const Ctx& c) -> V { return c.titulo.Cedente->CodigoCedente; }, kAsIs},
+    {18, 1, Pic::Code, "", CedenteInscricao, kAsIs},
+    {19, 14, Pic::N, "Cedente.NumeroCPFCGC", S::CedenteNumero, kRegistry},
+    {33, 16, Pic::N, "", S::CodigoCedente, kAsIs},
     Blanks<Ctx>(49, 4),
-    {53, 5, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", +[](const Ctx& c) -> V { return Conta(c).CodigoAgencia; }, kSignificant},
-    {58, 1, Pic::N, "", +[](const Ctx& c) -> V { return Conta(c).DigitoAgencia; }, kAsIs},
-    {59, 12, Pic::N, "Cedente.ContaBancaria.NumeroConta", +[](const Ctx& c) -> V { return Conta(c).NumeroConta; }, kSignificant},
-    {71, 1, Pic::N, "", +[](const Ctx& c) -> V { return Conta(c).DigitoConta; }, kAsIs},
-    {72, 1, Pic::N, "", +[](const Ctx& c) -> V { return DigitoAgenciaConta(Conta(c)); }, kAsIs},
-    {73, 30, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.Cedente->Nome; }, kAsIs},
+    {53, 5, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", S::Agencia, kSignificant},
+    {58, 1, Pic::N, "", S::DigitoAgencia, kAsIs},
+    {59, 12, Pic::N, "Cedente.ContaBancaria.NumeroConta", S::NumeroConta, kSignificant},
+    {71, 1, Pic::N, "", S::DigitoConta, kAsIs},
+    {72, 1, Pic::N, "", DigitoAgenciaConta, kAsIs},
+    {73, 30, Pic::X, "", S::CedenteNome, kAsIs},
     {103, 30, Pic::X, "", +[](const Ctx&) -> V { return "CAIXA ECONOMICA FEDERAL"; }, kAsIs},
     Blanks<Ctx>(133, 10),
     Lit<Ctx>(143, 1, "1"),
-    {144, 8, Pic::D8, "", +[](const Ctx& c) -> V { return V::Date(c.cobranca.DataArquivo); }, kAsIs},
-    {152, 6, Pic::H6, "", +[](const Ctx& c) -> V { return V::Date(c.cobranca.DataArquivo); }, kAsIs},
-    {158, 6, Pic::N, "", +[](const Ctx& c) -> V { return std::to_string(c.cobranca.NumeroArquivo); }, kAsIs},
+    {144, 8, Pic::D8, "", S::DataArquivo, kAsIs},
+    {152, 6, Pic::H6, "", S::DataArquivo, kAsIs},
+    {158, 6, Pic::N, "", S::NumeroArquivo, kAsIs},
     Lit<Ctx>(164, 3, "030"),
     Zeros<Ctx>(167, 5),
     Blanks<Ctx>(172, 20),
@@ -145,20 +150,20 @@ constexpr F kLoteHeader[] = {
     Lit<Ctx>(12, 2, "00"),
     Lit<Ctx>(14, 3, "020"),
     Blanks<Ctx>(17, 1),
-    {18, 1, Pic::Code, "", +[](const Ctx& c) -> V { return InscricaoCedente(c.titulo.Cedente->TipoInscricao); }, kAsIs},
-    {19, 15, Pic::N, "Cedente.NumeroCPFCGC", +[](const Ctx& c) -> V { return c.titulo.Cedente->NumeroCPFCGC; }, kRegistry},
-    {34, 16, Pic::N, "", +[](const Ctx& c) -> V { return c.titulo.Cedente->CodigoCedente; }, kAsIs},
+    {18, 1, Pic::Code, "", CedenteInscricao, kAsIs},
+    {19, 15, Pic::N, "Cedente.NumeroCPFCGC", S::CedenteNumero, kRegistry},
+    {34, 16, Pic::N, "", S::CodigoCedente, kAsIs},
     Blanks<Ctx>(50, 4),
-    {54, 5, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", +[](const Ctx& c) -> V { return Conta(c).CodigoAgencia; }, kSignificant},
-    {59, 1, Pic::N, "", +[](const Ctx& c) -> V { return Conta(c).DigitoAgencia; }, kAsIs},
-    {60, 12, Pic::N, "Cedente.ContaBancaria.NumeroConta", +[](const Ctx& c) -> V { return Conta(c).NumeroConta; }, kSignificant},
-    {72, 1, Pic::N, "", +[](const Ctx& c) -> V { return Conta(c).DigitoConta; }, kAsIs},
-    {73, 1, Pic::N, "", +[](const Ctx& c) -> V { return DigitoAgenciaConta(Conta(c)); }, kAsIs},
-    {74, 30, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.Cedente->Nome; }, kAsIs},
+    {54, 5, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", S::Agencia, kSignificant},
+    {59, 1, Pic::N, "", S::DigitoAgencia, kAsIs},
+    {60, 12, Pic::N, "Cedente.ContaBancaria.NumeroConta", S::NumeroConta, kSignificant},
+    {72, 1, Pic::N, "", S::DigitoConta, kAsIs},
+    {73, 1, Pic::N, "", DigitoAgenciaConta, kAsIs},
+    {74, 30, Pic::X, "", S::CedenteNome, kAsIs},
     Blanks<Ctx>(104, 40),
     Blanks<Ctx>(144, 40),
-    {184, 8, Pic::N, "", +[](const Ctx& c) -> V { return std::to_string(c.cobranca.NumeroArquivo); }, kAsIs},
-    {192, 8, Pic::D8, "", +[](const Ctx& c) -> V { return V::Date(c.cobranca.DataArquivo); }, kAsIs},
+    {184, 8, Pic::N, "", S::NumeroArquivo, kAsIs},
+    {192, 8, Pic::D8, "", S::DataArquivo, kAsIs},
     Blanks<Ctx>(200, 8),
     Blanks<Ctx>(208, 33),
 };
@@ -168,44 +173,44 @@ constexpr F kSegmentoP[] = {
     Lit<Ctx>(1, 3, "104"),
     Lit<Ctx>(4, 4, "0001"),
     Lit<Ctx>(8, 1, "3"),
-    {9, 5, Pic::N, "", +[](const Ctx& c) -> V { return std::to_string(c.numero); }, kAsIs},
+    {9, 5, Pic::N, "", Numero, kAsIs},
     Lit<Ctx>(14, 1, "P"),
     Blanks<Ctx>(15, 1),
-    {16, 2, Pic::Code, "", +[](const Ctx& c) -> V { return CodigoMovimento(c.titulo.TipoOcorrencia); }, kAsIs},
-    {18, 5, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", +[](const Ctx& c) -> V { return Conta(c).CodigoAgencia; }, kSignificant},
-    {23, 1, Pic::N, "", +[](const Ctx& c) -> V { return Conta(c).DigitoAgencia; }, kAsIs},
-    {24, 12, Pic::N, "Cedente.ContaBancaria.NumeroConta", +[](const Ctx& c) -> V { return Conta(c).NumeroConta; }, kSignificant},
-    {36, 1, Pic::N, "", +[](const Ctx& c) -> V { return Conta(c).DigitoConta; }, kAsIs},
-    {37, 1, Pic::N, "", +[](const Ctx& c) -> V { return DigitoAgenciaConta(Conta(c)); }, kAsIs},
+    {16, 2, Pic::Code, "", Movimento, kAsIs},
+    {18, 5, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", S::Agencia, kSignificant},
+    {23, 1, Pic::N, "", S::DigitoAgencia, kAsIs},
+    {24, 12, Pic::N, "Cedente.ContaBancaria.NumeroConta", S::NumeroConta, kSignificant},
+    {36, 1, Pic::N, "", S::DigitoConta, kAsIs},
+    {37, 1, Pic::N, "", DigitoAgenciaConta, kAsIs},
     Blanks<Ctx>(38, 9),
-    {47, 11, Pic::N, "NossoNumero", +[](const Ctx& c) -> V { return c.titulo.NossoNumero; }, kSignificant},
+    {47, 11, Pic::N, "NossoNumero", S::NossoNumero, kSignificant},
     Lit<Ctx>(58, 1, "1"),
     Lit<Ctx>(59, 1, "1"),
     Lit<Ctx>(60, 1, "1"),
     {61, 2, Pic::Code, "", +[](const Ctx& c) -> V { return CodigoEmissao(c.titulo.EmissaoBoleto); }, kAsIs},
-    {63, 11, Pic::N, "", +[](const Ctx& c) -> V { return c.titulo.SeuNumero; }, kAsIs},
+    {63, 11, Pic::N, "", S::SeuNumero, kAsIs},
     Blanks<Ctx>(74, 4),
-    {78, 8, Pic::D8, "", +[](const Ctx& c) -> V { return V::Date(c.titulo.DataVencimento); }, kAsIs},
-    {86, 15, Pic::V, "ValorDocumento", +[](const Ctx& c) -> V { return c.titulo.ValorDocumento; }, kAsIs},
+    {78, 8, Pic::D8, "", S::DataVencimento, kAsIs},
+    {86, 15, Pic::V, "ValorDocumento", S::ValorDocumento, kAsIs},
     Zeros<Ctx>(101, 5),
     Blanks<Ctx>(106, 1),
     {107, 2, Pic::Code, "", +[](const Ctx& c) -> V { return CodigoEspecie(c.titulo.EspecieDocumento); }, kAsIs},
-    {109, 1, Pic::Code, "", +[](const Ctx& c) -> V { return c.titulo.AceiteDocumento == adSim ? "A" : "N"; }, kAsIs},
-    {110, 8, Pic::D8, "", +[](const Ctx& c) -> V { return V::Date(c.titulo.DataDocumento); }, kAsIs},
+    {109, 1, Pic::Code, "", S::Aceite, kAsIs},
+    {110, 8, Pic::D8, "", S::DataDocumento, kAsIs},
     {118, 1, Pic::Code, "", +[](const Ctx& c) -> V { return c.titulo.ValorMoraJuros > Currency() ? "1" : "4"; }, kAsIs},
     {119, 8, Pic::D8Z, "", +[](const Ctx& c) -> V {
        return V::Date(c.titulo.ValorMoraJuros > Currency() ? c.titulo.DataMoraJuros : 0);
      }, kAsIs},
     // A negative amount is refused rather than written as "no interest".
-    {127, 15, Pic::V, "ValorMoraJuros", +[](const Ctx& c) -> V { return c.titulo.ValorMoraJuros; }, kAsIs},
+    {127, 15, Pic::V, "ValorMoraJuros", S::ValorMoraJuros, kAsIs},
     {142, 1, Pic::Code, "", +[](const Ctx& c) -> V { return c.titulo.ValorDesconto > Currency() ? "1" : "0"; }, kAsIs},
     {143, 8, Pic::D8Z, "", +[](const Ctx& c) -> V {
        return V::Date(c.titulo.ValorDesconto > Currency() ? c.titulo.DataDesconto : 0);
      }, kAsIs},
-    {151, 15, Pic::V, "ValorDesconto", +[](const Ctx& c) -> V { return c.titulo.ValorDesconto; }, kAsIs},
-    {166, 15, Pic::V, "ValorIOF", +[](const Ctx& c) -> V { return c.titulo.ValorIOF; }, kAsIs},
-    {181, 15, Pic::V, "ValorAbatimento", +[](const Ctx& c) -> V { return c.titulo.ValorAbatimento; }, kAsIs},
-    {196, 25, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.SeuNumero; }, kAsIs},
+    {151, 15, Pic::V, "ValorDesconto", S::ValorDesconto, kAsIs},
+    {166, 15, Pic::V, "ValorIOF", S::ValorIOF, kAsIs},
+    {181, 15, Pic::V, "ValorAbatimento", S::ValorAbatimento, kAsIs},
+    {196, 25, Pic::X, "", S::SeuNumero, kAsIs},
     {221, 1, Pic::Code, "", +[](const Ctx& c) -> V { return c.titulo.DataProtesto > c.titulo.DataVencimento ? "1" : "3"; }, kAsIs},
     {222, 2, Pic::N, "DataProtesto (dias após o vencimento)", +[](const Ctx& c) -> V {
        return std::to_string(DiasAposVencimento(c.titulo, c.titulo.DataProtesto));
@@ -224,18 +229,18 @@ constexpr F kSegmentoQ[] = {
     Lit<Ctx>(1, 3, "104"),
     Lit<Ctx>(4, 4, "0001"),
     Lit<Ctx>(8, 1, "3"),
-    {9, 5, Pic::N, "", +[](const Ctx& c) -> V { return std::to_string(c.numero); }, kAsIs},
+    {9, 5, Pic::N, "", Numero, kAsIs},
     Lit<Ctx>(14, 1, "Q"),
     Blanks<Ctx>(15, 1),
-    {16, 2, Pic::Code, "", +[](const Ctx& c) -> V { return CodigoMovimento(c.titulo.TipoOcorrencia); }, kAsIs},
+    {16, 2, Pic::Code, "", Movimento, kAsIs},
     {18, 1, Pic::Code, "", +[](const Ctx& c) -> V { return InscricaoSacado(c.titulo.Sacado->TipoInscricao); }, kAsIs},
-    {19, 15, Pic::N, "Sacado.NumeroCPFCGC", +[](const Ctx& c) -> V { return c.titulo.Sacado->NumeroCPFCGC; }, kRegistry},
-    {34, 40, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Nome; }, kAsIs},
-    {74, 40, Pic::X, "", +[](const Ctx& c) -> V { return EnderecoLinha(*c.titulo.Sacado->Endereco); }, kAsIs},
-    {114, 15, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->Bairro; }, kAsIs},
-    {129, 8, Pic::X0, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->CEP.str(); }, kAsIs},
-    {137, 15, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->Cidade; }, kAsIs},
-    {152, 2, Pic::Nb, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->Estado.str(); }, kAsIs},
+    {19, 15, Pic::N, "Sacado.NumeroCPFCGC", S::SacadoNumero, kRegistry},
+    {34, 40, Pic::X, "", S::SacadoNome, kAsIs},
+    {74, 40, Pic::X, "", S::SacadoEndereco, kAsIs},
+    {114, 15, Pic::X, "", S::SacadoBairro, kAsIs},
+    {129, 8, Pic::X0, "", S::SacadoCEP, kAsIs},
+    {137, 15, Pic::X, "", S::SacadoCidade, kAsIs},
+    {152, 2, Pic::Nb, "", S::SacadoEstado, kAsIs},
     Lit<Ctx>(154, 1, "0"),
     Zeros<Ctx>(155, 15),
     Blanks<Ctx>(170, 40),
@@ -250,7 +255,7 @@ constexpr F kLoteTrailer[] = {
     Lit<Ctx>(4, 4, "0001"),
     Lit<Ctx>(8, 1, "5"),
     Blanks<Ctx>(9, 9),
-    {18, 6, Pic::N, "", +[](const Ctx& c) -> V { return std::to_string(c.numero); }, kAsIs},
+    {18, 6, Pic::N, "", Numero, kAsIs},
     Zeros<Ctx>(24, 6),
     Zeros<Ctx>(30, 17),
     Blanks<Ctx>(47, 23),
@@ -267,15 +272,13 @@ constexpr F kArquivoTrailer[] = {
     Lit<Ctx>(8, 1, "9"),
     Blanks<Ctx>(9, 9),
     Lit<Ctx>(18, 6, "000001"),
-    {24, 6, Pic::N, "", +[](const Ctx& c) -> V { return std::to_string(c.numero); }, kAsIs},
+    {24, 6, Pic::N, "", Numero, kAsIs},
     Blanks<Ctx>(30, 6),
     Blanks<Ctx>(36, 205),
 };
 static_assert(CoversRecord(kArquivoTrailer, kCnab240));
 
-void Recusar(const void* ctx, const char* campo, const std::string& motivo) {
-  RecusarCampo(static_cast<const Ctx*>(ctx)->titulo, campo, motivo);
-}
+constexpr RefuseFn Recusar = RecusarNoTitulo<Ctx>;
 
 void ExigirBanco104(const TTitulo& titulo) {
   if (CodigoBancoTitulo(titulo) != "104")
@@ -326,7 +329,7 @@ bool GerarRemessa104(TCobranca& cobranca, TStringList& remessa) {
 // ---- return -------------------------------------------------------------------------------------
 
 bool LerRetorno104(TCobranca& cobranca, const TStringList& retorno) {
-  if (retorno.empty()) throw core::Exception("O retorno está vazio. Não há dados para processar");
+  ExigirRetornoNaoVazio(retorno);
   const size_t tamanho = retorno[0].size();
   if (tamanho == kCnab240) {
     cobranca.LayoutArquivo = laCNAB240;
@@ -420,18 +423,11 @@ char TipoRegistro(const std::string& linha) { return linha.size() >= 8 ? linha[7
 }  // namespace
 
 bool LerRetorno104Cnab240(TCobranca& cobranca, const TStringList& retorno) {
-  if (retorno.empty()) throw core::Exception("O retorno está vazio. Não há dados para processar");
-  if (retorno[0].size() != kCnab240) {
-    cobranca.LayoutArquivo = laOutro;
-    throw core::Exception("Tamanho de registro diferente de 240 bytes. Tamanho = " + std::to_string(retorno[0].size()) +
-                          " bytes");
-  }
-  cobranca.LayoutArquivo = laCNAB240;
+  ExigirRegistrosRetorno(cobranca, retorno, kCnab240, laCNAB240);
   const ReturnLine h(retorno[0], 1);
   if (h.Raw(143, 1) != "2")
     throw core::Exception(cobranca.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
-  if (h.Raw(1, 3) != "104")
-    throw core::Exception(Formatar("Este não é um retorno de cobrança do banco %s - %s", {"104", kNomeMensagens}));
+  ExigirBancoRetorno(h.Raw(1, 3), "104", kNomeMensagens);
   if (h.Raw(8, 1) != "0")
     throw core::Exception(
         "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240");
@@ -470,9 +466,7 @@ bool LerRetorno104Cnab240(TCobranca& cobranca, const TStringList& retorno) {
     }
     titulos->Insert(titulos->Count(), std::move(titulo));
   }
-  cobranca.DataArquivo = data;
-  cobranca.NumeroArquivo = numero;
-  cobranca.SetTitulos(std::move(titulos));
+  ConcluirRetorno(cobranca, data, numero, std::move(titulos));
   return true;
 }
 

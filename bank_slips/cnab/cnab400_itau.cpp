@@ -17,16 +17,6 @@ struct Ctx {
   int sequencia;
 };
 
-const TContaBancaria& Conta(const Ctx& c) { return *c.titulo.Cedente->ContaBancaria; }
-
-const char* Inscricao(TTipoInscricao tipo) {
-  switch (tipo) {
-    case tiPessoaFisica: return "01";
-    case tiPessoaJuridica: return "02";
-    default: return "03";
-  }
-}
-
 const char* CodigoOcorrencia(TTipoOcorrencia o) {
   switch (o) {
     case toRemessaRegistrar: return "01";
@@ -63,19 +53,20 @@ const char* CodigoEspecie(TEspecieDocumento e) {
 
 using F = Field<Ctx>;
 using V = FieldValue;
+using S = Fontes<Ctx>;
 
 constexpr F kHeader[] = {
     Lit<Ctx>(1, 11, "01REMESSA01"),
     {12, 15, Pic::X, "", +[](const Ctx&) -> V { return "COBRANCA"; }, kAsIs},
-    {27, 4, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", +[](const Ctx& c) -> V { return Conta(c).CodigoAgencia; }, kSignificant},
+    {27, 4, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", S::Agencia, kSignificant},
     Lit<Ctx>(31, 2, "00"),
-    {33, 5, Pic::N, "Cedente.ContaBancaria.NumeroConta", +[](const Ctx& c) -> V { return Conta(c).NumeroConta; }, kSignificant},
-    {38, 1, Pic::X, "", +[](const Ctx& c) -> V { return Conta(c).DigitoConta; }, kAsIs},
+    {33, 5, Pic::N, "Cedente.ContaBancaria.NumeroConta", S::NumeroConta, kSignificant},
+    {38, 1, Pic::X, "", S::DigitoConta, kAsIs},
     Blanks<Ctx>(39, 8),
-    {47, 30, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.Cedente->Nome; }, kAsIs},
-    {77, 3, Pic::N, "", +[](const Ctx& c) -> V { return Conta(c).Banco->Codigo(); }, kAsIs},
+    {47, 30, Pic::X, "", S::CedenteNome, kAsIs},
+    {77, 3, Pic::N, "", S::CodigoBanco, kAsIs},
     {80, 15, Pic::X, "", +[](const Ctx& c) -> V { return c.nomeBanco; }, kAsIs},
-    {95, 6, Pic::D6, "", +[](const Ctx& c) -> V { return V::Date(c.cobranca.DataArquivo); }, kAsIs},
+    {95, 6, Pic::D6, "", S::DataArquivo, kAsIs},
     Blanks<Ctx>(101, 294),
     Lit<Ctx>(395, 6, "000001"),
 };
@@ -83,58 +74,56 @@ static_assert(CoversRecord(kHeader, kCnab400));
 
 constexpr F kDetalhe[] = {
     Lit<Ctx>(1, 1, "1"),
-    {2, 2, Pic::N, "", +[](const Ctx& c) -> V { return Inscricao(c.titulo.Cedente->TipoInscricao); }, kAsIs},
-    {4, 14, Pic::N, "Cedente.NumeroCPFCGC", +[](const Ctx& c) -> V { return c.titulo.Cedente->NumeroCPFCGC; }, kRegistry},
-    {18, 4, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", +[](const Ctx& c) -> V { return Conta(c).CodigoAgencia; }, kSignificant},
+    {2, 2, Pic::N, "", S::CedenteInscricao400, kAsIs},
+    {4, 14, Pic::N, "Cedente.NumeroCPFCGC", S::CedenteNumero, kRegistry},
+    {18, 4, Pic::N, "Cedente.ContaBancaria.CodigoAgencia", S::Agencia, kSignificant},
     Lit<Ctx>(22, 2, "00"),
-    {24, 5, Pic::N, "Cedente.ContaBancaria.NumeroConta", +[](const Ctx& c) -> V { return Conta(c).NumeroConta; }, kSignificant},
-    {29, 1, Pic::X, "", +[](const Ctx& c) -> V { return Conta(c).DigitoConta; }, kAsIs},
+    {24, 5, Pic::N, "Cedente.ContaBancaria.NumeroConta", S::NumeroConta, kSignificant},
+    {29, 1, Pic::X, "", S::DigitoConta, kAsIs},
     Blanks<Ctx>(30, 8),
-    {38, 25, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.SeuNumero; }, kAsIs},
-    {63, 8, Pic::N, "NossoNumero", +[](const Ctx& c) -> V { return c.titulo.NossoNumero; }, kSignificant},
+    {38, 25, Pic::X, "", S::SeuNumero, kAsIs},
+    {63, 8, Pic::N, "NossoNumero", S::NossoNumero, kSignificant},
     Zeros<Ctx>(71, 13),
-    {84, 3, Pic::N, "", +[](const Ctx& c) -> V { return c.titulo.Carteira; }, kAsIs},
+    {84, 3, Pic::N, "", S::Carteira, kAsIs},
     Blanks<Ctx>(87, 21),
     Lit<Ctx>(108, 1, "I"),
     {109, 2, Pic::Code, "", +[](const Ctx& c) -> V { return CodigoOcorrencia(c.titulo.TipoOcorrencia); }, kAsIs},
     {111, 10, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.NumeroDocumento; }, kAsIs},
-    {121, 6, Pic::D6, "", +[](const Ctx& c) -> V { return V::Date(c.titulo.DataVencimento); }, kAsIs},
-    {127, 13, Pic::V, "ValorDocumento", +[](const Ctx& c) -> V { return c.titulo.ValorDocumento; }, kAsIs},
-    {140, 3, Pic::N, "", +[](const Ctx& c) -> V { return Conta(c).Banco->Codigo(); }, kAsIs},
+    {121, 6, Pic::D6, "", S::DataVencimento, kAsIs},
+    {127, 13, Pic::V, "ValorDocumento", S::ValorDocumento, kAsIs},
+    {140, 3, Pic::N, "", S::CodigoBanco, kAsIs},
     Zeros<Ctx>(143, 5),
     {148, 2, Pic::Code, "", +[](const Ctx& c) -> V { return CodigoEspecie(c.titulo.EspecieDocumento); }, kAsIs},
-    {150, 1, Pic::Code, "", +[](const Ctx& c) -> V { return c.titulo.AceiteDocumento == adSim ? "A" : "N"; }, kAsIs},
-    {151, 6, Pic::D6, "", +[](const Ctx& c) -> V { return V::Date(c.titulo.DataDocumento); }, kAsIs},
+    {150, 1, Pic::Code, "", S::Aceite, kAsIs},
+    {151, 6, Pic::D6, "", S::DataDocumento, kAsIs},
     Blanks<Ctx>(157, 4),
-    {161, 13, Pic::V, "ValorMoraJuros", +[](const Ctx& c) -> V { return c.titulo.ValorMoraJuros; }, kAsIs},
+    {161, 13, Pic::V, "ValorMoraJuros", S::ValorMoraJuros, kAsIs},
     {174, 6, Pic::D6Z, "", +[](const Ctx& c) -> V { return V::Date(c.titulo.DataDesconto); }, kAsIs},
-    {180, 13, Pic::V, "ValorDesconto", +[](const Ctx& c) -> V { return c.titulo.ValorDesconto; }, kAsIs},
-    {193, 13, Pic::V, "ValorIOF", +[](const Ctx& c) -> V { return c.titulo.ValorIOF; }, kAsIs},
-    {206, 13, Pic::V, "ValorAbatimento", +[](const Ctx& c) -> V { return c.titulo.ValorAbatimento; }, kAsIs},
-    {219, 2, Pic::N, "", +[](const Ctx& c) -> V { return Inscricao(c.titulo.Sacado->TipoInscricao); }, kAsIs},
-    {221, 14, Pic::N, "Sacado.NumeroCPFCGC", +[](const Ctx& c) -> V { return c.titulo.Sacado->NumeroCPFCGC; }, kRegistry},
-    {235, 30, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Nome; }, kAsIs},
+    {180, 13, Pic::V, "ValorDesconto", S::ValorDesconto, kAsIs},
+    {193, 13, Pic::V, "ValorIOF", S::ValorIOF, kAsIs},
+    {206, 13, Pic::V, "ValorAbatimento", S::ValorAbatimento, kAsIs},
+    {219, 2, Pic::N, "", S::SacadoInscricao400, kAsIs},
+    {221, 14, Pic::N, "Sacado.NumeroCPFCGC", S::SacadoNumero, kRegistry},
+    {235, 30, Pic::X, "", S::SacadoNome, kAsIs},
     Blanks<Ctx>(265, 10),
-    {275, 40, Pic::X, "", +[](const Ctx& c) -> V { return EnderecoLinha(*c.titulo.Sacado->Endereco); }, kAsIs},
-    {315, 12, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->Bairro; }, kAsIs},
-    {327, 8, Pic::X0, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->CEP.str(); }, kAsIs},
-    {335, 15, Pic::X, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->Cidade; }, kAsIs},
-    {350, 2, Pic::Nb, "", +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->Estado.str(); }, kAsIs},
+    {275, 40, Pic::X, "", S::SacadoEndereco, kAsIs},
+    {315, 12, Pic::X, "", S::SacadoBairro, kAsIs},
+    {327, 8, Pic::X0, "", S::SacadoCEP, kAsIs},
+    {335, 15, Pic::X, "", S::SacadoCidade, kAsIs},
+    {350, 2, Pic::Nb, "", S::SacadoEstado, kAsIs},
     Blanks<Ctx>(352, 43),
-    {395, 6, Pic::N, "", +[](const Ctx& c) -> V { return std::to_string(c.sequencia); }, kAsIs},
+    {395, 6, Pic::N, "", S::Sequencia, kAsIs},
 };
 static_assert(CoversRecord(kDetalhe, kCnab400));
 
 constexpr F kTrailer[] = {
     Lit<Ctx>(1, 1, "9"),
     Blanks<Ctx>(2, 393),
-    {395, 6, Pic::N, "", +[](const Ctx& c) -> V { return std::to_string(c.sequencia); }, kAsIs},
+    {395, 6, Pic::N, "", S::Sequencia, kAsIs},
 };
 static_assert(CoversRecord(kTrailer, kCnab400));
 
-void Recusar(const void* ctx, const char* campo, const std::string& motivo) {
-  RecusarCampo(static_cast<const Ctx*>(ctx)->titulo, campo, motivo);
-}
+constexpr RefuseFn Recusar = RecusarNoTitulo<Ctx>;
 
 }  // namespace
 
@@ -216,8 +205,7 @@ void LerDetalhe(const ReturnLine& l, const Cabecalho& cab, TTitulo& t) {
   TContaBancaria& conta = *cedente.ContaBancaria;
   conta.Banco->SetCodigo(cab.codigoBanco);
   cedente.Nome = cab.nomeCedente;
-  std::string_view inscricao = l.Raw(2, 2);
-  cedente.TipoInscricao = inscricao == "01" ? tiPessoaFisica : inscricao == "02" ? tiPessoaJuridica : tiOutro;
+  cedente.TipoInscricao = TipoInscricao400(l.Raw(2, 2));
   cedente.NumeroCPFCGC = l.Text(4, 14);
   conta.CodigoAgencia = l.Text(18, 4);
   conta.NumeroConta = l.Text(24, 5);
@@ -244,27 +232,18 @@ void LerDetalhe(const ReturnLine& l, const Cabecalho& cab, TTitulo& t) {
 }  // namespace
 
 bool LerRetorno400Itau(TCobranca& cobranca, const TStringList& retorno, std::string_view codigo, std::string_view nome) {
-  if (retorno.empty()) throw core::Exception("O retorno está vazio. Não há dados para processar");
+  ExigirRetornoNaoVazio(retorno);
   ReturnLine cabecalho(retorno[0], 1);
   if (cabecalho.Raw(1, 19) != kCabecalhoRetorno400)
     throw core::Exception(cobranca.NomeArquivo + " não é um arquivo de retorno de cobrança");
-  if (cabecalho.Raw(77, 3) != codigo)
-    throw core::Exception(Formatar("Este não é um retorno de cobrança do banco %s - %s", {codigo, nome}));
+  ExigirBancoRetorno(cabecalho.Raw(77, 3), codigo, nome);
   ExigirTrailer400(retorno);
   Cabecalho cab{std::string(codigo), cabecalho.Text(47, 30, true)};
   const TDateTime data = cabecalho.Date6(95);
   const int numero = cabecalho.Integer(109, 5, true);
 
-  auto titulos = std::make_unique<TTituloList>();
-  for (size_t i = 1; i + 1 < retorno.size(); ++i) {
-    if (retorno[i].empty() || retorno[i][0] != '1') continue;
-    auto titulo = std::make_unique<TTitulo>();
-    LerDetalhe(ReturnLine(retorno[i], static_cast<int>(i) + 1), cab, *titulo);
-    titulos->Insert(titulos->Count(), std::move(titulo));
-  }
-  cobranca.DataArquivo = data;
-  cobranca.NumeroArquivo = numero;
-  cobranca.SetTitulos(std::move(titulos));
+  auto titulos = LerDetalhes400(retorno, [&](const ReturnLine& l, TTitulo& t) { LerDetalhe(l, cab, t); });
+  ConcluirRetorno(cobranca, data, numero, std::move(titulos));
   return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The file operations of the banks that exchange files, and the shared pieces of their layouts.
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "bank_slips/cnab/fields.h"
+#include "bank_slips/cnab/record.h"
 #include "bank_slips/cnab/tcobranca.h"
 
 namespace cobranca::cnab {
@@ -40,5 +42,85 @@ void ExigirTrailer400(const TStringList& retorno);
 const char* TextoOcorrencia(TTipoOcorrencia ocorrencia);
 // "%s" replaced in order by the values.
 std::string Formatar(std::string_view mensagem, std::initializer_list<std::string_view> valores);
+
+// The taxpayer kind as the CNAB 400 files of 104, 341 and 653 write and read it: "01", "02", "03".
+const char* Inscricao400(TTipoInscricao tipo);
+TTipoInscricao TipoInscricao400(std::string_view codigo);
+
+// ---- shared by the readers ----------------------------------------------------------------------
+
+// A return file of records of `tamanho` characters, or raises (an empty file, another record
+// length: the layout becomes laOutro). Sets the layout on success.
+void ExigirRegistrosRetorno(TCobranca& cobranca, const TStringList& retorno, size_t tamanho, TLayoutArquivo layout);
+void ExigirRetornoNaoVazio(const TStringList& retorno);
+// The bank code a return file's header carries must be the reader's.
+void ExigirBancoRetorno(std::string_view lido, std::string_view codigo, std::string_view nome);
+// What a reading that succeeded leaves in the collection (a failed one leaves nothing).
+void ConcluirRetorno(TCobranca& cobranca, TDateTime data, int numero, std::unique_ptr<TTituloList> titulos);
+
+// The titles of a CNAB 400 return file: one per detail line (type 1) between header and trailer,
+// each a fresh title filled by `ler(line, title)`.
+template <class Ler>
+std::unique_ptr<TTituloList> LerDetalhes400(const TStringList& retorno, Ler&& ler) {
+  auto titulos = std::make_unique<TTituloList>();
+  for (size_t i = 1; i + 1 < retorno.size(); ++i) {
+    if (retorno[i].empty() || retorno[i][0] != '1') continue;
+    auto titulo = std::make_unique<TTitulo>();
+    ler(ReturnLine(retorno[i], static_cast<int>(i) + 1), *titulo);
+    titulos->Insert(titulos->Count(), std::move(titulo));
+  }
+  return titulos;
+}
+
+// ---- shared by the writers ----------------------------------------------------------------------
+
+// The refusal of a record's field, for any layout whose context names its title.
+template <class Ctx>
+void RecusarNoTitulo(const void* ctx, const char* campo, const std::string& motivo) {
+  RecusarCampo(static_cast<const Ctx*>(ctx)->titulo, campo, motivo);
+}
+
+// Field sources every layout takes the same way from the collection and its title (a context with
+// `cobranca` and `titulo`; `sequencia` for the record number of the CNAB 400 files).
+template <class Ctx>
+struct Fontes {
+  using V = FieldValue;
+  static const TContaBancaria& Conta(const Ctx& c) { return *c.titulo.Cedente->ContaBancaria; }
+
+  static V DataArquivo(const Ctx& c) { return V::Date(c.cobranca.DataArquivo); }
+  static V NumeroArquivo(const Ctx& c) { return std::to_string(c.cobranca.NumeroArquivo); }
+  static V Sequencia(const Ctx& c) { return std::to_string(c.sequencia); }
+
+  static V CedenteInscricao400(const Ctx& c) { return Inscricao400(c.titulo.Cedente->TipoInscricao); }
+  static V CedenteNumero(const Ctx& c) { return c.titulo.Cedente->NumeroCPFCGC; }
+  static V CedenteNome(const Ctx& c) { return c.titulo.Cedente->Nome; }
+  static V CodigoCedente(const Ctx& c) { return c.titulo.Cedente->CodigoCedente; }
+  static V CodigoBanco(const Ctx& c) { return Conta(c).Banco->Codigo(); }
+  static V Agencia(const Ctx& c) { return Conta(c).CodigoAgencia; }
+  static V DigitoAgencia(const Ctx& c) { return Conta(c).DigitoAgencia; }
+  static V NumeroConta(const Ctx& c) { return Conta(c).NumeroConta; }
+  static V DigitoConta(const Ctx& c) { return Conta(c).DigitoConta; }
+
+  static V SeuNumero(const Ctx& c) { return c.titulo.SeuNumero; }
+  static V NossoNumero(const Ctx& c) { return c.titulo.NossoNumero; }
+  static V Carteira(const Ctx& c) { return c.titulo.Carteira; }
+  static V Aceite(const Ctx& c) { return c.titulo.AceiteDocumento == adSim ? "A" : "N"; }
+  static V DataVencimento(const Ctx& c) { return V::Date(c.titulo.DataVencimento); }
+  static V DataDocumento(const Ctx& c) { return V::Date(c.titulo.DataDocumento); }
+  static V ValorDocumento(const Ctx& c) { return c.titulo.ValorDocumento; }
+  static V ValorMoraJuros(const Ctx& c) { return c.titulo.ValorMoraJuros; }
+  static V ValorDesconto(const Ctx& c) { return c.titulo.ValorDesconto; }
+  static V ValorIOF(const Ctx& c) { return c.titulo.ValorIOF; }
+  static V ValorAbatimento(const Ctx& c) { return c.titulo.ValorAbatimento; }
+
+  static V SacadoInscricao400(const Ctx& c) { return Inscricao400(c.titulo.Sacado->TipoInscricao); }
+  static V SacadoNumero(const Ctx& c) { return c.titulo.Sacado->NumeroCPFCGC; }
+  static V SacadoNome(const Ctx& c) { return c.titulo.Sacado->Nome; }
+  static V SacadoEndereco(const Ctx& c) { return EnderecoLinha(*c.titulo.Sacado->Endereco); }
+  static V SacadoBairro(const Ctx& c) { return c.titulo.Sacado->Endereco->Bairro; }
+  static V SacadoCEP(const Ctx& c) { return c.titulo.Sacado->Endereco->CEP.str(); }
+  static V SacadoCidade(const Ctx& c) { return c.titulo.Sacado->Endereco->Cidade; }
+  static V SacadoEstado(const Ctx& c) { return c.titulo.Sacado->Endereco->Estado.str(); }
+};
 
 }  // namespace cobranca::cnab
