@@ -1,6 +1,8 @@
 // The five bank-specific texts printed on a slip, bank by bank. A text a bank does not set keeps
 // the caller's value; texts are set in order, so a failure leaves the earlier ones set.
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "bank_slips/bancos_regras.h"
 #include "platform/core/strings.h"
@@ -9,6 +11,13 @@ namespace cobranca::regras {
 namespace {
 
 std::string usoAparado(const Campos& c) { return core::Trim(c.uso); }
+// What most banks print after their own agency and title numbers: the portfolio as they fit it,
+// kind "DM" and the trimmed bank-use text (set in this order).
+void CarteiraDM(const Campos& c, Textos& x, std::string carteira) {
+  x.carteira = std::move(carteira);
+  x.especieDocumento = "DM";
+  x.usoBanco = usoAparado(c);
+}
 // Only a bank-use text that is not blank replaces the caller's.
 void uso7SeDefinido(const Campos& c, Textos& x) {
   if (!core::Trim(c.uso).empty()) x.usoBanco = Z(c.uso, 7);
@@ -61,9 +70,7 @@ std::string especie104(TEspecieDocumento e) {
 void formatar246(const Campos& c, Textos& x) {
   x.agenciaCodigoCedente = Z(c.ag, 5) + "/" + Z(c.cc, 8) + c.dcc;
   x.nossoNumero = Z(c.ag, 4) + Z(c.dag, 1) + "/" + Z(c.cart, 3) + "/" + Z(c.nn, 10) + "-" + c.DV();
-  x.carteira = Z(c.cart, 3);
-  x.especieDocumento = "DM";
-  x.usoBanco = usoAparado(c);
+  CarteiraDM(c, x, Z(c.cart, 3));
 }
 
 void formatar237(const Campos& c, Textos& x) {
@@ -112,17 +119,13 @@ const RegraBoleto kRegras[] = {
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "-" + c.dag + "/" + Z(c.cc, 8) + "-" + c.dcc;
        x.nossoNumero = (c.conv.size() == 7 ? Z(c.nn, 17) : Z(c.nn, 11)) + digitoSeImpresso(c);
-       x.carteira = Z(c.cart, 2);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"004",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "-" + c.dag + "/" + Z(c.cc, 7) + "-" + c.dcc;
        x.nossoNumero = Z(c.nn, 7) + "-" + c.DV();
-       x.carteira = Z(c.cart, 2);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"275",
      [](const Campos& c, Textos& x) {
@@ -137,25 +140,19 @@ const RegraBoleto kRegras[] = {
        x.agenciaCodigoCedente =
            Z(c.ag, 4) + "/" + Z(c.conta, 7) + "-" + M10(Z(c.nn, 7) + Z(c.ag, 4) + Z(c.conta, 7));
        x.nossoNumero = Z(c.nn, 7);
-       x.carteira = Z(c.cart, 2);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"033",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + (c.cc.size() > 7 ? Z(c.cc, 9) : Z(c.cc, 7));
        x.nossoNumero = (c.nn.size() > 7 ? Z(c.nn, 12) : Z(c.nn, 7)) + "-" + c.DV();
-       x.carteira = Z(c.cart, 3);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 3));
      }},
     {"341",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.cc, 5) + "-" + c.dcc;
        x.nossoNumero = Z(c.cart, 3) + "/" + Z(c.nn, 8) + "-" + c.DV();
-       x.carteira = Z(c.cart, 3);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 3));
      }},
     {"453",
      [](const Campos& c, Textos& x) {
@@ -169,27 +166,21 @@ const RegraBoleto kRegras[] = {
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 5) + "/" + Z(c.cc, 8) + "-" + Z(c.dcc, 1);
        x.nossoNumero = Z(c.nn, 8) + "-" + c.DV();
-       x.carteira = Z(c.cart, 2);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"399", formatar399},
     {"479",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = c.ag + "/" + c.cc;
        x.nossoNumero = DirBrancos(c.nn, 14) + "-" + c.DV();
-       x.carteira = EsqBrancos(c.cart, 3);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, EsqBrancos(c.cart, 3));
      }},
     {"409",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = DirBrancos(c.ag, 4) + "-" + Z(c.dag, 1) + "/" + Z(c.cc, 6) + "-" + Z(c.dcc, 1);
        std::string dv = c.DV();
        x.nossoNumero = "1/" + Z(c.nn, 10) + dv + "/" + M11("1" + Z(c.nn, 10) + dv, 9);
-       x.carteira = EsqBrancos(c.cart, 3);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, EsqBrancos(c.cart, 3));
      }},
     {"347",
      [](const Campos& c, Textos& x) {
@@ -204,9 +195,7 @@ const RegraBoleto kRegras[] = {
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.cc, 9) + "-" + c.dcc;
        x.nossoNumero = Z(c.nn, 8);
-       x.carteira = Z(c.cart, 3);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 3));
      }},
     {"745",
      [](const Campos& c, Textos& x) {
@@ -228,9 +217,7 @@ const RegraBoleto kRegras[] = {
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(RetirarZerosEsquerda(c.cc), 6) + c.dcc;
        x.nossoNumero = Z(c.nn, 7) + digitoSeImpresso(c);
-       x.carteira = Z(c.cart, 1);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 1));
      }},
     {"104",
      [](const Campos& c, Textos& x) {
@@ -263,17 +250,13 @@ const RegraBoleto kRegras[] = {
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.cc, 11) + "-" + c.dcc;
        x.nossoNumero = Z(c.nn, 8) + "-" + c.DV();
-       x.carteira = Z(c.cart, 2);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"604",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + Z(c.dag, 1) + "/" + Z(c.cc, 8) + Z(c.dcc, 1);
        x.nossoNumero = Z(c.ag, 4) + Z(c.dag, 1) + "/" + Z(c.cart, 3) + "/" + Z(c.nn, 10) + "-" + c.DV();
-       x.carteira = Z(c.cart, 3);
-       x.especieDocumento = "DM";
-       x.usoBanco = usoAparado(c);
+       CarteiraDM(c, x, Z(c.cart, 3));
      }},
     {"329",
      [](const Campos& c, Textos& x) {
