@@ -53,6 +53,22 @@ std::string TextoInstrucoes(const TStringList& instrucoes) {
   return out;
 }
 
+TTituloList& TitulosDaRemessa(TCobranca& cobranca, TStringList& remessa, size_t porTitulo, size_t extras) {
+  remessa.clear();
+  TTituloList& titulos = cobranca.Titulos();
+  if (titulos.Count() == 0) throw core::Exception("Não há títulos para gerar remessa");
+  remessa.reserve(porTitulo * static_cast<size_t>(titulos.Count()) + extras);
+  return titulos;
+}
+
+void RecusarOcorrencia(const TTitulo& titulo, std::string_view detalhe) {
+  throw core::Exception("Ocorrência inválida em remessa - " + IdentificarTitulo(titulo) + std::string(detalhe));
+}
+
+void RecusarBancoTitulo400(std::string_view codigo, std::string_view nome) {
+  throw core::Exception(Formatar("Titulo não pertence ao banco %s - %s", {codigo, nome}));
+}
+
 const char* Inscricao400(TTipoInscricao tipo) {
   switch (tipo) {
     case tiPessoaFisica: return "01";

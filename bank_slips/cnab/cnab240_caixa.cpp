@@ -12,8 +12,6 @@ namespace cobranca::cnab {
 
 namespace {
 
-constexpr const char* kNomeMensagens = "Caixa Econ. Federal";
-
 struct Ctx {
   const TCobranca& cobranca;
   const TTitulo& titulo;
@@ -283,30 +281,23 @@ constexpr RefuseFn Recusar = RecusarNoTitulo<Ctx>;
 void ExigirBanco104(const TTitulo& titulo) {
   if (CodigoBancoTitulo(titulo) != "104")
     throw core::Exception(Formatar("O título (Nosso Número: %s) não pertence ao banco %s (%s)",
-                                   {titulo.NossoNumero, "104", kNomeMensagens}));
+                                   {titulo.NossoNumero, "104", kNome104}));
 }
 
 }  // namespace
 
 bool GerarRemessa104Cnab240(TCobranca& cobranca, TStringList& remessa) {
-  remessa.clear();
-  TTituloList& titulos = cobranca.Titulos();
-  if (titulos.Count() == 0) throw core::Exception("Não há títulos para gerar remessa");
+  TTituloList& titulos = TitulosDaRemessa(cobranca, remessa, 2, 4);
   const TTitulo& primeiro = titulos[0];
   ExigirBanco104(primeiro);
-  remessa.reserve(2 * static_cast<size_t>(titulos.Count()) + 4);
   remessa.push_back(BuildRecord(kArquivoHeader, Ctx{cobranca, primeiro, 0}, kCnab240, Recusar));
   remessa.push_back(BuildRecord(kLoteHeader, Ctx{cobranca, primeiro, 0}, kCnab240, Recusar));
   for (int n = 0; n < titulos.Count(); ++n) {
     const TTitulo& titulo = titulos[n];
     ExigirBanco104(titulo);
-    if (!CodigoMovimento(titulo.TipoOcorrencia))
-      throw core::Exception(Formatar("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
-                                     {titulo.NossoNumero, titulo.SeuNumero}));
+    if (!CodigoMovimento(titulo.TipoOcorrencia)) RecusarOcorrencia(titulo);
     if (!CodigoEmissao(titulo.EmissaoBoleto))
-      throw core::Exception(
-          Formatar("Identificação inválida de emissão de boleto em remessa - Nosso número: %s / Seu número: %s",
-                   {titulo.NossoNumero, titulo.SeuNumero}));
+      throw core::Exception("Identificação inválida de emissão de boleto em remessa - " + IdentificarTitulo(titulo));
     remessa.push_back(BuildRecord(kSegmentoP, Ctx{cobranca, titulo, 2 * n + 1}, kCnab240, Recusar));
     remessa.push_back(BuildRecord(kSegmentoQ, Ctx{cobranca, titulo, 2 * n + 2}, kCnab240, Recusar));
   }
@@ -427,7 +418,7 @@ bool LerRetorno104Cnab240(TCobranca& cobranca, const TStringList& retorno) {
   const ReturnLine h(retorno[0], 1);
   if (h.Raw(143, 1) != "2")
     throw core::Exception(cobranca.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
-  ExigirBancoRetorno(h.Raw(1, 3), "104", kNomeMensagens);
+  ExigirBancoRetorno(h.Raw(1, 3), "104", kNome104);
   if (h.Raw(8, 1) != "0")
     throw core::Exception(
         "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240");

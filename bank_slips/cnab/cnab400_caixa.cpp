@@ -9,8 +9,6 @@ namespace cobranca::cnab {
 
 namespace {
 
-constexpr const char* kNomeMensagens = "Caixa Econ. Federal";
-
 struct Ctx {
   const TCobranca& cobranca;
   const TTitulo& titulo;
@@ -98,10 +96,7 @@ constexpr RefuseFn Recusar = RecusarNoTitulo<Ctx>;
 // The layout sends every title as a registration without interest or discount; a title that
 // asks for anything else would reach the bank as something it did not ask for.
 void ExigirRegistroSimples(const TTitulo& t) {
-  if (t.TipoOcorrencia != toRemessaRegistrar)
-    throw core::Exception(Formatar("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
-                                   {t.NossoNumero, t.SeuNumero}) +
-                          " - o layout CNAB400 do banco 104 só registra títulos");
+  if (t.TipoOcorrencia != toRemessaRegistrar) RecusarOcorrencia(t, " - o layout CNAB400 do banco 104 só registra títulos");
   if (t.ValorMoraJuros != Currency() || t.ValorDesconto != Currency())
     throw core::Exception("Juros e desconto não são enviados no layout CNAB400 do banco 104 - " + IdentificarTitulo(t));
 }
@@ -109,16 +104,12 @@ void ExigirRegistroSimples(const TTitulo& t) {
 }  // namespace
 
 bool GerarRemessa104Cnab400(TCobranca& cobranca, TStringList& remessa) {
-  remessa.clear();
-  TTituloList& titulos = cobranca.Titulos();
-  if (titulos.Count() == 0) throw core::Exception("Não há títulos para gerar remessa");
+  TTituloList& titulos = TitulosDaRemessa(cobranca, remessa, 1, 2);
   const TTitulo& primeiro = titulos[0];
-  remessa.reserve(static_cast<size_t>(titulos.Count()) + 2);
   remessa.push_back(BuildRecord(kHeader, Ctx{cobranca, primeiro, 1}, kCnab400, Recusar));
   for (int i = 0; i < titulos.Count(); ++i) {
     const TTitulo& titulo = titulos[i];
-    if (CodigoBancoTitulo(titulo) != "104")
-      throw core::Exception(Formatar("Titulo não pertence ao banco %s - %s", {"104", kNomeMensagens}));
+    ExigirBancoTitulo400(titulo, "104", kNome104);
     ExigirRegistroSimples(titulo);
     remessa.push_back(BuildRecord(kDetalhe, Ctx{cobranca, titulo, i + 2}, kCnab400, Recusar));
   }
@@ -190,7 +181,7 @@ bool LerRetorno104Cnab400(TCobranca& cobranca, const TStringList& retorno) {
   const ReturnLine h(retorno[0], 1);
   if (h.Raw(1, 19) != kCabecalhoRetorno400)
     throw core::Exception(cobranca.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
-  ExigirBancoRetorno(h.Raw(77, 3), "104", kNomeMensagens);
+  ExigirBancoRetorno(h.Raw(77, 3), "104", kNome104);
   ExigirTrailer400(retorno);
   const std::string nomeCedente = h.Text(47, 30, true);
   const TDateTime data = h.Date6(95);

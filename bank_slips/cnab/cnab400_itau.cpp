@@ -128,20 +128,14 @@ constexpr RefuseFn Recusar = RecusarNoTitulo<Ctx>;
 }  // namespace
 
 bool GerarRemessa400Itau(TCobranca& cobranca, TStringList& remessa, std::string_view codigo, std::string_view nome) {
-  remessa.clear();
-  TTituloList& titulos = cobranca.Titulos();
-  if (titulos.Count() == 0) throw core::Exception("Não há títulos para gerar remessa");
+  TTituloList& titulos = TitulosDaRemessa(cobranca, remessa, 1, 2);
   const TTitulo& primeiro = titulos[0];
   const std::string nomeBanco = primeiro.Cedente->ContaBancaria->Banco->Nome();
-  remessa.reserve(static_cast<size_t>(titulos.Count()) + 2);
   remessa.push_back(BuildRecord(kHeader, Ctx{cobranca, primeiro, nomeBanco, 1}, kCnab400, Recusar));
   for (int i = 0; i < titulos.Count(); ++i) {
     const TTitulo& titulo = titulos[i];
-    if (CodigoBancoTitulo(titulo) != codigo)
-      throw core::Exception(Formatar("Titulo não pertence ao banco %s - %s", {codigo, nome}));
-    if (!CodigoOcorrencia(titulo.TipoOcorrencia))
-      throw core::Exception(Formatar("Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s",
-                                     {titulo.NossoNumero, titulo.SeuNumero}));
+    ExigirBancoTitulo400(titulo, codigo, nome);
+    if (!CodigoOcorrencia(titulo.TipoOcorrencia)) RecusarOcorrencia(titulo);
     remessa.push_back(BuildRecord(kDetalhe, Ctx{cobranca, titulo, nomeBanco, i + 2}, kCnab400, Recusar));
   }
   remessa.push_back(BuildRecord(kTrailer, Ctx{cobranca, primeiro, nomeBanco, titulos.Count() + 2}, kCnab400, Recusar));

@@ -25,6 +25,8 @@ bool LerRetorno104Cnab400(TCobranca& cobranca, const TStringList& retorno);
 inline constexpr int kCnab400 = 400;
 inline constexpr int kCnab240 = 240;
 inline constexpr std::string_view kCabecalhoRetorno400 = "02RETORNO01COBRANCA";
+// Bank 104 as its messages name it, in both layouts.
+inline constexpr const char* kNome104 = "Caixa Econ. Federal";
 
 // "Nosso número: %s / Seu número: %s" of a title, as the refusals name it.
 std::string IdentificarTitulo(const TTitulo& titulo);
@@ -73,6 +75,17 @@ std::unique_ptr<TTituloList> LerDetalhes400(const TStringList& retorno, Ler&& le
 }
 
 // ---- shared by the writers ----------------------------------------------------------------------
+
+// The titles of a remittance, with `remessa` emptied and room for `porTitulo` records a title and
+// `extras` more; raises on an empty collection.
+TTituloList& TitulosDaRemessa(TCobranca& cobranca, TStringList& remessa, size_t porTitulo, size_t extras);
+// Raises "Ocorrência inválida em remessa - " + IdentificarTitulo(titulo) + detalhe.
+[[noreturn]] void RecusarOcorrencia(const TTitulo& titulo, std::string_view detalhe = {});
+// The CNAB 400 writers refuse a title of another bank than their own.
+[[noreturn]] void RecusarBancoTitulo400(std::string_view codigo, std::string_view nome);
+inline void ExigirBancoTitulo400(const TTitulo& titulo, std::string_view codigo, std::string_view nome) {
+  if (CodigoBancoTitulo(titulo) != codigo) RecusarBancoTitulo400(codigo, nome);
+}
 
 // The refusal of a record's field, for any layout whose context names its title.
 template <class Ctx>
