@@ -109,6 +109,22 @@ TEST_F(Filter, RewritesBetweenTheMarkersAndKeepsTheListsParameters) {
   EXPECT_TRUE(dialog->ParametersValues.empty());
 }
 
+TEST_F(Filter, ACriterionTypedIntoTheControlGrid) {
+  ui.ExpectModal("TF_FiltroGlobal2", [&](ui::TCustomForm&) {
+    ui.Click(*dialog->DBNavigator1);
+    dialog->DBNavigator1->BtnClick(ui::nbInsert);
+    ui::input::Select(*dialog->DBComboBox1, dialog->DBComboBox1->IndexOf("RAZAO_SOCIAL"));
+    ui::input::Select(*dialog->DBComboBox2, dialog->DBComboBox2->IndexOf("IGUAL"));
+    ui.Click(*dialog->DBEdit1);
+    ui.Type("ALFA");
+    ui.Click(*dialog->B_OK);
+  });
+  dialog->Filtro(list);
+  EXPECT_TRUE(ui.Dialogs().empty()) << (ui.Dialogs().empty() ? "" : ui.Dialogs()[0].request.text);
+  EXPECT_TRUE(dialog->OK);
+  EXPECT_EQ(list.RecordCount(), 1);
+}
+
 TEST_F(Filter, NoCriteriaDropsThePreviousFilter) {
   Run({});
   EXPECT_TRUE(dialog->OK);
