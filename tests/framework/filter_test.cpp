@@ -111,7 +111,6 @@ TEST_F(Filter, RewritesBetweenTheMarkersAndKeepsTheListsParameters) {
 
 TEST_F(Filter, ACriterionTypedIntoTheControlGrid) {
   ui.ExpectModal("TF_FiltroGlobal2", [&](ui::TCustomForm&) {
-    ui.Click(*dialog->DBNavigator1);
     dialog->DBNavigator1->BtnClick(ui::nbInsert);
     ui::input::Select(*dialog->DBComboBox1, dialog->DBComboBox1->IndexOf("RAZAO_SOCIAL"));
     ui::input::Select(*dialog->DBComboBox2, dialog->DBComboBox2->IndexOf("IGUAL"));
