@@ -12,30 +12,20 @@
 #include "bank_slips/cobranca.h"
 #include "bank_slips/registro_bancos.h"
 #include "platform/core/clock.h"
+#include "titulo_base.h"
 
 using namespace cobranca;
 
 namespace {
 
 void base(TTitulo& t, const char* codigo) {
+  teste::TituloBase(t, codigo);
   TContaBancaria& c = *t.Cedente->ContaBancaria;
-  c.Banco->SetCodigo(codigo);
-  c.CodigoAgencia = "12";
-  c.DigitoAgencia = "3";
-  c.NumeroConta = "45";
-  c.DigitoConta = "6";
-  c.PostoAgencia = "4";
   c.TipoContrato = "1";
   c.NumeroContrato = "2";
   c.DigitoContrato = "3";
-  t.Cedente->CodigoCedente = "78";
-  t.Cedente->DigitoCodigoCedente = "9";
-  t.Cedente->CodigoConvenio = "5";
   t.Cedente->CodigoEmpresaBanco = "7";
-  t.Carteira = "1";
-  t.NossoNumero = "23";
   t.Parcela = "1";
-  t.DataVencimento = core::EncodeDate(2000, 7, 3);
 }
 
 std::string campoLivre(const TTitulo& t) {
@@ -44,8 +34,8 @@ std::string campoLivre(const TTitulo& t) {
   return fn(t);
 }
 
-using Ajuste = std::function<void(TTitulo&)>;
-const Ajuste nada = [](TTitulo&) {};
+using teste::Ajuste;
+using teste::nada;
 
 struct Caso {
   const char* banco;
@@ -55,15 +45,8 @@ struct Caso {
   const char* campoLivre;
 };
 
-class Bancos : public ::testing::Test {
+class Bancos : public teste::BancosRegistrados {
  protected:
-  static void SetUpTestSuite() { RegistrarBancos(); }
-  void SetUp() override { definirAno(2026); }
-  void TearDown() override { core::SetClock(nullptr); }
-  static void definirAno(int ano) {
-    core::SetClock(std::make_shared<core::FixedClock>(core::EncodeDate(ano, 6, 1)));
-  }
-
   static void verificar(const std::vector<Caso>& casos) {
     for (const auto& c : casos) {
       TTitulo t;

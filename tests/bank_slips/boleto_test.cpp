@@ -15,27 +15,16 @@
 #include "bank_slips/registro_bancos.h"
 #include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
+#include "titulo_base.h"
 
 using namespace cobranca;
 
 namespace {
 
 void base(TTitulo& t, const char* codigo) {
-  TContaBancaria& c = *t.Cedente->ContaBancaria;
-  c.Banco->SetCodigo(codigo);
-  c.CodigoAgencia = "12";
-  c.DigitoAgencia = "3";
-  c.NumeroConta = "45";
-  c.DigitoConta = "6";
-  c.PostoAgencia = "4";
-  c.TipoConta = "CC";
-  c.UsoBanco = " U1 ";
-  t.Cedente->CodigoCedente = "78";
-  t.Cedente->DigitoCodigoCedente = "9";
-  t.Cedente->CodigoConvenio = "5";
-  t.Carteira = "1";
-  t.NossoNumero = "23";
-  t.DataVencimento = core::EncodeDate(2000, 7, 3);
+  teste::TituloBase(t, codigo);
+  t.Cedente->ContaBancaria->TipoConta = "CC";
+  t.Cedente->ContaBancaria->UsoBanco = " U1 ";
 }
 
 struct Textos {
@@ -56,8 +45,8 @@ Textos formatar(const TTitulo& t) {
   return x;
 }
 
-using Ajuste = std::function<void(TTitulo&)>;
-const Ajuste nada = [](TTitulo&) {};
+using teste::Ajuste;
+using teste::nada;
 
 struct Caso {
   const char* banco;
@@ -66,12 +55,8 @@ struct Caso {
   Textos esperado;
 };
 
-class Boleto : public ::testing::Test {
+class Boleto : public teste::BancosRegistrados {
  protected:
-  static void SetUpTestSuite() { RegistrarBancos(); }
-  void SetUp() override { core::SetClock(std::make_shared<core::FixedClock>(core::EncodeDate(2026, 6, 1))); }
-  void TearDown() override { core::SetClock(nullptr); }
-
   static void verificar(const std::vector<Caso>& casos) {
     for (const auto& c : casos) {
       TTitulo t;
