@@ -31,21 +31,8 @@ void EnterAsTab(ui::TCustomForm& form, ui::TKeyChar& Key, bool memoMovesOn) {
 
 void OrdenaQuery(db::TQuery& query, const std::string& field, WhereMarkerRule rule, const std::string& direction) {
   ui::TCursorGuard hourglass(ui::crHourGlass);
-  db::TStringList previous = query.SQL();
-  bool wasActive = query.Active();
   ApplyTitleOrdering(query.SQL(), field, rule, direction);
-  try {
-    query.Open();
-  } catch (...) {
-    query.SQL().Assign(previous);
-    if (wasActive) {
-      try {
-        query.Open();
-      } catch (...) {
-      }
-    }
-    throw;
-  }
+  query.Open();
 }
 
 // ---- TF_Global_Form5 ---------------------------------------------------------------------------

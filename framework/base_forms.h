@@ -24,8 +24,8 @@ void EnterAsTab(ui::TCustomForm& form, ui::TKeyChar& Key, bool memoMovesOn = fal
 bool IsStandardDataGrid(const ui::TControl* control);
 
 // The title-click ordering of a query under the hourglass: the text gets the new ORDER BY part
-// and the query is opened again. When the new statement cannot be opened, the previous text is
-// put back and re-opened so the screen stays usable, and the failure goes on to the caller.
+// and the query is opened again. A statement that cannot be opened leaves the query closed with
+// the new text (the next click replaces the ordering again) and the failure goes on.
 void OrdenaQuery(db::TQuery& query, const std::string& field, WhereMarkerRule rule,
                  const std::string& direction = {});
 

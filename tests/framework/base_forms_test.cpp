@@ -2,6 +2,8 @@
 // by a column title with its three marker rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixture.h"
 #include "framework/base_forms.h"
 #include "platform/db/datasource.h"
@@ -50,21 +52,24 @@ TEST(TitleOrdering, RewritesOnlyTheOrderingPart) {
 
 class QueryOrdering : public fwtest::DatabaseFixture {};
 
-TEST_F(QueryOrdering, ABadColumnKeepsTheErrorAndTheScreenUsable) {
+TEST_F(QueryOrdering, ABadColumnLeavesTheErrorAndTheCursorRestored) {
   Exec("INSERT INTO VELKA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'ALFA')");
   spine::SharedQuery q("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA");
   q.Open();
   OrdenaQuery(q, "RAZAO_SOCIAL", WhereMarkerRule::WhenNoOrderByMarker);
   ASSERT_TRUE(q.Active());
   EXPECT_EQ(q.FieldByName("RAZAO_SOCIAL").AsString(), "ALFA");
-  Lines good = q.SQL().Lines();
 
   ui::Screen().ClearCursorHistory();
   EXPECT_THROW(OrdenaQuery(q, "NAO_EXISTE", WhereMarkerRule::WhenNoOrderByMarker), core::EDatabaseError);
   EXPECT_EQ(ui::Screen().Cursor(), ui::crDefault);
   EXPECT_EQ(ui::Screen().CursorHistory().front(), ui::crHourGlass);
-  EXPECT_EQ(q.SQL().Lines(), good) << "the previous ordering is back";
-  EXPECT_TRUE(q.Active()) << "and the rows are shown again";
+  EXPECT_FALSE(q.Active()) << "the query stays closed";
+  EXPECT_EQ(q.SQL().Lines().back(), "ORDER BY \"NAO_EXISTE\"") << "with the new text";
+
+  OrdenaQuery(q, "CODIGO_EMPRESA", WhereMarkerRule::WhenNoOrderByMarker);
+  EXPECT_TRUE(q.Active()) << "the next click replaces the bad ordering";
+  EXPECT_EQ(std::count(q.SQL().Lines().begin(), q.SQL().Lines().end(), kOrderByMarker), 1);
 }
 
 struct PlainForm : TF_Consult_Form5 {

@@ -160,6 +160,24 @@ TEST_F(GridStatus, VanishedRowsAreSkippedAndAGroupIsFoundByAnyOfItsRecords) {
   EXPECT_NE(Focused(), 4);
 }
 
+TEST_F(GridStatus, TheSelectedColumnRangeComesBack) {
+  view->OptionsSelection.CellMultiSelect = true;
+  for (const char* field : {"FAMILIA", "LINHA"}) view->CreateColumn(std::string("colCopy") + field, 0)->SetFieldName(field);
+  Group({"BOVINOS", "CORTES", "TRASEIRO"});
+  DataRow(1)->SetFocused(true);
+  view->Controller().SelectColumns(view->Columns(4), view->Columns(5));
+  ASSERT_EQ(view->Controller().SelectedColumnCount(), 2);
+  TcxGridStatus status(view);
+  EXPECT_EQ(status.SelStartItem, 4);
+  EXPECT_EQ(status.SelEndItem, 5);
+  Load(kProducts);
+  view->Controller().ClearColumnSelection();
+  status.Restore(view);
+  ASSERT_EQ(view->Controller().SelectedColumnCount(), 2);
+  EXPECT_EQ(view->Controller().SelectedColumns(0), view->Columns(4));
+  EXPECT_EQ(view->Controller().SelectedColumns(1), view->Columns(5));
+}
+
 TEST_F(GridStatus, NothingSavedLeavesEveryGroupCollapsed) {
   view->ViewData().Collapse(true);
   view->Controller().ClearSelection();
