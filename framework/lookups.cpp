@@ -567,8 +567,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(ui::TColumn* Column) {
   const size_t where = lower.find("where");
   const size_t orderBy = lower.find("order by");
   const size_t firstEnd = std::min(where, orderBy);
-  // Without its trailing blanks, so that clicking again does not grow the statement.
-  std::string text = core::TrimRight(previous.substr(0, firstEnd == std::string::npos ? previous.size() : firstEnd));
+  std::string text = previous.substr(0, firstEnd == std::string::npos ? previous.size() : firstEnd);
   std::string ordering = orderBy == std::string::npos ? std::string() : previous.substr(orderBy + 8);
   if (where != std::string::npos) {
     size_t end = orderBy != std::string::npos && orderBy > where ? orderBy : previous.size();

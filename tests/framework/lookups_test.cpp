@@ -154,9 +154,10 @@ TEST_F(Lookup, TheOldestDialogBindsTheSearchAndRebuildsTheOrdering) {
   EXPECT_EQ(f->Open().AsInteger(), 4);
   EXPECT_EQ(f->GetResults(2).AsString(), "d'ávila minúsculo");
   EXPECT_TRUE(f->GetResults(3).IsNull());
-  const std::string base = "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA where UPPER(RAZAO_SOCIAL) LIKE "
-                           ":WordSearch order by \"RAZAO_SOCIAL\"";
-  EXPECT_EQ(texts, (Lines{base + " ASC /* ORDER ASC */", base + " DESC /* ORDER DESC */"}));
+  // The part before "where" keeps its blank and " where " adds one, as the dialog always did.
+  const std::string select = "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELKA_FIS.EMPRESA ";
+  const std::string rest = " where UPPER(RAZAO_SOCIAL) LIKE :WordSearch order by \"RAZAO_SOCIAL\"";
+  EXPECT_EQ(texts, (Lines{select + rest + " ASC /* ORDER ASC */", select + " " + rest + " DESC /* ORDER DESC */"}));
   ui::TComponent::Free(f);
 }
 
