@@ -98,42 +98,45 @@ void RecusarNoTitulo(const void* ctx, const char* campo, const std::string& moti
 template <class Ctx>
 struct Fontes {
   using V = FieldValue;
+  // Pointers from lambdas, not member functions: the record tables are checked at compile time,
+  // and with -fsanitize=undefined GCC cannot prove a template function's address non-null there.
+  using Fonte = V (*)(const Ctx&);
   static const TContaBancaria& Conta(const Ctx& c) { return *c.titulo.Cedente->ContaBancaria; }
 
-  static V DataArquivo(const Ctx& c) { return V::Date(c.cobranca.DataArquivo); }
-  static V NumeroArquivo(const Ctx& c) { return std::to_string(c.cobranca.NumeroArquivo); }
-  static V Sequencia(const Ctx& c) { return std::to_string(c.sequencia); }
+  static constexpr Fonte DataArquivo = +[](const Ctx& c) -> V { return V::Date(c.cobranca.DataArquivo); };
+  static constexpr Fonte NumeroArquivo = +[](const Ctx& c) -> V { return std::to_string(c.cobranca.NumeroArquivo); };
+  static constexpr Fonte Sequencia = +[](const Ctx& c) -> V { return std::to_string(c.sequencia); };
 
-  static V CedenteInscricao400(const Ctx& c) { return Inscricao400(c.titulo.Cedente->TipoInscricao); }
-  static V CedenteNumero(const Ctx& c) { return c.titulo.Cedente->NumeroCPFCGC; }
-  static V CedenteNome(const Ctx& c) { return c.titulo.Cedente->Nome; }
-  static V CodigoCedente(const Ctx& c) { return c.titulo.Cedente->CodigoCedente; }
-  static V CodigoBanco(const Ctx& c) { return Conta(c).Banco->Codigo(); }
-  static V Agencia(const Ctx& c) { return Conta(c).CodigoAgencia; }
-  static V DigitoAgencia(const Ctx& c) { return Conta(c).DigitoAgencia; }
-  static V NumeroConta(const Ctx& c) { return Conta(c).NumeroConta; }
-  static V DigitoConta(const Ctx& c) { return Conta(c).DigitoConta; }
+  static constexpr Fonte CedenteInscricao400 = +[](const Ctx& c) -> V { return Inscricao400(c.titulo.Cedente->TipoInscricao); };
+  static constexpr Fonte CedenteNumero = +[](const Ctx& c) -> V { return c.titulo.Cedente->NumeroCPFCGC; };
+  static constexpr Fonte CedenteNome = +[](const Ctx& c) -> V { return c.titulo.Cedente->Nome; };
+  static constexpr Fonte CodigoCedente = +[](const Ctx& c) -> V { return c.titulo.Cedente->CodigoCedente; };
+  static constexpr Fonte CodigoBanco = +[](const Ctx& c) -> V { return Conta(c).Banco->Codigo(); };
+  static constexpr Fonte Agencia = +[](const Ctx& c) -> V { return Conta(c).CodigoAgencia; };
+  static constexpr Fonte DigitoAgencia = +[](const Ctx& c) -> V { return Conta(c).DigitoAgencia; };
+  static constexpr Fonte NumeroConta = +[](const Ctx& c) -> V { return Conta(c).NumeroConta; };
+  static constexpr Fonte DigitoConta = +[](const Ctx& c) -> V { return Conta(c).DigitoConta; };
 
-  static V SeuNumero(const Ctx& c) { return c.titulo.SeuNumero; }
-  static V NossoNumero(const Ctx& c) { return c.titulo.NossoNumero; }
-  static V Carteira(const Ctx& c) { return c.titulo.Carteira; }
-  static V Aceite(const Ctx& c) { return c.titulo.AceiteDocumento == adSim ? "A" : "N"; }
-  static V DataVencimento(const Ctx& c) { return V::Date(c.titulo.DataVencimento); }
-  static V DataDocumento(const Ctx& c) { return V::Date(c.titulo.DataDocumento); }
-  static V ValorDocumento(const Ctx& c) { return c.titulo.ValorDocumento; }
-  static V ValorMoraJuros(const Ctx& c) { return c.titulo.ValorMoraJuros; }
-  static V ValorDesconto(const Ctx& c) { return c.titulo.ValorDesconto; }
-  static V ValorIOF(const Ctx& c) { return c.titulo.ValorIOF; }
-  static V ValorAbatimento(const Ctx& c) { return c.titulo.ValorAbatimento; }
+  static constexpr Fonte SeuNumero = +[](const Ctx& c) -> V { return c.titulo.SeuNumero; };
+  static constexpr Fonte NossoNumero = +[](const Ctx& c) -> V { return c.titulo.NossoNumero; };
+  static constexpr Fonte Carteira = +[](const Ctx& c) -> V { return c.titulo.Carteira; };
+  static constexpr Fonte Aceite = +[](const Ctx& c) -> V { return c.titulo.AceiteDocumento == adSim ? "A" : "N"; };
+  static constexpr Fonte DataVencimento = +[](const Ctx& c) -> V { return V::Date(c.titulo.DataVencimento); };
+  static constexpr Fonte DataDocumento = +[](const Ctx& c) -> V { return V::Date(c.titulo.DataDocumento); };
+  static constexpr Fonte ValorDocumento = +[](const Ctx& c) -> V { return c.titulo.ValorDocumento; };
+  static constexpr Fonte ValorMoraJuros = +[](const Ctx& c) -> V { return c.titulo.ValorMoraJuros; };
+  static constexpr Fonte ValorDesconto = +[](const Ctx& c) -> V { return c.titulo.ValorDesconto; };
+  static constexpr Fonte ValorIOF = +[](const Ctx& c) -> V { return c.titulo.ValorIOF; };
+  static constexpr Fonte ValorAbatimento = +[](const Ctx& c) -> V { return c.titulo.ValorAbatimento; };
 
-  static V SacadoInscricao400(const Ctx& c) { return Inscricao400(c.titulo.Sacado->TipoInscricao); }
-  static V SacadoNumero(const Ctx& c) { return c.titulo.Sacado->NumeroCPFCGC; }
-  static V SacadoNome(const Ctx& c) { return c.titulo.Sacado->Nome; }
-  static V SacadoEndereco(const Ctx& c) { return EnderecoLinha(*c.titulo.Sacado->Endereco); }
-  static V SacadoBairro(const Ctx& c) { return c.titulo.Sacado->Endereco->Bairro; }
-  static V SacadoCEP(const Ctx& c) { return c.titulo.Sacado->Endereco->CEP.str(); }
-  static V SacadoCidade(const Ctx& c) { return c.titulo.Sacado->Endereco->Cidade; }
-  static V SacadoEstado(const Ctx& c) { return c.titulo.Sacado->Endereco->Estado.str(); }
+  static constexpr Fonte SacadoInscricao400 = +[](const Ctx& c) -> V { return Inscricao400(c.titulo.Sacado->TipoInscricao); };
+  static constexpr Fonte SacadoNumero = +[](const Ctx& c) -> V { return c.titulo.Sacado->NumeroCPFCGC; };
+  static constexpr Fonte SacadoNome = +[](const Ctx& c) -> V { return c.titulo.Sacado->Nome; };
+  static constexpr Fonte SacadoEndereco = +[](const Ctx& c) -> V { return EnderecoLinha(*c.titulo.Sacado->Endereco); };
+  static constexpr Fonte SacadoBairro = +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->Bairro; };
+  static constexpr Fonte SacadoCEP = +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->CEP.str(); };
+  static constexpr Fonte SacadoCidade = +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->Cidade; };
+  static constexpr Fonte SacadoEstado = +[](const Ctx& c) -> V { return c.titulo.Sacado->Endereco->Estado.str(); };
 };
 
 }  // namespace cobranca::cnab
