@@ -96,7 +96,8 @@ constexpr RefuseFn Recusar = RecusarNoTitulo<Ctx>;
 // The layout sends every title as a registration without interest or discount; a title that
 // asks for anything else would reach the bank as something it did not ask for.
 void ExigirRegistroSimples(const TTitulo& t) {
-  if (t.TipoOcorrencia != toRemessaRegistrar) RecusarOcorrencia(t, " - o layout CNAB400 do banco 104 só registra títulos");
+  if (t.TipoOcorrencia != toRemessaRegistrar)
+    RecusarOcorrencia(t, " - o layout CNAB400 do banco 104 só registra títulos");
   if (t.ValorMoraJuros != Currency() || t.ValorDesconto != Currency())
     throw core::Exception("Juros e desconto não são enviados no layout CNAB400 do banco 104 - " + IdentificarTitulo(t));
 }

@@ -107,7 +107,9 @@ struct Fontes {
   static constexpr Fonte NumeroArquivo = +[](const Ctx& c) -> V { return std::to_string(c.cobranca.NumeroArquivo); };
   static constexpr Fonte Sequencia = +[](const Ctx& c) -> V { return std::to_string(c.sequencia); };
 
-  static constexpr Fonte CedenteInscricao400 = +[](const Ctx& c) -> V { return Inscricao400(c.titulo.Cedente->TipoInscricao); };
+  static constexpr Fonte CedenteInscricao400 = +[](const Ctx& c) -> V {
+    return Inscricao400(c.titulo.Cedente->TipoInscricao);
+  };
   static constexpr Fonte CedenteNumero = +[](const Ctx& c) -> V { return c.titulo.Cedente->NumeroCPFCGC; };
   static constexpr Fonte CedenteNome = +[](const Ctx& c) -> V { return c.titulo.Cedente->Nome; };
   static constexpr Fonte CodigoCedente = +[](const Ctx& c) -> V { return c.titulo.Cedente->CodigoCedente; };
@@ -129,7 +131,9 @@ struct Fontes {
   static constexpr Fonte ValorIOF = +[](const Ctx& c) -> V { return c.titulo.ValorIOF; };
   static constexpr Fonte ValorAbatimento = +[](const Ctx& c) -> V { return c.titulo.ValorAbatimento; };
 
-  static constexpr Fonte SacadoInscricao400 = +[](const Ctx& c) -> V { return Inscricao400(c.titulo.Sacado->TipoInscricao); };
+  static constexpr Fonte SacadoInscricao400 = +[](const Ctx& c) -> V {
+    return Inscricao400(c.titulo.Sacado->TipoInscricao);
+  };
   static constexpr Fonte SacadoNumero = +[](const Ctx& c) -> V { return c.titulo.Sacado->NumeroCPFCGC; };
   static constexpr Fonte SacadoNome = +[](const Ctx& c) -> V { return c.titulo.Sacado->Nome; };
   static constexpr Fonte SacadoEndereco = +[](const Ctx& c) -> V { return EnderecoLinha(*c.titulo.Sacado->Endereco); };
