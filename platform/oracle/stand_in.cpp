@@ -99,17 +99,17 @@ class SqliteCursor : public Cursor {
       impl_->Release(stmt_, key_);
       throw;
     }
-    for (int i = 0; i < n; ++i) {
-      if (known[static_cast<size_t>(i)]) continue;
-      auto& c = cols_[static_cast<size_t>(i)];
-      int t = hasRow_ ? sqlite3_column_type(stmt_, i) : SQLITE_NULL;
-      c.type = t == SQLITE_INTEGER || t == SQLITE_FLOAT ? ColumnType::Float
-               : t == SQLITE_BLOB                      ? ColumnType::Blob
-                                                       : ColumnType::String;
+    try {
+      DecideExpressionTypes(known, original);
+    } catch (...) {
+      FreeBuffered();
+      impl_->Release(stmt_, key_);
+      throw;
     }
     first_ = true;
   }
   ~SqliteCursor() override {
+    FreeBuffered();
     if (impl_->alive) impl_->Release(stmt_, key_);
     else sqlite3_finalize(stmt_);
   }
@@ -117,18 +117,65 @@ class SqliteCursor : public Cursor {
   bool Next() override {
     if (first_) {
       first_ = false;
+      if (!buffered_.empty()) {
+        current_ = 0;
+        return true;
+      }
       return hasRow_;
+    }
+    if (current_ >= 0) {
+      if (static_cast<size_t>(++current_) < buffered_.size()) return true;
+      current_ = -1;
+      FreeBuffered();
+      return hasRow_;  // the statement already stands on the row after the buffered ones
     }
     if (!hasRow_) return false;
     Step(std::string());
     return hasRow_;
   }
   core::Variant Value(size_t column) const override {
-    if (!hasRow_ || column >= cols_.size()) return {};
+    if (column >= cols_.size()) return {};
+    if (current_ >= 0) return ReadValue(buffered_[static_cast<size_t>(current_)][column], cols_[column].type);
+    if (!hasRow_) return {};
     return ReadValue(sqlite3_column_value(stmt_, static_cast<int>(column)), cols_[column].type);
   }
 
  private:
+  // An expression column has no declared type; Oracle types it by the expression, we by its first
+  // non-null value. Rows read ahead to find it are kept and handed out first.
+  void DecideExpressionTypes(std::vector<bool>& known, const std::string& original) {
+    constexpr size_t kReadAhead = 10000;  // past this an all-null column stays text
+    auto undecided = [&] {
+      bool any = false;
+      for (size_t i = 0; i < cols_.size(); ++i) {
+        if (known[i]) continue;
+        int t = hasRow_ ? sqlite3_column_type(stmt_, static_cast<int>(i)) : SQLITE_NULL;
+        if (t == SQLITE_NULL) {
+          any = true;
+          continue;
+        }
+        cols_[i].type = t == SQLITE_INTEGER || t == SQLITE_FLOAT ? ColumnType::Float
+                        : t == SQLITE_BLOB                      ? ColumnType::Blob
+                                                                : ColumnType::String;
+        known[i] = true;
+      }
+      return any;
+    };
+    while (undecided() && hasRow_ && buffered_.size() < kReadAhead) {
+      std::vector<sqlite3_value*> row(cols_.size());
+      for (size_t i = 0; i < cols_.size(); ++i)
+        row[i] = sqlite3_value_dup(sqlite3_column_value(stmt_, static_cast<int>(i)));
+      buffered_.push_back(std::move(row));
+      Step(original);
+    }
+    for (size_t i = 0; i < cols_.size(); ++i)
+      if (!known[i]) cols_[i].type = ColumnType::String;
+  }
+  void FreeBuffered() {
+    for (auto& row : buffered_)
+      for (auto* v : row) sqlite3_value_free(v);
+    buffered_.clear();
+  }
   void Step(const std::string& original) {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
@@ -146,6 +193,8 @@ class SqliteCursor : public Cursor {
   sqlite3_stmt* stmt_;
   std::string key_;
   std::vector<ColumnInfo> cols_;
+  std::vector<std::vector<sqlite3_value*>> buffered_;
+  long current_ = -1;  // index into buffered_ while handing those rows out
   bool hasRow_ = false, first_ = true;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/textforms.h"
 #include "stand_in_fixture.h"
 
 namespace oratest {
@@ -190,6 +191,34 @@ TEST_F(Translation, ColumnTypesFollowTheDeclarations) {
   EXPECT_EQ(cols[2].type, oracle::ColumnType::DateTime);
   EXPECT_EQ(cols[3].type, oracle::ColumnType::Float);
   EXPECT_EQ(cols[4].type, oracle::ColumnType::DateTime);
+}
+
+// An expression column whose first rows are null is still a number column, and the rows read
+// ahead to find that out come back in order, once each.
+TEST_F(Translation, ExpressionColumnsAreTypedByTheirFirstValueNotTheirFirstRow) {
+  oracle::Binds none;
+  auto c = s->Execute(
+      "SELECT N, X, T FROM (SELECT 1 N, NULL X, NULL T FROM DUAL UNION ALL SELECT 2, NULL, 'a' FROM DUAL "
+      "UNION ALL SELECT 3, 0.5, NULL FROM DUAL UNION ALL SELECT 4, 7, 'b' FROM DUAL) ORDER BY N",
+      none);
+  const auto& cols = c->Columns();
+  ASSERT_EQ(cols.size(), 3u);
+  EXPECT_EQ(cols[1].type, oracle::ColumnType::Float);
+  EXPECT_EQ(cols[2].type, oracle::ColumnType::String);
+  std::vector<std::string> rows;
+  while (c->Next()) {
+    core::Variant x = c->Value(1);
+    rows.push_back(Text(c->Value(0)) + ":" + (x.IsNull() ? "null" : core::FloatToStr(x.AsFloat())) + ":" +
+                   Text(c->Value(2)));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"1:null:<null>", "2:null:a", "3:0,5:<null>", "4:7:b"}));
+  EXPECT_FALSE(c->Next());
+
+  auto allNull = s->Execute("SELECT NULL X FROM DUAL UNION ALL SELECT NULL FROM DUAL", none);
+  EXPECT_EQ(allNull->Columns()[0].type, oracle::ColumnType::String);
+  int count = 0;
+  while (allNull->Next()) ++count;
+  EXPECT_EQ(count, 2);
 }
 
 TEST_F(Translation, BindsOfOneNameAndOfEveryType) {
