@@ -492,7 +492,7 @@ TEST_F(StockScreenTest, CellColoursShowNegativesAndHideZeros) {
 
 // The demo company in both bases: every figure reaches the grids as a number (sums, formats and
 // colours work on all of them) and nothing goes wrong while the grids are drawn.
-TEST_F(StockScreenTest, DISABLED_DemoCompanyShowsInBothBases) {
+TEST_F(StockScreenTest, DemoCompanyShowsInBothBases) {
   erpdb::StockDemoSize z;
   z.seed = 20261216;
   z.products = 240;
