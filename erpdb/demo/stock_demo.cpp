@@ -119,9 +119,11 @@ class Builder {
              "VALUES (:1, :2, :3, 'FRIG')",
              {c, "Frigorífico Modelo Filial " + std::to_string(c) + " Ltda", "Frigorífico Filial " + std::to_string(c)});
       }
+      // The current company keeps its last quota in force, so the demo still shows quotas on the
+      // days after it was made; a third company works on daily quotas.
       Exec("INSERT INTO VELKA_VEN.PARAMETROS (CODIGO_EMPRESA, CORTE_AUTOMATICO_PEDIDO, COTA_ESTOQUE_SEGMENTAR, "
            "TIPO_VALIDACAO_COTA, FIFO_DESCONTAR_QTD_RESERVADA, ALMOXARIFADO_PADRAO) VALUES (:1, :2, :3, :4, :5, :6)",
-           {c, first ? 1 : 0, first ? "P" : (c % 2 == 0 ? "R" : "S"), first ? "D" : "U", first ? 1 : 0,
+           {c, first ? 1 : 0, first ? "P" : (c % 2 == 0 ? "R" : "S"), c % 3 == 0 ? "D" : "U", first ? 1 : 0,
             first ? Variant(1) : Variant::Null()});
       Exec("INSERT INTO VELKA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES (:1, :2)", {z_.user, c});
     }
