@@ -95,11 +95,6 @@ class SqliteCursor : public Cursor {
     }
     try {
       Step(original);
-    } catch (...) {
-      impl_->Release(stmt_, key_);
-      throw;
-    }
-    try {
       DecideExpressionTypes(known, original);
     } catch (...) {
       FreeBuffered();
@@ -145,7 +140,7 @@ class SqliteCursor : public Cursor {
   // non-null value. Rows read ahead to find it are kept and handed out first.
   void DecideExpressionTypes(std::vector<bool>& known, const std::string& original) {
     constexpr size_t kReadAhead = 10000;  // past this an all-null column stays text
-    auto undecided = [&] {
+    auto stillUndecided = [&] {  // decides what the current row can tell
       bool any = false;
       for (size_t i = 0; i < cols_.size(); ++i) {
         if (known[i]) continue;
@@ -161,7 +156,7 @@ class SqliteCursor : public Cursor {
       }
       return any;
     };
-    while (undecided() && hasRow_ && buffered_.size() < kReadAhead) {
+    while (stillUndecided() && hasRow_ && buffered_.size() < kReadAhead) {
       std::vector<sqlite3_value*> row(cols_.size());
       for (size_t i = 0; i < cols_.size(); ++i)
         row[i] = sqlite3_value_dup(sqlite3_column_value(stmt_, static_cast<int>(i)));
