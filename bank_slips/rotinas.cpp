@@ -5,29 +5,16 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
 
 namespace cobranca {
 namespace {
 
-// One UTF-8 code point at s[i]; a malformed byte reads as itself (it then folds to a blank).
+// One UTF-8 code point at s[i]; a malformed byte reads as U+FFFD (it then folds to a blank).
 char32_t nextCodePoint(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc >> 6) != 2) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += len;
-  return cp;
+  const size_t start = i;
+  const char32_t cp = core::DecodeUtf8(s, i);
+  return i - start == 1 && cp >= 0x80 ? 0xFFFD : cp;
 }
 
 char32_t upper(char32_t c) {

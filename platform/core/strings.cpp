@@ -3,12 +3,8 @@
 #include <cstdint>
 
 namespace core {
-namespace {
 
-bool isSpace(unsigned char c) { return c <= ' '; }
-
-// Decodes one UTF-8 code point at s[i]; a malformed byte reads as itself.
-char32_t decode(std::string_view s, size_t& i) {
+char32_t DecodeUtf8(std::string_view s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
   if (len == 0 || i + len > s.size()) {
@@ -28,7 +24,7 @@ char32_t decode(std::string_view s, size_t& i) {
   return cp;
 }
 
-void encode(char32_t cp, std::string& out) {
+void AppendUtf8(char32_t cp, std::string& out) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -45,6 +41,10 @@ void encode(char32_t cp, std::string& out) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+namespace {
+
+bool isSpace(unsigned char c) { return c <= ' '; }
 
 char32_t upperCp(char32_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
@@ -66,12 +66,12 @@ std::string mapCodePoints(std::string_view s, F f) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     size_t start = i;
-    char32_t cp = decode(s, i);
+    char32_t cp = DecodeUtf8(s, i);
     if (i - start == 1 && static_cast<unsigned char>(s[start]) >= 0x80) {
       out += s[start];  // keep a stray byte as it was
       continue;
     }
-    encode(f(cp), out);
+    AppendUtf8(f(cp), out);
   }
   return out;
 }
@@ -198,7 +198,7 @@ std::string Utf8ToLatin1(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    char32_t cp = decode(s, i);
+    char32_t cp = DecodeUtf8(s, i);
     out += cp < 0x100 ? static_cast<char>(cp) : '?';
   }
   return out;
@@ -207,14 +207,14 @@ std::string Utf8ToLatin1(std::string_view s) {
 std::string Latin1ToUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (unsigned char c : s) encode(c, out);
+  for (unsigned char c : s) AppendUtf8(c, out);
   return out;
 }
 
 size_t Utf8Length(std::string_view s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size();) {
-    decode(s, i);
+    DecodeUtf8(s, i);
     ++n;
   }
   return n;

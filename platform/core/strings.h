@@ -34,4 +34,8 @@ std::string Utf8ToLatin1(std::string_view s);
 std::string Latin1ToUtf8(std::string_view s);
 size_t Utf8Length(std::string_view s);
 
+// One UTF-8 code point at s[i], moving i past it; a malformed byte reads as itself (one byte).
+char32_t DecodeUtf8(std::string_view s, size_t& i);
+void AppendUtf8(char32_t cp, std::string& out);
+
 }  // namespace core

@@ -1,5 +1,7 @@
 #include "platform/ui/utf.h"
 
+#include "platform/core/strings.h"
+
 namespace ui::utf {
 
 std::u32string Decode(std::string_view s) {
@@ -21,26 +23,13 @@ std::u32string Decode(std::string_view s) {
 
 std::string Encode(char32_t c) {
   std::string out;
-  if (c < 0x80) out.push_back(static_cast<char>(c));
-  else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  core::AppendUtf8(c, out);
   return out;
 }
 
 std::string Encode(std::u32string_view s) {
   std::string out;
-  for (char32_t c : s) out += Encode(c);
+  for (char32_t c : s) core::AppendUtf8(c, out);
   return out;
 }
 

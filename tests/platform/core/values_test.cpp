@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/exceptions.h"
 #include "platform/core/ini.h"
 #include "platform/core/strings.h"
@@ -36,6 +39,28 @@ TEST(Strings, AccentedCaseAndHelpers) {
   EXPECT_EQ(Latin1ToUtf8(Utf8ToLatin1("São Paulo")), "São Paulo");
   EXPECT_EQ(Utf8ToLatin1("São").size(), 3u);
   EXPECT_EQ(Utf8Length("ação"), 4u);
+}
+
+// Code points of every length round-trip; a malformed byte is read as itself, one byte at a time,
+// so nothing after it is swallowed.
+TEST(Strings, Utf8CodePoints) {
+  struct Case {
+    std::string text;
+    std::vector<char32_t> points;
+  } cases[] = {
+      {"a\u00e7\u20ac\U0001F600", {U'a', 0xE7, 0x20AC, 0x1F600}},
+      {"\xC3(", {0xC3, U'('}},     // lead byte without its continuation
+      {"x\xE2\x82", {U'x', 0xE2, 0x82}},  // cut short at the end
+      {"\x80", {0x80}},            // a lone continuation byte
+  };
+  for (const Case& c : cases) {
+    std::vector<char32_t> got;
+    for (size_t i = 0; i < c.text.size();) got.push_back(DecodeUtf8(c.text, i));
+    EXPECT_EQ(got, c.points) << c.text;
+  }
+  std::string out;
+  for (char32_t cp : cases[0].points) AppendUtf8(cp, out);
+  EXPECT_EQ(out, cases[0].text);
 }
 
 TEST(Ini, RoundTripKeepsOrderAndIgnoresCase) {
