@@ -1,5 +1,7 @@
 #include "platform/report/excel_common.h"
 
+#include "platform/core/strings.h"
+
 namespace report {
 
 double ExcelSerial(double dateTime) {
@@ -11,23 +13,7 @@ std::u16string Utf16(const std::string& s) {
   std::u16string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    char32_t cp = c;
-    size_t len = 1;
-    if (c >= 0xC0 && c < 0xE0) len = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c < 0xF0) len = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c < 0xF8) len = 4, cp = c & 0x07;
-    bool ok = len == 1 ? c < 0x80 : i + len <= s.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
+    char32_t cp = core::DecodeUtf8(s, i);  // a malformed byte stays as its own unit
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -35,7 +21,6 @@ std::u16string Utf16(const std::string& s) {
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i += len;
   }
   return out;
 }
