@@ -147,9 +147,7 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(ui::TObject*) {
 
 // Built at the library's start-up, freed at its exit; DBSync makes Translate the error handler.
 SPINE_UNIT_INITIALIZATION(framework_error_form) {
-  spine::RegisterSharedForm(
-      spine::SharedForm::Erro, [](ui::TComponent* owner) { F_Erro = ui::CreateForm<TF_Erro>(owner); },
-      [] { ui::FreeAndNil(F_Erro); });
+  spine::RegisterSharedForm(spine::SharedForm::Erro, F_Erro);
   spine::RegisterErrorTranslator([](ui::TObject* sender, const std::exception& e) {
     if (F_Erro) F_Erro->Translate(sender, e);
   });

@@ -594,22 +594,10 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(ui::TColumn* Column) {
 // One instance of each lives from the library's start-up to its exit.
 SPINE_UNIT_INITIALIZATION(framework_lookups) {
   using spine::SharedForm;
-  spine::RegisterSharedForm(
-      SharedForm::PesquisaGlobal,
-      [](ui::TComponent* owner) { F_PesquisaGlobal = ui::CreateForm<TF_PesquisaGlobal>(owner); },
-      [] { ui::FreeAndNil(F_PesquisaGlobal); });
-  spine::RegisterSharedForm(
-      SharedForm::PesquisaGlobal2,
-      [](ui::TComponent* owner) { F_PesquisaGlobal2 = ui::CreateForm<TF_PesquisaGlobal2>(owner); },
-      [] { ui::FreeAndNil(F_PesquisaGlobal2); });
-  spine::RegisterSharedForm(
-      SharedForm::PesquisaGlobal5,
-      [](ui::TComponent* owner) { F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(owner); },
-      [] { ui::FreeAndNil(F_PesquisaGlobal5); });
-  spine::RegisterSharedForm(
-      SharedForm::PesquisaGlobal5Report,
-      [](ui::TComponent* owner) { F_PesquisaGlobal5Report = ui::CreateForm<TF_PesquisaGlobal5Report>(owner); },
-      [] { ui::FreeAndNil(F_PesquisaGlobal5Report); });
+  spine::RegisterSharedForm(SharedForm::PesquisaGlobal, F_PesquisaGlobal);
+  spine::RegisterSharedForm(SharedForm::PesquisaGlobal2, F_PesquisaGlobal2);
+  spine::RegisterSharedForm(SharedForm::PesquisaGlobal5, F_PesquisaGlobal5);
+  spine::RegisterSharedForm(SharedForm::PesquisaGlobal5Report, F_PesquisaGlobal5Report);
 }
 
 }  // namespace framework

@@ -6,9 +6,7 @@
 // The shared forms live in other units, which register how to build and free them with a unit
 // initialization (spine/unit_init.h):
 //   SPINE_UNIT_INITIALIZATION(lookups) {
-//     spine::RegisterSharedForm(spine::SharedForm::PesquisaGlobal5,
-//         [](ui::TComponent* owner) { F_PesquisaGlobal5 = ui::CreateForm<TF_PesquisaGlobal5>(owner); },
-//         [] { ui::FreeAndNil(F_PesquisaGlobal5); });
+//     spine::RegisterSharedForm(spine::SharedForm::PesquisaGlobal5, F_PesquisaGlobal5);
 //   }
 #include <cstdint>
 #include <functional>
@@ -27,6 +25,13 @@ inline constexpr int kSharedFormCount = 5;
 // `destroy` sets the variable to nullptr, then frees the form.
 void RegisterSharedForm(SharedForm form, std::function<void(ui::TComponent* owner)> create,
                         std::function<void()> destroy);
+// The usual case: the form of class TForm kept in the global variable `form`.
+template <class TForm>
+void RegisterSharedForm(SharedForm which, TForm*& form) {
+  RegisterSharedForm(
+      which, [&form](ui::TComponent* owner) { form = ui::CreateForm<TForm>(owner); },
+      [&form] { ui::FreeAndNil(form); });
+}
 // The error form's translator, installed by DBSync as the application's exception handler.
 void RegisterErrorTranslator(ui::TExceptionEvent translate);
 // Builds the stock query form owned by `owner`. Without one, the stock query entry opens nothing.
