@@ -96,6 +96,14 @@ class Runner {
   const Program& g_;
   Binds& binds_;
   std::vector<Scope> scopes_;
+  // A block's or loop's scope for as long as it runs, however it is left.
+  struct ScopeFrame {
+    std::vector<Scope>& scopes;
+    explicit ScopeFrame(std::vector<Scope>& s) : scopes(s) { scopes.emplace_back(); }
+    ~ScopeFrame() { scopes.pop_back(); }
+    ScopeFrame(const ScopeFrame&) = delete;
+    ScopeFrame& operator=(const ScopeFrame&) = delete;
+  };
   int64_t rowcount_ = 0;
   bool savepoint_ = false;
   std::vector<std::exception_ptr> handling_;  // the exceptions whose handlers are running
@@ -361,23 +369,18 @@ class Runner {
 
   // Flow::Return when a RETURN ended it, so that the enclosing blocks end too.
   Flow RunBlock(const Block& b) {
-    scopes_.emplace_back();
+    ScopeFrame frame(scopes_);
     Flow flow = Flow::Normal;
     // A failing declaration goes to the enclosing block's handlers, not to this block's.
-    try {
-      for (const auto& d : b.decls) {
-        if (d.type == 'C') {
-          scopes_.back().cursors[d.name] = d.init;
-          continue;
-        }
-        Var v;
-        v.type = d.type;
-        if (!d.init.Empty()) v.value = Coerce(Evaluate(d.init), d.type, g_.sig[d.init.from]);
-        scopes_.back().vars[d.name] = v;
+    for (const auto& d : b.decls) {
+      if (d.type == 'C') {
+        scopes_.back().cursors[d.name] = d.init;
+        continue;
       }
-    } catch (...) {
-      scopes_.pop_back();
-      throw;
+      Var v;
+      v.type = d.type;
+      if (!d.init.Empty()) v.value = Coerce(Evaluate(d.init), d.type, g_.sig[d.init.from]);
+      scopes_.back().vars[d.name] = v;
     }
     try {
       flow = RunStmts(b.body);
@@ -388,21 +391,16 @@ class Runner {
           h = &x;
           break;
         }
-      if (!h || dynamic_cast<const core::EAbort*>(&e)) {
-        scopes_.pop_back();
-        throw;
-      }
+      if (!h || dynamic_cast<const core::EAbort*>(&e)) throw;
       handling_.push_back(std::current_exception());
       try {
         flow = RunStmts(h->body);
       } catch (...) {
         handling_.pop_back();
-        scopes_.pop_back();
         throw;
       }
       handling_.pop_back();
     }
-    scopes_.pop_back();
     return flow == Flow::Return ? Flow::Return : Flow::Normal;
   }
 
@@ -453,20 +451,15 @@ class Runner {
             rows.push_back(std::move(row));
           }
         }
-        scopes_.emplace_back();
-        Flow result = Flow::Normal;
+        ScopeFrame frame(scopes_);
         for (auto& row : rows) {
           rec.values = std::move(row);
           scopes_.back().records[s.var] = rec;
           Flow f = RunStmts(s.bodies[0]);
           if (f == Flow::Exit) break;
-          if (f == Flow::Return) {
-            result = f;
-            break;
-          }
+          if (f == Flow::Return) return f;
         }
-        scopes_.pop_back();
-        return result;
+        return Flow::Normal;
       }
       case Stmt::K::ForRange: {
         auto bounds = Evaluate(std::vector<Range>{s.lo, s.hi});
@@ -474,20 +467,15 @@ class Runner {
           Fail(6502, "PL/SQL: numeric or value error", s.at);
         int64_t lo = static_cast<int64_t>(std::llround(bounds[0].AsFloat()));
         int64_t hi = static_cast<int64_t>(std::llround(bounds[1].AsFloat()));
-        scopes_.emplace_back();
-        Flow result = Flow::Normal;
+        ScopeFrame frame(scopes_);
         for (int64_t i = 0; i <= hi - lo; ++i) {
           int64_t value = s.reverse ? hi - i : lo + i;
           scopes_.back().vars[s.var] = Var{core::Variant(static_cast<double>(value)), 'N'};
           Flow f = RunStmts(s.bodies[0]);
           if (f == Flow::Exit) break;
-          if (f == Flow::Return) {
-            result = f;
-            break;
-          }
+          if (f == Flow::Return) return f;
         }
-        scopes_.pop_back();
-        return result;
+        return Flow::Normal;
       }
       case Stmt::K::While:
       case Stmt::K::Loop:

@@ -175,6 +175,24 @@ TEST_F(Blocks, LoopsAndConditions) {
   EXPECT_EQ(b[0].value.AsString(), "10/6/dez");
 }
 
+// An error raised inside a loop body is handled with the loop's own variables gone, and the
+// variables of the handling block are gone after it: the outer x is 1 again.
+TEST_F(Blocks, AnErrorLeavingALoopTakesTheLoopsScopeWithIt) {
+  const char* block =
+      "DECLARE x NUMBER := 1; BEGIN\n"
+      "  DECLARE x NUMBER := 2; BEGIN\n"
+      "    FOR r IN (SELECT 1 N FROM DUAL) LOOP RAISE_APPLICATION_ERROR(-20001, 'cursor'); END LOOP;\n"
+      "  EXCEPTION WHEN OTHERS THEN NULL; END;\n"
+      "  DECLARE x NUMBER := 3; BEGIN\n"
+      "    FOR k IN 1..2 LOOP RAISE_APPLICATION_ERROR(-20001, 'range'); END LOOP;\n"
+      "  EXCEPTION WHEN OTHERS THEN NULL; END;\n"
+      "  :R := x;\n"
+      "END;";
+  oracle::Binds b{{"R", {}, oracle::BindDirection::Out}};
+  s->Execute(block, b);
+  EXPECT_EQ(b[0].value.AsFloat(), 1.0);
+}
+
 TEST_F(Blocks, AVariableNamedAsAColumnLeavesTheColumnListsAlone) {
   const char* block =
       "DECLARE nome VARCHAR2(60) := 'Maminha'; preco NUMBER := 31.5; BEGIN\n"
