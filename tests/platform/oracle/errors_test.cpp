@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/core/exceptions.h"
 #include "stand_in_fixture.h"
 
@@ -11,13 +13,30 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class Errors : public StandInTest {};
+struct Fault {
+  std::string sql;
+  const char* message;
+};
+
+class Errors : public StandInTest {
+ protected:
+  // Each statement fails with an Oracle-like message holding the expected text.
+  template <size_t N>
+  void ExpectFaults(const Fault (&faults)[N]) {
+    for (const auto& f : faults) {
+      SCOPED_TRACE(f.sql);
+      try {
+        Exec(f.sql);
+        ADD_FAILURE() << "no error";
+      } catch (const core::EDatabaseError& e) {
+        EXPECT_THAT(e.Message(), HasSubstr(f.message));
+        EXPECT_THAT(e.Message(), StartsWith("ORA-"));
+      }
+    }
+  }
+};
 
 TEST_F(Errors, UnknownObjectsFailWithOracleMessages) {
-  struct Fault {
-    const char* sql;
-    const char* message;
-  };
   const Fault faults[] = {
       {"SELECT NADA FROM VELKA_VEN.PRODUTO", "ORA-00904: \"NADA\": invalid identifier"},
       {"SELECT * FROM VELKA_VEN.NAO_HA", "ORA-00942: table or view does not exist"},
@@ -32,16 +51,7 @@ TEST_F(Errors, UnknownObjectsFailWithOracleMessages) {
       {"SELECT VELKA.SQ_TESTE.CURRVAL FROM DUAL", "ORA-08002"},
       {"SELECT :NAO_LIGADO FROM DUAL", "ORA-01008: not all variables bound"},
   };
-  for (const auto& f : faults) {
-    SCOPED_TRACE(f.sql);
-    try {
-      Exec(f.sql);
-      ADD_FAILURE() << "no error";
-    } catch (const core::EDatabaseError& e) {
-      EXPECT_THAT(e.Message(), HasSubstr(f.message));
-      EXPECT_THAT(e.Message(), StartsWith("ORA-"));
-    }
-  }
+  ExpectFaults(faults);
 }
 
 TEST_F(Errors, AStatementTheTranslatorDoesNotKnowReachesTheEngineUnchanged) {
@@ -58,24 +68,12 @@ TEST_F(Errors, AStatementTheTranslatorDoesNotKnowReachesTheEngineUnchanged) {
 TEST_F(Errors, SetRoleChecksTheRolePassword) {
   EXPECT_NO_THROW(Exec(std::string("SET ROLE VELKA_USER IDENTIFIED BY \"") + kRolePassword + "\""));
   EXPECT_TRUE(s->State().roles.count("VELKA_USER"));
-  struct Fault {
-    std::string sql;
-    const char* message;
-  };
   const Fault faults[] = {
       {"SET ROLE VELKA_USER IDENTIFIED BY errada", "ORA-01979: missing or invalid password for role 'VELKA_USER'"},
       {"SET ROLE VELKA_USER", "ORA-01979"},
       {"SET ROLE NAO_HA IDENTIFIED BY x", "ORA-01924"},
   };
-  for (const auto& f : faults) {
-    SCOPED_TRACE(f.sql);
-    try {
-      Exec(f.sql);
-      ADD_FAILURE() << "no error";
-    } catch (const core::EDatabaseError& e) {
-      EXPECT_THAT(e.Message(), HasSubstr(f.message));
-    }
-  }
+  ExpectFaults(faults);
 }
 
 TEST_F(Errors, ConnectionsCheckUserAndPassword) {
