@@ -266,6 +266,13 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
+// Digits only, and a value an int holds (a time part of many digits is no time, not an error).
+bool digitsValue(std::string_view s, int& out) {
+  if (!allDigits(s)) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
 // ---- dates ----
 
 const char* const kShortMonths[] = {"jan", "fev", "mar", "abr", "mai", "jun",
@@ -596,16 +603,12 @@ bool TryStrToDateTime(const std::string& text, TDateTime& out) {
   std::vector<std::string> tp = Split(Trim(s.substr(space + 1)), DefaultFormatSettings().TimeSeparator);
   if (tp.size() < 2 || tp.size() > 3) return false;
   int h, m, sec = 0, ms = 0;
-  if (!allDigits(tp[0]) || !allDigits(tp[1])) return false;
-  h = std::stoi(tp[0]);
-  m = std::stoi(tp[1]);
+  if (!digitsValue(tp[0], h) || !digitsValue(tp[1], m)) return false;
   if (tp.size() == 3) {
     std::vector<std::string> sp = Split(tp[2], '.');
-    if (sp.size() > 2 || !allDigits(sp[0])) return false;
-    sec = std::stoi(sp[0]);
+    if (sp.size() > 2 || !digitsValue(sp[0], sec)) return false;
     if (sp.size() == 2) {
-      if (!allDigits(sp[1])) return false;
-      ms = std::stoi(sp[1].substr(0, 3));
+      if (!allDigits(sp[1]) || !digitsValue(sp[1].substr(0, 3), ms)) return false;
     }
   }
   TDateTime time;

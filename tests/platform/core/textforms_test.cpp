@@ -81,6 +81,30 @@ TEST(Dates, TextFormsAndParsing) {
   EXPECT_EQ(DecodeDate(IncMonth(EncodeDate(2024, 1, 31), 1)).day, 29);
 }
 
+TEST(Dates, TimePartsOfManyDigitsAnswerInsteadOfThrowing) {
+  const TDateTime day = EncodeDate(2024, 2, 1);
+  struct Case {
+    const char* text;
+    bool ok;
+    TDateTime value;
+  } cases[] = {
+      {"01/02/2024 99999999999:30", false, 0},
+      {"01/02/2024 10:99999999999", false, 0},
+      {"01/02/2024 10:30:99999999999", false, 0},
+      {"01/02/2024 10:30:15.99999999999", true, day + EncodeTime(10, 30, 15, 999)},  // past the milliseconds
+      {"01/02/2024 00000000000000010:30", true, day + EncodeTime(10, 30, 0)},  // leading zeros only
+  };
+  for (const auto& c : cases) {
+    TDateTime v = -1;
+    bool ok = false;
+    EXPECT_NO_THROW(ok = TryStrToDateTime(c.text, v)) << c.text;
+    EXPECT_EQ(ok, c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
 TEST(Dates, TwoDigitYearsFollowTheWindow) {
   SetClock(std::make_shared<FixedClock>(EncodeDate(2026, 6, 1)));
   EXPECT_EQ(YearOf(StrToDate("01/01/75")), 2075);
