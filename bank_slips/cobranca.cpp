@@ -8,19 +8,6 @@
 
 namespace cobranca {
 
-Currency::Currency(double value)
-    : units_(static_cast<int64_t>(std::llround(core::RoundHalfEven(value, 4) * 10000.0))) {}
-
-int64_t Currency::Centavos() const {
-  int64_t q = units_ / 100, r = units_ % 100;
-  if (r < 0) {
-    r += 100;
-    --q;
-  }
-  if (r > 50 || (r == 50 && (q % 2 != 0))) ++q;
-  return q;
-}
-
 template <size_t N>
 void TShortString<N>::assign(std::string_view value) {
   // Cut by characters, never inside a UTF-8 sequence.
