@@ -585,53 +585,71 @@ void TF_ConsultaEstoqueVendas::B_LocalizaClick(ui::TObject* Sender) {
   Q_ConsultaDetalhe.Open();
 
   if (LayoutConsulta) LayoutConsulta->Restore(DBTVConsulta);
+  FocaProduto();
   if (LayoutDetalhe) LayoutDetalhe->Restore(DBTVConsultaDetalhe);
   LayoutConsulta.reset();
   LayoutDetalhe.reset();
   DBTVConsulta->DataController().FullExpand();
 }
 
+// A grouped grid opens on its first group row while the product query stays on its first record
+// in the statement's order, which the grid may show elsewhere: the focus goes to a product row (the
+// first one of the focused group) and the query, and with it the order details, follow it.
+void TF_ConsultaEstoqueVendas::FocaProduto() {
+  ui::TcxCustomGridRow* row = DBTVConsulta->Controller().FocusedRow();
+  if (!row && DBTVConsulta->ViewData().RowCount() > 0) row = DBTVConsulta->ViewData().Rows(0);
+  if (!row) return;
+  while (!row->IsData()) {
+    const auto& filhos = static_cast<ui::TcxGridGroupRow*>(row)->ChildRows();
+    if (filhos.empty()) return;
+    row = filhos.front();
+  }
+  if (!row->Focused()) row->SetFocused(true);
+  if (Q_Consulta.CurrentRow() != row->RecordIndex()) Q_Consulta.SetRecNo(row->RecordIndex() + 1);
+}
+
+// Every line is read before the work table changes: a line that is no number leaves the warehouses
+// of the last search in place, so the two grids still show the same ones.
 void TF_ConsultaEstoqueVendas::PreencheAlmoxarifados(int Chave) {
+  std::vector<double> codigos;
+  for (const std::string& linha : Memo1->Lines()) {
+    const std::string texto = core::Trim(linha);
+    if (!texto.empty()) codigos.push_back(core::StrToFloat(texto));
+  }
+  spine::SharedQuery existe(kSqlAlmoxarifadoExiste);
+  std::vector<double> validos;
+  for (double codigo : codigos) {
+    if (std::find(validos.begin(), validos.end(), codigo) != validos.end()) continue;
+    existe.Close();
+    existe.ParamByName("codigo_almoxarifado").SetValue(codigo);
+    existe.Open();
+    if (!existe.IsEmpty()) validos.push_back(codigo);
+  }
   spine::LimpaClausulaIn(Chave);
   if (core::Trim(Memo1->Text()).empty()) {
     spine::InsereClausulaIn(Chave, 0);
     return;
   }
-  spine::SharedQuery listado("SELECT 1 FROM VELKA.CLAUSULA_IN WHERE CHAVE = :chave AND NUMERO = :numero");
-  spine::SharedQuery existe(kSqlAlmoxarifadoExiste);
-  for (const std::string& linha : Memo1->Lines()) {
-    const std::string texto = core::Trim(linha);
-    if (texto.empty()) continue;
-    const double codigo = core::StrToFloat(texto);
-    listado.Close();
-    listado.ParamByName("chave").SetValue(Chave);
-    listado.ParamByName("numero").SetValue(codigo);
-    listado.Open();
-    if (!listado.IsEmpty()) continue;
-    existe.Close();
-    existe.ParamByName("codigo_almoxarifado").SetValue(codigo);
-    existe.Open();
-    if (existe.IsEmpty()) continue;
-    spine::InsereClausulaIn(Chave, codigo);
-  }
+  for (double codigo : validos) spine::InsereClausulaIn(Chave, codigo);
 }
 
+// The campaign and blocked figures and the cuts get the formats of the other figures of their bands.
 void TF_ConsultaEstoqueVendas::Q_ConsultaAfterOpen(db::TDataSet& DataSet) {
   Formata(DataSet,
           {"estoque_peso", "pedido_peso", "disponivel_peso", "producao_dia_peso", "disponivel_peso_producao",
-           "peso_bloqueado", "cota_peso", "cota_peso_venda", "cota_peso_disponivel"},
+           "peso_bloqueado", "cota_peso", "cota_peso_campanha", "cota_peso_venda", "cota_peso_disponivel"},
           kFormatoPeso);
   Formata(DataSet,
           {"estoque_caixa", "pedido_caixa", "disponivel_caixa", "producao_dia_caixa", "disponivel_caixa_producao",
-           "cota_caixa", "cota_caixa_venda", "cota_caixa_disponivel"},
+           "quantidade_bloqueada", "cota_caixa", "cota_caixa_campanha", "cota_caixa_venda", "cota_caixa_disponivel"},
           kFormatoCaixa);
   Formata(DataSet, {"preco_medio"}, kFormatoValor);
   lbl_ultimaAtualizacaoJob->SetCaption(UltimaAtualizacaoEstoque());
 }
 
 void TF_ConsultaEstoqueVendas::Q_ConsultaDetalheAfterOpen(db::TDataSet& DataSet) {
-  Formata(DataSet, {"quantidade_pedido_caixa", "quantidade_expedido_caixa"}, kFormatoCaixa);
-  Formata(DataSet, {"quantidade_pedido_peso", "quantidade_expedido_peso"}, kFormatoPeso);
+  Formata(DataSet, {"quantidade_pedido_caixa", "quantidade_expedido_caixa", "qtde_corte_nulo"}, kFormatoCaixa);
+  Formata(DataSet, {"quantidade_pedido_peso", "quantidade_expedido_peso", "peso_corte_nulo"}, kFormatoPeso);
   Formata(DataSet, {"valor_unitario", "valor_unitario_tabela", "valor_total"}, kFormatoValor);
 }
 

@@ -128,6 +128,8 @@ class TF_ConsultaEstoqueVendas : public framework::TF_Consult_Form5 {
   // Refreshes the focused product's physical figures when its orders no longer add up to them.
   void AtualizaTotaisProduto();
   void ExibeBandaCampanha();
+  // Puts the focus, the product query and the order details on one product row.
+  void FocaProduto();
 
   // The filters as the screen holds them now.
   FiltroConsulta Filtro() const;

@@ -220,7 +220,7 @@ SELECT q.id_disponibilidade_produto,
                     ip.sequencial_produto,
                     SUM(NVL(ROUND(ip.valor_unitario *
                           CASE WHEN ip.expedido = 1 AND ip.tipo_unidade_medida = 'U' THEN
-                                 CASE WHEN pp.codigo_unidade_medida = 'KG' THEN
+                                 CASE WHEN NVL(pp.codigo_unidade_peso, pp.codigo_unidade_medida) = 'KG' THEN
                                         CASE WHEN NVL(ip.quantidade_peso, 0) = 0 THEN ip.quantidade * pp.peso_liquido ELSE ip.quantidade_peso END
                                       ELSE
                                         CASE WHEN NVL(ip.quantidade_expedido, 0) = 0 THEN ip.quantidade ELSE ip.quantidade_expedido END
@@ -228,7 +228,7 @@ SELECT q.id_disponibilidade_produto,
                                WHEN ip.expedido = 1 THEN
                                  CASE WHEN NVL(ip.quantidade_peso, 0) = 0 THEN ip.quantidade ELSE ip.quantidade_peso END
                                WHEN ip.tipo_unidade_medida = 'U' THEN
-                                 CASE WHEN pp.codigo_unidade_medida = 'KG' THEN ip.quantidade * NVL(ip.peso_medio_estoque, pp.peso_liquido)
+                                 CASE WHEN NVL(pp.codigo_unidade_peso, pp.codigo_unidade_medida) = 'KG' THEN ip.quantidade * NVL(ip.peso_medio_estoque, pp.peso_liquido)
                                       ELSE ip.quantidade
                                  END
                                ELSE ip.quantidade

@@ -381,7 +381,8 @@ class Builder {
           quantidade -= corte;
         }
         double original = quantidade + corte;
-        double preco = porPeso ? Round2(rng_.Real(8, 60)) : Round2(rng_.Real(50, 600));
+        // Every demo product is weighed in kg, so it is priced per kg, however it is sold.
+        double preco = Round2(rng_.Real(8, 60));
         const bool solto = rng_.Chance(15);
         Variant campanha = rng_.Chance(5) && campanhaVigente_.count(empresa) ? Variant(campanhaVigente_[empresa])
                                                                              : Variant::Null();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,36 @@ TEST(StockDemoTest, HoldsWhatEveryPartOfTheScreenShows) {
             "WHERE CODIGO_EMPRESA <> 1");
   EXPECT_GT(d.Rows(stock_query::kSqlConsultaDetalhe, stock_query::ParametrosConsultaDetalhe(f, codigo, 0)), 0);
   EXPECT_EQ(d.Rows(stock_query::kSqlUltimaAtualizacaoEstoque, {}), 1);
+}
+
+// The demo prices every item per kg, as its products are weighed in kg: a product's average price
+// of the day lies among the prices of its items of the day.
+TEST(StockDemoTest, AveragePricesAreAmongTheDaysPricesPerKg) {
+  Demo d(7);
+  stock_query::FiltroConsulta f;
+  f.data_entrega = core::EncodeDate(2026, 3, 10) + 30;
+  f.base_cota = true;
+  f.cota_estoque_segmentar = "P";
+  d.Almoxarifados(1);
+  oracle::Binds binds;
+  for (const auto& p : stock_query::ParametrosConsulta(f)) binds.push_back({p.nome, p.valor});
+  auto cur = d.s->Execute(stock_query::kSqlConsulta, binds);
+  int precos = 0;
+  while (cur->Next()) {
+    std::map<std::string, Variant> r;
+    for (size_t i = 0; i < cur->Columns().size(); ++i) r[cur->Columns()[i].name] = cur->Value(i);
+    if (r["PRECO_MEDIO"].AsFloat() == 0) continue;
+    ++precos;
+    auto faixa = d.s->Query(
+        "SELECT MIN(I.VALOR_UNITARIO), MAX(I.VALOR_UNITARIO) FROM VELKA_VEN.ITEM_PEDIDO I JOIN VELKA_VEN.PEDIDO P "
+        "ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO WHERE I.SEQUENCIAL_PRODUTO = :1 AND P.CODIGO_EMPRESA = :2 "
+        "AND P.SITUACAO <> 'C' AND TRUNC(P.DATA_EMISSAO) = TRUNC(SYSDATE)",
+        {r["SEQUENCIAL_PRODUTO"], r["CODIGO_EMPRESA"]});
+    ASSERT_TRUE(faixa->Next());
+    EXPECT_GE(r["PRECO_MEDIO"].AsFloat(), faixa->Value(0).AsFloat() - 0.01) << r["CODIGO_PRODUTO"].AsString();
+    EXPECT_LE(r["PRECO_MEDIO"].AsFloat(), faixa->Value(1).AsFloat() + 0.01) << r["CODIGO_PRODUTO"].AsString();
+  }
+  EXPECT_GT(precos, 3);
 }
 
 }  // namespace

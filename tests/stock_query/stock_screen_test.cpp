@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -397,6 +398,21 @@ TEST_F(StockScreenTest, WarehouseLinesGoToTheWorkTable) {
   }
   f.Memo1->SetLines({"10", "dez"});
   EXPECT_THROW(f.PreencheAlmoxarifados(1), core::EConvertError);
+
+  // A line that is no number stops the search before the work table changes: the detail grid
+  // goes on showing the warehouses the product grid shows.
+  f.Memo1->SetLines({"10"});
+  f.B_Localiza->Click();
+  Foca(1001, 1);
+  const std::vector<std::string> antes = Chaves();
+  ASSERT_FALSE(antes.empty());
+  f.Memo1->SetLines({"dez", "10"});
+  ui.Click(*f.B_Localiza);
+  EXPECT_EQ(ui.Exceptions().size(), 1u);
+  EXPECT_EQ(ClausulaIn(1), std::vector<double>{10});
+  Foca(1002, 1);
+  Foca(1001, 1);
+  EXPECT_EQ(Chaves(), antes);
 }
 
 TEST_F(StockScreenTest, WarehouseLookupAddsTheChosenCodes) {
@@ -452,6 +468,55 @@ TEST_F(StockScreenTest, ASearchKeepsTheFocusedRowOfTheSameCompany) {
   EXPECT_FALSE(f.B_DetalhePedido->Enabled());
 }
 
+// The grid shows the lines by name ("Congelados" before "Resfriados") while the statement orders
+// them by code: after every search the focused row, the product query's record and the order
+// details are those of one product.
+TEST_F(StockScreenTest, FocusQueryAndDetailsAgreeAfterEverySearch) {
+  auto& f = Abre();
+  auto focado = [&]() -> std::pair<int64_t, int64_t> {
+    ui::TcxCustomGridRow* row = f.DBTVConsulta->Controller().FocusedRow();
+    if (!row || !row->IsData()) return {0, 0};
+    EXPECT_EQ(f.Q_Consulta.CurrentRow(), row->RecordIndex());
+    return {f.Q_Consulta.FieldByName("CODIGO_PRODUTO").AsInteger(), f.Q_Consulta.FieldByName("CODIGO_EMPRESA").AsInteger()};
+  };
+  auto grupo = [&](const std::string& texto) {
+    for (int i = 0; i < f.DBTVConsulta->ViewData().RowCount(); ++i) {
+      ui::TcxCustomGridRow* r = f.DBTVConsulta->ViewData().Rows(i);
+      if (!r->IsData() && static_cast<ui::TcxGridGroupRow*>(r)->DisplayText().rfind(texto, 0) == 0) return r;
+    }
+    ADD_FAILURE() << texto;
+    return f.DBTVConsulta->ViewData().Rows(0);
+  };
+  using Produto = std::pair<int64_t, int64_t>;
+  EXPECT_EQ(focado(), (Produto{1006, 1}));  // the first product the grid shows
+  EXPECT_EQ(Chaves(), std::vector<std::string>{"3|31|6"});
+
+  struct Caso {
+    const char* nome;
+    std::function<void()> antes;
+    Produto produto;
+    std::vector<std::string> chaves;
+  };
+  const std::vector<Caso> casos = {
+      {"a line's row focused: its first product", [&] { grupo("Linha: Resfriados")->SetFocused(true); }, {1001, 1},
+       {"3|32|1", "5|51|", "1|11|1"}},
+      {"a product focused: the same product", [&] { Foca(1002, 2); }, {1002, 2}, {"1|12|2", "1|14|"}},
+      {"the focused product gone: the first product shown",
+       [&] {
+         Foca(1007, 1);
+         session->Exec("DELETE FROM VELKA_MAT.SALDO_ESTOQUE WHERE SEQUENCIAL_PRODUTO = 7");
+       },
+       {1006, 1}, {"3|31|6"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.antes();
+    f.B_Localiza->Click();
+    EXPECT_EQ(focado(), c.produto);
+    EXPECT_EQ(Ordenadas(Chaves()), Ordenadas(c.chaves));
+  }
+}
+
 TEST_F(StockScreenTest, ReleasedKeyRefreshesThatProductsOwnFiguresInTheCacheOnly) {
   auto& f = Abre();
   Foca(1001, 1);
@@ -471,6 +536,29 @@ TEST_F(StockScreenTest, ReleasedKeyRefreshesThatProductsOwnFiguresInTheCacheOnly
   ui.Key(ui::VK_RIGHT);
   EXPECT_TRUE(ui.Exceptions().empty());
   EXPECT_FALSE(f.Q_AtualizaGrid.Active());
+}
+
+TEST_F(StockScreenTest, EveryQuantityAndVolumeColumnShowsItsBandsFormat) {
+  auto& f = Abre();
+  for (ui::TcxGridDBBandedTableView* v : {f.DBTVConsulta, f.DBTVConsultaDetalhe}) {
+    for (int i = 0; i < v->ColumnCount(); ++i) {
+      ui::TcxGridColumn* c = v->Columns(i);
+      const char* esperado = c->Caption() == "Quantidade" ? ",0.000" : c->Caption() == "Volumes" ? ",0" : nullptr;
+      if (!esperado) continue;
+      ASSERT_NE(c->Field(), nullptr) << c->Name();
+      EXPECT_EQ(c->Field()->DisplayFormat(), esperado) << c->FieldName();
+    }
+  }
+  // The cuts of 1002's items (5 and 3 kg) as the band's other weights show.
+  Foca(1002, 1);
+  const auto colunas = f.DBTVConsultaDetalhe->VisibleColumns();
+  const auto corte = std::find_if(colunas.begin(), colunas.end(),
+                                  [](ui::TcxGridColumn* c) { return c->FieldName() == "PESO_CORTE_NULO"; });
+  ASSERT_NE(corte, colunas.end());
+  std::vector<std::string> cortes;
+  for (const ui::TGridDisplayRow& r : f.DBTVConsultaDetalhe->DisplayRows())
+    if (r.kind == ui::TGridDisplayRow::Data) cortes.push_back(r.cells[corte - colunas.begin()]);
+  EXPECT_EQ(Ordenadas(cortes), (std::vector<std::string>{"3,000", "5,000"}));
 }
 
 TEST_F(StockScreenTest, CellColoursShowNegativesAndHideZeros) {

@@ -153,17 +153,17 @@ const Figuras kCota1001 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 // Quota 21 of campaign 7: no reservations are added once a campaign is chosen.
 const Figuras kCota1001Campanha = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                    800, 40, 0, 0, 100, 5, 700, 35, kPreco1001};
-// Quota 31 of company 2 (last quota in force, split by region: 8 and 12 sold): weight from the
-// average box weight of company 2's stock (210 / 20) times 60 boxes; today's order 502 weighs
-// 100 kg at 30.
+// Quota 31 of company 2 (last quota in force, split by region: 8 and 12 sold): its weight is the
+// average weight of one volume of company 2's stock (210 kg / 20), less the 100 kg of today's
+// order 502 (at 30).
 const Figuras kCota1002Regiao = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 630, 60, 0, 0, 100, 20, 530, 40, 30};
+                                 10.5, 60, 0, 0, 100, 20, -89.5, 40, 30};
 const Figuras kCota1002Regiao1 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  630, 60, 0, 0, 100, 8, 530, 52, 30};
-// Quota 32 of company 2: 1001 has no stock there (net weight 20 kg a box) and no region rows, and
-// was not ordered there today, so its weight balance is 0 while its boxes are all free.
+                                  10.5, 60, 0, 0, 100, 8, -89.5, 52, 30};
+// Quota 32 of company 2: 1001 has no stock there (its volume weighs its net 20 kg) and no region
+// rows, and was not ordered there today, so its weight balance is 0 while its boxes are all free.
 const Figuras kCota1001Empresa2 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                   800, 40, 0, 0, 0, 0, 0, 40, 0};
+                                   20, 40, 0, 0, 0, 0, 0, 40, 0};
 
 TEST_F(StockStatementsTest, ProductFiguresMatchHandComputedValues) {
   const std::vector<CasoConsulta> casos = {
@@ -205,6 +205,22 @@ TEST_F(StockStatementsTest, ProductFiguresMatchHandComputedValues) {
       ExpectFiguras(it->second, figuras, std::to_string(key.first) + "/" + std::to_string(key.second));
     }
   }
+}
+
+// A product sold in boxes but weighed in kg is priced per kg: its average price is the price per
+// kg, whether its items were sold by boxes (shipped or not) or by weight.
+TEST_F(StockStatementsTest, AveragePriceOfABoxProductWeighedInKg) {
+  s_->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.DISPONIBILIDADE_PRODUTO (ID_DISPONIBILIDADE_PRODUTO, ID_DISPONIBILIDADE_VENDA, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO) VALUES (14, 1, 7, 10, 204);
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) VALUES (53, 5, 7, 'U', 2, 2, 20.4, 32, 0, 'B', 0);
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, VALOR_UNITARIO, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) VALUES (54, 5, 7, 'U', 2, 2, 41, 2, 32, 1, 'B', 0);
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) VALUES (55, 5, 7, 'P', 10, 10, 32, 0, 'B', 0)
+)SQL");
+  Almoxarifados({10});
+  auto rows = PorProdutoEmpresa(Run(stock_query::kSqlConsulta, stock_query::ParametrosConsulta(Filtro(true, 30))));
+  const auto caixas = rows.find({1007, 1});
+  ASSERT_NE(caixas, rows.end());
+  EXPECT_NEAR(caixas->second.at("PRECO_MEDIO").AsFloat(), 32, 1e-9);
 }
 
 TEST_F(StockStatementsTest, ProductRowsCarryTheTreeAndAreOrderedByIt) {
@@ -386,6 +402,34 @@ TEST_F(StockStatementsTest, ItemFunctionsGiveShippedQuantities) {
                     .AsFloat(),
                 c.esperado, 1e-9)
         << c.item << c.tipo;
+  }
+}
+
+// The average weight of one volume: of the stock in the warehouse, else in the company, else the
+// product's net weight, whatever quota the product has.
+TEST_F(StockStatementsTest, AverageWeightIsThatOfOneVolume) {
+  s_->Exec("INSERT INTO VELKA_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, SEQUENCIAL_PRODUTO, "
+           "PESO_ESTOQUE, QUANTIDADE_ESTOQUE) VALUES (1, 11, 2, 500, 20)");
+  struct Caso {
+    const char* nome;
+    int produto, empresa, almoxarifado;
+    Variant esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"stock in the warehouse (a quota of 100 boxes in force)", 1, 1, 10, Variant(20.0)},
+      {"the warehouse's own stock", 2, 1, 11, Variant(25.0)},
+      {"no stock in the warehouse: the company's", 2, 1, 99, Variant(16.0)},
+      {"a warehouse of another company: the company's", 2, 2, 10, Variant(10.5)},
+      {"no volumes in stock: the net weight", 3, 1, 10, Variant(25.0)},
+      {"no stock in the company: the net weight", 1, 2, 20, Variant(20.0)},
+      {"an unknown product", 99, 1, 10, Variant()},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Variant v = s_->QueryValue("SELECT VELKA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(:1, :2, SYSDATE, :3) FROM DUAL",
+                               {c.produto, c.empresa, c.almoxarifado});
+    if (c.esperado.IsNull()) EXPECT_TRUE(v.IsNull()) << v.AsString();
+    else EXPECT_NEAR(v.AsFloat(), c.esperado.AsFloat(), 1e-9);
   }
 }
 
