@@ -3,6 +3,7 @@
 #include "framework/rights.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/database.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "spine/global_routines.h"
@@ -86,9 +87,10 @@ void TF_DetailGrid5::RestoreSavedObjects() {
   // Backwards, so that the state saved first wins should a component have been saved twice.
   for (int i = SavedObjectsCount; i >= 1; --i) {
     TSavedObject& s = SavedObjects[static_cast<size_t>(i)];
-    if (auto* b = dynamic_cast<ui::TControl*>(s.SavedObject)) b->SetEnabled(s.Enabled);
-    if (auto* m = dynamic_cast<ui::TMenuItem*>(s.SavedObject)) m->SetEnabled(s.Enabled);
+    // A grid had only its read-only flag taken: its enabling is the form's, not ours to touch.
     if (auto* g = dynamic_cast<ui::TCustomDBGrid*>(s.SavedObject)) g->SetReadOnly(s.ReadOnly);
+    else if (auto* b = dynamic_cast<ui::TControl*>(s.SavedObject)) b->SetEnabled(s.Enabled);
+    else if (auto* m = dynamic_cast<ui::TMenuItem*>(s.SavedObject)) m->SetEnabled(s.Enabled);
   }
   SavedObjects.resize(1);
   SavedObjects[0] = TSavedObject();
@@ -149,18 +151,14 @@ void TF_DetailGrid5::ExcluiRegistro(db::TQuery& MTable, bool Pergunta, int Retor
   } else if (Retorno != ui::mrYes) {
     return;
   }
-  db::TDatabase& database = DatabaseOf(*MainTable);
-  if (!database.InTransaction()) database.StartTransaction();
-  try {
-    MainTable->Delete();
-    MainTable->ApplyUpdates();
-    OnCommit(true);
-    if (database.InTransaction()) database.Commit();
-  } catch (...) {
-    if (database.InTransaction()) database.Rollback();
-    Cancela();
-    throw;
-  }
+  db::RunInTransaction(
+      DatabaseOf(*MainTable),
+      [this] {
+        MainTable->Delete();
+        MainTable->ApplyUpdates();
+        OnCommit(true);
+      },
+      [this] { Cancela(); });
   MainTable->CommitUpdates();
 }
 
@@ -179,19 +177,15 @@ void TF_DetailGrid5::Cancela() {
 }
 
 void TF_DetailGrid5::Grava() {
-  db::TDatabase& database = DatabaseOf(*MainTable);
-  if (!database.InTransaction()) database.StartTransaction();
-  try {
-    if (Editing(MainTable)) MainTable->Post();
-    MainTable->ApplyUpdates();
-    OnCommit(false);
-    // Also commits a transaction that was open before this save, as the callers rely on.
-    if (database.InTransaction()) database.Commit();
-  } catch (...) {
-    if (database.InTransaction()) database.Rollback();
-    Altera();
-    throw;
-  }
+  // Joins a transaction that was open before this save and commits it too, as the callers rely on.
+  db::RunInTransaction(
+      DatabaseOf(*MainTable),
+      [this] {
+        if (Editing(MainTable)) MainTable->Post();
+        MainTable->ApplyUpdates();
+        OnCommit(false);
+      },
+      [this] { Altera(); });
   MainTable->CommitUpdates();
 }
 

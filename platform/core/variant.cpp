@@ -7,12 +7,6 @@
 
 namespace core {
 
-Variant Variant::Currency(double v) {
-  Variant r(std::round(v * 10000.0) / 10000.0);
-  r.type_ = VarType::Currency;
-  return r;
-}
-
 Variant Variant::DateTime(TDateTime v) {
   Variant r(v);
   r.type_ = VarType::DateTime;
@@ -30,8 +24,8 @@ int64_t Variant::AsInteger() const {
     case VarType::Null: return 0;
     case VarType::Integer: return std::get<int64_t>(value_);
     case VarType::Boolean: return std::get<bool>(value_) ? 1 : 0;
+    case VarType::Currency: return std::get<core::Currency>(value_).RoundTo(0).Units() / core::Currency::kScale;
     case VarType::Float:
-    case VarType::Currency:
     case VarType::DateTime: return static_cast<int64_t>(std::llround(std::get<double>(value_)));
     case VarType::String:
     case VarType::Blob: {
@@ -49,8 +43,8 @@ double Variant::AsFloat() const {
     case VarType::Null: return 0;
     case VarType::Integer: return static_cast<double>(std::get<int64_t>(value_));
     case VarType::Boolean: return std::get<bool>(value_) ? 1 : 0;
+    case VarType::Currency: return std::get<core::Currency>(value_).AsDouble();
     case VarType::Float:
-    case VarType::Currency:
     case VarType::DateTime: return std::get<double>(value_);
     case VarType::String:
     case VarType::Blob: return StrToFloat(std::get<std::string>(value_));
@@ -63,8 +57,8 @@ std::string Variant::AsString() const {
     case VarType::Null: return {};
     case VarType::Integer: return std::to_string(std::get<int64_t>(value_));
     case VarType::Boolean: return std::get<bool>(value_) ? "True" : "False";
-    case VarType::Float:
-    case VarType::Currency: return FloatToStr(std::get<double>(value_));
+    case VarType::Float: return FloatToStr(std::get<double>(value_));
+    case VarType::Currency: return CurrToStr(std::get<core::Currency>(value_));
     case VarType::DateTime: return DateTimeToStr(std::get<double>(value_));
     case VarType::String:
     case VarType::Blob: return std::get<std::string>(value_);
@@ -92,6 +86,15 @@ TDateTime Variant::AsDateTime() const {
   return AsFloat();
 }
 
+core::Currency Variant::AsCurrency() const {
+  if (type_ == VarType::Currency) return std::get<core::Currency>(value_);
+  if (type_ == VarType::String) {
+    core::Currency c;
+    if (TryStrToCurr(std::get<std::string>(value_), c)) return c;
+  }
+  return core::Currency(AsFloat());
+}
+
 const std::string& Variant::Bytes() const {
   static const std::string kEmpty;
   if (auto* s = std::get_if<std::string>(&value_)) return *s;
@@ -103,6 +106,8 @@ bool Variant::operator==(const Variant& other) const {
   if (IsNumeric() && other.IsNumeric()) {
     if (type_ == VarType::Integer && other.type_ == VarType::Integer)
       return std::get<int64_t>(value_) == std::get<int64_t>(other.value_);
+    if (type_ == VarType::Currency && other.type_ == VarType::Currency)
+      return std::get<core::Currency>(value_) == std::get<core::Currency>(other.value_);
     return AsFloat() == other.AsFloat();
   }
   if (type_ != other.type_) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/core/currency.h"
 #include "platform/core/datetime.h"
 
 namespace core {
@@ -19,9 +20,10 @@ class Variant {
   Variant(bool v) : type_(VarType::Boolean), value_(v) {}
   Variant(const char* v) : type_(VarType::String), value_(std::string(v)) {}
   Variant(std::string v) : type_(VarType::String), value_(std::move(v)) {}
+  Variant(core::Currency v) : type_(VarType::Currency), value_(v) {}
 
   static Variant Null() { return Variant(); }
-  static Variant Currency(double v);
+  static Variant Currency(core::Currency v) { return Variant(v); }
   static Variant DateTime(TDateTime v);
   static Variant Blob(std::string bytes);
 
@@ -38,6 +40,8 @@ class Variant {
   std::string AsString() const;
   bool AsBoolean() const;
   TDateTime AsDateTime() const;
+  // Exact for a currency; any other number is rounded to four places.
+  core::Currency AsCurrency() const;
   // The raw bytes of a blob (or the text of a string).
   const std::string& Bytes() const;
 
@@ -47,7 +51,7 @@ class Variant {
 
  private:
   VarType type_ = VarType::Null;
-  std::variant<std::monostate, int64_t, double, bool, std::string> value_;
+  std::variant<std::monostate, int64_t, double, bool, std::string, core::Currency> value_;
 };
 
 const char* VarTypeName(VarType t);

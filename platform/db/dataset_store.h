@@ -67,8 +67,13 @@ struct TDataSet::Store {
     const char* p = CellAt(r, slot);
     switch (static_cast<unsigned char>(*p)) {
       case kFloat:
-      case kCurrency:
       case kDateTime: std::memcpy(&out, p + 1, 8); return true;
+      case kCurrency: {
+        int64_t units;
+        std::memcpy(&units, p + 1, 8);
+        out = core::Currency::FromUnits(units).AsDouble();
+        return true;
+      }
       case kInteger: {
         int64_t n;
         std::memcpy(&n, p + 1, 8);
@@ -210,10 +215,15 @@ struct TDataSet::Store {
           put8(&n);
           break;
         }
+        case core::VarType::Currency: {
+          *p++ = kCurrency;
+          int64_t units = x.AsCurrency().Units();
+          put8(&units);
+          break;
+        }
         case core::VarType::Float:
-        case core::VarType::Currency:
         case core::VarType::DateTime: {
-          *p++ = x.Type() == core::VarType::Float ? kFloat : x.Type() == core::VarType::Currency ? kCurrency : kDateTime;
+          *p++ = x.Type() == core::VarType::Float ? kFloat : kDateTime;
           double d = x.AsFloat();
           put8(&d);
           break;
@@ -275,12 +285,17 @@ struct TDataSet::Store {
         out = core::Variant(n);
         return p + 8;
       }
+      case kCurrency: {
+        int64_t units;
+        std::memcpy(&units, p, 8);
+        out = core::Variant(core::Currency::FromUnits(units));
+        return p + 8;
+      }
       case kFloat:
-      case kCurrency:
       case kDateTime: {
         double d;
         std::memcpy(&d, p, 8);
-        out = tag == kFloat ? core::Variant(d) : tag == kCurrency ? core::Variant::Currency(d) : core::Variant::DateTime(d);
+        out = tag == kFloat ? core::Variant(d) : core::Variant::DateTime(d);
         return p + 8;
       }
       case kFalse: out = core::Variant(false); return p;

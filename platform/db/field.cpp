@@ -83,7 +83,7 @@ core::Variant TField::Convert(const core::Variant& v) const {
       return core::Variant(v.AsFloat());
     case ftCurrency:
       if (v.Type() == core::VarType::String && core::Trim(v.Bytes()).empty()) return core::Variant();
-      return core::Variant::Currency(v.AsFloat());
+      return core::Variant(v.AsCurrency());
     case ftDate: case ftTime: case ftDateTime:
       if (v.Type() == core::VarType::String && core::Trim(v.Bytes()).empty()) return core::Variant();
       return core::Variant::DateTime(v.AsDateTime());
@@ -103,7 +103,7 @@ void TField::SetAsFloat(double value) { SetValue(core::Variant(value)); }
 void TField::SetAsInteger(int64_t value) { SetValue(core::Variant(value)); }
 void TField::SetAsDateTime(core::TDateTime value) { SetValue(core::Variant::DateTime(value)); }
 void TField::SetAsBoolean(bool value) { SetValue(core::Variant(value)); }
-void TField::SetAsCurrency(double value) { SetValue(core::Variant::Currency(value)); }
+void TField::SetAsCurrency(core::Currency value) { SetValue(core::Variant(value)); }
 
 core::Variant TField::OldValue() const {
   if (kind_ == fkLookup) return core::Variant();

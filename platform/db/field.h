@@ -51,7 +51,7 @@ class TField {
   int64_t AsInteger() const;
   core::TDateTime AsDateTime() const;
   bool AsBoolean() const;
-  double AsCurrency() const { return AsFloat(); }
+  core::Currency AsCurrency() const { return Value().AsCurrency(); }
 
   // Writing needs the dataset in edit or insert state (calculated fields: inside OnCalcFields).
   // The value is converted to the field's type; an empty text stores Null.
@@ -61,7 +61,7 @@ class TField {
   void SetAsInteger(int64_t value);
   void SetAsDateTime(core::TDateTime value);
   void SetAsBoolean(bool value);
-  void SetAsCurrency(double value);
+  void SetAsCurrency(core::Currency value);
   void Clear() { SetValue(core::Variant()); }
 
   // The value as it was read from the database (before any cached change); Null while inserting.

@@ -74,9 +74,9 @@ void TParam::SetAsBoolean(bool v) {
   value_ = core::Variant(v);
   bound_ = true;
 }
-void TParam::SetAsCurrency(double v) {
+void TParam::SetAsCurrency(core::Currency v) {
   type_ = ftCurrency;
-  value_ = core::Variant::Currency(v);
+  value_ = core::Variant(v);
   bound_ = true;
 }
 void TParam::SetAsBlob(std::string bytes) {
@@ -113,7 +113,7 @@ core::Variant TParam::BindValue() const {
     case ftLargeint: return core::Variant(value_.AsInteger());
     case ftFloat:
     case ftBCD: return core::Variant(value_.AsFloat());
-    case ftCurrency: return core::Variant::Currency(value_.AsFloat());
+    case ftCurrency: return core::Variant(value_.AsCurrency());
     case ftDate:
     case ftTime:
     case ftDateTime: return core::Variant::DateTime(value_.AsDateTime());

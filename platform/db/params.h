@@ -41,7 +41,7 @@ class TParam {
   void SetAsDateTime(core::TDateTime v);
   void SetAsDate(core::TDateTime v);
   void SetAsBoolean(bool v);
-  void SetAsCurrency(double v);
+  void SetAsCurrency(core::Currency v);
   void SetAsBlob(std::string bytes);
   void SetAsMemo(std::string text);
   void Clear() { value_ = core::Variant(); }  // Null, type and Bound kept

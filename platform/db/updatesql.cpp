@@ -1,12 +1,16 @@
 #include "platform/db/updatesql.h"
 
 #include <cctype>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/params.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_shape.h"
 
 namespace db {
 namespace {
@@ -52,11 +56,14 @@ TUpdateSQL::~TUpdateSQL() {
 
 bool TUpdateSQL::HasStatement(const std::string& sql) { return FirstToken(sql) != std::string::npos; }
 
-void TUpdateSQL::Apply(TUpdateKind kind, const TRowValues& row) {
-  const std::string text = sql_[kind].Text();
-  if (!HasStatement(text)) return;
-  if (!dataSet_) throw core::EDatabaseError(name_ + ": no dataset to apply the updates of");
-  TParsedSql parsed = ParseSqlParams(text);
+namespace {
+
+constexpr const char* kRowChanged =
+    "Update failed: no row was changed; the record was changed or deleted by another user";
+
+// The binds of a statement from the row: ":FIELD" its new value, ":OLD_FIELD" its original one,
+// anything else a parameter of the query.
+oracle::Binds RowBinds(const TParsedSql& parsed, const TRowValues& row, const TQuery& query) {
   oracle::Binds binds;
   for (const std::string& name : parsed.names) {
     core::Variant value;
@@ -66,18 +73,72 @@ void TUpdateSQL::Apply(TUpdateKind kind, const TRowValues& row) {
     } else if (name.size() > 4 && core::SameText(name.substr(0, 4), "OLD_") &&
                (field = row.FindField(name.substr(4)))) {
       value = row.OldValue(*field);
-    } else if (const TParam* p = dataSet_->Params().FindParam(name)) {
+    } else if (const TParam* p = query.Params().FindParam(name)) {
       value = p->BindValue();
     }
     if (value.Type() == core::VarType::String && value.Bytes().empty()) value = core::Variant();
     binds.push_back({name, std::move(value), oracle::BindDirection::In});
   }
+  return binds;
+}
+
+core::Variant NullForEmpty(core::Variant v) {
+  if ((v.Type() == core::VarType::String || v.Type() == core::VarType::Blob) && v.Bytes().empty()) return {};
+  return v;
+}
+
+// Equal as the database would store them: by value, else by text form (a number read into a
+// text field, say).
+bool SameStored(const core::Variant& a, const core::Variant& b) {
+  core::Variant x = NullForEmpty(a), y = NullForEmpty(b);
+  if (x.IsNull() || y.IsNull()) return x.IsNull() && y.IsNull();
+  return x == y || x.AsString() == y.AsString();
+}
+
+}  // namespace
+
+// Another user's save between this session's read and its write would be overwritten without a
+// word, in every column the statement sets. So the row is read again by the statement's own
+// condition: a column set from a field must still hold what this session read (or already what it
+// is about to write, as when a save is applied again).
+void TUpdateSQL::CheckRowUnchanged(const std::string& text, const TRowValues& row, oracle::Session& session) {
+  std::optional<TUpdateShape> shape = ParseUpdateShape(text);
+  if (!shape) return;
+  std::vector<std::pair<std::string, const TField*>> checked;
+  for (const TUpdateShape::Assignment& a : shape->assignments)
+    if (const TField* field = a.bind.empty() ? nullptr : row.FindField(a.bind)) checked.push_back({a.column, field});
+  if (checked.empty()) return;
+  std::string select = "SELECT ";
+  for (size_t i = 0; i < checked.size(); ++i) select += (i ? ", " : "") + checked[i].first;
+  select += " FROM " + shape->table;
+  if (!shape->where.empty()) select += " WHERE " + shape->where;
+  TParsedSql parsed = ParseSqlParams(select);
+  oracle::Binds binds = RowBinds(parsed, row, *dataSet_);
+  std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed.text, binds);
+  if (!cursor) return;  // a session that gives no rows back leaves nothing to compare
+  bool found = false;
+  while (cursor->Next()) {
+    found = true;
+    for (size_t i = 0; i < checked.size(); ++i) {
+      core::Variant stored = cursor->Value(i);
+      const TField& field = *checked[i].second;
+      if (!SameStored(stored, row.OldValue(field)) && !SameStored(stored, row.NewValue(field)))
+        throw core::EDatabaseError(kRowChanged, 0, text);
+    }
+  }
+  if (!found) throw core::EDatabaseError(kRowChanged, 0, text);
+}
+
+void TUpdateSQL::Apply(TUpdateKind kind, const TRowValues& row) {
+  const std::string text = sql_[kind].Text();
+  if (!HasStatement(text)) return;
+  if (!dataSet_) throw core::EDatabaseError(name_ + ": no dataset to apply the updates of");
+  TParsedSql parsed = ParseSqlParams(text);
+  oracle::Binds binds = RowBinds(parsed, row, *dataSet_);
   oracle::Session& session = dataSet_->ResolveDatabase().Session();
+  if (kind == ukModify) CheckRowUnchanged(text, row, session);
   session.Execute(parsed.text, binds);
-  if (!IsBlock(parsed.text) && session.RowsAffected() == 0)
-    throw core::EDatabaseError(
-        "Update failed: no row was changed; the record was changed or deleted by another user", 0,
-        parsed.text);
+  if (!IsBlock(parsed.text) && session.RowsAffected() == 0) throw core::EDatabaseError(kRowChanged, 0, parsed.text);
 }
 
 }  // namespace db

@@ -1,13 +1,15 @@
 #pragma once
 // The statements that write a query's cached changes: ModifySQL, InsertSQL and DeleteSQL, where
 // ":FIELD" is the row's new value and ":OLD_FIELD" its original one. A statement that is empty or
-// only a comment writes nothing. A statement that changes no row fails: the row was changed or
-// removed by someone else since it was read.
+// only a comment writes nothing. A modify first reads the row again and fails, writing nothing,
+// when a column it sets no longer holds what was read; any statement that changes no row fails
+// too: the row was changed or removed by someone else since it was read.
 #include <string>
 
 #include "platform/db/dataset.h"
 #include "platform/db/stringlist.h"
 #include "platform/db/types.h"
+#include "platform/oracle/session.h"
 
 namespace db {
 
@@ -36,6 +38,7 @@ class TUpdateSQL {
 
  private:
   friend class TQuery;
+  void CheckRowUnchanged(const std::string& text, const TRowValues& row, oracle::Session& session);
   std::string name_;
   TStringList sql_[3];
   TQuery* dataSet_ = nullptr;

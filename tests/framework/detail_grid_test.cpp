@@ -55,6 +55,10 @@ struct Editor : TF_DetailGrid5 {
     EdNome->SetDataField("NOME");
     Grade = ui::Make<ui::TDBGrid>(this, "Grade", this);
     Grade->SetDataSource(&DS);
+    GradeDesligada = ui::Make<ui::TDBGrid>(this, "GradeDesligada", this);
+    GradeDesligada->SetDataSource(&DS);
+    GradeDesligada->SetEnabled(false);
+    GradeDesligada->SetReadOnly(true);
     Extra = ui::Make<TExtraButton>(this, "Extra", ToolBar1);
     SetActiveControl(EdUser);
     OnShow = [this](ui::TObject* s) {
@@ -64,7 +68,7 @@ struct Editor : TF_DetailGrid5 {
   }
   db::TDataSource DS;
   ui::TDBEdit *EdUser, *EdNome;
-  ui::TDBGrid* Grade;
+  ui::TDBGrid *Grade, *GradeDesligada;
   TExtraButton* Extra;
   Lines log;
 };
@@ -290,6 +294,8 @@ TEST_F(RecordEditor, ReadOnlyShowingForAUserWithoutTheUpdateRightAndItsUndoing) 
     EXPECT_TRUE(e->B_Grava->Enabled());
     EXPECT_TRUE(e->Grava1->Enabled());
     EXPECT_FALSE(e->Grade->ReadOnly());
+    EXPECT_FALSE(e->GradeDesligada->Enabled()) << "a grid the form disabled stays disabled";
+    EXPECT_TRUE(e->GradeDesligada->ReadOnly());
     ui.Escape();
   });
   e->NovoRegistro(Q);
@@ -375,6 +381,68 @@ TEST_F(RecordEditor, ASaveNestedInTheListsAfterPostCommitsEarlyAndTheOuterCommit
   EXPECT_EQ(other->QueryValue("SELECT NOME FROM VELKA_RH.FUNCIONARIO WHERE USERNAME = :1", {cfg.user}).AsString(),
             "Item gravado");
   ui::TComponent::Free(headerEditor);
+}
+
+TEST_F(RecordEditor, TheLaterOfTwoUsersSavingOneRecordIsRefusedAndKeepsItsEdits) {
+  // Each editor writes both columns back, as the update statements of the screens do.
+  const char* modify =
+      "UPDATE VELKA_RH.FUNCIONARIO SET NOME = :NOME, VISUALIZAR_PEDIDOS = :VISUALIZAR_PEDIDOS "
+      "WHERE USERNAME = :OLD_USERNAME";
+  const char* select = "SELECT USERNAME, NOME, VISUALIZAR_PEDIDOS FROM VELKA_RH.FUNCIONARIO ORDER BY USERNAME";
+  Exec("UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = :1", {cfg.user});
+  U.ModifySQL().SetText(modify);
+  Q.SQL().SetText(select);
+  Q.Open();
+  // The second user: a connection of his own, his own list query and editor.
+  auto secondSession = database->Connect(cfg.user, cfg.password);
+  db::TDatabase second("Database2");
+  second.SetDatabaseName("Data_Base_2");
+  second.SetHandle(secondSession.get());
+  db::TQuery Q2;
+  db::TUpdateSQL U2;
+  Q2.SetDatabaseName("Data_Base_2");
+  Q2.SQL().SetText(select);
+  Q2.SetCachedUpdates(true);
+  U2.ModifySQL().SetText(modify);
+  Q2.SetUpdateObject(&U2);
+  Q2.Open();
+  auto* e2 = ui::CreateForm<Editor>(nullptr);
+  e2->DS.SetDataSet(&Q2);
+  ASSERT_TRUE(Q.Locate("USERNAME", cfg.user));
+  ASSERT_TRUE(Q2.Locate("USERNAME", cfg.user));
+  std::string original = Q.FieldByName("NOME").AsString();
+
+  ui.ExpectModal("Editor", [&](ui::TCustomForm&) {
+    ui.Focus(*e->EdNome);
+    e->EdNome->SelectAll();
+    ui.Type("Nome do primeiro");
+    ui.Key(static_cast<ui::Word>('S'), ui::ssCtrl);
+  });
+  e->AlteraRegistro(Q);
+  ASSERT_TRUE(ui.Exceptions().empty());
+
+  ui.ExpectModal("Editor", [&](ui::TCustomForm&) {
+    Q2.FieldByName("VISUALIZAR_PEDIDOS").SetAsInteger(1);
+    ui.Key(static_cast<ui::Word>('S'), ui::ssCtrl);
+    ASSERT_EQ(ui.Exceptions().size(), 1u);
+    EXPECT_EQ(ui.Exceptions()[0],
+              "Update failed: no row was changed; the record was changed or deleted by another user");
+    EXPECT_EQ(e2->ModalResult(), ui::mrNone) << "the editor stays open";
+    EXPECT_EQ(Q2.FieldByName("VISUALIZAR_PEDIDOS").AsInteger(), 1) << "the edits are kept";
+    EXPECT_EQ(Q2.FieldByName("NOME").AsString(), original);
+    EXPECT_TRUE(Q2.UpdatesPending());
+    ui.Answer(ui::mrNo);
+    ui.Escape();
+
+  });
+  e2->AlteraRegistro(Q2);
+  auto other = database->Connect(cfg.user, cfg.password);
+  EXPECT_EQ(other->QueryValue("SELECT NOME || '/' || VISUALIZAR_PEDIDOS FROM VELKA_RH.FUNCIONARIO "
+                              "WHERE USERNAME = :1", {cfg.user}).AsString(),
+            "Nome do primeiro/0")
+      << "the first save's values are intact";
+  ui::TComponent::Free(e2);
+  Q2.Close();
 }
 
 TEST_F(RecordEditor, ConsultingARecordDisablesSavingWhileShown) {

@@ -25,6 +25,19 @@ TEST(Variant, ConversionsAndEquality) {
   EXPECT_TRUE(Variant("True").AsBoolean());
 }
 
+TEST(Variant, CarriesMoneyExactly) {
+  Variant big(Currency::FromUnits(92233720368547758));  // more digits than a double holds
+  EXPECT_EQ(big.Type(), VarType::Currency);
+  EXPECT_EQ(big.AsString(), "9223372036854,7758");
+  EXPECT_EQ(big.AsCurrency().Units(), 92233720368547758);
+  EXPECT_NE(big, Variant(Currency::FromUnits(92233720368547759)));
+  EXPECT_EQ(Variant(Currency(2.5)), Variant(2.5)) << "numbers compare by value across their kinds";
+  EXPECT_EQ(Variant(0.1 + 0.2).AsCurrency(), Currency(0.3));
+  EXPECT_EQ(Variant("1234,5678").AsCurrency().Units(), 12345678);
+  EXPECT_EQ(Variant(Currency(2.5)).AsInteger(), 2);
+  EXPECT_EQ(Variant(Currency(3.5)).AsInteger(), 4);
+}
+
 TEST(Strings, AccentedCaseAndHelpers) {
   EXPECT_EQ(AnsiUpperCase("ação é"), "AÇÃO É");
   EXPECT_EQ(AnsiLowerCase("AÇÃO"), "ação");

@@ -42,7 +42,7 @@ struct CachedUpdatesTest : ::testing::Test {
   std::vector<dbtest::Executed> Writes() const {
     std::vector<dbtest::Executed> out;
     for (auto& e : session.log)
-      if (e.sql != kSelect && e.sql[0] != '<') out.push_back(e);
+      if (e.sql != kSelect && e.sql[0] != '<' && e.sql.rfind("SELECT ", 0) != 0) out.push_back(e);  // writes, not re-reads
     return out;
   }
   void SetRow(double codigo, const char* nome) {

@@ -1,6 +1,8 @@
 // States, events, navigation and fields of the dataset, on a fake session.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/exceptions.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/database.h"
@@ -323,6 +325,31 @@ TEST(ClientDataSet, DefinedFieldsAndRowsInMemory) {
   cep.EmptyDataSet();
   EXPECT_TRUE(cep.IsEmpty());
   EXPECT_TRUE(cep.Active());
+}
+
+TEST(ClientDataSet, ACurrencyFieldKeepsMoneyExact) {
+  TClientDataSet ds;
+  ds.FieldDefs().Add("VALOR", ftCurrency);
+  ds.CreateDataSet();
+  TField& valor = ds.FieldByName("VALOR");
+  struct Case {
+    std::function<void()> write;
+    int64_t units;
+    const char* text;
+  } cases[] = {
+      {[&] { valor.SetAsFloat(0.1 + 0.2); }, 3000, "0,3"},
+      {[&] { valor.SetAsString("9223372036854,7758"); }, 92233720368547758, "9223372036854,7758"},
+      {[&] { valor.SetAsCurrency(core::Currency::FromUnits(5450).RoundTo(2)); }, 5400, "0,54"},
+      {[&] { valor.SetAsFloat(12.34565); }, 123456, "12,3456"},  // half to even at the fourth place
+  };
+  for (const Case& c : cases) {
+    ds.Append();
+    c.write();
+    ds.Post();
+    EXPECT_EQ(valor.AsCurrency().Units(), c.units) << c.text;
+    EXPECT_EQ(valor.AsString(), c.text);
+    EXPECT_EQ(valor.Value().Type(), core::VarType::Currency) << c.text;
+  }
 }
 
 TEST(DataSourceTest, NotifiesStateDataScrollAndFieldChanges) {

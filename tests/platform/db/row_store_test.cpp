@@ -42,7 +42,8 @@ std::vector<Variant> Values() {
           Variant(std::string("ação")),
           Variant(kLong),
           Variant::Blob(kBinary),
-          Variant(std::string())};
+          Variant(std::string()),
+          Variant(core::Currency::FromUnits(92233720368547758))};  // more digits than a double holds
 }
 
 void ExpectSame(const Variant& got, const Variant& want, const std::string& what) {

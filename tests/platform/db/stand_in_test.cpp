@@ -129,6 +129,56 @@ TEST_F(SaveTest, ARowChangedByAnotherSessionFailsTheApplyAndKeepsTheEdit) {
   EXPECT_FALSE(database.InTransaction());
 }
 
+TEST_F(SaveTest, AColumnAnotherSessionChangedSinceTheReadRefusesTheSaveAndNothingIsWritten) {
+  const char* key = " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1";
+  struct Case {
+    std::string other;  // what another session commits between this session's read and its save
+    bool refused;
+    const char* stored;  // row 1 afterwards
+  } cases[] = {
+      {std::string("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET ATIVA = 0") + key, true, "Venda|0"},
+      {std::string("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET DESCRICAO = 'Outra'") + key, true, "Outra|1"},
+      {std::string("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET DESCRICAO = 'Minha'") + key, false, "Minha|1"},
+      {"", false, "Minha|1"},
+  };
+  auto other = server->ConnectTrusted(cfg.user);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other.empty() ? "nobody else" : c.other);
+    other->Exec(std::string("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET DESCRICAO = 'Venda', ATIVA = 1") + key);
+    q.Close();
+    q.Open();
+    q.Edit();
+    q.FieldByName("DESCRICAO").SetAsString("Minha");
+    q.Post();
+    if (!c.other.empty()) other->Exec(c.other);
+    if (c.refused) {
+      try {
+        Save();
+        ADD_FAILURE() << "saved";
+      } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Update failed: no row was changed; the record was changed or deleted by another user");
+      }
+      EXPECT_TRUE(q.UpdatesPending()) << "the edit is kept";
+      EXPECT_EQ(q.FieldByName("DESCRICAO").AsString(), "Minha");
+      q.CancelUpdates();
+    } else {
+      EXPECT_NO_THROW(Save());
+    }
+    EXPECT_EQ(Committed(std::string("SELECT DESCRICAO, ATIVA FROM VELKA_VEN.CATEGORIA_PEDIDO") + key), c.stored);
+  }
+}
+
+TEST_F(SaveTest, ASaveAppliedTwiceInItsTransactionIsNoConflictWithItself) {
+  q.Edit();
+  q.FieldByName("ATIVA").SetAsInteger(0);
+  q.Post();
+  database.StartTransaction();
+  q.ApplyUpdates();
+  EXPECT_NO_THROW(q.ApplyUpdates());
+  database.Commit();
+  EXPECT_EQ(Committed("SELECT ATIVA FROM VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1"), "0");
+}
+
 TEST_F(StandInTest, CommitAfterAServerBlockCommittedIsNoError) {
   database.StartTransaction();
   Run("INSERT INTO VELKA.VELKA_SESSION (NAME, N_VALUE) VALUES ('A', 1)");
