@@ -2,10 +2,36 @@
 
 namespace framework {
 
+// Literals and comments may span lines: the scan carries what is open from one line to the next.
 int LastLineHolding(const db::TStringList& lines, std::string_view text) {
-  for (int i = lines.Count() - 1; i >= 0; --i)
-    if (lines[i].find(text) != std::string::npos) return i;
-  return -1;
+  if (text.empty()) return lines.Count() - 1;
+  int found = -1;
+  char open = 0;  // the quote of an open literal or name, '*' in a comment
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string& line = lines[i];
+    for (size_t k = 0; k < line.size(); ++k) {
+      char c = line[k];
+      if (open == '*') {
+        if (line.compare(k, 2, "*/") == 0) {
+          open = 0;
+          ++k;
+        }
+      } else if (open) {
+        if (c == open) open = 0;  // a doubled quote closes and opens again
+      } else if (line.compare(k, text.size(), text) == 0) {
+        found = i;
+        k += text.size() - 1;
+      } else if (c == '\'' || c == '"') {
+        open = c;
+      } else if (line.compare(k, 2, "/*") == 0) {
+        open = '*';
+        ++k;
+      } else if (line.compare(k, 2, "--") == 0) {
+        break;
+      }
+    }
+  }
+  return found;
 }
 
 bool AnyLineHolds(const db::TStringList& lines, std::string_view text) { return LastLineHolding(lines, text) >= 0; }

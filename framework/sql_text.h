@@ -11,7 +11,8 @@ namespace framework {
 inline constexpr const char* kWhereMarker = "/* Clausula WHERE */";
 inline constexpr const char* kOrderByMarker = "/* Clausula ORDER BY */";
 
-// Index of the last line that holds the text, -1 when none does.
+// Index of the last line that holds the text outside literals, quoted names and other comments
+// (a typed value may read as a marker), -1 when none does.
 int LastLineHolding(const db::TStringList& lines, std::string_view text);
 // Whether any line holds the text.
 bool AnyLineHolds(const db::TStringList& lines, std::string_view text);

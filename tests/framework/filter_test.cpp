@@ -109,6 +109,25 @@ TEST_F(Filter, RewritesBetweenTheMarkersAndKeepsTheListsParameters) {
   EXPECT_TRUE(dialog->ParametersValues.empty());
 }
 
+// A value that reads as a marker is a literal: filtering again finds the statement's own markers.
+TEST_F(Filter, MarkersTypedAsValuesLeaveLaterFiltersAlone) {
+  for (const char* value : {kWhereMarker, kOrderByMarker, "a' || '/* Clausula WHERE */"}) {
+    SCOPED_TRACE(value);
+    list.Close();
+    list.SQL().Assign(listText);
+    list.ParamByName("MINIMO").SetAsInteger(2);
+    dialog->Q_Criterio.Close();
+    Run({{"E", "RAZAO_SOCIAL", "IGUAL", value, ""}});
+    const Lines filtered = {listText[0], listText[1], kWhereMarker, "WHERE ",
+                            "  \"RAZAO_SOCIAL\" = " + QuotedLiteral(value), kOrderByMarker, "ORDER BY 1"};
+    EXPECT_EQ(list.SQL().Lines(), filtered);
+    Run({});  // the same criterion again
+    EXPECT_TRUE(dialog->OK);
+    EXPECT_EQ(list.SQL().Lines(), filtered);
+    EXPECT_TRUE(ui.Dialogs().empty()) << (ui.Dialogs().empty() ? "" : ui.Dialogs()[0].request.text);
+  }
+}
+
 TEST_F(Filter, ACriterionTypedIntoTheControlGrid) {
   ui.ExpectModal("TF_FiltroGlobal2", [&](ui::TCustomForm&) {
     dialog->DBNavigator1->BtnClick(ui::nbInsert);
