@@ -1,4 +1,5 @@
 // Oracle built-in functions over SQLite, and the helpers that the translator's rewrites call.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,12 +145,45 @@ double Num(sqlite3_context* ctx, sqlite3_value* v) {
   ThrowOra(1722, "invalid number");
 }
 
+// A whole number of a count or position argument (Oracle truncates). Far past any text or any
+// decimal place a double has, so clamping changes no result and no cast overflows.
+long Whole(double d) {
+  constexpr double kFar = 1e15;
+  if (std::isnan(d)) ThrowOra(1722, "invalid number");
+  return static_cast<long>(std::trunc(std::clamp(d, -kFar, kFar)));
+}
+int Places(sqlite3_context* ctx, sqlite3_value* v) { return static_cast<int>(std::clamp(Whole(Num(ctx, v)), -400L, 400L)); }
+
+double Finite(double d) {
+  if (!std::isfinite(d)) ThrowOra(1426, "numeric overflow");
+  return d;
+}
+
+// A date argument: outside the years 1 to 9999 no calendar applies.
+double DateArg(sqlite3_context* ctx, sqlite3_value* v) {
+  static const double first = core::EncodeDate(1, 1, 1), last = core::EncodeDate(9999, 12, 31) + 1;
+  double d = Num(ctx, v);
+  if (!(d >= first && d < last)) ThrowOra(1841, "(full) year must be between -4713 and +9999, and not be 0");
+  return d;
+}
+
+// A VARCHAR2 of SQL holds at most 4000 bytes.
+constexpr size_t kMaxText = 4000;
+
 // UTF-8 code point starts.
 std::vector<size_t> CharStarts(const std::string& s) {
   std::vector<size_t> out;
   for (size_t i = 0; i < s.size(); ++i)
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) out.push_back(i);
   return out;
+}
+
+// At most max bytes, never a part of a character.
+std::string FirstBytes(const std::string& s, size_t max) {
+  if (s.size() <= max) return s;
+  size_t end = max;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
 }
 
 std::string Chars(const std::string& s, const std::vector<size_t>& st, size_t from, size_t count) {
@@ -416,11 +450,17 @@ int Compare(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b) {
 
 // ---- the functions ---------------------------------------------------------------------------------
 
+// Functions of a variable argument count check it themselves (the engine passes any count).
+void ArgsAtLeast(int n, int least) {
+  if (n < least) ThrowOra(909, "invalid number of arguments");
+}
+
 void FnNvl(sqlite3_context* ctx, int, sqlite3_value** a) { sqlite3_result_value(ctx, IsNull(a[0]) ? a[1] : a[0]); }
 void FnNvl2(sqlite3_context* ctx, int, sqlite3_value** a) { sqlite3_result_value(ctx, IsNull(a[0]) ? a[2] : a[1]); }
 
 void FnDecode(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
+    ArgsAtLeast(n, 3);
     for (int i = 1; i + 1 < n; i += 2) {
       bool match = (IsNull(a[0]) && IsNull(a[i])) ||
                    (!IsNull(a[0]) && !IsNull(a[i]) && Compare(ctx, a[0], a[i]) == 0);
@@ -438,7 +478,7 @@ void FnTrunc(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0]) || (n > 1 && IsNull(a[1]))) return sqlite3_result_null(ctx);
     if (n > 1 && sqlite3_value_type(a[1]) == SQLITE_TEXT && !IsNum(a[1])) {
-      double d = Num(ctx, a[0]);
+      double d = DateArg(ctx, a[0]);
       std::string f = core::UpperCase(Text(a[1]));
       core::DateParts p = core::DecodeDate(d);
       core::TimeParts t = core::DecodeTime(d);
@@ -450,7 +490,7 @@ void FnTrunc(sqlite3_context* ctx, int n, sqlite3_value** a) {
       else r = std::floor(d);
       return sqlite3_result_double(ctx, r);
     }
-    int places = n > 1 ? static_cast<int>(Num(ctx, a[1])) : 0;
+    int places = n > 1 ? Places(ctx, a[1]) : 0;
     sqlite3_result_double(ctx, core::TruncDecimals(Num(ctx, a[0]), places));
   });
 }
@@ -462,7 +502,7 @@ void FnRound(sqlite3_context* ctx, int n, sqlite3_value** a) {
       double d = Num(ctx, a[0]);
       return sqlite3_result_double(ctx, std::floor(d + 0.5));
     }
-    int places = n > 1 ? static_cast<int>(Num(ctx, a[1])) : 0;
+    int places = n > 1 ? Places(ctx, a[1]) : 0;
     sqlite3_result_double(ctx, core::RoundHalfAwayFromZero(Num(ctx, a[0]), places));
   });
 }
@@ -476,7 +516,7 @@ void FnToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
       return ResultText(ctx, Text(a[0]));
     }
     std::string mask = Text(a[1]);
-    if (LooksLikeDateMask(mask)) return ResultText(ctx, FormatDate(Num(ctx, a[0]), mask));
+    if (LooksLikeDateMask(mask)) return ResultText(ctx, FormatDate(DateArg(ctx, a[0]), mask));
     ResultText(ctx, FormatNumber(Num(ctx, a[0]), mask, nls));
   });
 }
@@ -486,7 +526,7 @@ void FnDateText(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0])) return sqlite3_result_null(ctx);
     if (!IsNum(a[0])) return ResultText(ctx, Text(a[0]));
-    ResultText(ctx, FormatDate(sqlite3_value_double(a[0]), Self(ctx)->state.dateFormat));
+    ResultText(ctx, FormatDate(DateArg(ctx, a[0]), Self(ctx)->state.dateFormat));
   });
 }
 
@@ -525,11 +565,11 @@ void FnSubstr(sqlite3_context* ctx, int n, sqlite3_value** a) {
     std::string s = Text(a[0]);
     auto st = CharStarts(s);
     long len = static_cast<long>(st.size());
-    long pos = static_cast<long>(Num(ctx, a[1]));
+    long pos = Whole(Num(ctx, a[1]));
     if (pos == 0) pos = 1;
     if (pos < 0) pos = len + pos + 1;
     if (pos < 1 || pos > len) return sqlite3_result_null(ctx);
-    long count = n > 2 ? static_cast<long>(std::floor(Num(ctx, a[2]))) : len;
+    long count = n > 2 ? Whole(std::floor(Num(ctx, a[2]))) : len;
     if (count < 1) return sqlite3_result_null(ctx);
     ResultText(ctx, Chars(s, st, static_cast<size_t>(pos - 1), static_cast<size_t>(count)));
   });
@@ -541,8 +581,8 @@ void FnInstr(sqlite3_context* ctx, int n, sqlite3_value** a) {
       if (IsNull(a[i])) return sqlite3_result_null(ctx);
     std::string s = Text(a[0]), sub = Text(a[1]);
     auto st = CharStarts(s);
-    long start = n > 2 ? static_cast<long>(Num(ctx, a[2])) : 1;
-    long occ = n > 3 ? static_cast<long>(Num(ctx, a[3])) : 1;
+    long start = n > 2 ? Whole(Num(ctx, a[2])) : 1;
+    long occ = n > 3 ? Whole(Num(ctx, a[3])) : 1;
     if (start == 0 || occ < 1) return sqlite3_result_int64(ctx, 0);
     long found = 0;
     if (start > 0) {
@@ -562,26 +602,43 @@ void Pad(sqlite3_context* ctx, int n, sqlite3_value** a, bool left) {
     if (IsNull(a[0]) || IsNull(a[1]) || (n > 2 && IsNull(a[2]))) return sqlite3_result_null(ctx);
     std::string s = Text(a[0]);
     std::string pad = n > 2 ? Text(a[2]) : " ";
-    long width = static_cast<long>(Num(ctx, a[1]));
+    // Past 4000 bytes Oracle gives the first 4000: no width can build more.
+    long width = std::min(Whole(Num(ctx, a[1])), static_cast<long>(kMaxText));
     if (width <= 0) return sqlite3_result_null(ctx);
     auto st = CharStarts(s);
-    if (static_cast<long>(st.size()) >= width) return ResultText(ctx, Chars(s, st, 0, static_cast<size_t>(width)));
-    auto ps = CharStarts(pad);
-    std::string fill;
-    size_t need = static_cast<size_t>(width) - st.size();
-    for (size_t k = 0; k < need; ++k) fill += Chars(pad, ps, k % ps.size(), 1);
-    ResultText(ctx, left ? fill + s : s + fill);
+    std::string out;
+    if (static_cast<long>(st.size()) >= width) {
+      out = Chars(s, st, 0, static_cast<size_t>(width));
+    } else {
+      auto ps = CharStarts(pad);
+      std::string fill;
+      size_t need = static_cast<size_t>(width) - st.size();
+      for (size_t k = 0; k < need; ++k) fill += Chars(pad, ps, k % ps.size(), 1);
+      out = left ? fill + s : s + fill;
+    }
+    ResultText(ctx, FirstBytes(out, kMaxText));
   });
 }
 void FnLpad(sqlite3_context* ctx, int n, sqlite3_value** a) { Pad(ctx, n, a, true); }
 void FnRpad(sqlite3_context* ctx, int n, sqlite3_value** a) { Pad(ctx, n, a, false); }
 
 void FnReplace(sqlite3_context* ctx, int n, sqlite3_value** a) {
-  if (IsNull(a[0])) return sqlite3_result_null(ctx);
-  std::string s = Text(a[0]);
-  if (IsNull(a[1])) return ResultText(ctx, s);
-  std::string to = n > 2 && !IsNull(a[2]) ? Text(a[2]) : "";
-  ResultText(ctx, core::StringReplace(s, Text(a[1]), to, core::rfReplaceAll));
+  Guard(ctx, [&] {
+    if (IsNull(a[0])) return sqlite3_result_null(ctx);
+    std::string s = Text(a[0]);
+    if (IsNull(a[1])) return ResultText(ctx, s);
+    std::string from = Text(a[1]);
+    if (from.empty()) return ResultText(ctx, s);  // a zero-length blob, not NULL
+    std::string to = n > 2 && !IsNull(a[2]) ? Text(a[2]) : "";
+    // Counted before it is built: a text that grows past the limit is refused, not made.
+    if (to.size() > from.size()) {
+      size_t count = 0;
+      for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + from.size())) ++count;
+      if (s.size() + count * (to.size() - from.size()) > std::max(kMaxText, s.size()))
+        ThrowOra(1489, "result of string concatenation is too long");
+    }
+    ResultText(ctx, core::StringReplace(s, from, to, core::rfReplaceAll));
+  });
 }
 
 void FnTranslate(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -606,6 +663,7 @@ void FnTranslate(sqlite3_context* ctx, int, sqlite3_value** a) {
 
 void Extreme(sqlite3_context* ctx, int n, sqlite3_value** a, int sign) {
   Guard(ctx, [&] {
+    ArgsAtLeast(n, 1);
     for (int i = 0; i < n; ++i)
       if (IsNull(a[i])) return sqlite3_result_null(ctx);
     int best = 0;
@@ -661,14 +719,16 @@ double Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 void FnPower(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
-    sqlite3_result_double(ctx, std::pow(Num(ctx, a[0]), Num(ctx, a[1])));
+    sqlite3_result_double(ctx, Finite(std::pow(Num(ctx, a[0]), Num(ctx, a[1]))));
   });
 }
 
 void FnChr(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0])) return sqlite3_result_null(ctx);
-    unsigned cp = static_cast<unsigned>(Num(ctx, a[0]));
+    long code = Whole(Num(ctx, a[0]));
+    if (code < 0 || code > 0x7FF) ThrowOra(1426, "numeric overflow");
+    unsigned cp = static_cast<unsigned>(code);
     std::string s;
     if (cp < 0x80) s += static_cast<char>(cp);
     else {
@@ -682,13 +742,14 @@ void FnChr(sqlite3_context* ctx, int, sqlite3_value** a) {
 void FnAddMonths(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
-    double d = Num(ctx, a[0]);
-    int months = static_cast<int>(Num(ctx, a[1]));
+    double d = DateArg(ctx, a[0]);
+    long months = Whole(Num(ctx, a[1]));
     core::DateParts p = core::DecodeDate(d);
     double time = d - std::floor(d);
     bool lastDay = p.day == core::DaysInAMonth(p.year, p.month);
-    int total = p.year * 12 + (p.month - 1) + months;
-    int y = total / 12, m = total % 12 + 1;
+    long total = p.year * 12L + (p.month - 1) + months;
+    if (total < 12 || total >= 10000 * 12L) ThrowOra(1841, "(full) year must be between -4713 and +9999, and not be 0");
+    int y = static_cast<int>(total / 12), m = static_cast<int>(total % 12) + 1;
     int day = lastDay ? core::DaysInAMonth(y, m) : std::min(p.day, core::DaysInAMonth(y, m));
     sqlite3_result_double(ctx, core::EncodeDate(y, m, day) + time);
   });
@@ -697,7 +758,7 @@ void FnAddMonths(sqlite3_context* ctx, int, sqlite3_value** a) {
 void FnLastDay(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0])) return sqlite3_result_null(ctx);
-    double d = Num(ctx, a[0]);
+    double d = DateArg(ctx, a[0]);
     core::DateParts p = core::DecodeDate(d);
     sqlite3_result_double(ctx, core::EncodeDate(p.year, p.month, core::DaysInAMonth(p.year, p.month)) + (d - std::floor(d)));
   });
@@ -768,7 +829,7 @@ void FnDiv(sqlite3_context* ctx, int, sqlite3_value** a) {
     if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
     double y = Num(ctx, a[1]);
     if (y == 0) ThrowOra(1476, "divisor is equal to zero");
-    sqlite3_result_double(ctx, Num(ctx, a[0]) / y);
+    sqlite3_result_double(ctx, Finite(Num(ctx, a[0]) / y));
   });
 }
 
@@ -794,6 +855,36 @@ void FnUid(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ct
 void FnNextval(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] { sqlite3_result_double(ctx, Self(ctx)->NextVal(Text(a[0]))); });
 }
+// NEXTVAL of one sequence referenced more than once in a statement: ora_nextval(name, statement,
+// reference). Oracle gives every reference of a row one value; a reference met again starts the
+// next row.
+struct RowSequences {
+  Impl* impl;
+  struct Row {
+    uint64_t seen = 0;  // references of the current row already given its value
+    double value = 0;
+  };
+  std::map<std::pair<int64_t, std::string>, Row> rows;
+};
+void FnNextvalOfRow(sqlite3_context* ctx, int, sqlite3_value** a) {
+  auto* self = static_cast<RowSequences*>(sqlite3_user_data(ctx));
+  try {
+    std::string name = Text(a[0]);
+    int64_t reference = sqlite3_value_int64(a[2]);
+    uint64_t bit = reference >= 0 && reference < 64 ? uint64_t{1} << reference : 0;
+    if (self->rows.size() > 1024) self->rows.clear();  // statements long gone
+    auto& row = self->rows[{sqlite3_value_int64(a[1]), name}];
+    if (!bit || (row.seen & bit) || !row.seen) {
+      row.value = self->impl->NextVal(name);
+      row.seen = 0;
+    }
+    row.seen |= bit;
+    sqlite3_result_double(ctx, row.value);
+  } catch (const std::exception& e) {
+    self->impl->CaptureCurrent();
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
 void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** a) {
   Guard(ctx, [&] { sqlite3_result_double(ctx, Self(ctx)->CurrVal(Text(a[0]))); });
 }
@@ -818,6 +909,7 @@ void FnConv(sqlite3_context* ctx, int, sqlite3_value** a) {
 // A server routine called from SQL.
 void FnCall(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
+    ArgsAtLeast(n, 1);
     Impl* impl = Self(ctx);
     const Routine* r = static_cast<const Routine*>(sqlite3_get_auxdata(ctx, 0));
     std::string name = Text(a[0]);
@@ -840,17 +932,33 @@ void FnCall(sqlite3_context* ctx, int n, sqlite3_value** a) {
 
 // ---- shared conversions ------------------------------------------------------------------------------
 
+// Oracle's number text: a sign, digits with one decimal separator, an exponent. Nothing else the
+// C reader takes (hexadecimal, "nan", "inf") is a number.
 bool ParseNumber(const std::string& text, const SessionState& nls, double& out) {
-  if (text.empty()) return false;
   std::string t;
-  for (char c : text) {
-    if (c == nls.decimalSeparator) t += '.';
-    else if (c == '.' || c == ',') return false;  // the other separator has no place in a number
-    else t += c;
+  size_t i = 0, n = text.size();
+  auto digits = [&] {
+    size_t from = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') t += text[i++];
+    return i - from;
+  };
+  if (i < n && (text[i] == '+' || text[i] == '-')) t += text[i++];
+  size_t mantissa = digits();
+  if (i < n && text[i] == nls.decimalSeparator) {
+    t += '.';
+    ++i;
+    mantissa += digits();
   }
-  char* end = nullptr;
-  out = std::strtod(t.c_str(), &end);
-  return end && *end == '\0' && end != t.c_str();
+  if (mantissa == 0) return false;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    t += text[i++];
+    if (i < n && (text[i] == '+' || text[i] == '-')) t += text[i++];
+    if (digits() == 0) return false;
+  }
+  if (i != n) return false;
+  out = std::strtod(t.c_str(), nullptr);
+  if (!std::isfinite(out)) ThrowOra(1426, "numeric overflow");
+  return true;
 }
 
 bool ParseDate(const std::string& text, const std::string& format, core::TDateTime& out) {
@@ -877,6 +985,8 @@ std::string FormatNumberText(double v, const SessionState& nls) {
 }
 
 void RegisterBuiltins(sqlite3* db, Impl* impl) {
+  // The engine's own text and blob makers (printf, zeroblob) would build up to a gigabyte.
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 64 << 20);
   struct F {
     const char* name;
     int args;
@@ -908,6 +1018,8 @@ void RegisterBuiltins(sqlite3* db, Impl* impl) {
     int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
     sqlite3_create_function_v2(db, f.name, f.args, flags, impl, f.fn, nullptr, nullptr, nullptr);
   }
+  sqlite3_create_function_v2(db, "ora_nextval", 3, SQLITE_UTF8, new RowSequences{impl, {}}, FnNextvalOfRow, nullptr,
+                             nullptr, [](void* p) { delete static_cast<RowSequences*>(p); });
   sqlite3_create_function_v2(db, "WM_CONCAT", 1, SQLITE_UTF8, impl, nullptr, WmStep, WmFinal, nullptr);
   sqlite3_create_window_function(db, "ora_count_distinct", 1, SQLITE_UTF8, impl, CountDistinctStep,
                                  CountDistinctFinal, CountDistinctValue, CountDistinctInverse, nullptr);

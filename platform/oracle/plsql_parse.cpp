@@ -157,7 +157,21 @@ class Parser {
     return 'S';
   }
 
+  // Parsing and running recurse per level: a depth past any real block is refused here.
+  static constexpr int kMaxNesting = 200;
+  int nesting_ = 0;
+
   std::vector<Stmt> ParseStmts() {
+    struct Level {
+      int& depth;
+      ~Level() { --depth; }
+    } level{++nesting_};
+    if (nesting_ > kMaxNesting) {
+      std::string where = p_ < n() ? LineCol(g_.text, T(p_).pos) : LineCol(g_.text, g_.text.size());
+      throw core::EDatabaseError("ORA-06550: " + where + ":\nPLS-00123: program too large (blocks and statements nested more than " +
+                                     std::to_string(kMaxNesting) + " levels deep)",
+                                 6550, g_.text);
+    }
     std::vector<Stmt> out;
     while (p_ < n() && !(At("END") || At("ELSIF") || At("ELSE") || At("EXCEPTION") || At("WHEN")))
       ParseStmt(out);

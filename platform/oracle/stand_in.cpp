@@ -87,7 +87,8 @@ class SqliteCursor : public Cursor {
       const char* decl = sqlite3_column_decltype(stmt_, i);
       c.type = TypeFromDecl(decl, c.size);
       if (!decl) {
-        if (tr->dateColumns.count(c.name) || impl_->database->IsDateColumnName(Upper(c.name)))
+        if (tr->dateColumns.count(c.name) ||
+            (!tr->valueColumns.count(c.name) && impl_->database->IsDateColumnName(Upper(c.name))))
           c.type = ColumnType::DateTime;
         else
           known[static_cast<size_t>(i)] = false;

@@ -1,6 +1,7 @@
 #include "platform/oracle/translator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -58,9 +59,19 @@ struct Node {
 };
 using Nodes = std::vector<Node>;
 
-Nodes BuildTree(const std::vector<Token>& toks) {
+// Every rewrite walks the tree recursively: a depth past any real statement is refused before.
+constexpr size_t kMaxNesting = 200;
+
+Nodes BuildTree(const std::vector<Token>& toks, std::string_view text) {
   std::vector<Nodes> stack(1);
+  size_t cases = 0;  // CASE ... END nests without parentheses
   for (const auto& t : toks) {
+    if (t.Is("CASE")) ++cases;
+    else if (t.Is("END") && cases > 0) --cases;
+    if (stack.size() + cases > kMaxNesting)
+      throw core::EDatabaseError("statement nested too deeply: more than " + std::to_string(kMaxNesting) +
+                                     " levels of parentheses or CASE",
+                                 0, std::string(text));
     if (t.IsOp("(")) {
       stack.emplace_back();
     } else if (t.IsOp(")") && stack.size() > 1) {
@@ -148,9 +159,32 @@ bool IsKeyword(const Node& n) { return n.IsLeaf() && n.tok.kind == Tok::Ident &&
 
 bool IsArith(const Node& n) { return n.IsOp("+") || n.IsOp("-") || n.IsOp("*") || n.IsOp("/"); }
 
+// seq.NEXTVAL references per sequence name: a sequence referenced more than once needs one value
+// per row for all of them.
+std::map<std::string, int> NextvalReferences(const std::vector<Token>& toks) {
+  std::map<std::string, int> count;
+  for (size_t i = 2; i < toks.size(); ++i) {
+    if (!toks[i].Is("NEXTVAL") || !toks[i - 1].IsOp(".")) continue;
+    size_t j = i - 2;
+    auto isName = [&](size_t k) { return toks[k].kind == Tok::Ident || toks[k].kind == Tok::QIdent; };
+    if (!isName(j)) continue;
+    std::string name = toks[j].upper;
+    while (j >= 2 && toks[j - 1].IsOp(".") && isName(j - 2)) {
+      j -= 2;
+      name = toks[j].upper + "." + name;
+    }
+    ++count[name];
+  }
+  return count;
+}
+
 class Translator {
  public:
-  Translator(const Catalog& c, Translation& t) : cat_(c), tr_(t) {}
+  Translator(const Catalog& c, Translation& t, std::map<std::string, int> nextvals)
+      : cat_(c), tr_(t), nextvals_(std::move(nextvals)) {
+    static std::atomic<int64_t> statements{0};
+    if (!nextvals_.empty()) statement_ = ++statements;
+  }
 
   void Run(Nodes& top) {
     auto s = Sig(top);
@@ -171,11 +205,17 @@ class Translator {
     // Trailing semicolons are statement ends, not part of the text.
     while (!top.empty() && (!top.back().Significant() || top.back().IsOp(";"))) top.pop_back();
     Level(top, 0);
+    for (const auto& name : datesByName_)
+      if (!tr_.valueColumns.count(name)) tr_.dateColumns.insert(name);
   }
 
  private:
   const Catalog& cat_;
   Translation& tr_;
+  std::map<std::string, int> nextvals_;  // references per sequence
+  std::map<std::string, int> nextvalsRewritten_;
+  int64_t statement_ = 0;
+  std::set<std::string> datesByName_;
 
   // ---- UPDATE t A SET A.COL = ...: the engine wants the bare column --------------------------
   void SetTargets(Nodes& v) {
@@ -316,6 +356,7 @@ class Translator {
         std::string name = last.tok.kind == Tok::QIdent ? last.tok.upper : last.tok.upper;
         size_t end = prev.Is("AS") ? b - 2 : b - 1;
         if (IsDate(v, s, a, end)) tr_.dateColumns.insert(name);
+        else if (IsValue(v, s, a, end)) tr_.valueColumns.insert(name);
         return;
       }
     }
@@ -332,7 +373,8 @@ class Translator {
       bool routine = b > a && last.IsName() && v[s[a]].IsName() && cat_.IsSchema(v[s[a]].tok.upper) &&
                      (cat_.FindRoutine(full) || (b == a + 4 && cat_.IsPackage(full.substr(0, full.rfind('.')))));
       if (!named && !pseudo && !routine) {
-        if (last.IsName() && IsDate(v, s, a, b)) tr_.dateColumns.insert(last.tok.upper);
+        // A date by its name only: an inline view's expression of that name may say otherwise.
+        if (last.IsName() && IsDate(v, s, a, b)) datesByName_.insert(last.tok.upper);
         return;
       }
       if (named) name = last.tok.upper;
@@ -391,6 +433,49 @@ class Translator {
     operand(opStart, b, negative);
     (void)operands;
     return dates == 1 && !subtracted;
+  }
+
+  // Whether the expression between sig positions a..b surely gives a number or a text. Columns,
+  // binds and routines may give dates: unknown, not values.
+  bool IsValue(const Nodes& v, const std::vector<size_t>& s, size_t a, size_t b) {
+    if (a > b || b >= s.size()) return false;
+    size_t opStart = a;
+    bool all = true;
+    for (size_t i = a; i <= b; ++i) {
+      const Node& n = v[s[i]];
+      if (n.IsOp("||")) return true;
+      if ((n.IsOp("+") || n.IsOp("-")) && i > opStart) {
+        all = all && IsValueOperand(v, s, opStart, i - 1);
+        opStart = i + 1;
+      }
+    }
+    return all && IsValueOperand(v, s, opStart, b);
+  }
+
+  bool IsValueOperand(const Nodes& v, const std::vector<size_t>& s, size_t a, size_t b) {
+    while (a < b && (v[s[a]].IsOp("-") || v[s[a]].IsOp("+"))) ++a;
+    if (a > b) return false;
+    for (size_t i = a; i <= b; ++i)
+      if (v[s[i]].IsOp("*") || v[s[i]].IsOp("/")) return true;  // dates have no product
+    const Node& n = v[s[a]];
+    if (n.k == Node::K::Group) {
+      auto inner = Sig(n.kids);
+      return !inner.empty() && IsValue(n.kids, inner, 0, inner.size() - 1);
+    }
+    if (a == b && n.IsLeaf()) return n.tok.kind == Tok::String || n.tok.kind == Tok::Number;
+    if (a + 1 != b || n.tok.kind != Tok::Ident || v[s[b]].k != Node::K::Group) return false;
+    static const std::set<std::string> values = {
+        "TO_CHAR", "TO_NUMBER", "SUBSTR", "INSTR", "LENGTH", "LPAD", "RPAD", "UPPER", "LOWER", "TRIM", "LTRIM",
+        "RTRIM", "REPLACE", "TRANSLATE", "COUNT", "SUM", "AVG", "ABS", "MOD", "CEIL", "FLOOR", "SIGN", "SQRT",
+        "POWER", "CHR", "WM_CONCAT"};
+    if (values.count(n.tok.upper)) return true;
+    static const std::set<std::string> passFirst = {"TRUNC", "ROUND", "NVL", "COALESCE", "GREATEST", "LEAST", "MAX", "MIN"};
+    if (!passFirst.count(n.tok.upper)) return false;
+    const Nodes& args = v[s[b]].kids;
+    auto as = Sig(args);
+    size_t end = 0;
+    while (end < as.size() && !args[as[end]].IsOp(",")) ++end;
+    return end > 0 && IsValue(args, as, 0, end - 1);
   }
 
   bool IsDateOperand(const Nodes& v, const std::vector<size_t>& s, size_t a, size_t b) {
@@ -480,56 +565,63 @@ class Translator {
   }
 
   // ---- names: schemas, routines, sequences, pseudo-columns -----------------------------------
-  bool TablePositionAfter(const Node& n, const Node* prevSig) const {
-    if (n.Is("FROM") || n.Is("JOIN") || n.Is("UPDATE") || n.Is("INTO") || n.Is("USING")) return true;
-    (void)prevSig;
-    return false;
+  void Names(Nodes& v) {
+    Words(v);
+    DeleteWithoutFrom(v);
+    SchemaTables(v);
+    Sequences(v);
+    RoutineCalls(v);
+    SchemaColumns(v);
+    PseudoColumns(v);
   }
 
-  void Names(Nodes& v) {
-    bool inFrom = false;
-    bool tablePos = false;
-    bool noAlias = false;
-    bool targetAs = false;
-    const Node* prev = nullptr;
+  // Unquoted words in upper case (the engine names columns as written), MINUS as EXCEPT, '' as NULL.
+  static void Words(Nodes& v) {
+    for (auto& n : v) {
+      if (!n.IsLeaf()) continue;
+      if (n.tok.kind == Tok::String && n.tok.text == "''") {
+        n.tok.kind = Tok::Ident;
+        n.tok.text = n.tok.upper = "NULL";
+      } else if (n.tok.kind == Tok::Ident) {
+        n.tok.text = n.tok.upper == "MINUS" ? "EXCEPT" : n.tok.upper;
+      }
+    }
+  }
+
+  // DELETE table: the engine wants DELETE FROM table.
+  static void DeleteWithoutFrom(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].Is("DELETE")) continue;
+      size_t j = NextSig(v, i);
+      if (j < v.size() && v[j].Is("FROM")) continue;
+      v.insert(v.begin() + static_cast<long>(i) + 1, {Node::Space(), Node::Ident("FROM")});
+    }
+  }
+
+  // A schema table is stored as one quoted name; without an alias it answers to its bare name,
+  // and UPDATE and DELETE want AS before an alias.
+  void SchemaTables(Nodes& v) {
+    bool inFrom = false, tablePos = false, noAlias = false, targetAs = false, deleting = false;
     for (size_t i = 0; i < v.size(); ++i) {
       Node& n = v[i];
       if (!n.Significant()) continue;
       if (n.k == Node::K::Seq && n.tok.text == "done") {  // a rewritten table function
-        prev = &v[i];
         tablePos = false;
         continue;
       }
-      if (n.IsLeaf() && n.tok.kind == Tok::String && n.tok.text == "''") {
-        n.tok.kind = Tok::Ident;
-        n.tok.text = n.tok.upper = "NULL";
-      }
       if (n.IsLeaf() && n.tok.kind == Tok::Ident) {
-        n.tok.text = n.tok.upper;
         const std::string& w = n.tok.upper;
-        if (w == "MINUS") n.tok.text = "EXCEPT";
         if (w == "DELETE") {
-          size_t j = NextSig(v, i);
-          if (j < v.size() && v[j].Is("FROM")) {
-            i = j;
-            v[j].tok.text = "FROM";
-          } else {
-            v.insert(v.begin() + static_cast<long>(i) + 1, {Node::Space(), Node::Ident("FROM")});
-            i += 2;  // past the FROM, which must not reset the target's state
-          }
-          inFrom = false;
-          tablePos = true;
-          targetAs = true;
-          noAlias = false;
-          prev = &v[i];
+          deleting = true;
           continue;
         }
-        if (TablePositionAfter(n, prev)) {
-          inFrom = w == "FROM" || w == "JOIN" || w == "USING";
+        if (w == "FROM" || w == "JOIN" || w == "UPDATE" || w == "INTO" || w == "USING") {
+          // The FROM of a DELETE names its target, not a list of tables.
+          inFrom = !deleting && (w == "FROM" || w == "JOIN" || w == "USING");
           tablePos = true;
           noAlias = w == "INTO";
-          targetAs = w == "UPDATE";
-          prev = &v[i];
+          targetAs = w == "UPDATE" || (deleting && w == "FROM");
+          deleting = false;
           continue;
         }
         if (w == "WHERE" || w == "GROUP" || w == "ORDER" || w == "HAVING" || w == "UNION" || w == "SET" ||
@@ -540,75 +632,121 @@ class Translator {
       }
       if (n.IsOp(",") && inFrom) {
         tablePos = true;
-        prev = &v[i];
         continue;
       }
-      if (n.IsName() && !(prev && prev->IsOp("."))) {
-        size_t end = i;
-        std::vector<std::string> parts = Chain(v, i, end);
-        bool schema = parts.size() >= 2 && cat_.IsSchema(parts[0]);
-        if (tablePos) {
-          tablePos = false;
-          size_t after = NextSig(v, end);
-          bool hasAlias = after < v.size() && ((v[after].IsName() && !IsKeyword(v[after])) || v[after].Is("AS"));
-          bool bareAlias = hasAlias && !v[after].Is("AS");
-          if (schema && parts.size() == 2) {
-            std::string full = parts[0] + "." + parts[1];
-            Node q = Node::Leaf(Tok::QIdent, "\"" + full + "\"");
-            Nodes rep = {q};
-            if (!hasAlias && !noAlias) {
-              rep.push_back(Node::Space());
-              if (targetAs) rep.push_back(Node::Ident("AS "));
-              rep.push_back(Node::Ident(parts[1]));
-            }
-            Replace(v, i, end, std::move(rep));
-          }
-          // UPDATE and DELETE want AS before an alias.
-          if (targetAs && bareAlias) {
-            size_t a = NextSig(v, i);
-            v.insert(v.begin() + static_cast<long>(a), Node::Ident("AS "));
-          }
-          targetAs = false;
-          prev = &v[i];
-          continue;
+      if (!tablePos || !n.IsName() || AfterDot(v, i)) continue;
+      tablePos = false;
+      size_t end = i;
+      std::vector<std::string> parts = Chain(v, i, end);
+      size_t after = NextSig(v, end);
+      bool hasAlias = after < v.size() && ((v[after].IsName() && !IsKeyword(v[after])) || v[after].Is("AS"));
+      bool bareAlias = hasAlias && !v[after].Is("AS");
+      if (parts.size() == 2 && cat_.IsSchema(parts[0])) {
+        Nodes rep = {Node::Leaf(Tok::QIdent, "\"" + parts[0] + "." + parts[1] + "\"")};
+        if (!hasAlias && !noAlias) {
+          rep.push_back(Node::Space());
+          if (targetAs) rep.push_back(Node::Ident("AS "));
+          rep.push_back(Node::Ident(parts[1]));
         }
-        size_t after = NextSig(v, end);
-        bool call = after < v.size() && v[after].k == Node::K::Group;
-        std::string full;
-        for (const auto& p : parts) full += (full.empty() ? "" : ".") + p;
-        if (parts.size() >= 2 && (parts.back() == "NEXTVAL" || parts.back() == "CURRVAL")) {
-          std::string seq = full.substr(0, full.size() - parts.back().size() - 1);
-          Replace(v, i, end,
-                  {Node::Ident(parts.back() == "NEXTVAL" ? "ora_nextval" : "ora_currval"),
-                   Node::Group({Node::Str(seq)})});
-        } else if (schema && (cat_.FindRoutine(full) ||
-                              (parts.size() == 3 && cat_.IsPackage(parts[0] + "." + parts[1])) ||
-                              (parts.size() == 2 && call))) {
-          Nodes args = {Node::Str(full)};
-          size_t last = end;
-          if (call) {
-            auto as = Sig(v[after].kids);
-            if (!as.empty()) {
-              args.push_back(Node::Op(","));
-              for (auto& k : v[after].kids) args.push_back(std::move(k));
-            }
-            last = after;
-          }
-          Replace(v, i, last, {Node::Ident("ora_call"), Node::Group(std::move(args))});
-        } else if (schema && parts.size() == 3) {
-          Replace(v, i, end, {Node::Ident(parts[1]), Node::Op("."), Node::Leaf(Tok::Ident, parts[2])});
-          // the column name keeps its quoting as written
-          if (v[end].IsLeaf() && v[end].tok.kind == Tok::QIdent) {
-          }
-        } else if (parts.size() == 1 && n.tok.kind == Tok::Ident && !call) {
-          if (n.tok.upper == "SYSDATE") Replace(v, i, i, {Node::Ident("ora_sysdate"), Node::Group({})});
-          else if (n.tok.upper == "USER") Replace(v, i, i, {Node::Ident("ora_user"), Node::Group({})});
-          else if (n.tok.upper == "UID") Replace(v, i, i, {Node::Ident("ora_uid"), Node::Group({})});
-        }
-        prev = &v[i];
-        continue;
+        Replace(v, i, end, std::move(rep));
+        end = i;
       }
-      prev = &v[i];
+      if (targetAs && bareAlias) v.insert(v.begin() + static_cast<long>(NextSig(v, end)), Node::Ident("AS "));
+      targetAs = false;
+      i = end;
+    }
+  }
+
+  static bool AfterDot(const Nodes& v, size_t i) {
+    size_t p = PrevSig(v, i);
+    return p < v.size() && v[p].IsOp(".");
+  }
+
+  // Calls f(i, parts, end) at the start of every dotted name of this level; f may replace the
+  // nodes [i, end] and tells whether it did.
+  template <typename F>
+  static void EachName(Nodes& v, F&& f) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].IsName() || AfterDot(v, i)) continue;
+      size_t end = i;
+      std::vector<std::string> parts = Chain(v, i, end);
+      if (!f(i, parts, end)) i = end;
+    }
+  }
+
+  static std::string Dotted(const std::vector<std::string>& parts, size_t count) {
+    std::string full;
+    for (size_t k = 0; k < count && k < parts.size(); ++k) full += (k ? "." : "") + parts[k];
+    return full;
+  }
+
+  static bool IsCall(const Nodes& v, size_t end) {
+    size_t after = NextSig(v, end);
+    return after < v.size() && v[after].k == Node::K::Group;
+  }
+
+  // seq.NEXTVAL and seq.CURRVAL
+  void Sequences(Nodes& v) {
+    EachName(v, [&](size_t i, const std::vector<std::string>& parts, size_t end) {
+      const std::string& last = parts.back();
+      if (parts.size() < 2 || (last != "NEXTVAL" && last != "CURRVAL")) return false;
+      std::string seq = Dotted(parts, parts.size() - 1);
+      Nodes args = {Node::Str(seq)};
+      auto refs = nextvals_.find(seq);
+      if (last == "NEXTVAL" && refs != nextvals_.end() && refs->second > 1) {
+        for (auto n : {statement_, static_cast<int64_t>(nextvalsRewritten_[seq]++)}) {
+          args.push_back(Node::Op(","));
+          args.push_back(Node::Leaf(Tok::Number, std::to_string(n)));
+        }
+      }
+      Replace(v, i, end, {Node::Ident(last == "NEXTVAL" ? "ora_nextval" : "ora_currval"), Node::Group(std::move(args))});
+      return true;
+    });
+  }
+
+  // Package and schema routines, with or without an argument list.
+  void RoutineCalls(Nodes& v) {
+    EachName(v, [&](size_t i, const std::vector<std::string>& parts, size_t end) {
+      if (parts.size() < 2 || !cat_.IsSchema(parts[0])) return false;
+      std::string full = Dotted(parts, parts.size());
+      bool call = IsCall(v, end);
+      if (!cat_.FindRoutine(full) && !(parts.size() == 3 && cat_.IsPackage(Dotted(parts, 2))) &&
+          !(parts.size() == 2 && call))
+        return false;
+      Nodes args = {Node::Str(full)};
+      size_t last = end;
+      if (call) {
+        last = NextSig(v, end);
+        if (!Sig(v[last].kids).empty()) {
+          args.push_back(Node::Op(","));
+          for (auto& k : v[last].kids) args.push_back(std::move(k));
+        }
+      }
+      Replace(v, i, last, {Node::Ident("ora_call"), Node::Group(std::move(args))});
+      return true;
+    });
+  }
+
+  // SCHEMA.TABLE.COLUMN: the table answers to its bare name.
+  void SchemaColumns(Nodes& v) {
+    EachName(v, [&](size_t i, const std::vector<std::string>& parts, size_t end) {
+      if (parts.size() != 3 || !cat_.IsSchema(parts[0])) return false;
+      Node column = v[end];  // keeps its quoting as written
+      Replace(v, i, end, {Node::Ident(parts[1]), Node::Op("."), std::move(column)});
+      return true;
+    });
+  }
+
+  static void PseudoColumns(Nodes& v) {
+    static const std::map<std::string, std::string> calls = {
+        {"SYSDATE", "ora_sysdate"}, {"USER", "ora_user"}, {"UID", "ora_uid"}};
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].IsLeaf() || v[i].tok.kind != Tok::Ident || AfterDot(v, i)) continue;
+      auto it = calls.find(v[i].tok.upper);
+      if (it == calls.end()) continue;
+      size_t next = NextSig(v, i);
+      bool chained = next < v.size() && (v[next].IsOp(".") || v[next].k == Node::K::Group);
+      if (!chained) Replace(v, i, i, {Node::Ident(it->second), Node::Group({})});
     }
   }
 
@@ -966,8 +1104,9 @@ Kind KindOf(std::string_view text) {
 
 Translation Translate(std::string_view text, const Catalog& catalog) {
   Translation t;
-  Nodes top = BuildTree(Tokenize(text));
-  Translator(catalog, t).Run(top);
+  std::vector<Token> toks = Tokenize(text);
+  Nodes top = BuildTree(toks, text);
+  Translator(catalog, t, NextvalReferences(toks)).Run(top);
   Writer w;
   for (const auto& n : top) w.Emit(n);
   t.sql = std::move(w.out);

@@ -28,6 +28,8 @@ struct Translation {
   std::string sql;  // SQLite text; binds are ?1, ?2... in the order of `binds`
   std::vector<std::string> binds;  // upper-case bind names, each once
   std::set<std::string> dateColumns;  // result column names that carry dates
+  // Aliased result columns whose expression is surely no date, whatever column their alias names.
+  std::set<std::string> valueColumns;
   // DDL facts the session acts on.
   std::string createdTable;  // "SCHEMA.TABLE" of CREATE TABLE
   bool temporary = false;  // CREATE GLOBAL TEMPORARY TABLE: private rows per session

@@ -231,9 +231,23 @@ TEST_F(Blocks, SessionStateOfServerPackagesAndTheNlsProcedure) {
   EXPECT_TRUE(other->State().values["GUARDA"].IsNull());
 }
 
+// n blocks, IFs or loops one inside the other around a statement.
+std::string Nested(int n, const std::string& open, const std::string& close, const std::string& inner) {
+  std::string t;
+  for (int i = 0; i < n; ++i) t += open + " ";
+  t += inner;
+  for (int i = 0; i < n; ++i) t += " " + close;
+  return t;
+}
+
+TEST_F(Blocks, DeepNestingWithinTheLimitRuns) {
+  Exec(Nested(50, "BEGIN IF 1 = 1 THEN", "END IF; END;", "VELKA.PKG_TESTE.GUARDA('fundo');"));
+  EXPECT_EQ(Text(s->State().values["GUARDA"]), "fundo");
+}
+
 TEST_F(Blocks, FaultsOfTheBlockItself) {
   struct Fault {
-    const char* block;
+    std::string block;
     const char* message;
   };
   const Fault faults[] = {
@@ -246,6 +260,9 @@ TEST_F(Blocks, FaultsOfTheBlockItself) {
        "ORA-06502"},
       {"BEGIN RAISE_APPLICATION_ERROR(-1, 'x'); END;", "ORA-21000"},
       {"DECLARE e EXCEPTION; BEGIN RAISE e; END;", "ORA-06510"},
+      {Nested(10000, "BEGIN", "END;", "NULL;"), "PLS-00123"},
+      {"BEGIN " + Nested(10000, "IF 1 = 1 THEN", "END IF;", "NULL;") + " END;", "PLS-00123"},
+      {"BEGIN " + Nested(10000, "LOOP", "END LOOP;", "EXIT;") + " END;", "PLS-00123"},
   };
   for (const auto& f : faults) {
     SCOPED_TRACE(f.block);

@@ -47,6 +47,18 @@ const Case kCases[] = {
      "SELECT WM_CONCAT(NOME) FROM (SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY CODIGO)",
      "WM_CONCAT(NOME)\nPicanha,Alcatra,Costela"},
     // numbers
+    {"ROUND and TRUNC to more places than a number has keep it, to fewer than it has give 0", "",
+     "SELECT ROUND(123.456, 2147483647) A, TRUNC(1e308, 2147483647) B, ROUND(123.456, -2147483647) C, "
+     "TRUNC(2.5, 1e20) D, ROUND(-7.25, 1) E FROM DUAL",
+     "A|B|C|D|E\n123.456|1e+308|0|2.5|-7.3"},
+    {"positions far past the text", "",
+     "SELECT NVL(SUBSTR('abc', 1e300), 'nada') A, SUBSTR('abc', -1e300) B, SUBSTR('abc', 2, 1e300) C, "
+     "INSTR('abc', 'c', 1e300) D, INSTR('abc', 'a', -1e300) E FROM DUAL",
+     "A|B|C|D|E\nnada|<null>|bc|0|0"},
+    {"LPAD and RPAD stop at 4000 bytes, never inside a character", "",
+     "SELECT LENGTH(RPAD('x', 200000000, 'y')) A, LENGTH(LPAD('ç', 5000, 'ã')) B, LENGTH(RPAD('ab', 1e300)) C "
+     "FROM DUAL",
+     "A|B|C\n4000|2000|4000"},
     {"division is exact", "", "SELECT 7 / 2 D FROM DUAL", "D\n3.5"},
     {"TRUNC of a number", "", "SELECT TRUNC(12.3456, 2) A, TRUNC(-7.9) B FROM DUAL", "A|B\n12.34|-7"},
     {"ROUND is decimal, half away from zero", "",
@@ -107,6 +119,11 @@ const Case kCases[] = {
     {"an expression is named after its text", "", "select 1 + 1, nvl(null, 2) from dual", "1+1|NVL(NULL,2)\n2|2"},
     {"a schema table answers to its bare name", "",
      "SELECT VELKA_VEN.PRODUTO.NOME FROM VELKA_VEN.PRODUTO WHERE PRODUTO.CODIGO = 3", "NOME\nCostela"},
+    {"a schema column, quoted or not, may end the statement", "",
+     "SELECT VELKA_VEN.PRODUTO.\"NOME\" FROM VELKA_VEN.PRODUTO WHERE CODIGO < 3 ORDER BY VELKA_VEN.PRODUTO.CODIGO",
+     "NOME\nPicanha\nAlcatra"},
+    {"DELETE without FROM, with an alias", "DELETE VELKA_VEN.PRODUTO P WHERE P.CODIGO = 2",
+     "SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO", "N\n2"},
     {"UPDATE with the table's bare name in WHERE",
      "UPDATE VELKA_VEN.PRODUTO SET PRECO = PRECO * 2 WHERE PRODUTO.CODIGO = 3",
      "SELECT PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 3", "PRECO\n49"},
@@ -132,6 +149,17 @@ const Case kCases[] = {
     {"USER and UID", "", "SELECT USER, UID FROM DUAL", "USER|UID\nSCOTT|101"},
     {"MINUS", "", "SELECT CODIGO FROM VELKA_VEN.PRODUTO MINUS SELECT 2 FROM DUAL ORDER BY 1", "CODIGO\n1\n3"},
     // sequences, routines, ROWNUM
+    {"NEXTVAL referenced twice in a row gives that row one value", "",
+     "SELECT VELKA.SQ_TESTE.NEXTVAL A, VELKA.SQ_TESTE.NEXTVAL B, VELKA_VEN.SQ_PRODUTO.NEXTVAL C FROM DUAL",
+     "A|B|C\n10|10|1"},
+    {"the same statement again takes the next value", "SELECT VELKA.SQ_TESTE.NEXTVAL A, VELKA.SQ_TESTE.NEXTVAL B FROM DUAL",
+     "SELECT VELKA.SQ_TESTE.NEXTVAL A, VELKA.SQ_TESTE.NEXTVAL B FROM DUAL", "A|B\n15|15"},
+    {"NEXTVAL referenced twice gives each inserted row its own value",
+     "INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO SELECT VELKA.SQ_TESTE.NEXTVAL, VELKA.SQ_TESTE.NEXTVAL + 1000 "
+     "FROM VELKA_VEN.PRODUTO",
+     "SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM VELKA_VEN.ROMANEIO_PEDIDO WHERE SEQUENCIAL_PEDIDO < 100 "
+     "ORDER BY 1",
+     "SEQUENCIAL_PEDIDO|ORDEM_CARREGAMENTO\n10|1010\n15|1015\n20|1020"},
     {"NEXTVAL twice gives the next values", "SELECT VELKA.SQ_TESTE.NEXTVAL FROM DUAL",
      "SELECT VELKA.SQ_TESTE.NEXTVAL FROM DUAL", "NEXTVAL\n15"},
     {"CURRVAL after NEXTVAL", "SELECT VELKA.SQ_TESTE.NEXTVAL FROM DUAL",
@@ -180,6 +208,57 @@ TEST_F(Translation, StatementsGiveOraclesResults) {
   }
 }
 
+// Faults in a statement give Oracle's error, never a crash, a wrong value or gigabytes of memory.
+TEST_F(Translation, FaultsOfValuesAndArgumentsGiveOraclesErrors) {
+  const std::string deepCall = [] {
+    std::string t = "SELECT ";
+    for (int i = 0; i < 10000; ++i) t += "NVL(";
+    t += "1";
+    for (int i = 0; i < 10000; ++i) t += ", 2)";
+    return t + " FROM DUAL";
+  }();
+  const std::string deepParentheses = "SELECT " + std::string(100000, '(') + "1" + std::string(100000, ')') + " FROM DUAL";
+  struct Fault {
+    std::string statement;
+    const char* code;
+  } faults[] = {
+      {"SELECT GREATEST() FROM DUAL", "ORA-00909"},
+      {"SELECT LEAST() FROM DUAL", "ORA-00909"},
+      {"SELECT DECODE(1) FROM DUAL", "ORA-00909"},
+      {"SELECT DECODE(1, 2) FROM DUAL", "ORA-00909"},
+      {"SELECT ora_call() FROM DUAL", "ORA-00909"},
+      {"SELECT ADD_MONTHS(SYSDATE, 2147483647) FROM DUAL", "ORA-01841"},
+      {"SELECT ADD_MONTHS(SYSDATE, -2147483647) FROM DUAL", "ORA-01841"},
+      {"SELECT ADD_MONTHS(SYSDATE, 1e300) FROM DUAL", "ORA-01841"},
+      {"SELECT ADD_MONTHS(1e300, 1) FROM DUAL", "ORA-01841"},
+      {"SELECT LAST_DAY(-1e300) FROM DUAL", "ORA-01841"},
+      {"SELECT TRUNC(1e300, 'MM') FROM DUAL", "ORA-01841"},
+      {"SELECT TO_CHAR(1e300, 'DD/MM/YYYY') FROM DUAL", "ORA-01841"},
+      {"SELECT TO_CHAR(SYSDATE + 1e300) FROM DUAL", "ORA-01841"},
+      {"SELECT POWER(10, 400) FROM DUAL", "ORA-01426"},
+      {"SELECT 1e300 / 1e-300 FROM DUAL", "ORA-01426"},
+      {"SELECT CHR(-1) FROM DUAL", "ORA-01426"},
+      {"SELECT TO_NUMBER('1e999') FROM DUAL", "ORA-01426"},
+      {"SELECT TO_NUMBER('nan') FROM DUAL", "ORA-01722"},
+      {"SELECT TO_NUMBER('inf') FROM DUAL", "ORA-01722"},
+      {"SELECT TO_NUMBER('0x10') FROM DUAL", "ORA-01722"},
+      {"SELECT TO_NUMBER('1e') FROM DUAL", "ORA-01722"},
+      {"SELECT REPLACE(RPAD('x', 4000, 'x'), 'x', 'yy') FROM DUAL", "ORA-01489"},
+      {"SELECT LENGTH(zeroblob(1000000000)) FROM DUAL", "string or blob too big"},
+      {deepCall, "nested too deeply"},
+      {deepParentheses, "nested too deeply"},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.statement.substr(0, 80));
+    try {
+      Rows(f.statement);
+      ADD_FAILURE() << "no error";
+    } catch (const core::EDatabaseError& e) {
+      EXPECT_NE(e.Message().find(f.code), std::string::npos) << e.Message();
+    }
+  }
+}
+
 TEST_F(Translation, ColumnTypesFollowTheDeclarations) {
   oracle::Binds none;
   auto c = s->Execute("SELECT CODIGO, NOME, CADASTRO, PRECO * 2 DOBRO, SYSDATE + 1 AMANHA FROM VELKA_VEN.PRODUTO", none);
@@ -191,6 +270,31 @@ TEST_F(Translation, ColumnTypesFollowTheDeclarations) {
   EXPECT_EQ(cols[2].type, oracle::ColumnType::DateTime);
   EXPECT_EQ(cols[3].type, oracle::ColumnType::Float);
   EXPECT_EQ(cols[4].type, oracle::ColumnType::DateTime);
+}
+
+// An expression decides its column's type; only what the text cannot tell (a bind, a routine, a
+// column of an inline view) falls back on a date column of the alias's name.
+TEST_F(Translation, ExpressionColumnsAreTypedByTheExpressionNotTheAlias) {
+  struct Case {
+    const char* query;
+    oracle::ColumnType type;
+  } cases[] = {
+      {"SELECT 'abc' CADASTRO FROM DUAL", oracle::ColumnType::String},
+      {"SELECT 7 * 2 AS CADASTRO FROM DUAL", oracle::ColumnType::Float},
+      {"SELECT -1 + LENGTH('ab') CADASTRO FROM DUAL", oracle::ColumnType::Float},
+      {"SELECT NVL(TO_CHAR(SYSDATE, 'YYYY'), 'x') CADASTRO FROM DUAL", oracle::ColumnType::String},
+      {"SELECT 'Dia ' || SYSDATE CADASTRO FROM DUAL", oracle::ColumnType::String},
+      {"SELECT CADASTRO FROM (SELECT 'abc' CADASTRO FROM DUAL)", oracle::ColumnType::String},
+      {"SELECT MAX(CADASTRO) CADASTRO FROM VELKA_VEN.PRODUTO", oracle::ColumnType::DateTime},
+      {"SELECT SYSDATE CADASTRO FROM DUAL", oracle::ColumnType::DateTime},
+      {"SELECT :D CADASTRO FROM DUAL", oracle::ColumnType::DateTime},
+  };
+  for (const auto& c : cases) {
+    oracle::Binds b{{"D", core::Variant::DateTime(core::EncodeDate(2026, 1, 1))}};
+    auto cursor = s->Execute(c.query, b);
+    ASSERT_EQ(cursor->Columns().size(), 1u) << c.query;
+    EXPECT_EQ(cursor->Columns()[0].type, c.type) << c.query;
+  }
 }
 
 // An expression column whose first rows are null is still a number column, and the rows read
