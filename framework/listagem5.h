@@ -14,7 +14,7 @@ enum class TOrigemListagem { olDBGrid, olTableView, olBandedView };
 
 struct TColunaListagem {
   std::string caption;
-  int width = 64;  // screen pixels, the grid's own unit
+  int width = 64;  // screen pixels, the grid's own unit; the listing sizes columns from their texts
   std::string fieldName;
   bool visible = true;
 };
@@ -28,6 +28,7 @@ class TF_Listagem5 : public TF_Relatorio_Default5 {
 
   // Builds the listing from a grid's columns over its dataset; without a dataset nothing more
   // happens. Banded views list only their visible columns; the other grids list every column.
+  // A column is as wide as its widest text: the grid's width does not cut what prints.
   void CriaRelatorio(db::TDataSet* dataSet, const std::vector<TColunaListagem>& columns, TOrigemListagem origin);
   // The same from a grid object: a standard data grid, a table view or a banded view.
   void CriaRelatorio(ui::TComponent& gridOrView);
@@ -35,6 +36,9 @@ class TF_Listagem5 : public TF_Relatorio_Default5 {
   // Layout units are screen pixels at 96 per inch, as the grids measure their columns.
   static double UnitsToMm(double units) { return units * 25.4 / 96.0; }
   static bool AlinhaDireita(db::TFieldType type, TOrigemListagem origin);
+
+ private:
+  void TurnLandscape();
 };
 
 }  // namespace framework

@@ -1,5 +1,6 @@
 #include "framework/print_form5.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -36,7 +37,7 @@ report::Cell TypedCell(const db::TDataSet& data, int row, const db::TField& fiel
     case db::ftWord:
     case db::ftLargeint: return report::Cell::Integer(v.AsInteger());
     case db::ftDate: return report::Cell::Date(v.AsDateTime());
-    case db::ftDateTime: return report::Cell::DateTime(v.AsDateTime());
+    case db::ftDateTime: return report::Cell::Moment(v.AsDateTime());
     default: return report::Cell::Text(data.RowDisplayText(row, field));
   }
 }
@@ -110,14 +111,23 @@ bool TF_Print_Form5::PodeSobrescrever(const std::string& path) {
 report::Workbook TF_Print_Form5::PlanilhaRelatorio(db::TDataSet& Q_Registro) {
   report::Workbook book;
   report::Sheet& sheet = book.AddSheet("Relatório");
-  for (int c = 0; c < Q_Registro.FieldCount(); ++c)
-    sheet.Set(0, c, report::Cell::Text(Q_Registro.Fields(c).DisplayName()));
+  // Each column as wide as its widest text, the title included, so no figure shows as ####.
+  std::vector<size_t> widths(Q_Registro.FieldCount());
+  for (int c = 0; c < Q_Registro.FieldCount(); ++c) {
+    const std::string title = Q_Registro.Fields(c).DisplayName();
+    sheet.Set(0, c, report::Cell::Text(title));
+    widths[c] = core::Utf8Length(title);
+  }
   const int rows = Q_Registro.Active() ? Q_Registro.RowCount() : 0;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < Q_Registro.FieldCount(); ++c) {
-      report::Cell cell = TypedCell(Q_Registro, r, Q_Registro.Fields(c));
-      if (cell.type != report::CellType::Empty) sheet.Set(r + 1, c, std::move(cell));
+      const db::TField& field = Q_Registro.Fields(c);
+      report::Cell cell = TypedCell(Q_Registro, r, field);
+      if (cell.type == report::CellType::Empty) continue;
+      widths[c] = std::max(widths[c], core::Utf8Length(Q_Registro.RowDisplayText(r, field)));
+      sheet.Set(r + 1, c, std::move(cell));
     }
+  for (int c = 0; c < Q_Registro.FieldCount(); ++c) sheet.SetColumnWidth(c, static_cast<double>(widths[c]) + 2);
   book.AddSheet("Plan2");  // last: adding a sheet moves the others
   return book;
 }
@@ -218,6 +228,9 @@ TF_RelatorioExportar::TF_RelatorioExportar(ui::TComponent* owner) : TF_Consult_F
   Label_caminho->SetCaption("Caminho");
   caminho = ui::Make<ui::TEdit>(this, "caminho", this);
   b_arquivo = ui::Make<ui::TSpeedButton>(this, "b_arquivo", this);
+  b_arquivo->SetCaption("...");
+  b_arquivo->SetHint("Selecionar o arquivo");
+  b_arquivo->SetShowHint(true);
   SaveDialog1 = ui::Make<ui::TSaveDialog>(this, "SaveDialog1");
   SaveDialog1->DefaultExt = "xlsx";
   Label_formato = ui::Make<ui::TLabel>(this, "Label_formato", this);

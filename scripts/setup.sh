@@ -10,7 +10,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libsqlite3-dev sqlite3 \
   libgtest-dev libgmock-dev libbenchmark-dev \
   qt6-base-dev libgl-dev \
-  libxlsxwriter-dev libfreexl-dev zlib1g-dev \
+  libxlsxwriter-dev libfreexl-dev libfreetype-dev zlib1g-dev \
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcpp-httplib-dev \
-  fonts-liberation poppler-utils zbar-tools unzip \
+  fonts-liberation poppler-utils zbar-tools unzip python3-openpyxl \
+  xdg-utils qt6-translations-l10n \
   xvfb xauth >/dev/null

@@ -5,6 +5,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/textforms.h"
+#include "platform/report/metrics.h"
 
 namespace report {
 
@@ -180,6 +181,7 @@ class Paginator {
         case ElementKind::Label: item.text = e.text; break;
         case ElementKind::DataText:
           item.text = context_.rows ? FieldText(e) : std::string();
+          if (e.elide) item.text = ElideText(e.font, item.text, e.width);
           break;
         case ElementKind::Memo:
           item.text = MemoText(e);

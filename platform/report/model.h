@@ -92,6 +92,7 @@ struct Element {
   std::string displayFormat;  // number pattern for numeric data ("#,##0.00"); empty: text form
   std::vector<std::string> lines;  // memo lines (a memo bound to a field takes the field's text)
   bool wordWrap = false;
+  bool elide = false;         // a data text too wide for its box ends with "…" instead of being cut
   bool autoStretch = false;   // a memo that grows its band to hold all its lines
   SystemValue system = SystemValue::Date;
   Picture picture;

@@ -13,10 +13,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/report/engine.h"
+#include "platform/report/output_file.h"
 #include "platform/report/qt_paint.h"
 #include "platform/report/render.h"
 
@@ -228,17 +230,57 @@ double MeasureTextHeight(const Font& font, const std::string& text, double width
   return h;
 }
 
+namespace {
+
+// A PDF that the painter finished ends with its trailer; one cut short by a full disk does not.
+bool HasPdfTrailer(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  const std::streamoff tail = std::min<std::streamoff>(size, 64);
+  std::string end(static_cast<size_t>(tail), '\0');
+  in.seekg(size - tail);
+  in.read(end.data(), tail);
+  return in && end.find("%%EOF") != std::string::npos;
+}
+
+// Paints into a PDF file through `device`, which writes to the temporary file it is given, and
+// moves the file into place only when it is whole.
+template <class Device, class Setup>
+void ToPdfFile(const Document& doc, const std::string& path, int from, int to, Setup setup) {
+  OutputFile file(path);
+  if (file.Path().empty()) throw EReportError(file.Error());
+  {
+    Device device(QString::fromStdString(file.Path()));
+    const double pxPerMm = setup(device);
+    QPainter painter;
+    if (!painter.begin(&device)) throw EReportError("Não foi possível criar o arquivo " + path);
+    if (from <= to) PaintPages(device, painter, doc, from, to, pxPerMm);
+    if (!painter.end()) file.Fail("o PDF não pôde ser concluído");
+  }
+  if (!HasPdfTrailer(file.Path())) file.Fail("gravação incompleta");
+  if (!file.Commit()) throw EReportError(file.Error());
+}
+
+// QPrinter takes its file name after construction.
+struct PdfPrinter : QPrinter {
+  explicit PdfPrinter(const QString& file) : QPrinter(QPrinter::HighResolution) {
+    setOutputFormat(QPrinter::PdfFormat);
+    setOutputFileName(file);
+  }
+};
+
+}  // namespace
+
 void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options) {
   EnsureReportToolkit();
-  QPdfWriter pdf(QString::fromStdString(path));
-  pdf.setResolution(options.resolution);
-  pdf.setCreator(QString::fromStdString(options.creator));
-  pdf.setTitle(QString::fromStdString(doc.title));
-  if (!doc.pages.empty()) pdf.setPageLayout(LayoutFor(doc.pages.front()));
-  QPainter painter;
-  if (!painter.begin(&pdf)) throw EReportError("Não foi possível criar o arquivo " + path);
-  if (!doc.pages.empty()) PaintPages(pdf, painter, doc, 0, doc.PageCount() - 1, options.resolution / 25.4);
-  painter.end();
+  ToPdfFile<QPdfWriter>(doc, path, 0, doc.PageCount() - 1, [&](QPdfWriter& pdf) {
+    pdf.setResolution(options.resolution);
+    pdf.setCreator(QString::fromStdString(options.creator));
+    pdf.setTitle(QString::fromStdString(doc.title));
+    if (!doc.pages.empty()) pdf.setPageLayout(LayoutFor(doc.pages.front()));
+    return options.resolution / 25.4;
+  });
 }
 
 RasterImage RenderPage(const Document& doc, int pageIndex, double dpi, bool monochrome) {
@@ -283,8 +325,10 @@ std::string EncodePng(const RasterImage& image) {
 
 void SavePng(const RasterImage& image, const std::string& path) {
   EnsureReportToolkit();
-  if (!ToQImage(image).save(QString::fromStdString(path), "PNG"))
-    throw EReportError("Não foi possível criar o arquivo " + path);
+  OutputFile file(path);
+  if (file.Path().empty()) throw EReportError(file.Error());
+  if (!ToQImage(image).save(QString::fromStdString(file.Path()), "PNG")) file.Fail("erro ao gravar a imagem");
+  if (!file.Commit()) throw EReportError(file.Error());
 }
 
 void WritePagePng(const Document& doc, int pageIndex, const std::string& path, double dpi) {
@@ -298,31 +342,46 @@ std::vector<std::string> InstalledPrinters() {
   return out;
 }
 
-void PrintDocument(const Document& doc, const PrintOptions& options) {
-  EnsureReportToolkit();
-  if (doc.pages.empty()) return;
-  QPrinter printer(QPrinter::HighResolution);
-  if (!options.outputFile.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(options.outputFile));
-  } else {
-    if (!options.printerName.empty()) printer.setPrinterName(QString::fromStdString(options.printerName));
-    if (!printer.isValid() || printer.printerName().isEmpty())
-      throw EReportError(options.printerName.empty() ? "Nenhuma impressora instalada"
-                                                     : "Impressora não encontrada: " + options.printerName);
-  }
+namespace {
+
+int FirstPage(const Document& doc, const PrintOptions& options) {
+  return options.fromPage > 0 ? std::min(options.fromPage, doc.PageCount()) - 1 : 0;
+}
+int LastPage(const Document& doc, const PrintOptions& options) {
+  return options.toPage > 0 ? std::min(options.toPage, doc.PageCount()) - 1 : doc.PageCount() - 1;
+}
+
+void SetUpJob(QPrinter& printer, const Document& doc, const PrintOptions& options, int from) {
   printer.setFullPage(true);
   printer.setCopyCount(std::max(options.copies, 1));
   printer.setDocName(QString::fromStdString(options.jobName.empty() ? doc.title : options.jobName));
-  int from = 0, to = doc.PageCount() - 1;
-  if (options.fromPage > 0) from = std::min(options.fromPage, doc.PageCount()) - 1;
-  if (options.toPage > 0) to = std::min(options.toPage, doc.PageCount()) - 1;
-  if (from > to) return;
   printer.setPageLayout(LayoutFor(doc.pages[from]));
+}
+
+}  // namespace
+
+void PrintDocument(const Document& doc, const PrintOptions& options) {
+  EnsureReportToolkit();
+  if (doc.pages.empty()) return;
+  const int from = FirstPage(doc, options), to = LastPage(doc, options);
+  if (from > to) return;
+  if (!options.outputFile.empty()) {
+    ToPdfFile<PdfPrinter>(doc, options.outputFile, from, to, [&](PdfPrinter& printer) {
+      SetUpJob(printer, doc, options, from);
+      return printer.resolution() / 25.4;
+    });
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  if (!options.printerName.empty()) printer.setPrinterName(QString::fromStdString(options.printerName));
+  if (!printer.isValid() || printer.printerName().isEmpty())
+    throw EReportError(options.printerName.empty() ? "Nenhuma impressora instalada"
+                                                   : "Impressora não encontrada: " + options.printerName);
+  SetUpJob(printer, doc, options, from);
   QPainter painter;
   if (!painter.begin(&printer)) throw EReportError("Não foi possível iniciar a impressão");
   PaintPages(printer, painter, doc, from, to, printer.resolution() / 25.4);
-  painter.end();
+  if (!painter.end()) throw EReportError("A impressão não pôde ser concluída");
 }
 
 }  // namespace report

@@ -28,6 +28,8 @@ struct Cell {
   static Cell Integer(int64_t v, std::string format = {});
   static Cell Date(core::TDateTime v, std::string format = {});
   static Cell DateTime(core::TDateTime v, std::string format = {});
+  // A date-time as its text form shows it: without its own format, a midnight is a plain date.
+  static Cell Moment(core::TDateTime v, std::string format = {});
   static Cell Text(std::string v);
   static Cell Boolean(bool v);
 };
@@ -64,6 +66,13 @@ struct Workbook {
 // The default formats of the typed cells.
 inline constexpr const char* kDateFormat = "dd/mm/yyyy";
 inline constexpr const char* kDateTimeFormat = "dd/mm/yyyy hh:mm:ss";
+
+// A screen display pattern (",0.000", "#,##0.00", "0.0%") as the spreadsheet's number format
+// ("#,##0.000"): the screen groups thousands wherever its pattern has a comma, the spreadsheet
+// only where the comma stands inside the digits; letters become quoted literals.
+std::string SpreadsheetNumberFormat(const std::string& pattern);
+// A screen date pattern ("dd/mm/yyyy hh:nn") as the spreadsheet's ("dd/mm/yyyy hh:mm").
+std::string SpreadsheetDateFormat(const std::string& pattern);
 
 // Both raise EWorkbookError when the file cannot be written or the sheet does not fit the format.
 void WriteXlsx(const Workbook& book, const std::string& path);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/report/excel_common.h"
+#include "platform/report/output_file.h"
 #include "platform/report/workbook.h"
 
 namespace report {
@@ -389,11 +390,15 @@ Bytes CompoundFile(Bytes stream) {
 void WriteXls(const Workbook& book, const std::string& path) {
   if (book.sheets.empty()) throw EWorkbookError("A pasta de trabalho não tem planilhas");
   const Bytes file = CompoundFile(WorkbookStream(book));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw EWorkbookError("Não foi possível criar o arquivo " + path);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  out.close();
-  if (!out) throw EWorkbookError("Não foi possível gravar o arquivo " + path);
+  OutputFile output(path);
+  if (output.Path().empty()) throw EWorkbookError(output.Error());
+  {
+    std::ofstream out(output.Path(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out) output.Fail("erro de gravação");
+  }
+  if (!output.Commit()) throw EWorkbookError(output.Error());
 }
 
 }  // namespace report

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/report/excel_common.h"
+#include "platform/report/output_file.h"
 #include "platform/report/workbook.h"
 
 namespace report {
@@ -12,8 +13,8 @@ namespace {
 
 class XlsxFile {
  public:
-  explicit XlsxFile(const std::string& path) : book_(workbook_new(path.c_str())) {
-    if (!book_) throw EWorkbookError("Não foi possível criar o arquivo " + path);
+  XlsxFile(const std::string& path, const std::string& shown) : book_(workbook_new(path.c_str())) {
+    if (!book_) throw EWorkbookError("Não foi possível criar o arquivo " + shown);
   }
   ~XlsxFile() {
     if (book_) workbook_close(book_);
@@ -53,10 +54,9 @@ void Check(lxw_error err) {
   if (err != LXW_NO_ERROR) throw EWorkbookError(std::string("Erro ao gravar a planilha: ") + lxw_strerror(err));
 }
 
-}  // namespace
-
-void WriteXlsx(const Workbook& book, const std::string& path) {
-  XlsxFile file(path);
+// Writes the workbook to `path`; errors name the file as `shown`.
+void WriteXlsxTo(const Workbook& book, const std::string& path, const std::string& shown) {
+  XlsxFile file(path, shown);
   for (const Sheet& sheet : book.sheets) {
     lxw_worksheet* ws = file.AddSheet(SheetNameFor(sheet.Name()));
     if (sheet.RowCount() > kXlsxMaxRows || sheet.ColumnCount() > kXlsxMaxColumns)
@@ -87,7 +87,16 @@ void WriteXlsx(const Workbook& book, const std::string& path) {
       }
     }
   }
-  file.Close(path);
+  file.Close(shown);
+}
+
+}  // namespace
+
+void WriteXlsx(const Workbook& book, const std::string& path) {
+  OutputFile output(path);
+  if (output.Path().empty()) throw EWorkbookError(output.Error());
+  WriteXlsxTo(book, output.Path(), path);
+  if (!output.Commit()) throw EWorkbookError(output.Error());
 }
 
 }  // namespace report

@@ -150,9 +150,16 @@ void QtServices::Beep() {
   QApplication::beep();
 }
 
+QUrl DocumentUrl(const std::string& pathOrUrl) {
+  // A URL stays as it is; a one-letter scheme is a drive ("C:\\x.xlsx"), so a path.
+  const QUrl url(ToQ(pathOrUrl));
+  if (url.isValid() && url.scheme().size() > 1) return url;
+  return QUrl::fromLocalFile(ToQ(pathOrUrl));
+}
+
 bool QtServices::OpenDocument(const std::string& path) {
   EnsureApplication();
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
+  return QDesktopServices::openUrl(DocumentUrl(path));
 }
 
 }  // namespace ui_qt

@@ -2,6 +2,8 @@
 // The desktop services as Qt gives them: message boxes, file and print dialogs, the clipboard,
 // the beep and opening a document in its program. In capture mode a dialog is a screen like any
 // other: it is captured when it is the first, then answered as the headless default would.
+#include <QUrl>
+
 #include "platform/ui/services.h"
 
 namespace ui_qt {
@@ -24,5 +26,8 @@ class QtServices : public ui::IDialogService, public ui::IClipboard, public ui::
 
 // "Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS" → Qt's "Excel XLSX (*.XLSX);;Excel XLS (*.XLS)".
 std::string QtFileFilter(const std::string& filter);
+
+// What a document to open names: a URL as given ("file:///tmp/x.xlsx"), else a local path.
+QUrl DocumentUrl(const std::string& pathOrUrl);
 
 }  // namespace ui_qt

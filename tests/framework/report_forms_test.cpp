@@ -450,3 +450,22 @@ TEST_F(ExportFixture, AutomationExportTypesCellsByTheirTexts) {
             "O Arquivo informado já existe. \nDeseja sobrescrever o arquivo existente?");
   EXPECT_EQ(report_test::XlsxPart(path, "xl/worksheets/sheet1.xml").find("<c "), std::string::npos);
 }
+
+TEST_F(ExportFixture, WorkbookColumnsFitTheirTextsAndMidnightIsAPlainDate) {
+  data.Append();
+  data.FieldByName("CODIGO").SetAsInteger(9);
+  data.FieldByName("NOME").SetAsString("Picanha bovina resfriada embalada a vácuo");
+  data.FieldByName("ALTERADO").SetAsDateTime(core::EncodeDate(2026, 3, 2));
+  data.Post();
+  const std::string xlsx = Path("larguras.xlsx");
+  driver.Answer(ui::mrNo);
+  form->exportar_excel2(data, xlsx);
+  const std::string cells = report_test::XlsxCells(xlsx);
+  for (const char* line : {"E2\td\t2024-03-05 10:30:00\tdd/mm/yyyy hh:mm:ss", "E4\td\t2026-03-02 00:00:00\tdd/mm/yyyy",
+                           "width\tA\t", "width\tB\t"})
+    EXPECT_NE(cells.find(line), std::string::npos) << line << "\n" << cells;
+  // The name column holds its 41 characters; the code column its title.
+  const size_t at = cells.find("width\tB\t");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GE(std::stod(cells.substr(at + 8)), 41);
+}

@@ -31,7 +31,7 @@ struct Grids {
     data.FieldDefs().Add("CODIGO", db::ftInteger);
     data.FieldDefs().Add("NOME", db::ftString, 40);
     data.FieldDefs().Add("PESO", db::ftFloat);
-    data.FieldDefs().Add("EMISSAO", db::ftDate);
+    data.FieldDefs().Add("EMISSAO", db::ftDateTime);
     data.CreateDataSet();
     data.FieldByName("PESO").SetDisplayFormat("#,##0.000");
     struct Row {
@@ -46,7 +46,8 @@ struct Grids {
       data.FieldByName("CODIGO").SetAsInteger(r.code);
       data.FieldByName("NOME").SetAsString(r.name);
       data.FieldByName("PESO").SetAsFloat(r.weight);
-      data.FieldByName("EMISSAO").SetAsDateTime(core::EncodeDate(2024, 5, r.code));
+      // Midnight shows as a plain date; the last row has its time.
+      data.FieldByName("EMISSAO").SetAsDateTime(core::EncodeDate(2024, 5, r.code) + (r.code == 3 ? 0.6 : 0));
       data.Post();
     }
     source.SetDataSet(&data);
@@ -241,7 +242,7 @@ TEST_F(ExportFixture, XlsHoldsEveryRowWithTheGroupsExpanded) {
   bool pernil = false, date = false, group = false;
   for (const auto& c : cells) {
     pernil = pernil || c.ends_with("=d:30.000000");
-    date = date || c.ends_with("=t:2024-05-03");
+    date = date || c.ends_with("=t:2024-05-03 14:24:00");
     group = group || (c.find("BOVINOS") != std::string::npos && c.find("=s:") != std::string::npos);
   }
   EXPECT_TRUE(pernil) << all;
@@ -257,7 +258,7 @@ TEST_F(ExportFixture, XlsxHoldsEveryRowInTheColumnsFormats) {
   const std::string sheet = report_test::XlsxPart(path, "xl/worksheets/sheet1.xml");
   const std::string strings = report_test::XlsxPart(path, "xl/sharedStrings.xml");
   const std::string styles = report_test::XlsxPart(path, "xl/styles.xml");
-  for (const char* value : {"<v>1</v>", "<v>2</v>", "<v>3</v>", "<v>30</v>", "<v>12.5</v>", "<v>45415</v>"})
+  for (const char* value : {"<v>1</v>", "<v>2</v>", "<v>3</v>", "<v>30</v>", "<v>12.5</v>", "<v>45413</v>", "<v>45415.6</v>"})
     EXPECT_NE(sheet.find(value), std::string::npos) << value << "\n" << sheet;
   EXPECT_NE(strings.find("BOVINOS"), std::string::npos) << strings;
   EXPECT_NE(strings.find("SUINOS"), std::string::npos);
@@ -335,4 +336,55 @@ TEST_F(ExportFixture, DetailRowsFollowTheirMasterRowOneColumnIn) {
                                              "3,1=s:Picanha", "3,2=s:12,500",   "4,1=s:Alcatra", "5,0=s:SUINOS",
                                              "6,1=s:Produto", "7,1=s:Pernil",   "7,2=s:30,000"};
   for (const auto& e : expected) EXPECT_TRUE(Has(cells, e)) << e << "\n" << all;
+}
+
+// What a spreadsheet program reads: numbers in its own formats, totals as labelled numbers, the
+// band captions above the column captions, dates as the grid shows them.
+TEST_F(ExportFixture, XlsxReadsAsTheGridShowsIt) {
+  g.table->OptionsView.Footer = true;
+  g.table->OptionsView.GroupFooters = ui::TcxGridGroupFootersMode::gfAlwaysVisible;
+  g.table->FindColumnByFieldName("PESO")->Properties().DisplayFormat = ",0.000";
+  g.table->DataController().AddGroupSummary(ui::TcxSummaryKind::skSum, "PESO", ",0.000");
+  g.table->DataController().AddFooterSummary(ui::TcxSummaryKind::skSum, "PESO", ",0.000");
+  driver.AnswerFile(Path("grade.xlsx"));
+  spine::ExportaGridExcel(*g.grid);
+  const std::string cells = report_test::XlsxCells(Path("grade.xlsx"));
+  for (const char* line : {"B3\tn\t12.5\t#,##0.000", "C3\td\t2024-05-01 00:00:00\tdd/mm/yyyy",
+                           "C7\td\t2024-05-03 14:24:00\tdd/mm/yyyy hh:mm:ss", "A5\ts\tTotal Família: BOVINOS\t",
+                           "B5\tn\t20.75\t#,##0.000", "A8\ts\tTotal Família: SUINOS\t", "B8\tn\t30\t#,##0.000",
+                           "A9\ts\tTotal\t", "B9\tn\t50.75\t#,##0.000"})
+    EXPECT_NE(cells.find(line), std::string::npos) << line << "\n" << cells;
+
+  auto* banded = ui::Make<ui::TcxGrid>(g.form, "cxGridBanded", g.form);
+  banded->AddLevel("lvlBanded")->SetGridView(g.banded);
+  g.banded->AddBand("Pesos");
+  g.banded->FindColumnByFieldName("PESO")->SetBandIndex(1);
+  driver.AnswerFile(Path("bandas.xlsx"));
+  spine::ExportaGridExcel(*banded);
+  const std::string bands = report_test::XlsxCells(Path("bandas.xlsx"));
+  for (const char* line : {"A1\ts\tProduto\t", "B1\ts\tPesos\t", "A2\ts\tCódigo\t", "B2\ts\tPeso\t",
+                           "A3\tn\t1\t", "B5\tn\t30\t#,##0.000"})
+    EXPECT_NE(bands.find(line), std::string::npos) << line << "\n" << bands;
+}
+
+TEST_F(ExportFixture, AFullDiskIsAnErrorNamingTheFileNotASuccess) {
+  for (const char* name : {"cheio.xlsx", "cheio.xls"}) {
+    const std::string path = Path(name);
+    report_test::WriteFile(path, "antigo");
+    driver.ClearDialogs();
+    driver.AnswerFile(path);
+    driver.Answer(ui::mrYes);  // replace the existing file
+    std::string error;
+    {
+      report_test::DiskFullAt full(1024);
+      try {
+        spine::ExportaGridExcel(*g.grid);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+    }
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(report_test::ReadFile(path), "antigo");
+    for (const auto& d : driver.Dialogs()) EXPECT_NE(d.request.text, "Exportação do grid concluída.");
+  }
 }

@@ -70,37 +70,97 @@ TEST(Listing, PdfShowsTitleHeadersAndRows) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
-TEST(Listing, TooWideTurnsLandscapeThenDropsWhatDoesNotFit) {
-  // Portrait holds 718 pixels of columns, landscape 1047.
-  struct Case {
-    std::vector<int> widths;
-    Orientation orientation;
-    std::vector<std::string> listed;
-  } cases[] = {
-      {{300, 300, 100}, Orientation::Portrait, {"A", "B", "C"}},
-      {{300, 300, 200}, Orientation::Landscape, {"A", "B", "C"}},
-      {{400, 400, 400}, Orientation::Landscape, {"A", "B"}},
-      {{400, 400, 400, 200}, Orientation::Landscape, {"A", "B", "D"}},  // a narrower one still fits
-      {{1200, 100}, Orientation::Landscape, {"B"}},
-  };
-  const char* fields[] = {"CODIGO", "NOME", "PESO", "EMISSAO"};
-  const char* captions[] = {"A", "B", "C", "D"};
-  for (const auto& c : cases) {
-    Products p;
-    TF_Listagem5 listing(nullptr);
-    const double portraitLeft = listing.Item("QRSysData2").left;
-    std::vector<TColunaListagem> columns;
-    for (size_t i = 0; i < c.widths.size(); ++i) columns.push_back({captions[i], c.widths[i], fields[i]});
-    listing.CriaRelatorio(&p.data, columns, TOrigemListagem::olDBGrid);
-    EXPECT_EQ(listing.QuickRep.page.orientation, c.orientation);
-    EXPECT_EQ(Captions(*listing.ColumnHeaderBand1), c.listed);
-    EXPECT_EQ(listing.DetailBand1->elements.size(), c.listed.size());
-    for (const auto& e : listing.DetailBand1->elements) EXPECT_LE(e.Right(), listing.QuickRep.BandWidth() + 1e-9);
-    const double shift = listing.Item("QRSysData2").left - portraitLeft;
-    EXPECT_NEAR(shift, c.orientation == Orientation::Landscape ? 328 * 25.4 / 96 : 0, 1e-9);
-    // The moved footer still lies on the landscape page.
-    EXPECT_LE(listing.Item("QRSysData2").Right(), listing.QuickRep.BandWidth() + 0.5);
+// Figures whose texts are wider than the grid's columns: a quantity, an amount, a date-time, a city.
+struct Figures {
+  explicit Figures(const std::string& city = "Porto Alegre do Sul e Arredores") {
+    data.FieldDefs().Add("QUANTIDADE", db::ftFloat);
+    data.FieldDefs().Add("VALOR", db::ftFloat);
+    data.FieldDefs().Add("EMISSAO", db::ftDateTime);
+    data.FieldDefs().Add("CIDADE", db::ftString, 60);
+    data.CreateDataSet();
+    data.FieldByName("QUANTIDADE").SetDisplayFormat(",0.000");
+    data.FieldByName("VALOR").SetDisplayFormat(",0.00");
+    data.Append();
+    data.FieldByName("QUANTIDADE").SetAsFloat(123456.789);
+    data.FieldByName("VALOR").SetAsFloat(-9876543.21);
+    data.FieldByName("EMISSAO").SetAsDateTime(core::EncodeDate(2026, 3, 2) + 11.0 / 24);
+    data.FieldByName("CIDADE").SetAsString(city);
+    data.Post();
   }
+  // The four columns `copies` times over, each 30 pixels wide in the grid.
+  static std::vector<TColunaListagem> Columns(int copies) {
+    std::vector<TColunaListagem> out;
+    for (int i = 0; i < copies; ++i)
+      for (auto [caption, field] : {std::pair{"Quantidade", "QUANTIDADE"}, {"Valor", "VALOR"},
+                                    {"Emitida em", "EMISSAO"}, {"Cidade", "CIDADE"}})
+        out.push_back({caption, 30, field});
+    return out;
+  }
+  db::TClientDataSet data;
+};
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+TEST(Listing, EveryValueAndCaptionPrintsWholeHoweverManyColumns) {
+  // More columns turn the page, then shrink the print, then shorten the plain texts alone.
+  const std::string city = "Porto Alegre do Sul e Arredores";
+  const std::string longCity = city + " da Grande Região Metropolitana";
+  struct Case {
+    int copies;
+    std::string city;
+    Orientation orientation;
+    bool smaller;  // the print is below its designed size
+    bool cityWhole;
+  } cases[] = {
+      {1, city, Orientation::Portrait, false, true},
+      {2, city, Orientation::Landscape, false, true},
+      {3, city, Orientation::Landscape, true, true},
+      {3, longCity, Orientation::Landscape, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copies);
+    Figures f(c.city);
+    TF_Listagem5 listing(nullptr);
+    listing.CriaRelatorio(&f.data, Figures::Columns(c.copies), TOrigemListagem::olTableView);
+    EXPECT_EQ(listing.QuickRep.page.orientation, c.orientation);
+    ASSERT_EQ(listing.DetailBand1->elements.size(), 4u * c.copies);  // nothing left out
+    EXPECT_EQ(listing.DetailBand1->elements[0].font.size < 10, c.smaller);
+    const auto pdf = report_test::TempDir() / ("listagem" + std::to_string(c.copies) + (c.cityWhole ? "" : "e") + ".pdf");
+    report::WritePdf(*listing.Prepare(), pdf.string());
+    const std::string text = report_test::PdfText(pdf);
+    for (const char* whole : {"123.456,789", "-9.876.543,21", "02/03/2026 11:00:00", "Quantidade", "Valor",
+                              "Emitida em", "Cidade"})
+      EXPECT_EQ(Count(text, whole), static_cast<size_t>(c.copies)) << whole << "\n" << text;
+    EXPECT_EQ(Count(text, c.city), c.cityWhole ? static_cast<size_t>(c.copies) : 0u) << text;
+    if (!c.cityWhole) {
+      EXPECT_EQ(Count(text, "Porto Alegre"), static_cast<size_t>(c.copies)) << text;
+    }
+    EXPECT_EQ(Count(text, "…"), c.cityWhole ? 0u : static_cast<size_t>(c.copies)) << text;
+  }
+}
+
+TEST(Listing, WhatStillDoesNotFitIsLeftOutAndTheNextTakesItsPlace) {
+  // Numbers never shorten: forty amounts cannot fit even in the smallest print.
+  Figures f;
+  std::vector<TColunaListagem> columns;
+  for (int i = 0; i < 40; ++i) columns.push_back({"Valor", 30, "VALOR"});
+  TF_Listagem5 listing(nullptr);
+  const double portraitLeft = listing.Item("QRSysData2").left;
+  listing.CriaRelatorio(&f.data, columns, TOrigemListagem::olDBGrid);
+  EXPECT_EQ(listing.QuickRep.page.orientation, Orientation::Landscape);
+  EXPECT_LT(listing.DetailBand1->elements.size(), columns.size());
+  EXPECT_GT(listing.DetailBand1->elements.size(), 5u);
+  for (const auto& e : listing.DetailBand1->elements) {
+    EXPECT_LE(e.Right(), listing.QuickRep.BandWidth() + 1e-9);
+    EXPECT_FALSE(e.elide);
+  }
+  EXPECT_NEAR(listing.Item("QRSysData2").left - portraitLeft, 328 * 25.4 / 96, 1e-9);
+  // The moved footer still lies on the landscape page.
+  EXPECT_LE(listing.Item("QRSysData2").Right(), listing.QuickRep.BandWidth() + 0.5);
 }
 
 TEST(Listing, WhichColumnsAndHowTheyAlign) {

@@ -146,3 +146,17 @@ TEST(Xlsx, BadTargetsAndNamesAreErrors) {
   dup.AddSheet("A");
   EXPECT_THROW(WriteXlsx(dup, (TempDir() / "dup.xlsx").string()), EWorkbookError);
 }
+
+TEST(Formats, ScreenPatternsBecomeTheSpreadsheetsOwn) {
+  struct Case {
+    const char* screen;
+    const char* sheet;
+  } cases[] = {
+      {",0.000", "#,##0.000"},       {",0", "#,##0"},          {",0.00", "#,##0.00"},
+      {"#,##0.00", "#,##0.00"},      {"###,###,##0.000", "#,##0.000"}, {"0.00", "0.00"},
+      {"0.0%", "0.0%"},              {",0.00;-,0.00", "#,##0.00;-#,##0.00"},
+      {"R$ ,0.00", "\"R$\" #,##0.00"}, {"'kg' 0.0", "\"kg\" 0.0"}, {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report::SpreadsheetNumberFormat(c.screen), c.sheet) << c.screen;
+  EXPECT_EQ(report::SpreadsheetDateFormat("dd/mm/yyyy hh:nn"), "dd/mm/yyyy hh:mm");
+}

@@ -38,4 +38,27 @@ inline std::string XlsxPart(const std::string& path, const std::string& part) {
   return RunCommand("unzip -p '" + path + "' '" + part + "' 2>/dev/null");
 }
 
+// The first sheet of an .xlsx as a spreadsheet program reads it, one cell a line:
+// "B3<TAB>n<TAB>1234.5<TAB>#,##0.000" (n number, d date, s text, b Boolean), then one line
+// "width<TAB>B<TAB>12.5" per column with its own width.
+inline std::string XlsxCells(const std::string& path) {
+  static const char* const script = R"(
+import sys, datetime, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for row in ws.iter_rows():
+  for c in row:
+    v = c.value
+    if v is None: continue
+    t = 'b' if isinstance(v, bool) else 'n' if isinstance(v, (int, float)) else 'd' if isinstance(v, datetime.datetime) else 's'
+    print('%s\t%s\t%s\t%s' % (c.coordinate, t, v, c.number_format))
+for k, d in sorted(ws.column_dimensions.items()):
+  if d.customWidth: print('width\t%s\t%s' % (k, d.width))
+)";
+  const auto file = std::filesystem::temp_directory_path() / ("xlsx_cells_" + std::to_string(::getpid()) + ".py");
+  WriteFile(file, script);
+  std::string out = RunCommand("/usr/bin/python3 '" + file.string() + "' '" + path + "' 2>&1");
+  std::filesystem::remove(file);
+  return out;
+}
+
 }  // namespace report_test

@@ -363,6 +363,17 @@ TEST_F(QtView, MessageDialogsAreQtMessageBoxesWithTheAnswerClicked) {
   }
 }
 
+TEST(QtDesktop, ADocumentIsOpenedByItsUrlOrItsPath) {
+  // The spreadsheet is offered by its path, then by its URL: neither may become "file:file:...".
+  struct Case {
+    const char* given;
+    const char* url;
+  } cases[] = {{"/tmp/planilha.xlsx", "file:///tmp/planilha.xlsx"},
+               {"file:///tmp/planilha.xlsx", "file:///tmp/planilha.xlsx"},
+               {"/tmp/a b/Relatório.xlsx", "file:///tmp/a%20b/Relat%C3%B3rio.xlsx"}};
+  for (const auto& c : cases) EXPECT_EQ(DocumentUrl(c.given).toString(QUrl::FullyEncoded).toStdString(), c.url) << c.given;
+}
+
 TEST_F(QtView, FileDialogsAreQtFileDialogsWithTheFiltersAndDefaultExtension) {
   for (auto [filter, qt] : std::vector<std::pair<std::string, std::string>>{
            {"Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS", "Excel XLSX (*.XLSX);;Excel XLS (*.XLS)"},
