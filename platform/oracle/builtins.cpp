@@ -293,7 +293,7 @@ bool ParseDateFormat(const std::string& text, const std::string& fmtIn, core::TD
       for (int k = 0; k < 12 && !found; ++k)
         if (m == en[k]) { month = k + 1; found = true; }
       if (!found) return false;
-      p += 3;
+      p += 3;  // found: three characters were there
       while (p < text.size() && std::isalpha(static_cast<unsigned char>(text[p]))) ++p;
       haveMonth = true;
       i += at("MONTH") ? 5 : 3;
@@ -309,7 +309,7 @@ bool ParseDateFormat(const std::string& text, const std::string& fmtIn, core::TD
     if (at("AM") || at("PM")) {
       skipSep();
       pm = core::UpperCase(text.substr(p, 2)) == "PM";
-      p += 2;
+      p = std::min(p + 2, text.size());
       i += 2;
       continue;
     }

@@ -239,6 +239,7 @@ TEST_F(Translation, FaultsOfValuesAndArgumentsGiveOraclesErrors) {
       {"SELECT 1e300 / 1e-300 FROM DUAL", "ORA-01426"},
       {"SELECT CHR(-1) FROM DUAL", "ORA-01426"},
       {"SELECT TO_NUMBER('1e999') FROM DUAL", "ORA-01426"},
+      {"SELECT TO_DATE('6', 'DD PM MON') FROM DUAL", "ORA-01861"},
       {"SELECT TO_NUMBER('nan') FROM DUAL", "ORA-01722"},
       {"SELECT TO_NUMBER('inf') FROM DUAL", "ORA-01722"},
       {"SELECT TO_NUMBER('0x10') FROM DUAL", "ORA-01722"},
