@@ -69,6 +69,7 @@ std::shared_ptr<oracle::StandInDatabase> CreateFreshDatabase(const Settings& set
 std::shared_ptr<oracle::StandInDatabase> OpenDemoDatabase(const std::string& path, const Settings& settings,
                                                           const DemoOptions& demo) {
   auto db = oracle::StandInDatabase::Open(path, Routines());
+  if (demo.clock) db->SetClock(demo.clock);
   auto s = db->ConnectTrusted("SYS");
   bool empty = s->QueryValue("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'VELKA_FIS.EMPRESA'").AsInteger() == 0;
   if (empty) {

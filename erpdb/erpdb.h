@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/oracle/stand_in.h"
 
 namespace erpdb {
@@ -32,6 +33,8 @@ struct DemoOptions {
   unsigned seed = 1;
   int size = 1;  // 1 = a small company; larger values scale the row counts
   Settings settings;
+  // The server's clock, set before the demo is made: the demo's dates follow it.
+  std::shared_ptr<core::Clock> clock;
 };
 
 // Every server routine of the erpdb/routines files.

@@ -107,15 +107,17 @@ int RunErpSql(int argc, char** argv, std::istream& in, std::ostream& out, std::o
   }
   try {
     Settings cfg = DefaultSettings();
-    auto db = OpenDemoDatabase(dbPath, cfg);
+    DemoOptions demo;
     if (!clock.empty()) {
       core::TDateTime t;
       if (!ParseClock(clock, t)) {
         err << "erpsql: bad --clock value '" << clock << "'\n";
         return 2;
       }
-      db->SetClock(std::make_shared<core::FixedClock>(t));
+      // Before the database is opened: a demo made now takes its dates from this clock.
+      demo.clock = std::make_shared<core::FixedClock>(t);
     }
+    auto db = OpenDemoDatabase(dbPath, cfg, demo);
     auto session = db->ConnectTrusted(user.empty() ? cfg.user : user);
     oracle::Binds binds;
     auto cursor = session->Execute(statement, binds);

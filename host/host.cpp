@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "erpdb/erpdb.h"
+#include "host/session_setup.h"
 #include "platform/core/clock.h"
 #include "platform/oracle/session.h"
 #include "spine/estoquevendas.h"
@@ -73,41 +75,63 @@ class Library {
   void* handle_ = nullptr;
 };
 
-// The connection parameters the ERP application hands to the library, in this order.
-std::vector<std::pair<std::string, std::string>> SessionParameters(const std::string& database,
-                                                                   const std::string& user,
-                                                                   const std::string& password) {
-  return {
-      {"SERVER NAME", database}, {"USER NAME", user}, {"PASSWORD", password},
-      {"LANGUAGE", "1"},         {"DEFAULT COMPANY", "1"},
-  };
-}
+// The server's clock moved from another one, for the library's clock check.
+class OffsetClock : public core::Clock {
+ public:
+  OffsetClock(std::shared_ptr<const core::Clock> base, int seconds) : base_(std::move(base)), days_(seconds / 86400.0) {}
+  core::TDateTime Now() const override { return base_->Now() + days_; }
 
-void WriteSessionRows(oracle::Session& session, const std::vector<std::pair<std::string, std::string>>& params) {
-  for (size_t i = 0; i < params.size(); ++i) {
-    oracle::Binds binds{{"NAME", core::Variant("*BDE*" + params[i].first)},
-                        {"C_VALUE", core::Variant(params[i].second)},
-                        {"N_VALUE", core::Variant(static_cast<int64_t>(i + 1))}};
-    session.Execute("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :C_VALUE, :N_VALUE)",
-                    binds);
+ private:
+  std::shared_ptr<const core::Clock> base_;
+  double days_;
+};
+
+// The server's clock the options ask for; nullptr: the machine's.
+std::shared_ptr<core::Clock> ServerClock(const HostOptions& options) {
+  if (!options.clock.empty()) {
+    std::optional<core::TDateTime> t = core::ParseClockText(options.clock);
+    if (!t) throw std::runtime_error("invalid --clock value: " + options.clock);
+    // Fixed, so that what a run shows can be checked from outside.
+    return std::make_shared<core::FixedClock>(*t + options.clockOffset / 86400.0);
   }
+  if (options.clockOffset != 0) return std::make_shared<OffsetClock>(std::make_shared<core::SystemClock>(), options.clockOffset);
+  return nullptr;
 }
 
-// The ERP application prepares its own session (role, NLS, company); the library takes it as it is.
-void PrepareSession(oracle::Session& session, const std::string& rolePassword, int company) {
-  oracle::Binds none;
-  if (!rolePassword.empty()) session.Execute("SET ROLE VELKA_USER IDENTIFIED BY \"" + rolePassword + "\"", none);
-  session.Execute("BEGIN VELKA.SET_NLS_PARAMETERS; END;", none);
-  oracle::Binds binds{{"empresa", core::Variant(static_cast<double>(company))}};
-  session.Execute("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(:empresa); END;", binds);
+std::string FirstLineOf(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read the password file " + path);
+  std::string line;
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+struct Credentials {
+  std::string user, password;
+};
+
+Credentials LoginOf(const HostOptions& options, const erpdb::Settings& demo) {
+  Credentials c{options.user.empty() ? demo.user : options.user, {}};
+  const char* fromEnvironment = std::getenv(kPasswordVariable);
+  if (!options.password.empty())
+    c.password = options.password;
+  else if (!options.passwordFile.empty())
+    c.password = FirstLineOf(options.passwordFile);
+  else if (fromEnvironment && *fromEnvironment)
+    c.password = fromEnvironment;
+  else if (options.user.empty())
+    c.password = demo.password;
+  return c;
 }
 
 // A failed first run removes what it made, so that the next run builds the database afresh
 // instead of tripping over a half-made one.
-void CreateDemoDatabase(const fs::path& path, const erpdb::Settings& settings) {
-  fs::create_directories(path.parent_path());
+void CreateDemoDatabase(const fs::path& path, const erpdb::Settings& settings, std::shared_ptr<core::Clock> clock) {
+  erpdb::DemoOptions demo;
+  demo.clock = std::move(clock);
   try {
-    erpdb::OpenDemoDatabase(path.string(), settings);
+    erpdb::OpenDemoDatabase(path.string(), settings, demo);
   } catch (...) {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(fs::path(path.string() + suffix), ec);
@@ -115,20 +139,23 @@ void CreateDemoDatabase(const fs::path& path, const erpdb::Settings& settings) {
   }
 }
 
+void SetOrUnset(const char* name, const std::string& value) {
+  // The host decides these; a value left in the environment by someone else does not count.
+  if (value.empty())
+    ::unsetenv(name);
+  else
+    ::setenv(name, value.c_str(), 1);
+}
+
 }  // namespace
 
-// What the library's view reads when it starts, so it must be set before the library is loaded.
-void SetViewEnvironment(const HostOptions& options) {
+// What the library reads when it loads, so it must be set before the library is loaded.
+void SetLibraryEnvironment(const HostOptions& options) {
   if (options.offscreen) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // The host decides these; a value left in the environment by someone else does not count.
-  if (options.screenshot.empty())
-    ::unsetenv("ERP_VIEW_SCREENSHOT");
-  else
-    ::setenv("ERP_VIEW_SCREENSHOT", fs::absolute(options.screenshot).c_str(), 1);
-  if (options.dumpText)
-    ::setenv("ERP_VIEW_DUMP_TEXT", "1", 1);
-  else
-    ::unsetenv("ERP_VIEW_DUMP_TEXT");
+  SetOrUnset("ERP_VIEW_SCREENSHOT", options.screenshot.empty() ? "" : fs::absolute(options.screenshot).string());
+  SetOrUnset("ERP_VIEW_DUMP_TEXT", options.dumpText ? "1" : "");
+  SetOrUnset("ERP_VIEW_SCRIPT", options.script.empty() ? "" : fs::absolute(options.script).string());
+  SetOrUnset(core::kFixedClockVariable, options.clock);
 }
 
 std::string DefaultDemoDatabasePath() {
@@ -144,41 +171,48 @@ std::string DefaultDemoDatabasePath() {
 }
 
 void RunHost(const HostOptions& options) {
-  SetViewEnvironment(options);
-  std::optional<core::TDateTime> serverClock;
-  if (!options.clock.empty()) {
-    serverClock = ParseServerClock(options.clock);
-    if (!serverClock) throw std::runtime_error("invalid --clock value: " + options.clock);
-  }
+  SetLibraryEnvironment(options);
+  std::shared_ptr<core::Clock> serverClock = ServerClock(options);
+  if (!options.script.empty() && !fs::is_regular_file(options.script))
+    throw std::runtime_error("script file not found: " + options.script);
 
   erpdb::Settings demo = erpdb::DefaultSettings();
-  std::string database = options.database;
-  if (database.empty()) {
-    database = DefaultDemoDatabasePath();
-    if (!fs::exists(database)) CreateDemoDatabase(database, demo);
-  } else if (!fs::exists(database)) {
-    throw std::runtime_error("database file not found: " + database);
+  fs::path database = options.database.empty() ? fs::path(DefaultDemoDatabasePath()) : fs::path(options.database);
+  if (!fs::exists(database)) {
+    if (options.database.empty())
+      fs::create_directories(database.parent_path());
+    else if (!fs::is_directory(fs::absolute(database).parent_path()))
+      throw std::runtime_error("no folder for the database file " + options.database);
+    CreateDemoDatabase(database, demo, serverClock);
   }
-  std::string user = options.user.empty() ? demo.user : options.user;
-  std::string password = options.user.empty() && options.password.empty() ? demo.password : options.password;
+  Credentials login = LoginOf(options, demo);
 
   std::unique_ptr<oracle::StandInDriver> driver = erpdb::MakeDriver();
-  // A clock that stands still, so that what the first screen shows can be checked from outside.
-  if (serverClock) driver->DatabaseFor(database)->SetClock(std::make_shared<core::FixedClock>(*serverClock));
+  if (serverClock) driver->DatabaseFor(database.string())->SetClock(serverClock);
   std::unique_ptr<oracle::Session> session =
-      driver->Connect({{"SERVER NAME", database}, {"USER NAME", user}, {"PASSWORD", password}});
+      driver->Connect({{"SERVER NAME", database.string()}, {"USER NAME", login.user}, {"PASSWORD", login.password}});
   PrepareSession(*session, demo.rolePassword, 1);
-  WriteSessionRows(*session, SessionParameters(database, user, password));
 
+  // Loaded before the rows are written: a library that cannot load never needs them.
   Library library;
-  library.DBSync(0, session.get(), 0);
+  SessionRows rows(*session, SessionParameters(database.string(), login.user, login.password));
+  // The ERP application tears the library down before it unloads it, also after a failure. What
+  // the library threw is told again in the host's own type: its code goes with the library.
+  std::optional<std::string> failure;
   try {
+    library.DBSync(0, session.get(), 0);
     library.ConsultaEstoqueVendas(0, 1);
+  } catch (const std::exception& e) {
+    failure = e.what();
   } catch (...) {
-    library.LibExit();  // the ERP application tears the library down before it unloads it
-    throw;
+    failure = "the library failed with an unknown error";
   }
-  library.LibExit();
+  try {
+    library.LibExit();
+  } catch (const std::exception& e) {
+    if (!failure) failure = e.what();
+  }
+  if (failure) throw std::runtime_error(*failure);
 }
 
 }  // namespace host

@@ -11,9 +11,10 @@ namespace host {
 // The demo database in the user's data folder ($XDG_DATA_HOME, else ~/.local/share).
 std::string DefaultDemoDatabasePath();
 
-// Sets what the library's view reads when it starts (QT_QPA_PLATFORM for --offscreen,
-// ERP_VIEW_SCREENSHOT, ERP_VIEW_DUMP_TEXT); RunHost does it before it loads the library.
-void SetViewEnvironment(const HostOptions& options);
+// Sets what the library reads when it loads (QT_QPA_PLATFORM for --offscreen, ERP_VIEW_SCREENSHOT,
+// ERP_VIEW_DUMP_TEXT, ERP_VIEW_SCRIPT, and the machine's clock it sees); RunHost does it before it
+// loads the library.
+void SetLibraryEnvironment(const HostOptions& options);
 
 // Runs the whole session; raises std::exception with a clear message on any failure.
 void RunHost(const HostOptions& options);

@@ -1,7 +1,11 @@
 #include "host/options.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <functional>
+
+#include "platform/core/clock.h"
 
 namespace host {
 
@@ -20,37 +24,38 @@ const std::vector<OptionSpec>& Options() {
        [](HostOptions& o, const std::string& v) { o.database = v; }},
       {"--user", "NAME", "database user (default: the demo user)",
        [](HostOptions& o, const std::string& v) { o.user = v; }},
-      {"--password", "TEXT", "the user's password (default: the demo user's)",
+      {"--password", "TEXT", "the user's password (others can read a command line: prefer the two below)",
        [](HostOptions& o, const std::string& v) { o.password = v; }},
+      {"--password-file", "FILE", "the user's password is the file's first line",
+       [](HostOptions& o, const std::string& v) { o.passwordFile = v; }},
       {"--offscreen", nullptr, "draw without a display (no window appears)",
        [](HostOptions& o, const std::string&) { o.offscreen = true; }},
       {"--screenshot", "FILE", "write a PNG picture of the first screen once drawn, then close it",
        [](HostOptions& o, const std::string& v) { o.screenshot = v; }},
       {"--dump-text", nullptr, "print the first screen's visible content as text, then close it",
        [](HostOptions& o, const std::string&) { o.dumpText = true; }},
-      {"--clock", "'YYYY-MM-DD HH:MM:SS'", "the database server's clock (default: the machine's)",
+      {"--clock", "'YYYY-MM-DD HH:MM:SS'", "the time of the server and of the machine as the library sees them",
        [](HostOptions& o, const std::string& v) {
-         if (!ParseServerClock(v)) throw UsageError("--clock needs a time as 'YYYY-MM-DD HH:MM:SS', not '" + v + "'");
+         if (!core::ParseClockText(v)) throw UsageError("--clock needs a time as 'YYYY-MM-DD HH:MM:SS', not '" + v + "'");
          o.clock = v;
        }},
+      {"--clock-offset", "SECONDS", "moves the server's clock alone (negative: behind the machine's)",
+       [](HostOptions& o, const std::string& v) {
+         char* end = nullptr;
+         errno = 0;
+         long n = std::strtol(v.c_str(), &end, 10);
+         if (v.empty() || *end || errno || n < INT_MIN || n > INT_MAX)
+           throw UsageError("--clock-offset needs a whole number of seconds, not '" + v + "'");
+         o.clockOffset = static_cast<int>(n);
+       }},
+      {"--script", "FILE", "runs the file's user actions on the forms, then closes them (see the README)",
+       [](HostOptions& o, const std::string& v) { o.script = v; }},
       {"--help", nullptr, "show this text", [](HostOptions& o, const std::string&) { o.help = true; }},
   };
   return options;
 }
 
 }  // namespace
-
-std::optional<core::TDateTime> ParseServerClock(const std::string& text) {
-  int y, mo, d, h, mi, s, used = 0;
-  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6 ||
-      used != 19)
-    return std::nullopt;
-  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u})
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  core::TDateTime date, time;
-  if (!core::TryEncodeDate(y, mo, d, date) || !core::TryEncodeTime(h, mi, s, 0, time)) return std::nullopt;
-  return core::EncodeDateTime(y, mo, d, h, mi, s);
-}
 
 HostOptions ParseHostOptions(const std::vector<std::string>& args) {
   HostOptions options;
@@ -74,6 +79,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
     }
     spec->apply(options, value);
   }
+  if (!options.script.empty() && (options.dumpText || !options.screenshot.empty()))
+    throw UsageError("--script shows the screens with its own dump lines: leave out --dump-text and --screenshot");
   return options;
 }
 
@@ -82,12 +89,14 @@ std::string HostUsage() {
       "Usage: erp-host [options]\n"
       "Plays the ERP application: opens the database, hands the session to libestoquevendas.so\n"
       "and opens the stock query.\n\nOptions:\n";
+  std::string footer = std::string("\nWithout --password or --password-file the password comes from $") + kPasswordVariable +
+                       "\n(with no --user, the demo user's is the default).\n";
   for (const OptionSpec& s : Options()) {
     std::string left = std::string("  ") + s.name + (s.valueName ? std::string(" ") + s.valueName : "");
     if (left.size() < 20) left.resize(20, ' ');
     text += left + " " + s.help + "\n";
   }
-  return text;
+  return text + footer;
 }
 
 }  // namespace host

@@ -1,11 +1,9 @@
 #pragma once
 // The host's command line. Each option is one entry of the table in options.cpp.
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/core/datetime.h"
 
 namespace host {
 
@@ -13,10 +11,13 @@ struct HostOptions {
   std::string database;  // the stand-in database file; empty: the demo database
   std::string user;      // empty: the demo user
   std::string password;  // empty with an empty user: the demo user's
+  std::string passwordFile;  // the password is this file's first line
   bool offscreen = false;       // draw without a display (Qt's offscreen platform)
   std::string screenshot;       // write a picture of the first screen here, then close it
   bool dumpText = false;        // print the first screen's visible content, then close it
-  std::string clock;            // the server clock, "YYYY-MM-DD HH:MM:SS"; empty: the machine's
+  std::string clock;            // the server's and the machine's time, "YYYY-MM-DD HH:MM:SS"; empty: the machine's
+  int clockOffset = 0;          // seconds the server's clock is ahead of the machine's
+  std::string script;           // a file of user actions run on the forms
   bool help = false;
 };
 
@@ -26,8 +27,8 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// "YYYY-MM-DD HH:MM:SS" as a date-time; nothing when the text is not a valid time of that form.
-std::optional<core::TDateTime> ParseServerClock(const std::string& text);
+// The variable that gives the password when neither --password nor --password-file does.
+inline constexpr const char* kPasswordVariable = "ERP_HOST_PASSWORD";
 
 HostOptions ParseHostOptions(const std::vector<std::string>& args);
 std::string HostUsage();

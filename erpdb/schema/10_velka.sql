@@ -1,11 +1,12 @@
 -- Schema VELKA: the ERP's common objects.
 
--- Session parameters a host leaves for the library (rows named '*BDE*...').
-CREATE TABLE VELKA.VELKA_SESSION (
+-- Session parameters a host leaves for the library (rows named '*BDE*...'). They hold the
+-- password, so each session sees only its own rows.
+CREATE GLOBAL TEMPORARY TABLE VELKA.VELKA_SESSION (
   NAME     VARCHAR2(100),
   C_VALUE  VARCHAR2(4000),
   N_VALUE  NUMBER
-);
+) ON COMMIT PRESERVE ROWS;
 
 -- One-row configuration of the installation.
 CREATE TABLE VELKA.CONFIG_VELKA (

@@ -1,13 +1,22 @@
 #include "platform/core/clock.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace core {
 namespace {
 
+std::shared_ptr<Clock> StartingClock() {
+  const char* fixed = std::getenv(kFixedClockVariable);
+  if (fixed && *fixed)
+    if (std::optional<TDateTime> t = ParseClockText(fixed)) return std::make_shared<FixedClock>(*t);
+  return std::make_shared<SystemClock>();
+}
+
 std::shared_ptr<Clock>& installed() {
-  static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+  static std::shared_ptr<Clock> clock = StartingClock();
   return clock;
 }
 
@@ -24,9 +33,19 @@ TDateTime SystemClock::Now() const {
                         local.tm_sec, ms);
 }
 
-void SetClock(std::shared_ptr<Clock> clock) {
-  installed() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+std::optional<TDateTime> ParseClockText(const std::string& text) {
+  int y, mo, d, h, mi, s, used = 0;
+  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used) != 6 ||
+      used != 19)
+    return std::nullopt;
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u})
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  TDateTime date, time;
+  if (!TryEncodeDate(y, mo, d, date) || !TryEncodeTime(h, mi, s, 0, time)) return std::nullopt;
+  return EncodeDateTime(y, mo, d, h, mi, s);
 }
+
+void SetClock(std::shared_ptr<Clock> clock) { installed() = clock ? std::move(clock) : StartingClock(); }
 
 const Clock& CurrentClock() { return *installed(); }
 

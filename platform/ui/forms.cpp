@@ -1,7 +1,9 @@
 #include "platform/ui/forms.h"
 
 #include <algorithm>
+#include <map>
 
+#include "platform/core/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
@@ -353,6 +355,24 @@ void TCustomForm::SetWindowState(TWindowState s) {
 }
 
 TForm::TForm(TComponent* owner) : TCustomForm(owner) {}
+
+// ---- form classes by name ------------------------------------------------------------------------
+namespace {
+// Built on first use: units register while the program or library loads.
+std::map<std::string, TFormFactory>& FormClasses() {
+  static std::map<std::string, TFormFactory> classes;
+  return classes;
+}
+}  // namespace
+
+void RegisterFormClass(const std::string& className, TFormFactory factory) {
+  FormClasses()[core::UpperCase(className)] = std::move(factory);
+}
+
+TCustomForm* CreateFormByClassName(const std::string& className, TComponent* owner) {
+  auto it = FormClasses().find(core::UpperCase(className));
+  return it == FormClasses().end() ? nullptr : it->second(owner);
+}
 
 // ---- TDataModule ---------------------------------------------------------------------------------
 void TDataModule::AfterConstruction() { FireOnce(created_, OnCreate, this); }

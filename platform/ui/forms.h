@@ -2,6 +2,7 @@
 // Forms: focus and the key chain, Show/ShowModal/Close with their events, Release; data modules;
 // the screen (every form, the active and the modal ones, the mouse cursor).
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/control.h"
@@ -129,6 +130,16 @@ template <class T, class... A> T* CreateForm(A&&... args) {
   f->AfterConstruction();
   return f;
 }
+
+// Form classes by name, as the original platform registers its classes: a unit offers its forms
+// so that a tool (the host's scripts) can open one by its class name.
+using TFormFactory = std::function<TCustomForm*(TComponent* owner)>;
+void RegisterFormClass(const std::string& className, TFormFactory factory);
+template <class T> void RegisterFormClass(const std::string& className) {
+  RegisterFormClass(className, [](TComponent* owner) -> TCustomForm* { return CreateForm<T>(owner); });
+}
+// The registered class's form (any letter case); nullptr when no class has that name.
+TCustomForm* CreateFormByClassName(const std::string& className, TComponent* owner);
 
 // A non-visual container of components (queries, data sources, the translation dispatcher).
 class TDataModule : public TComponent {

@@ -195,6 +195,11 @@ bool SelectPage(TPageControl& pages, TTabSheet& page) {
 }
 bool Select(TDBLookupComboBox& combo, int row) { return SelectItem(combo, row); }
 
+bool ClickButton(TDBNavigator& navigator, int button) {
+  if (!Reachable(navigator)) return false;
+  return RunEvent(&navigator, [&] { navigator.BtnClick(static_cast<TNavigateBtn>(button)); });
+}
+
 bool ChooseMenuItem(TMenuItem& item) {
   for (TMenuItem* p = &item; p; p = p->ParentItem())
     if (!p->Enabled() || !p->Visible()) return false;

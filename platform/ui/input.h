@@ -22,6 +22,7 @@ class TColumn;
 class TPageControl;
 class TTabSheet;
 class TDBLookupComboBox;
+class TDBNavigator;
 }  // namespace ui
 
 namespace ui::input {
@@ -67,6 +68,8 @@ bool ClickCell(TCustomDBGrid& grid, int row, TColumn* column);
 bool ClickTitle(TCustomDBGrid& grid, TColumn& column);
 // Clicks a tab of a page control.
 bool SelectPage(TPageControl& pages, TTabSheet& page);
+// A button of a data navigator (a TNavigateBtn).
+bool ClickButton(TDBNavigator& navigator, int button);
 // Chooses an item of an opened context menu (enabled and visible only).
 bool ChooseMenuItem(TMenuItem& item);
 // The window's close box.

@@ -323,14 +323,15 @@ void View::ShowWindow(TCustomForm& form) {
     }
   }
   bool maximised = form.WindowState() == TWindowState::wsMaximized;
-  if (maximised) size = CaptureMode() ? QSize(options.captureWidth, options.captureHeight) : screen.size();
+  bool fixedSize = CaptureMode() || options.captureSize;
+  if (maximised) size = fixedSize ? QSize(options.captureWidth, options.captureHeight) : screen.size();
   win->resize(size);
   switch (form.Position()) {
     case TPosition::poDesigned:
     case TPosition::poDefault: win->move(form.Left(), form.Top()); break;
     default: win->move(screen.center() - QPoint(size.width() / 2, size.height() / 2)); break;
   }
-  if (maximised && !CaptureMode()) win->setWindowState(Qt::WindowMaximized);
+  if (maximised && !fixedSize) win->setWindowState(Qt::WindowMaximized);
   win->show();
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) win->raise();
   win->activateWindow();
@@ -782,7 +783,8 @@ bool InstallFromEnvironment() {
   o.screenshot = env("ERP_VIEW_SCREENSHOT");
   std::string dump = env("ERP_VIEW_DUMP_TEXT");
   o.dumpText = !dump.empty() && dump != "0";
-  bool asked = mode == "qt" || !o.screenshot.empty() || o.dumpText;
+  o.captureSize = !env("ERP_VIEW_SCRIPT").empty();
+  bool asked = mode == "qt" || !o.screenshot.empty() || o.dumpText || o.captureSize;
   if (!asked) {
     std::string qpa = env("QT_QPA_PLATFORM");
     bool noScreen = qpa.rfind("offscreen", 0) == 0 || qpa.rfind("minimal", 0) == 0;

@@ -19,6 +19,8 @@ struct ViewOptions {
   bool dumpText = false;
   // Size of a maximised window when capturing (the offscreen screen is small).
   int captureWidth = 1600, captureHeight = 900;
+  // A maximised window takes that size also without a capture (a script's dumps show the same).
+  bool captureSize = false;
 };
 
 void Install(const ViewOptions& options = {});
@@ -30,6 +32,10 @@ bool Installed();
 // can see it: a display is set and the platform is not offscreen, so test programs stay headless.
 // True when the view was installed.
 bool InstallFromEnvironment();
+
+// With ERP_VIEW_SCRIPT=FILE and the view installed: the file's user actions run on the forms as
+// they are shown (ui::testing::ScriptRunner), and its dumps are DumpText. True when installed.
+bool InstallScriptFromEnvironment();
 
 // What the form's window shows, one line per item, tab-separated: the form
 // ("form", name, caption), each visible control (kind, name, caption, value, "disabled" when so)

@@ -24,8 +24,8 @@ class ErpSql : public ::testing::Test {
     int rc;
     std::string out, err;
   };
-  Result Run(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"erpsql", "--db", path_});
+  Result Run(std::vector<std::string> args, const std::string& input = "", const std::string& db = path_) {
+    args.insert(args.begin(), {"erpsql", "--db", db});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     std::istringstream in(input);
@@ -49,9 +49,9 @@ TEST_F(ErpSql, PrintsHeaderAndRowsInPlainForms) {
        "D\tN\n2026-05-03 00:00:00\t100000000000000000000\n"},
       {{"--user", "vendedor2", "SELECT USER FROM DUAL"}, "USER\nVENDEDOR2\n"},
       {{"SELECT CODIGO_EMPRESA FROM VELKA_FIS.EMPRESA WHERE 1 = 0"}, "CODIGO_EMPRESA\n"},
-      {{"INSERT INTO VELKA.VELKA_SESSION (NAME, N_VALUE) VALUES ('ERPSQL_T', 1)"}, "1\n"},
-      {{"UPDATE VELKA.VELKA_SESSION SET N_VALUE = 2 WHERE NAME = 'ERPSQL_T'"}, "1\n"},
-      {{"DELETE VELKA.VELKA_SESSION WHERE NAME = 'ERPSQL_T'"}, "1\n"},
+      {{"INSERT INTO VELKA.MENSAGEM_ERRO (CODIGO_ERRO, MENSAGEM) VALUES ('ERPSQL_T', 'a')"}, "1\n"},
+      {{"UPDATE VELKA.MENSAGEM_ERRO SET MENSAGEM = 'b' WHERE CODIGO_ERRO = 'ERPSQL_T'"}, "1\n"},
+      {{"DELETE VELKA.MENSAGEM_ERRO WHERE CODIGO_ERRO = 'ERPSQL_T'"}, "1\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -79,6 +79,15 @@ TEST_F(ErpSql, ErrorsGoToStandardErrorWithStatusOne) {
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.err, "ORA-20001: Não pode\n");
   EXPECT_NE(Run({"--clock", "ontem", "SELECT 1 FROM DUAL"}).rc, 0);
+}
+
+TEST_F(ErpSql, TheClockIsSetBeforeTheDemoIsMade) {
+  std::string fresh = path_ + "-clock.db";
+  std::string statement = "SELECT TO_CHAR(MAX(DATA_EMISSAO), 'YYYY-MM-DD') D FROM VELKA_VEN.PEDIDO";
+  auto r = Run({"--clock", "2020-03-10 10:00:00", statement}, "", fresh);
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "D\n2020-03-10\n") << "the demo's last order is dated on the clock's day";
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((fresh + suffix).c_str());
 }
 
 }  // namespace

@@ -37,9 +37,12 @@ class HostRun : public ::testing::Test {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
-      if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_", 0) == 0 || v.rfind("ESTOQUEVENDAS_", 0) == 0) continue;
+      if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_", 0) == 0 || v.rfind("ESTOQUEVENDAS_", 0) == 0 ||
+          v.rfind("ERP_", 0) == 0)
+        continue;
       env.push_back(v);
     }
+    env.insert(env.end(), extra_.begin(), extra_.end());
     env.push_back("HOME=" + home_);
     env.push_back("XDG_DATA_HOME=" + home_ + "/data");
     std::string outFile = home_ + "/out.txt", errFile = home_ + "/err.txt";
@@ -73,6 +76,7 @@ class HostRun : public ::testing::Test {
   std::string DemoPath() const { return home_ + "/data/estoquevendas/demo.db"; }
 
   std::string home_;
+  std::vector<std::string> extra_;  // variables of the next runs
 };
 
 // The first screen is printed and closed, so that no window waits for a user.
@@ -92,15 +96,21 @@ TEST_F(HostRun, FreshMachineCreatesTheDemoDatabaseAndRunsToTheEnd) {
   Outcome again = Run(ERP_HOST_PROGRAM, Unattended({"--db", DemoPath()}));
   EXPECT_EQ(again.exitCode, 0) << again.err;
 
-  // A server clock of its own, here a day behind the machine's: the stock query refuses itself
-  // with a warning, which is no failure of the host.
+  // A fixed time is the server's and the machine's as the library sees them: the screen opens on
+  // any day. The server's clock moved alone past three hours: the stock query refuses itself with
+  // a warning, which is no failure of the host.
   Outcome clock = Run(ERP_HOST_PROGRAM, Unattended({"--clock", "2020-01-01 10:00:00"}));
   EXPECT_EQ(clock.exitCode, 0) << clock.err;
+  Outcome apart = Run(ERP_HOST_PROGRAM, Unattended({"--clock", "2020-01-01 10:00:00", "--clock-offset", "10801"}));
+  EXPECT_EQ(apart.exitCode, 0) << apart.err;
+  Outcome within = Run(ERP_HOST_PROGRAM, Unattended({"--clock-offset", "-10000"}));
+  EXPECT_EQ(within.exitCode, 0) << within.err;
 #if ERP_HOST_HAS_VIEW
-  // What the user saw first: the stock query, or the refusal in the far clock's case.
-  EXPECT_EQ(first.out.rfind("form\tF_ConsultaEstoqueVendas\t", 0), 0u) << first.out.substr(0, 200);
-  EXPECT_EQ(clock.out.rfind("dialog\tAviso\tData/hora do servidor é muito diferente do computador local.", 0), 0u)
-      << clock.out.substr(0, 200);
+  // What the user saw first: the stock query, or the refusal.
+  for (const Outcome* o : {&first, &clock, &within})
+    EXPECT_EQ(o->out.rfind("form\tF_ConsultaEstoqueVendas\t", 0), 0u) << o->out.substr(0, 200);
+  EXPECT_EQ(apart.out.rfind("dialog\tAviso\tData/hora do servidor é muito diferente do computador local.", 0), 0u)
+      << apart.out.substr(0, 200);
 #endif
 
   // The library read and deleted the session rows the host left for it.
@@ -119,10 +129,10 @@ TEST_F(HostRun, FailuresSayWhatWentWrongAndExitNonZero) {
   EXPECT_NE(wrongPassword.err.find("ORA-01017"), std::string::npos) << wrongPassword.err;
   EXPECT_EQ(wrongPassword.err.find("not-the-Secret-9"), std::string::npos) << "the password was shown";
 
-  Outcome missing = Run(ERP_HOST_PROGRAM, Unattended({"--db", home_ + "/none.db"}));
-  EXPECT_NE(missing.exitCode, 0);
-  EXPECT_NE(missing.err.find("database file not found"), std::string::npos) << missing.err;
-  EXPECT_FALSE(fs::exists(home_ + "/none.db"));
+  Outcome noFolder = Run(ERP_HOST_PROGRAM, Unattended({"--db", home_ + "/none/demo.db"}));
+  EXPECT_NE(noFolder.exitCode, 0);
+  EXPECT_NE(noFolder.err.find("no folder for the database file"), std::string::npos) << noFolder.err;
+  EXPECT_FALSE(fs::exists(home_ + "/none"));
 
   Outcome usage = Run(ERP_HOST_PROGRAM, {"--frobnicate"});
   EXPECT_EQ(usage.exitCode, 2);
@@ -139,6 +149,156 @@ TEST_F(HostRun, FailuresSayWhatWentWrongAndExitNonZero) {
   Outcome noLibrary = Run(lonely, Unattended({}));
   EXPECT_NE(noLibrary.exitCode, 0);
   EXPECT_NE(noLibrary.err.find("cannot load libestoquevendas.so"), std::string::npos) << noLibrary.err;
+  // The rows with the password went with the host.
+  erpdb::Settings cfg = erpdb::DefaultSettings();
+  auto database = oracle::StandInDatabase::Open(DemoPath(), erpdb::Routines());
+  EXPECT_EQ(database->ConnectTrusted(cfg.user)->QueryValue("SELECT COUNT(*) FROM VELKA.VELKA_SESSION").AsInteger(), 0);
+}
+
+TEST_F(HostRun, ANamedMissingFileBecomesTheDemoDatabase) {
+  std::string named = home_ + "/nova.db";
+  Outcome created = Run(ERP_HOST_PROGRAM, Unattended({"--db", named, "--clock", "2026-03-10 10:00:00"}));
+  EXPECT_EQ(created.exitCode, 0) << created.err;
+  ASSERT_TRUE(fs::exists(named));
+  EXPECT_FALSE(fs::exists(DemoPath())) << "the default one is left alone";
+  // Made under the run's clock: its orders end on that day.
+  auto database = oracle::StandInDatabase::Open(named, erpdb::Routines());
+  auto session = database->ConnectTrusted(erpdb::DefaultSettings().user);
+  EXPECT_EQ(session->QueryValue("SELECT TO_CHAR(MAX(DATA_EMISSAO), 'YYYY-MM-DD') FROM VELKA_VEN.PEDIDO").AsString(),
+            "2026-03-10");
+}
+
+TEST_F(HostRun, ThePasswordCanStayOffTheCommandLine) {
+  ASSERT_EQ(Run(ERP_HOST_PROGRAM, Unattended({})).exitCode, 0);
+  const std::string user = erpdb::DefaultSettings().user, password = erpdb::DefaultSettings().password;
+  std::string file = home_ + "/senha";
+  std::ofstream(file) << password << "\n";
+  std::string wrongFile = home_ + "/senha-errada";
+  std::ofstream(wrongFile) << "not-the-Secret-9\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string environment;
+    bool opens;
+  } cases[] = {
+      {"from a file", {"--user", user, "--password-file", file}, "", true},
+      {"from the environment", {"--user", user}, password, true},
+      {"the file before the environment", {"--user", user, "--password-file", wrongFile}, password, false},
+      {"a wrong one from the environment", {"--user", user}, "not-the-Secret-9", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    extra_ = c.environment.empty() ? std::vector<std::string>{} : std::vector<std::string>{"ERP_HOST_PASSWORD=" + c.environment};
+    Outcome o = Run(ERP_HOST_PROGRAM, Unattended(c.args));
+    if (c.opens) {
+      EXPECT_EQ(o.exitCode, 0) << o.err;
+    } else {
+      EXPECT_NE(o.exitCode, 0);
+      EXPECT_NE(o.err.find("ORA-01017"), std::string::npos) << o.err;
+      EXPECT_EQ(o.err.find("not-the-Secret-9"), std::string::npos) << "the password was shown";
+    }
+  }
+  extra_.clear();
+  Outcome missing = Run(ERP_HOST_PROGRAM, Unattended({"--password-file", home_ + "/nada"}));
+  EXPECT_NE(missing.exitCode, 0);
+  EXPECT_NE(missing.err.find("cannot read the password file"), std::string::npos) << missing.err;
 }
 
 }  // namespace
+
+#if ERP_HOST_HAS_VIEW
+// Scripts of user actions on the real forms. The clock is fixed so that the screen opens on any day.
+class HostScript : public HostRun {
+ protected:
+  Outcome RunScript(const std::string& text, std::vector<std::string> args = {}) {
+    std::string file = home_ + "/script.txt";
+    std::ofstream(file) << text;
+    args.insert(args.end(), {"--offscreen", "--clock", "2026-03-10 10:00:00", "--script", file});
+    return Run(ERP_HOST_PROGRAM, args);
+  }
+  static std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream ss(line);
+    for (std::string f; std::getline(ss, f, '\t');) out.push_back(f);
+    return out;
+  }
+  static std::string LineStarting(const std::string& text, const std::string& start) {
+    std::stringstream ss(text);
+    for (std::string line; std::getline(ss, line);)
+      if (line.rfind(start, 0) == 0) return line;
+    return {};
+  }
+  static double Number(const std::string& ptBr) {
+    std::string plain;
+    for (char c : ptBr)
+      if (c == ',') plain += '.';
+      else if (c != '.') plain += c;
+    return std::stod(plain);
+  }
+};
+
+TEST_F(HostScript, TheReadmeExampleSetsTheFiltersAndSearches) {
+  std::ifstream example(ERP_SOURCE_DIR "/host/examples/estoque.txt"), readme(ERP_SOURCE_DIR "/README.md");
+  std::stringstream text, doc;
+  text << example.rdbuf();
+  doc << readme.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  EXPECT_NE(doc.str().find(text.str()), std::string::npos) << "the README shows the example as it runs";
+
+  Outcome o = RunScript(text.str());
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  for (const char* shown : {"memo\tMemo1\t\t1\\n3", "radiogroup\tRG_BaseEstoque\tExibir detalhes com base em\tEstoque Físico",
+                            "edit\tcxDataEntrega\t\t31/03/2026",
+                            "check\tckbProducao_Disponivel\tDescontar Produção Dia do Disponível\tchecked"})
+    EXPECT_NE(LineStarting(o.out, shown), "") << shown << "\n" << o.out.substr(0, 3000);
+  // The search ran with them: what is available is the stock less the orders, the day's
+  // production and the blocked stock.
+  std::vector<std::string> footer = Fields(LineStarting(o.out, "footer\tgrdFamiliaGrupo"));
+  ASSERT_GE(footer.size(), 18u) << o.out.substr(0, 3000);
+  EXPECT_NEAR(Number(footer[16]), Number(footer[4]) - Number(footer[7]) - Number(footer[10]) - Number(footer[13]), 0.0005);
+  EXPECT_GT(Number(footer[10]), 0) << "the day's production is discounted";
+}
+
+TEST_F(HostScript, ActionsReachModalFormsAndTheSessionOfTheScreens) {
+  Outcome o = RunScript(
+      "set Memo1 0\n"
+      "key F3\n"  // the warehouse lookup, shown modally: the next lines act on it
+      "dump\n"
+      "pick Código 3 tick\n"
+      "click B_OK\n"
+      "sql SELECT CHAVE, NUMERO FROM VELKA.CLAUSULA_IN WHERE CHAVE = 3\n"
+      "dump\n");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  size_t lookup = o.out.find("form\tF_PesquisaGlobal5Report\t"), screen = o.out.find("form\tF_ConsultaEstoqueVendas\t");
+  ASSERT_NE(lookup, std::string::npos) << o.out.substr(0, 2000);
+  ASSERT_NE(screen, std::string::npos);
+  EXPECT_LT(lookup, screen);
+  EXPECT_NE(o.out.find("CHAVE\tNUMERO\n3\t0\n"), std::string::npos) << "the screen's own work table rows";
+  EXPECT_NE(LineStarting(o.out.substr(screen), "memo\tMemo1\t\t3"), "");
+}
+
+TEST_F(HostScript, TheFirstActionThatCannotBeDoneStopsTheRun) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {"click B_Nada\ndump\n", {}, "script line 1 (click B_Nada): no control B_Nada on the form F_ConsultaEstoqueVendas"},
+      {"# set the base\n\nset RG_BaseEstoque Nenhuma\n", {}, "script line 3 (set RG_BaseEstoque Nenhuma): RG_BaseEstoque has no item Nenhuma"},
+      {"answer yes\nclick B_Localiza\n", {}, "script line 1 (answer yes): no message or question came to take this answer"},
+      {"frobnicate\n", {}, "unknown action frobnicate"},
+      {"close\ndump\n", {}, "script line 2 (dump): the form F_ConsultaEstoqueVendas (Consulta de Estoque) was closed"},
+      {"pick Código 3\n", {}, "name the grid: DBTVConsulta DBTVConsultaDetalhe"},
+      {"sql SELECT * FROM VELKA.NAO_HA\n", {}, "script line 1 (sql SELECT * FROM VELKA.NAO_HA): ORA-00942"},
+      {"key Hyper+F3\n", {}, "unknown key modifier Hyper"},
+      {"dump\n", {"--clock-offset", "20000"}, "script line 1 (dump): no form opened; the program said: Data/hora do servidor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Outcome o = RunScript(c.script, c.args);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
+    EXPECT_EQ(o.out.find("form\t"), std::string::npos) << "nothing after the failure ran";
+  }
+}
+#endif

@@ -4,6 +4,7 @@
 
 #include "host/host.h"
 #include "host/options.h"
+#include "platform/core/clock.h"
 #include "platform/core/datetime.h"
 
 namespace {
@@ -27,13 +28,17 @@ TEST(HostOptions, ParsesValuesInBothSpellings) {
   EXPECT_EQ(o.password, "s3=cret");
   EXPECT_TRUE(ParseHostOptions({"--help"}).help);
 
-  HostOptions view = ParseHostOptions(
-      {"--offscreen", "--screenshot", "tela.png", "--dump-text", "--clock", "2026-12-15 08:30:00"});
+  HostOptions view = ParseHostOptions({"--offscreen", "--screenshot", "tela.png", "--dump-text", "--clock",
+                                       "2026-12-15 08:30:00", "--clock-offset", "-10801", "--password-file", "/run/senha"});
   EXPECT_TRUE(view.offscreen);
   EXPECT_EQ(view.screenshot, "tela.png");
   EXPECT_TRUE(view.dumpText);
   EXPECT_EQ(view.clock, "2026-12-15 08:30:00");
+  EXPECT_EQ(view.clockOffset, -10801);
+  EXPECT_EQ(ParseHostOptions({"--script", "passos.txt"}).script, "passos.txt");
+  EXPECT_EQ(view.passwordFile, "/run/senha");
   EXPECT_EQ(ParseHostOptions({"--clock=2026-01-02 00:00:59"}).clock, "2026-01-02 00:00:59");
+  EXPECT_EQ(ParseHostOptions({"--clock-offset=+3600"}).clockOffset, 3600);
 }
 
 TEST(HostOptions, RefusesWhatItCannotUnderstand) {
@@ -41,14 +46,17 @@ TEST(HostOptions, RefusesWhatItCannotUnderstand) {
       {"--nope"}, {"--db"}, {"--help=1"}, {"db.sqlite"}, {"-d", "x"}, {"--offscreen=yes"}, {"--screenshot"},
       {"--clock", "2026-12-15"}, {"--clock", "15/12/2026 08:30:00"}, {"--clock", "2026-02-30 08:30:00"},
       {"--clock", "2026-12-15 24:00:00"}, {"--clock", "2026-12-15 08:30:00x"}, {"--clock", "2026-12-15T08:30:00"},
+      {"--clock-offset", "1h"}, {"--clock-offset", ""}, {"--clock-offset", "99999999999"}, {"--clock-offset", "1.5"},
+      {"--script", "a.txt", "--dump-text"}, {"--screenshot", "a.png", "--script", "a.txt"},
   };
   for (const auto& args : bad)
     EXPECT_THROW(ParseHostOptions(args), host::UsageError) << args[0] << (args.size() > 1 ? " " + args[1] : "");
-  for (const char* option : {"--db FILE", "--offscreen", "--screenshot FILE", "--dump-text", "--clock"})
+  for (const char* option : {"--db FILE", "--offscreen", "--screenshot FILE", "--dump-text", "--clock", "--clock-offset",
+                             "--script FILE", "--password-file FILE", host::kPasswordVariable})
     EXPECT_NE(host::HostUsage().find(option), std::string::npos) << option;
 }
 
-TEST(HostOptions, ServerClockText) {
+TEST(HostOptions, ClockText) {
   struct Case {
     const char* text;
     core::TDateTime expected;
@@ -58,16 +66,16 @@ TEST(HostOptions, ServerClockText) {
       {"2024-02-29 23:59:59", core::EncodeDateTime(2024, 2, 29, 23, 59, 59)},
   };
   for (const Case& c : cases) {
-    std::optional<core::TDateTime> t = host::ParseServerClock(c.text);
+    std::optional<core::TDateTime> t = core::ParseClockText(c.text);
     ASSERT_TRUE(t.has_value()) << c.text;
     EXPECT_DOUBLE_EQ(*t, c.expected) << c.text;
   }
   for (const char* bad : {"", "2026-12-15", "2026-13-01 00:00:00", "2023-02-29 00:00:00", "2026-12-15 08:60:00",
                           "+026-12-15 08:30:00", "2026-12-15  8:30:00"})
-    EXPECT_FALSE(host::ParseServerClock(bad).has_value()) << bad;
+    EXPECT_FALSE(core::ParseClockText(bad).has_value()) << bad;
 }
 
-TEST(HostOptions, ViewSettingsReachTheEnvironmentBeforeTheLibraryLoads) {
+TEST(HostOptions, LibrarySettingsReachTheEnvironmentBeforeTheLibraryLoads) {
   auto env = [](const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string("(unset)");
@@ -75,23 +83,35 @@ TEST(HostOptions, ViewSettingsReachTheEnvironmentBeforeTheLibraryLoads) {
   ::unsetenv("QT_QPA_PLATFORM");
   ::setenv("ERP_VIEW_SCREENSHOT", "/stale.png", 1);
   ::setenv("ERP_VIEW_DUMP_TEXT", "1", 1);
-  host::SetViewEnvironment(ParseHostOptions({}));
+  ::setenv("ERP_VIEW_SCRIPT", "/stale.txt", 1);
+  ::setenv(core::kFixedClockVariable, "2001-01-01 00:00:00", 1);
+  host::SetLibraryEnvironment(ParseHostOptions({}));
   EXPECT_EQ(env("QT_QPA_PLATFORM"), "(unset)");
-  EXPECT_EQ(env("ERP_VIEW_SCREENSHOT"), "(unset)") << "a value left by someone else does not count";
-  EXPECT_EQ(env("ERP_VIEW_DUMP_TEXT"), "(unset)");
+  for (const char* name : {"ERP_VIEW_SCREENSHOT", "ERP_VIEW_DUMP_TEXT", "ERP_VIEW_SCRIPT", core::kFixedClockVariable})
+    EXPECT_EQ(env(name), "(unset)") << name << ": a value left by someone else does not count";
 
-  host::SetViewEnvironment(ParseHostOptions({"--offscreen", "--screenshot", "/tmp/tela.png", "--dump-text"}));
+  HostOptions all = ParseHostOptions({"--offscreen", "--screenshot", "/tmp/tela.png", "--dump-text", "--clock",
+                                      "2026-12-15 08:30:00"});
+  all.script = "/tmp/passos.txt";
+  host::SetLibraryEnvironment(all);
   EXPECT_EQ(env("QT_QPA_PLATFORM"), "offscreen");
   EXPECT_EQ(env("ERP_VIEW_SCREENSHOT"), "/tmp/tela.png");
   EXPECT_EQ(env("ERP_VIEW_DUMP_TEXT"), "1");
+  EXPECT_EQ(env("ERP_VIEW_SCRIPT"), "/tmp/passos.txt");
+  EXPECT_EQ(env(core::kFixedClockVariable), "2026-12-15 08:30:00") << "the machine's time as the library sees it";
 
   // A relative file is taken from where the host was started.
-  host::SetViewEnvironment(ParseHostOptions({"--screenshot", "tela.png"}));
-  std::string shot = env("ERP_VIEW_SCREENSHOT");
-  EXPECT_EQ(shot.front(), '/');
-  EXPECT_EQ(shot.substr(shot.size() - 9), "/tela.png");
+  HostOptions relative = ParseHostOptions({"--screenshot", "tela.png"});
+  relative.script = "passos.txt";
+  host::SetLibraryEnvironment(relative);
+  for (const char* name : {"ERP_VIEW_SCREENSHOT", "ERP_VIEW_SCRIPT"}) {
+    std::string file = env(name);
+    EXPECT_EQ(file.front(), '/') << name;
+  }
   ::unsetenv("QT_QPA_PLATFORM");
   ::unsetenv("ERP_VIEW_SCREENSHOT");
+  ::unsetenv("ERP_VIEW_SCRIPT");
+  ::unsetenv(core::kFixedClockVariable);
 }
 
 }  // namespace

@@ -227,8 +227,8 @@ TEST_F(Routines, ClausulaInStoresEachKindInItsColumn) {
 }
 
 TEST_F(Routines, LeParametrosSessaoBDEReadsTheHostRowsOnce) {
-  // No rows: empty text, and the table is left alone.
-  Admin().Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('OUTRO', 'x', 1)");
+  // No rows: empty text, and the table is left alone. The rows are the host session's own.
+  host_->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('OUTRO', 'x', 1)");
   EXPECT_EQ(LeParametrosSessaoBDE(), "");
   EXPECT_EQ(log_.CountStarting("delete"), 0);
 
@@ -242,11 +242,11 @@ TEST_F(Routines, LeParametrosSessaoBDEReadsTheHostRowsOnce) {
       {"*BDE*DEFAULT*BDE* COMPANY", "12", 6},
   };
   for (const Row& r : rows)
-    Admin().Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)",
-                 {r.name, r.value, r.order});
+    host_->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)",
+                {r.name, r.value, r.order});
   EXPECT_EQ(LeParametrosSessaoBDE(),
             "SERVER NAME=erp\nUSER NAME=VENDAS\nPASSWORD=s=1\nLANGUAGE=\nDEFAULT COMPANY=12");
-  EXPECT_EQ(Admin().QueryValue("SELECT COUNT(*) FROM VELKA.VELKA_SESSION").AsInteger(), 3);  // the others stay
+  EXPECT_EQ(host_->QueryValue("SELECT COUNT(*) FROM VELKA.VELKA_SESSION").AsInteger(), 3);  // the others stay
   EXPECT_EQ(LeParametrosSessaoBDE(), "");
 }
 

@@ -87,7 +87,6 @@ class Library : public ::testing::Test {
     db::TDatabase::SetDefaultDriver(nullptr);
     hostRecorder_.reset();
     host_.reset();
-    admin_.reset();
     driver_.reset();
     standIn_.reset();
     db_.reset();
@@ -103,26 +102,23 @@ class Library : public ::testing::Test {
     ::setenv("ESTOQUEVENDAS_PASSWORD", cfg_.password.c_str(), 1);
     ::setenv("ESTOQUEVENDAS_ROLE_PASSWORD", rolePassword.c_str(), 1);
   }
-  oracle::StandInSession& Admin() {
-    if (!admin_) admin_ = db_->ConnectTrusted("SYS");
-    return *admin_;
-  }
+  // Written through the host's own session: the rows are private to it.
   void HostRows(const std::vector<std::pair<std::string, std::string>>& rows) {
     int order = 1;
     for (const auto& [name, value] : rows)
-      Admin().Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)",
+      host_->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)",
                    {core::Variant("*BDE*" + name), core::Variant(value), core::Variant(order++)});
   }
   db::TDatabase& Database1() { return DataModule_Library->Database1; }
   int64_t BdeRows() {
-    return Admin().QueryValue("SELECT COUNT(*) FROM VELKA.VELKA_SESSION WHERE NAME LIKE '*BDE*%'").AsInteger();
+    return host_->QueryValue("SELECT COUNT(*) FROM VELKA.VELKA_SESSION WHERE NAME LIKE '*BDE*%'").AsInteger();
   }
 
   erpdb::Settings cfg_;
   std::shared_ptr<oracle::StandInDatabase> db_;
   std::unique_ptr<oracle::StandInDriver> standIn_;
   std::unique_ptr<RecordingDriver> driver_;
-  std::unique_ptr<oracle::StandInSession> host_, admin_;
+  std::unique_ptr<oracle::StandInSession> host_;
   StatementLog hostLog_;
   std::unique_ptr<RecordingSession> hostRecorder_;
   std::unique_ptr<ui::testing::TestDriver> ui_;
@@ -161,7 +157,7 @@ TEST_F(Library, SyncTakesTheHostParametersAndRunsNoPreparation) {
   HostRows({{"SERVER NAME", db_->Path()}, {"USER NAME", cfg_.user}, {"PASSWORD", cfg_.password},
             {"LANGUAGE", "2"}, {"DEFAULT COMPANY", "3"}});
   // Written out of order: n_value decides.
-  Admin().Exec("UPDATE VELKA.VELKA_SESSION SET N_VALUE = 0 WHERE NAME = '*BDE*PASSWORD'");
+  host_->Exec("UPDATE VELKA.VELKA_SESSION SET N_VALUE = 0 WHERE NAME = '*BDE*PASSWORD'");
   LibrarySync(hostRecorder_.get());
 
   EXPECT_EQ(Database1().Params().Lines(),

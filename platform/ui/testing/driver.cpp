@@ -102,7 +102,7 @@ TestDriver::Script TestDriver::FindScript(const TCustomForm& form) {
     }
   if (auto it = persistent_.find(core::UpperCase(cls)); it != persistent_.end()) return it->second;
   if (auto it = persistent_.find(core::UpperCase(form.Name())); it != persistent_.end()) return it->second;
-  return nullptr;
+  return fallback_;
 }
 
 void TestDriver::RunModal(TCustomForm& form) {

@@ -57,6 +57,8 @@ class TestDriver : public IDialogService, public IModalRunner, public IDesktop, 
   template <class T> void OnModal(std::function<void(T&)> script) {
     OnModal(ClassKey<T>(), [script](TCustomForm& f) { script(dynamic_cast<T&>(f)); });
   }
+  // Runs for every showing that neither kind of script above claims.
+  void OnAnyModal(Script script) { fallback_ = std::move(script); }
   // Class names of the forms shown modally, in order; and those that had no script (closed as
   // by the window's close box).
   const std::vector<std::string>& ModalLog() const { return modalLog_; }
@@ -106,6 +108,7 @@ class TestDriver : public IDialogService, public IModalRunner, public IDesktop, 
   int printDialogs_ = 0;
   std::vector<std::pair<std::string, Script>> expected_;
   std::map<std::string, Script> persistent_;
+  Script fallback_;
   std::vector<std::string> modalLog_, unscripted_;
   int beeps_ = 0;
   std::vector<std::string> opened_;

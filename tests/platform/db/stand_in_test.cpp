@@ -181,19 +181,19 @@ TEST_F(SaveTest, ASaveAppliedTwiceInItsTransactionIsNoConflictWithItself) {
 
 TEST_F(StandInTest, CommitAfterAServerBlockCommittedIsNoError) {
   database.StartTransaction();
-  Run("INSERT INTO VELKA.VELKA_SESSION (NAME, N_VALUE) VALUES ('A', 1)");
+  Run("INSERT INTO VELKA.PREFERENCIA_USUARIO (USERNAME, ID_PREFERENCIA_USUARIO) VALUES ('A', 1)");
   // The form writes the assignment with a doubled colon; :N stays a parameter.
   TQuery block;
   block.SetDatabaseName("Data_Base");
   block.SQL().SetText("DECLARE v NUMBER ::= :N; BEGIN\n"
-                      "  INSERT INTO VELKA.VELKA_SESSION (NAME, N_VALUE) VALUES ('B', v);\n"
+                      "  INSERT INTO VELKA.PREFERENCIA_USUARIO (USERNAME, ID_PREFERENCIA_USUARIO) VALUES ('B', v);\n"
                       "  COMMIT;\n"
                       "END;");
   block.ParamByName("N").SetAsInteger(2);
   block.ExecSQL();
   EXPECT_NO_THROW(database.Commit());
   EXPECT_NO_THROW(database.Rollback());
-  EXPECT_EQ(Committed("SELECT NAME, N_VALUE FROM VELKA.VELKA_SESSION ORDER BY 1"), "A|1;B|2");
+  EXPECT_EQ(Committed("SELECT USERNAME, ID_PREFERENCIA_USUARIO FROM VELKA.PREFERENCIA_USUARIO ORDER BY 1"), "A|1;B|2");
 }
 
 TEST_F(StandInTest, ConnectsByItsParamsRunsAfterConnectAndRefusesAWrongPassword) {
