@@ -208,6 +208,15 @@ const NamedValue kNavigatorButtons[] = {{"first", nbFirst},   {"prior", nbPrior}
                                         {"edit", nbEdit},     {"post", nbPost},    {"cancel", nbCancel},
                                         {"refresh", nbRefresh}};
 
+// The user opens a context menu before choosing one of its items: its OnPopup runs.
+void OpenPopupOf(TCustomForm& form, TMenuItem& item) {
+  TMenuItem* root = &item;
+  while (root->ParentItem()) root = root->ParentItem();
+  for (int i = 0; i < form.ComponentCount(); ++i)
+    if (auto* popup = dynamic_cast<TPopupMenu*>(form.Components(i)); popup && popup->Items() == root && popup->OnPopup)
+      Application().Run(popup, [popup] { popup->OnPopup(popup); });
+}
+
 void Click(Action& a) {
   a.Arguments(1, 2);
   const std::string& name = a.words[0];
@@ -218,7 +227,10 @@ void Click(Action& a) {
     throw ActionError("no navigator button " + a.words[1]);
   }
   if (a.words.size() == 2) throw ActionError(name + " has no buttons to name");
-  if (auto* item = dynamic_cast<TMenuItem*>(&c)) return Require(input::ChooseMenuItem(*item), name);
+  if (auto* item = dynamic_cast<TMenuItem*>(&c)) {
+    OpenPopupOf(a.form, *item);
+    return Require(input::ChooseMenuItem(*item), name);
+  }
   if (auto* page = dynamic_cast<TTabSheet*>(&c)) {
     if (!page->PageControl()) throw ActionError(name + " is on no page control");
     return Require(input::SelectPage(*page->PageControl(), *page), name);
@@ -368,6 +380,31 @@ void PickInGrid(TCustomDBGrid& grid, const std::string& column, const std::strin
   if (how == PickHow::Double) Require(input::DblClick(grid), grid.Name());
 }
 
+// The grid the words name (when there is one word more than `rest`) or the only one shown.
+Grids GridOf(Action& a, std::vector<std::string>& words, size_t rest) {
+  Grids grids;
+  if (words.size() > rest) {
+    TComponent& c = Named(a.form, words[0]);
+    if (auto* v = dynamic_cast<TcxGridTableView*>(&c)) grids.views.push_back(v);
+    else if (auto* d = dynamic_cast<TCustomDBGrid*>(&c)) grids.dbGrids.push_back(d);
+    else throw ActionError(words[0] + " is no grid view");
+    words.erase(words.begin());
+    return grids;
+  }
+  grids = ShownGrids(a.form);
+  if (grids.Count() == 1) return grids;
+  std::string names;
+  for (auto* v : grids.views) names += " " + v->Name();
+  for (auto* d : grids.dbGrids) names += " " + d->Name();
+  throw ActionError(grids.Count() ? "name the grid:" + names : "no grid is shown on " + Described(a.form));
+}
+
+TcxGridTableView& ViewOf(Action& a, std::vector<std::string>& words, size_t rest) {
+  Grids grids = GridOf(a, words, rest);
+  if (grids.views.empty()) throw ActionError(grids.dbGrids[0]->Name() + " is no grid view of the grid library");
+  return *grids.views[0];
+}
+
 void Pick(Action& a) {
   a.Arguments(2, 4);
   std::vector<std::string> words = a.words;
@@ -377,25 +414,47 @@ void Pick(Action& a) {
     words.pop_back();
   }
   if (words.size() > 3) throw ActionError("takes a grid, a column and a text, then double or tick");
-  Grids grids;
-  if (words.size() == 3) {
-    TComponent& c = Named(a.form, words[0]);
-    if (auto* v = dynamic_cast<TcxGridTableView*>(&c)) grids.views.push_back(v);
-    else if (auto* d = dynamic_cast<TCustomDBGrid*>(&c)) grids.dbGrids.push_back(d);
-    else throw ActionError(words[0] + " is no grid view");
-  } else {
-    grids = ShownGrids(a.form);
-    if (grids.Count() != 1) {
-      std::string names;
-      for (auto* v : grids.views) names += " " + v->Name();
-      for (auto* d : grids.dbGrids) names += " " + d->Name();
-      throw ActionError(grids.Count() ? "name the grid:" + names : "no grid is shown on " + Described(a.form));
-    }
-  }
-  const std::string& column = words[words.size() - 2];
-  const std::string& text = words.back();
-  if (!grids.views.empty()) return PickInView(*grids.views[0], column, text, how);
-  PickInGrid(*grids.dbGrids[0], column, text, how);
+  Grids grids = GridOf(a, words, 2);
+  if (!grids.views.empty()) return PickInView(*grids.views[0], words[0], words[1], how);
+  PickInGrid(*grids.dbGrids[0], words[0], words[1], how);
+}
+
+// Types a value into a cell of the row that shows TEXT in COLUMN, and leaves it.
+void Edit(Action& a) {
+  a.Arguments(4, 5);
+  std::vector<std::string> words = a.words;
+  TcxGridTableView& view = ViewOf(a, words, 4);
+  std::vector<TGridColumnInfo> columns = view.ColumnInfos();
+  int row = RowShowing(view.DisplayRows(), ColumnIndex(columns, words[0]), words[1], true);
+  TcxGridColumn* target = view.VisibleColumns()[ColumnIndex(columns, words[2])];
+  if (!input::EditCell(view, row, *target, Unescaped(words[3])))
+    throw ActionError("the cell " + words[2] + " cannot be edited");
+}
+
+// Opens or closes the group whose row begins with TEXT ("Família: Bovinos").
+void Toggle(Action& a) {
+  a.Arguments(1, 2);
+  std::vector<std::string> words = a.words;
+  TcxGridTableView& view = ViewOf(a, words, 1);
+  for (const TGridDisplayRow& r : view.DisplayRows())
+    if (r.kind == TGridDisplayRow::Group && !r.cells.empty() && r.cells[0].rfind(words[0], 0) == 0)
+      return Require(input::ToggleGroup(view, r.row), view.Name());
+  throw ActionError("no group row begins with " + words[0]);
+}
+
+void Append(Action& a) {
+  a.Arguments(0, 1);
+  std::vector<std::string> words = a.words;
+  TcxGridTableView& view = ViewOf(a, words, 0);
+  Require(input::AppendRow(view), view.Name());
+}
+
+// One period of the timer elapses.
+void Timer(Action& a) {
+  a.Arguments(1, 1);
+  auto& timer = NamedAs<TTimer>(a.form, a.words[0], "timer");
+  if (!timer.Enabled()) throw ActionError(a.words[0] + " is not running");
+  timer.Tick();
 }
 
 void Dump(Action& a) {
@@ -432,7 +491,8 @@ struct Verb {
 };
 const Verb kVerbs[] = {{"open", Open}, {"click", Click}, {"dblclick", DblClick}, {"focus", Focus},
                        {"type", Type}, {"set", Set},     {"key", Key},           {"close", Close},
-                       {"file", File}, {"pick", Pick},   {"dump", Dump},         {"sql", Sql}};
+                       {"file", File}, {"pick", Pick},   {"edit", Edit},         {"toggle", Toggle},
+                       {"append", Append}, {"timer", Timer}, {"dump", Dump},     {"sql", Sql}};
 
 }  // namespace
 

@@ -8,7 +8,8 @@
 //   # a comment; blank lines are skipped
 //   open [CLASS|NAME]       the first form (no name), or a registered form class or a hidden form
 //                           shown modally on top
-//   click NAME [BUTTON]     a control, menu item, tab sheet or grid column header; a navigator's
+//   click NAME [BUTTON]     a control, menu item (its context menu opens first), tab sheet or grid
+//                           column header; a navigator's
 //                           button (first prior next last insert delete edit post cancel refresh)
 //   dblclick NAME           focus NAME          close (the topmost form's close box)
 //   type NAME TEXT          focuses NAME and types the rest of the line
@@ -21,6 +22,11 @@
 //   pick [GRID] COLUMN TEXT [double|tick]
 //                           clicks the row whose cell in COLUMN (field or caption) shows TEXT,
 //                           double-clicks it, or clicks its check box
+//   edit [GRID] COLUMN TEXT CELLCOLUMN VALUE
+//                           types VALUE into the CELLCOLUMN cell of that row and leaves it
+//   toggle [GRID] TEXT      opens or closes the group whose row begins with TEXT
+//   append [GRID]           the grid's new-item row
+//   timer NAME              one period of a running timer elapses
 //   dump                    writes the topmost form as it is shown
 //   sql STATEMENT           runs the statement on the program's database and writes its rows
 //

@@ -5,9 +5,14 @@
 
 #include <sstream>
 
+#include "platform/db/datasource.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/services.h"
 #include "platform/ui/stdctrls.h"
+#include "tests/platform/ui/table.h"
 
 namespace ui {
 namespace {
@@ -55,6 +60,45 @@ class TMain : public TForm {
   TButton *B_Dialog, *B_Ask;
 };
 
+// A grouped grid, a timer and a context menu.
+class TGridForm : public TForm {
+ public:
+  explicit TGridForm(TComponent* owner) : TForm(owner) {
+    SetName("Grade");
+    Grid = Make<TcxGrid>(this, "Grid", this);
+    View = Make<TcxGridDBTableView>(this, "View");
+    Grid->AddLevel("Level")->SetGridView(View);
+    for (auto [name, field, caption] : {std::tuple{"ViewGrupo", "GRUPO", "Grupo"}, {"ViewCodigo", "CODIGO", "Código"},
+                                        {"ViewPeso", "PESO", "Quantidade"}, {"ViewAtivo", "ATIVO", "Ativo"}}) {
+      TcxGridDBColumn* c = View->CreateColumn(name);
+      c->SetFieldName(field);
+      c->SetCaption(caption);
+    }
+    View->FindColumnByFieldName("GRUPO")->SetGroupIndex(0);
+    View->FindColumnByFieldName("ATIVO")->Properties().Kind = TcxPropertiesKind::pkCheckBox;
+    View->FindColumnByFieldName("ATIVO")->Properties().ImmediatePost = true;
+    data.columns = {{"GRUPO", db::ftString, 5}, {"CODIGO", db::ftInteger}, {"PESO", db::ftFloat}, {"ATIVO", db::ftString, 1}};
+    data.rows = {{"A", 1, 1.0, "0"}, {"A", 2, 2.0, "0"}, {"B", 3, 3.0, "0"}};
+    source.SetDataSet(&data);
+    View->DataController().SetDataSource(&source);
+    data.Open();
+    Timer1 = Make<TTimer>(this, "Timer1");
+    Timer1->OnTimer = [this](TObject*) { ++ticks; };
+    Popup = Make<TPopupMenu>(this, "Popup");
+    Popup->OnPopup = [this](TObject*) { events += "popup "; };
+    Popup->AddItem(this, "Marcar1", "Marcar")->OnClick = [this](TObject*) { events += "marcar"; };
+    Grid->SetPopupMenu(Popup);
+  }
+  uitest::Table data;
+  db::TDataSource source;
+  TcxGrid* Grid;
+  TcxGridDBTableView* View;
+  TTimer* Timer1;
+  TPopupMenu* Popup;
+  int ticks = 0;
+  std::string events;
+};
+
 // The dump of a form in short: its name and the texts of its edits and labels.
 std::string Shown(const TCustomForm& form) {
   std::string out = "form " + form.Name();
@@ -77,13 +121,15 @@ class Script : public ::testing::Test {
   static void SetUpTestSuite() { RegisterFormClass<TChild>("TChild"); }
   void SetUp() override { main = CreateForm<TMain>(nullptr); }
   void TearDown() override { TComponent::Free(main); }
-  // Runs the script on the main form shown modally; the failure's text, empty when none.
-  std::string Run(const std::string& text) {
+  // Runs the script on the form shown modally (the main one by default); the failure's text,
+  // empty when none.
+  std::string Run(const std::string& text, TCustomForm* form = nullptr) {
+    if (!form) form = main;
     ScriptRunner runner(Lines(text), out, Shown);
     try {
-      main->ShowModal();
+      form->ShowModal();
     } catch (const ScriptFailure& e) {
-      EXPECT_FALSE(main->Visible()) << "every form closed";
+      EXPECT_FALSE(form->Visible()) << "every form closed";
       return e.what();
     }
     EXPECT_TRUE(runner.Done());
@@ -126,6 +172,36 @@ TEST_F(Script, SetReplacesWhatTheControlHeld) {
   EXPECT_EQ(Run("set Edit1 novo\\n\nset Check1 unchecked\nset Edit1 \"a \"\"b\"\"\"\n"), "");
   EXPECT_EQ(main->Edit1->Text(), "a \"b\"");
   EXPECT_FALSE(main->Check1->Checked());
+}
+
+TEST_F(Script, GridsTimersAndContextMenus) {
+  TGridForm grid(nullptr);
+  EXPECT_EQ(Run("toggle \"Grupo: B\"\n"
+                "pick Código 3\n"
+                "edit Código 3 Quantidade 7,5\n"
+                "pick View Código 3 tick\n"
+                "timer Timer1\n"
+                "click Marcar1\n",
+                &grid),
+            "");
+  EXPECT_EQ(grid.View->Controller().FocusedRecordIndex(), 2);
+  EXPECT_DOUBLE_EQ(grid.data.RowValue(2, grid.data.FieldByName("PESO")).AsFloat(), 7.5);
+  EXPECT_EQ(grid.data.RowValue(2, grid.data.FieldByName("ATIVO")).AsString(), "1");
+  EXPECT_EQ(grid.ticks, 1);
+  EXPECT_EQ(grid.events, "popup marcar");
+
+  out.str("");
+  grid.Timer1->SetEnabled(false);
+  const std::pair<const char*, const char*> failing[] = {
+      {"timer Timer1", "Timer1 is not running"},       {"toggle \"Grupo: C\"", "no group row begins with Grupo: C"},
+      {"pick Código 9", "no row shows 9"},             {"pick Nada 1", "no column Nada"},
+      {"edit Código 3 Nada 2", "no column Nada"},      {"pick Código 1", "no row shows 1"},  // in a closed group
+      {"pick Grid Código 3", "Grid is no grid view"},
+  };
+  for (const auto& [script, error] : failing) {
+    std::string failure = Run(script, &grid);
+    EXPECT_NE(failure.find(error), std::string::npos) << script << ": " << failure;
+  }
 }
 
 TEST_F(Script, TheFirstActionThatCannotBeDoneStopsEverything) {
