@@ -3,9 +3,8 @@
 namespace stock_query {
 
 // Both parts return the same columns in the same order; the physical part lists stock for base
-// "F", the quota part the quota in force for base "C". The stock function is called once per
-// material of the candidate products (it gives every product of the material), then its rows are
-// kept for the candidates themselves.
+// "F", the quota part the quota in force for base "C". Each candidate product is joined with the
+// stock function's rows of its material that are its own, so the candidate rules run once.
 const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
        f.codigo_familia,
        f.nome descricao_familia,
@@ -52,7 +51,8 @@ const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
                SUM(t.quantidade_bloqueada) quantidade_bloqueada,
                SUM(t.peso_disponivel_producao) disponivel_peso_producao,
                SUM(t.qtde_disponivel_producao) disponivel_caixa_producao
-          FROM (SELECT DISTINCT cp.codigo_material
+          FROM (SELECT cp.sequencial_produto,
+                       cp.codigo_material
                   FROM VELKA_VEN.PRODUTO cp,
                        VELKA_MAT.MATERIAL cm
                  WHERE :base_estoque_comercial = 'F'
@@ -69,7 +69,8 @@ const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
                                    AND NVL(pr.data_entrega, pr.data_emissao) <= NVL(:data_entrega, TRUNC(SYSDATE)))
                         OR cm.codigo_almoxarifado IN (SELECT ca.numero FROM VELKA.CLAUSULA_IN ca WHERE ca.chave = 1))) c,
                TABLE(VELKA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(c.codigo_material, TRUNC(SYSDATE), NVL(:data_entrega, TRUNC(SYSDATE)))) t
-         WHERE t.codigo_empresa IN (SELECT ep.codigo_empresa FROM VELKA.EMPRESAS_PERMITIDAS ep)
+         WHERE t.sequencial_produto = c.sequencial_produto
+           AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM VELKA.EMPRESAS_PERMITIDAS ep)
            AND (t.peso_estoque <> 0 OR t.peso_reservado_produto <> 0)
          GROUP BY t.codigo_empresa, t.sequencial_produto) s,
        VELKA_VEN.PRODUTO p,
@@ -80,17 +81,6 @@ const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
    AND m.codigo_material = p.codigo_material
    AND f.codigo_familia = m.codigo_familia
    AND l.codigo_linha = p.codigo_linha
-   AND m.tipo_material = 'P'
-   AND NVL(p.principal, 1) = 1
-   AND (EXISTS (SELECT 1
-                  FROM VELKA_VEN.ESTOQUE_RESERVADO er,
-                       VELKA_VEN.ITEM_PEDIDO ir,
-                       VELKA_VEN.PEDIDO pr
-                 WHERE er.sequencial_produto_principal = p.sequencial_produto
-                   AND ir.sequencial_item_pedido = er.sequencial_item_pedido
-                   AND pr.sequencial_pedido = ir.sequencial_pedido
-                   AND NVL(pr.data_entrega, pr.data_emissao) <= NVL(:data_entrega, TRUNC(SYSDATE)))
-        OR m.codigo_almoxarifado IN (SELECT ca.numero FROM VELKA.CLAUSULA_IN ca WHERE ca.chave = 1))
 UNION ALL
 SELECT q.id_disponibilidade_produto,
        q.codigo_familia,

@@ -1,14 +1,20 @@
-// The stock screen's two statements (products, then the order details of the first product) on a
-// demo of 5,000 products, 10 warehouses and 50,000 order items: opened as the screen opens them,
-// through queries on the shared database, against the same translated statements stepped straight
-// on the session's SQLite connection. Reports both times and their ratio per opening.
+// The stock screen's product statement on a demo of 5,000 products, 10 warehouses and 50,000 order
+// items, opened as the screen opens it (a query on the shared database, every row fetched into the
+// dataset), against the honest floor: the same physical figures written directly for SQLite and
+// run on a connection of its own (stock_floor.h). The two are checked to give the same rows, then
+// timed one after the other in each iteration, so that a machine shared with other work slows both
+// alike; the ratio is the median of the per-iteration ratios. The quota base, which calls no stock
+// routine, is timed against its own translated text stepped straight on the engine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <map>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/stock_query/stock_floor.h"
 #include "erpdb/demo/stock_demo.h"
 #include "erpdb/erpdb.h"
 #include "platform/core/datetime.h"
@@ -26,6 +32,7 @@ struct Bench {
   std::shared_ptr<oracle::StandInDatabase> db;
   std::unique_ptr<oracle::StandInSession> s;
   db::TDatabase database{"Database1"};
+  std::unique_ptr<stockbench::Floor> floor;
 
   Bench() {
     db = erpdb::CreateFreshDatabase(cfg);
@@ -39,7 +46,9 @@ struct Bench {
             "FROM VELKA_MAT.ALMOXARIFADO WHERE CODIGO_EMPRESA = 1");
     database.SetDatabaseName("Data_Base");
     database.SetHandle(s.get());
+    floor = std::make_unique<stockbench::Floor>(db->Path());
   }
+  double Hoje() const { return core::DateOf(db->Now()); }
 };
 
 Bench& Shared() {
@@ -49,67 +58,87 @@ Bench& Shared() {
 
 stock_query::FiltroConsulta Filtro(bool cota) {
   stock_query::FiltroConsulta f;
-  f.data_entrega = core::DateOf(Shared().db->Now()) + 30;
+  f.data_entrega = Shared().Hoje() + 30;
   f.base_cota = cota;
   f.cota_estoque_segmentar = "P";
   return f;
 }
 
-void Bind(db::TQuery& q, const stock_query::Parametros& params) {
-  for (const auto& p : params) q.ParamByName(p.nome).SetValue(p.valor);
-}
-
-// The screen's way: both queries opened on "Data_Base", every row fetched into the dataset.
-int64_t OpenAsScreen(bool cota, core::Variant& firstProduct, core::Variant& firstQuota) {
-  db::TQuery consulta, detalhe;
+// The screen's way: the product query opened on "Data_Base", every row fetched into the dataset.
+void OpenAsScreen(db::TQuery& consulta, bool cota) {
   consulta.SetDatabaseName("Data_Base");
   consulta.SQL().SetText(stock_query::kSqlConsulta);
-  Bind(consulta, stock_query::ParametrosConsulta(Filtro(cota)));
+  for (const auto& p : stock_query::ParametrosConsulta(Filtro(cota))) consulta.ParamByName(p.nome).SetValue(p.valor);
   consulta.Open();
-  firstProduct = consulta.FieldByName("CODIGO_PRODUTO").Value();
-  firstQuota = consulta.FieldByName("ID_DISPONIBILIDADE_PRODUTO").Value();
-  detalhe.SetDatabaseName("Data_Base");
-  detalhe.SQL().SetText(stock_query::kSqlConsultaDetalhe);
-  Bind(detalhe, stock_query::ParametrosConsultaDetalhe(Filtro(cota), firstProduct, firstQuota));
-  detalhe.Open();
-  return consulta.RecordCount() + detalhe.RecordCount();
 }
 
-// The baseline: the same statements translated by the stand-in and stepped straight on its SQLite
-// connection, every column of every row read, nothing built.
-int64_t StepDirect(const char* oracleText, const stock_query::Parametros& params) {
+long long RunFloor() {
+  Bench& b = Shared();
+  return b.floor->Run(b.Hoje(), b.Hoje() + 30, 1, b.cfg.user);
+}
+
+long long StepTranslated() {
   oracle::Binds binds;
-  for (const auto& p : params) binds.push_back({p.nome, p.valor});
-  return Shared().s->StepDirect(oracleText, binds);
+  for (const auto& p : stock_query::ParametrosConsulta(Filtro(true))) binds.push_back({p.nome, p.valor});
+  return Shared().s->StepDirect(stock_query::kSqlConsulta, binds);
 }
 
-void BM_StockScreenStatements(benchmark::State& state) {
+double g_ratio[2] = {0, 0};
+double g_screen[2] = {0, 0};
+
+void BM_ProductStatement(benchmark::State& state) {
   const bool cota = state.range(0) == 1;
-  Shared();
-  double screen = 0, direct = 0;
-  int64_t rows = 0;
-  for (auto _ : state) {
-    core::Variant produto, disponibilidade;
-    auto t0 = Clock::now();
-    rows = OpenAsScreen(cota, produto, disponibilidade);
-    auto t1 = Clock::now();
-    int64_t directRows = StepDirect(stock_query::kSqlConsulta, stock_query::ParametrosConsulta(Filtro(cota))) +
-                         StepDirect(stock_query::kSqlConsultaDetalhe,
-                                    stock_query::ParametrosConsultaDetalhe(Filtro(cota), produto, disponibilidade));
-    auto t2 = Clock::now();
-    if (directRows != rows) state.SkipWithError("the two ways gave different row counts");
-    screen += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    direct += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  Bench& b = Shared();
+  if (!cota) {
+    db::TQuery q;
+    OpenAsScreen(q, false);
+    stockbench::Figures floorRows;
+    b.floor->Run(b.Hoje(), b.Hoje() + 30, 1, b.cfg.user, &floorRows);
+    if (!stockbench::Same(stockbench::FiguresOf(q), floorRows)) {
+      state.SkipWithError("the product statement and the floor give different rows");
+      return;
+    }
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["screen_ms"] = screen / n;
-  state.counters["sqlite_ms"] = direct / n;
-  state.counters["ratio"] = direct > 0 ? screen / direct : 0;
+  std::vector<double> ratios, screens;
+  long long rows = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    {
+      db::TQuery q;
+      OpenAsScreen(q, cota);
+      rows = q.RecordCount();
+    }
+    auto t1 = Clock::now();
+    long long other = cota ? StepTranslated() : RunFloor();
+    auto t2 = Clock::now();
+    if (other != rows) state.SkipWithError("the two ways gave different row counts");
+    const double screen = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    screens.push_back(screen);
+    ratios.push_back(screen / std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::sort(screens.begin(), screens.end());
+  g_ratio[cota] = ratios[ratios.size() / 2];
+  g_screen[cota] = screens[screens.size() / 2];
   state.counters["rows"] = static_cast<double>(rows);
-  state.SetLabel(cota ? "quota base" : "physical base");
+  state.counters["screen_ms"] = g_screen[cota];
+  state.counters["ratio"] = g_ratio[cota];
+  state.SetLabel(cota ? "quota base, against its translated text" : "physical base, against the floor");
 }
-BENCHMARK(BM_StockScreenStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ProductStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (g_ratio[1] > 0)
+    std::printf("product statement, quota base: %.1f ms, %.2fx its translated text stepped on the engine\n",
+                g_screen[1], g_ratio[1]);
+  if (g_ratio[0] > 0)
+    std::printf("product statement, physical base: %.1f ms (goal: under 300 ms), %.2fx the plain SQLite floor "
+                "(goal: within 1.3x)\n",
+                g_screen[0], g_ratio[0]);
+  benchmark::Shutdown();
+  return 0;
+}

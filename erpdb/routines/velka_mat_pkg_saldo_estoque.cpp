@@ -1,6 +1,7 @@
 // VELKA_MAT.PKG_SALDO_ESTOQUE: the stock figures for sales.
 #include <map>
-#include <utility>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/datetime.h"
@@ -9,43 +10,47 @@
 
 namespace {
 
-// Per company and product of the material: the stock on hand and its blocked part (all warehouses
-// of the company), the stock reserved for order items of orders due by the delivery date, and the
-// production received on the start date. Three plain look-ups summed here: the function runs once
-// per material of a stock query, so it stays clear of sorting in the engine.
-const char* const kEstoque =
-    "SELECT s.codigo_empresa, s.sequencial_produto, s.peso_estoque, s.quantidade_estoque, s.peso_bloqueado, "
-    "s.quantidade_bloqueada FROM VELKA_VEN.PRODUTO p JOIN VELKA_MAT.SALDO_ESTOQUE s "
-    "ON s.sequencial_produto = p.sequencial_produto WHERE p.codigo_material = :1";
-const char* const kReservado =
-    "SELECT pe.codigo_empresa, er.sequencial_produto_principal, er.quantidade_reservada_peso, "
-    "er.quantidade_reservada FROM VELKA_VEN.PRODUTO p JOIN VELKA_VEN.ESTOQUE_RESERVADO er "
-    "ON er.sequencial_produto_principal = p.sequencial_produto JOIN VELKA_VEN.ITEM_PEDIDO ip "
-    "ON ip.sequencial_item_pedido = er.sequencial_item_pedido JOIN VELKA_VEN.PEDIDO pe "
-    "ON pe.sequencial_pedido = ip.sequencial_pedido WHERE p.codigo_material = :1 "
-    "AND NVL(pe.data_entrega, pe.data_emissao) <= :2";
-const char* const kProducao =
-    "SELECT d.codigo_empresa, d.sequencial_produto, d.peso, d.quantidade FROM VELKA_VEN.PRODUTO p "
-    "JOIN VELKA_PCP.PRODUCAO_DIA d ON d.sequencial_produto = p.sequencial_produto "
-    "WHERE p.codigo_material = :1 AND d.data = TRUNC(:2)";
+// Per material, company and product: the stock on hand and its blocked part (all warehouses of
+// the company), the stock reserved for order items of orders due by the delivery date (:2), and
+// the production received on the start date (:1), in one grouped statement. {FILTRO} narrows each
+// source to one material (:3) before it is summed, so that a single material reads only its own
+// rows.
+const char* const kSaldos = R"SQL(SELECT p.codigo_material, x.codigo_empresa, x.sequencial_produto,
+       SUM(x.peso), SUM(x.qtde), SUM(x.peso_bloqueado), SUM(x.qtde_bloqueada),
+       SUM(x.peso_reservado), SUM(x.qtde_reservada), SUM(x.peso_dia), SUM(x.qtde_dia)
+  FROM (SELECT s.codigo_empresa, s.sequencial_produto, NVL(s.peso_estoque, 0) peso, NVL(s.quantidade_estoque, 0) qtde,
+               NVL(s.peso_bloqueado, 0) peso_bloqueado, NVL(s.quantidade_bloqueada, 0) qtde_bloqueada,
+               0 peso_reservado, 0 qtde_reservada, 0 peso_dia, 0 qtde_dia
+          FROM VELKA_MAT.SALDO_ESTOQUE s {FILTRO s.sequencial_produto}
+        UNION ALL
+        SELECT pe.codigo_empresa, er.sequencial_produto_principal, 0, 0, 0, 0,
+               NVL(er.quantidade_reservada_peso, 0), NVL(er.quantidade_reservada, 0), 0, 0
+          FROM VELKA_VEN.ESTOQUE_RESERVADO er
+          JOIN VELKA_VEN.ITEM_PEDIDO ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
+          JOIN VELKA_VEN.PEDIDO pe ON pe.sequencial_pedido = ip.sequencial_pedido
+               {FILTRO er.sequencial_produto_principal}
+           AND NVL(pe.data_entrega, pe.data_emissao) <= :2
+        UNION ALL
+        SELECT d.codigo_empresa, d.sequencial_produto, 0, 0, 0, 0, 0, 0, NVL(d.peso, 0), NVL(d.quantidade, 0)
+          FROM VELKA_PCP.PRODUCAO_DIA d {FILTRO d.sequencial_produto}
+           AND d.data = TRUNC(:1)) x
+  JOIN VELKA_VEN.PRODUTO p ON p.sequencial_produto = x.sequencial_produto
+ GROUP BY p.codigo_material, x.codigo_empresa, x.sequencial_produto
+ ORDER BY p.codigo_material, x.codigo_empresa, x.sequencial_produto)SQL";
 
-struct Saldo {
-  double peso = 0, qtde = 0, pesoRes = 0, qtdeRes = 0, pesoDia = 0, qtdeDia = 0, pesoBloq = 0, qtdeBloq = 0;
-};
-using Chave = std::pair<int64_t, int64_t>;  // company, product
-
-// Adds the look-up's two figures of each row to the given members of its company and product.
-void Soma(oracle::StandInSession& s, const char* sql, const std::vector<core::Variant>& args,
-         std::map<Chave, Saldo>& saldos, double Saldo::*a, double Saldo::*b, double Saldo::*c = nullptr,
-         double Saldo::*d = nullptr) {
-  auto cur = s.Query(sql, args);
-  while (cur->Next()) {
-    Saldo& x = saldos[{cur->Value(0).AsInteger(), cur->Value(1).AsInteger()}];
-    x.*a += cur->Value(2).AsFloat();
-    x.*b += cur->Value(3).AsFloat();
-    if (c) x.*c += cur->Value(4).AsFloat();
-    if (d) x.*d += cur->Value(5).AsFloat();
+// The statement for one material, or for all of them.
+std::string Saldos(bool umMaterial) {
+  std::string sql = kSaldos;
+  for (size_t at = sql.find("{FILTRO "); at != std::string::npos; at = sql.find("{FILTRO ", at)) {
+    size_t end = sql.find('}', at);
+    std::string column = sql.substr(at + 8, end - at - 8);
+    std::string filter = umMaterial ? "WHERE " + column +
+                                          " IN (SELECT m.sequencial_produto FROM VELKA_VEN.PRODUTO m "
+                                          "WHERE m.codigo_material = :3)"
+                                    : "WHERE 1 = 1";
+    sql.replace(at, end - at + 1, filter);
   }
+  return sql;
 }
 
 std::vector<oracle::ColumnInfo> SaldoColumns() {
@@ -59,24 +64,55 @@ std::vector<oracle::ColumnInfo> SaldoColumns() {
   return columns;
 }
 
-// The stock on hand already holds the day's production, so "available" deducts it and "available
-// counting production" does not.
+// The figures of the statement's rows, by material. The stock on hand already holds the day's
+// production, so "available" deducts it and "available counting production" does not.
+using PorMaterial = std::map<int64_t, oracle::Rows>;
+void LeSaldos(oracle::Cursor& cur, PorMaterial& out) {
+  while (cur.Next()) {
+    double v[8];
+    for (int i = 0; i < 8; ++i) v[i] = cur.Value(static_cast<size_t>(3 + i)).AsFloat();
+    const double peso = v[0], qtde = v[1], pesoBloq = v[2], qtdeBloq = v[3], pesoRes = v[4], qtdeRes = v[5],
+                 pesoDia = v[6], qtdeDia = v[7];
+    const double pesoProd = peso - pesoBloq - pesoRes, qtdeProd = qtde - qtdeBloq - qtdeRes;
+    out[cur.Value(0).AsInteger()].push_back({cur.Value(1).AsInteger(), cur.Value(2).AsInteger(), peso, qtde, pesoRes,
+                                             qtdeRes, pesoDia, qtdeDia, pesoProd - pesoDia, qtdeProd - qtdeDia,
+                                             qtdeBloq, pesoBloq, pesoProd, qtdeProd});
+  }
+}
+
+// What a cursor of the calling statement keeps: a statement that asks for a second material
+// gets every material's figures in one pass and reads the rest from them.
+struct Lidos {
+  core::Variant inicio, entrega;
+  bool todos = false;
+  PorMaterial saldos;
+};
+
 oracle::Rows SaldoDisponivelVendas(oracle::RoutineCall& c) {
-  oracle::Rows rows;
-  if (c.Arg(0).IsNull()) return rows;
+  if (c.Arg(0).IsNull()) return {};
   auto& s = c.Session();
   core::Variant inicio = c.Arg(1).IsNull() ? core::Variant::DateTime(core::DateOf(s.Database().Now())) : c.Arg(1);
   core::Variant entrega = c.Arg(2).IsNull() ? inicio : c.Arg(2);
-  std::map<Chave, Saldo> saldos;
-  Soma(s, kEstoque, {c.Arg(0)}, saldos, &Saldo::peso, &Saldo::qtde, &Saldo::pesoBloq, &Saldo::qtdeBloq);
-  Soma(s, kReservado, {c.Arg(0), entrega}, saldos, &Saldo::pesoRes, &Saldo::qtdeRes);
-  Soma(s, kProducao, {c.Arg(0), inicio}, saldos, &Saldo::pesoDia, &Saldo::qtdeDia);
-  for (const auto& [chave, x] : saldos) {
-    double pesoProd = x.peso - x.pesoBloq - x.pesoRes, qtdeProd = x.qtde - x.qtdeBloq - x.qtdeRes;
-    rows.push_back({chave.first, chave.second, x.peso, x.qtde, x.pesoRes, x.qtdeRes, x.pesoDia, x.qtdeDia,
-                    pesoProd - x.pesoDia, qtdeProd - x.qtdeDia, x.qtdeBloq, x.pesoBloq, pesoProd, qtdeProd});
+  const int64_t material = c.Arg(0).AsInteger();
+
+  auto lidos = std::static_pointer_cast<Lidos>(c.CursorState());
+  const bool mesmasDatas = lidos && lidos->inicio.AsFloat() == inicio.AsFloat() &&
+                           lidos->entrega.AsFloat() == entrega.AsFloat();
+  if (!mesmasDatas || !lidos->todos) {
+    const bool todos = mesmasDatas;  // a second material of the same dates
+    auto novo = std::make_shared<Lidos>();
+    novo->inicio = inicio;
+    novo->entrega = entrega;
+    novo->todos = todos;
+    std::vector<core::Variant> args = {inicio, entrega};
+    if (!todos) args.push_back(material);
+    auto cur = s.Query(Saldos(!todos), args);
+    LeSaldos(*cur, novo->saldos);
+    c.CursorState() = novo;
+    lidos = novo;
   }
-  return rows;
+  auto it = lidos->saldos.find(material);
+  return it == lidos->saldos.end() ? oracle::Rows{} : it->second;
 }
 
 }  // namespace

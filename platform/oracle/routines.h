@@ -52,8 +52,10 @@ enum class ArgMode { In, Out, InOut };
 // One call of a routine: positional arguments and the calling session.
 class RoutineCall {
  public:
-  RoutineCall(StandInSession& session, std::vector<core::Variant> args)
-      : session_(session), args_(std::move(args)) {}
+  RoutineCall(StandInSession& session, std::vector<core::Variant> args, std::shared_ptr<void>* cursorState = nullptr)
+      : session_(session), args_(std::move(args)), cursorState_(cursorState ? cursorState : &ownState_) {}
+  RoutineCall(const RoutineCall&) = delete;
+  RoutineCall& operator=(const RoutineCall&) = delete;
   size_t ArgCount() const { return args_.size(); }
   // The i-th argument (0-based); Null past the last, as an omitted optional argument.
   const core::Variant& Arg(size_t i) const;
@@ -62,10 +64,17 @@ class RoutineCall {
   std::vector<core::Variant>& Args() { return args_; }
   StandInSession& Session() { return session_; }
   SessionState& State();
+  // A table function's own state for one cursor of the statement that calls it: a TABLE() that
+  // takes its arguments from an earlier table is called once per row of that table on the same
+  // cursor, so a routine may keep what it read for the next calls. Empty at the first call; for
+  // any other call it lives only as long as the call.
+  std::shared_ptr<void>& CursorState() { return *cursorState_; }
 
  private:
   StandInSession& session_;
   std::vector<core::Variant> args_;
+  std::shared_ptr<void> ownState_;
+  std::shared_ptr<void>* cursorState_;
 };
 
 using Row = std::vector<core::Variant>;

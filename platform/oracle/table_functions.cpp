@@ -28,6 +28,7 @@ struct VCursor {
   Rows rows;
   std::vector<core::Variant> args;
   size_t row = 0;
+  std::shared_ptr<void> state;  // the routine's, across the calls on this cursor
 };
 
 const char* DeclType(ColumnType t) {
@@ -126,7 +127,7 @@ int Filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_
     if (idxNum & (1 << i)) c->args[i] = ArgValue(argv[k++]);
   c->row = 0;
   try {
-    RoutineCall call(*t->mod->impl->owner, c->args);
+    RoutineCall call(*t->mod->impl->owner, c->args, &c->state);
     c->rows = r->table(call);
   } catch (const std::exception& e) {
     t->mod->impl->CaptureCurrent();

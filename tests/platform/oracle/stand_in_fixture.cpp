@@ -34,6 +34,20 @@ std::shared_ptr<const oracle::RoutineRegistry> TestRoutines() {
                             rows.push_back({core::Variant(double(i)), core::Variant(double(i * i))});
                           return rows;
                         });
+    // Each row tells how many calls its cursor has seen, the last argument and the one before.
+    r->AddTableFunction("VELKA_VEN.PKG_TESTE.PPL_CHAMADAS", 1,
+                        {{"CHAMADA", oracle::ColumnType::Float}, {"ANTERIOR", oracle::ColumnType::Float}},
+                        [](oracle::RoutineCall& c) {
+                          struct Visto {
+                            int chamadas = 0;
+                            core::Variant ultimo;
+                          };
+                          if (!c.CursorState()) c.CursorState() = std::make_shared<Visto>();
+                          auto v = std::static_pointer_cast<Visto>(c.CursorState());
+                          oracle::Rows rows{{core::Variant(double(++v->chamadas)), v->ultimo}};
+                          v->ultimo = c.Arg(0);
+                          return rows;
+                        });
     return std::shared_ptr<const oracle::RoutineRegistry>(r);
   }();
   return registry;

@@ -1,0 +1,20 @@
+// A table function called once per row of an earlier table keeps its state on the one cursor of
+// the statement, and a new run of the statement starts without it.
+#include "tests/platform/oracle/stand_in_fixture.h"
+
+namespace oratest {
+namespace {
+
+TEST_F(StandInTest, ATableFunctionKeepsItsStateAcrossTheCallsOfOneCursor) {
+  const std::string sql =
+      "SELECT P.CODIGO, F.CHAMADA, F.ANTERIOR FROM VELKA_VEN.PRODUTO P, "
+      "TABLE(VELKA_VEN.PKG_TESTE.PPL_CHAMADAS(P.CODIGO)) F ORDER BY P.CODIGO";
+  const std::string expected = "CODIGO|CHAMADA|ANTERIOR\n1|1|<null>\n2|2|1\n3|3|2";
+  EXPECT_EQ(Rows(sql), expected);
+  EXPECT_EQ(Rows(sql), expected);
+  EXPECT_EQ(Rows("SELECT CHAMADA, ANTERIOR FROM TABLE(VELKA_VEN.PKG_TESTE.PPL_CHAMADAS(7))"),
+            "CHAMADA|ANTERIOR\n1|<null>");
+}
+
+}  // namespace
+}  // namespace oratest
