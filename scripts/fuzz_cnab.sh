@@ -8,19 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN="${1:-60}"
 
-need=()
-command -v clang++ >/dev/null 2>&1 || need+=(clang)
-dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
-if [ "${#need[@]}" -gt 0 ]; then
-  SUDO=""
-  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
-  $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
-
 BUILD=build/slips-fuzz
-cmake -S bank_slips/fuzz -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j3 --target fuzz_retorno fuzz_campos >/dev/null
+source scripts/fuzz_tools.sh
+fuzz_build bank_slips/fuzz "$BUILD" fuzz_retorno fuzz_campos
 
 # Seeds: one valid return of each layout, so that the first minutes go to the records.
 CORPUS="$BUILD/corpus"

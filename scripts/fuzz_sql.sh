@@ -10,19 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN="${1:-60}"
 
-need=()
-command -v clang++ >/dev/null 2>&1 || need+=(clang)
-dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
-if [ "${#need[@]}" -gt 0 ]; then
-  SUDO=""
-  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
-  $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
-
 BUILD=build/sql-fuzz
-cmake -S platform/oracle/fuzz -B "$BUILD" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j3 --target fuzz_statement fuzz_readers >/dev/null
+source scripts/fuzz_tools.sh
+fuzz_build platform/oracle/fuzz "$BUILD" fuzz_statement fuzz_readers
 
 # Seeds: statements in the shapes the screens send, and texts the readers see.
 mkdir -p "$BUILD/corpus_statement" "$BUILD/corpus_readers" "$BUILD/artifacts"
