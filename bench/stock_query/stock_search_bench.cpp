@@ -1,0 +1,154 @@
+// The stock screen's whole search as the user waits for it: "Localizar" on the shown screen (the
+// grid states kept and restored, both queries re-opened, the grouped grid rebuilt and expanded),
+// on demos of 1,000, 5,000 and 20,000 products (10 warehouses, ten order items a product), with a
+// product row focused in the middle of the grid. The floor is the plain SQLite computation of the
+// product figures on a connection of its own (stock_floor.h), timed in the same iteration.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/stock_query/stock_floor.h"
+#include "erpdb/demo/stock_demo.h"
+#include "erpdb/erpdb.h"
+#include "platform/core/datetime.h"
+#include "platform/db/database.h"
+#include "platform/ui/forms.h"
+#include "spine/data_module.h"
+#include "spine/library.h"
+#include "stock_query/consulta_estoque_vendas.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One demo company of a size with the screen shown on it.
+struct Screen {
+  erpdb::Settings cfg = erpdb::DefaultSettings();
+  std::shared_ptr<oracle::StandInDatabase> db;
+  std::unique_ptr<oracle::StandInDriver> driver;
+  std::unique_ptr<oracle::StandInSession> s;
+  spine::TDataModule_Library* module = nullptr;
+  stock_query::TF_ConsultaEstoqueVendas* form = nullptr;
+  std::unique_ptr<stockbench::Floor> floor;
+
+  explicit Screen(int products) {
+    db = erpdb::CreateFreshDatabase(cfg);
+    driver = erpdb::MakeDriver();
+    db::TDatabase::SetDefaultDriver(driver.get());
+    s = db->Connect(cfg.user, cfg.password);
+    erpdb::StockDemoSize z = erpdb::BenchStockDemoSize();
+    z.products = products;
+    z.orderItems = products * 10;
+    z.user = cfg.user;
+    erpdb::FillStockDemo(*s, z);
+    s->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
+    // Every warehouse of the company listed, as a user who searches over all of them.
+    s->Exec("UPDATE VELKA_VEN.PARAMETROS SET ALMOXARIFADO_PADRAO = NULL WHERE CODIGO_EMPRESA = 1");
+    spine::ConnectionSettings settings{db->Path(), cfg.user, cfg.password, cfg.rolePassword};
+    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
+    spine::DataModule_Library = module;
+    module->Database1.SetHandle(s.get());
+    form = ui::CreateForm<stock_query::TF_ConsultaEstoqueVendas>(nullptr);
+    form->Show();
+    ui::TcxGridDataRow* row = form->DBTVConsulta->ViewData().RowOfRecord(form->Q_Consulta.RecordCount() / 2);
+    if (row) row->SetFocused(true);
+    floor = std::make_unique<stockbench::Floor>(db->Path());
+  }
+  ~Screen() {
+    ui::TComponent::Free(form);
+    spine::DataModule_Library = nullptr;
+    ui::TComponent::Free(module);
+    db::TDatabase::SetDefaultDriver(nullptr);
+  }
+  long long Floor() {
+    const double hoje = core::DateOf(db->Now());
+    return floor->Run(hoje, hoje + 30, 1, cfg.user);
+  }
+};
+
+std::unique_ptr<Screen>& Current() {
+  static auto* s = new std::unique_ptr<Screen>;  // one size at a time, never torn down at exit
+  return *s;
+}
+
+struct Result {
+  double search_ms = 0, ratio = 0;
+  long long rows = 0;
+};
+std::map<int, std::vector<Result>> g_results;  // per size, one per repetition
+
+void BM_Search(benchmark::State& state) {
+  const int products = static_cast<int>(state.range(0));
+  static int built = 0;  // repetitions of one size share its demo
+  if (built != products) {
+    Current().reset();
+    Current() = std::make_unique<Screen>(products);
+    built = products;
+  }
+  Screen& sc = *Current();
+  std::vector<double> searches, ratios;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    sc.form->B_Localiza->Click();
+    auto t1 = Clock::now();
+    sc.Floor();
+    auto t2 = Clock::now();
+    const double search = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    searches.push_back(search);
+    ratios.push_back(search / std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  std::sort(searches.begin(), searches.end());
+  std::sort(ratios.begin(), ratios.end());
+  Result& r = g_results[products].emplace_back();
+  r.search_ms = searches[searches.size() / 2];
+  r.ratio = ratios[ratios.size() / 2];
+  r.rows = sc.form->Q_Consulta.RecordCount();
+  state.counters["rows"] = static_cast<double>(r.rows);
+  state.counters["search_ms"] = r.search_ms;
+  state.counters["ms_per_1k_products"] = r.search_ms * 1000.0 / products;
+  state.counters["ratio"] = r.ratio;
+}
+BENCHMARK(BM_Search)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+// One search a run at the largest size: it is the one that takes long while the state keeper's
+// restore grows with the square of the rows.
+BENCHMARK(BM_Search)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  // Over the repetitions (--benchmark_repetitions): min / median / max of each run's median.
+  auto spread = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.1f / %.1f / %.1f", v.front(), v[v.size() / 2], v.back());
+    return std::string(buf);
+  };
+  std::map<int, double> median;
+  for (const auto& [products, runs] : g_results) {
+    std::vector<double> ms, perK, ratio;
+    for (const Result& r : runs) {
+      ms.push_back(r.search_ms);
+      perK.push_back(r.search_ms * 1000.0 / products);
+      ratio.push_back(r.ratio);
+    }
+    std::sort(ms.begin(), ms.end());
+    median[products] = ms[ms.size() / 2];
+    std::printf("search at %d products (%lld rows), %zu runs, min / median / max: %s ms; %s ms per 1,000 products; "
+                "%s x the plain SQLite figures\n",
+                products, runs.back().rows, runs.size(), spread(ms).c_str(), spread(perK).c_str(), spread(ratio).c_str());
+  }
+  if (median.count(5000) && median.count(20000))
+    std::printf("search: %.0f ms at 5,000 products (goal: under 300 ms), %.0f ms at 20,000 (goal: under 1 s); "
+                "5,000 to 20,000 products: %.2fx the time for 4x the products (goal: linear)\n",
+                median[5000], median[20000], median[20000] / median[5000]);
+  benchmark::Shutdown();
+  return 0;
+}

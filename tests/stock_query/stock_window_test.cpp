@@ -1,0 +1,92 @@
+// The stock screen in a real window, offscreen, driven by Qt events only.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "erpdb/erpdb.h"
+#include "platform/core/clock.h"
+#include "platform/db/database.h"
+#include "platform/ui/application.h"
+#include "platform/ui_qt/view.h"
+#include "platform/ui_qt/widgets.h"
+#include "spine/data_module.h"
+#include "spine/library.h"
+#include "stock_query/consulta_estoque_vendas.h"
+#include "tests/stock_query/stock_fixture.h"
+
+namespace {
+
+const core::TDateTime kAgora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
+
+class StockWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cfg = erpdb::DefaultSettings();
+    database = erpdb::CreateFreshDatabase(cfg);
+    database->SetClock(std::make_shared<core::FixedClock>(kAgora));
+    core::SetClock(std::make_shared<core::FixedClock>(kAgora));
+    driver = erpdb::MakeDriver();
+    db::TDatabase::SetDefaultDriver(driver.get());
+    session = database->Connect(cfg.user, cfg.password);
+    session->ExecuteScript(stocktest::kFixture);
+    session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
+    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
+    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
+    spine::DataModule_Library = module;
+    module->Database1.SetHandle(session.get());
+    ui_qt::Install();
+    ui::Application().OnException = [this](ui::TComponent*, const std::exception& e) { errors.push_back(e.what()); };
+  }
+  void TearDown() override {
+    ui::Application().OnException = nullptr;
+    ui_qt::Uninstall();
+    spine::DataModule_Library = nullptr;
+    ui::TComponent::Free(module);
+    db::TDatabase::SetDefaultDriver(nullptr);
+    core::SetClock(nullptr);
+  }
+
+  erpdb::Settings cfg;
+  std::shared_ptr<oracle::StandInDatabase> database;
+  std::unique_ptr<oracle::StandInDriver> driver;
+  std::unique_ptr<oracle::StandInSession> session;
+  spine::TDataModule_Library* module = nullptr;
+  std::vector<std::string> errors;
+};
+
+// However the user leaves the delivery date holding no date, the message comes then, and the
+// focus stays in the field.
+TEST_F(StockWindowTest, AnInvalidDeliveryDateIsRefusedWhenTheFieldIsLeft) {
+  auto* f = ui::CreateForm<stock_query::TF_ConsultaEstoqueVendas>(nullptr);
+  std::vector<std::pair<std::string, size_t>> seen;
+  QTimer::singleShot(0, [&] {
+    QWidget* date = ui_qt::WidgetFor(f->cxDataEntrega);
+    QTest::mouseClick(date, Qt::LeftButton);
+    for (int i = 0; i < 10; ++i) QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClicks(date, "31/02/2026");
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Tab", [&] { QTest::keyClick(date, Qt::Key_Tab); }},
+        {"Enter", [&] { QTest::keyClick(date, Qt::Key_Return); }},
+        {"a click into the warehouses", [&] { QTest::mouseClick(ui_qt::WidgetFor(f->Memo1), Qt::LeftButton); }},
+        {"a click on the check box",
+         [&] { QTest::mouseClick(ui_qt::WidgetFor(f->ckbProducao_Disponivel), Qt::LeftButton); }},
+    };
+    for (const auto& [way, leave] : ways) {
+      errors.clear();
+      leave();
+      seen.emplace_back(way, errors.size());
+      EXPECT_EQ(f->ActiveControl(), f->cxDataEntrega) << way;
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{"'31/02/2026' não é uma data válida"});
+    f->cxDataEntrega->SetDate(core::EncodeDate(2026, 4, 9));
+    QTest::keyClick(date, Qt::Key_Escape);
+  });
+  f->ShowModal();
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, size_t>>{
+                      {"Tab", 1}, {"Enter", 1}, {"a click into the warehouses", 1}, {"a click on the check box", 1}}));
+  ui::TComponent::Free(f);
+}
+
+}  // namespace
