@@ -99,8 +99,12 @@ TF_Preview::TF_Preview(ui::TComponent* owner) : ui::TForm(owner) {
 
 void TF_Preview::Execute(report::TPageReport& Report) {
   ppViewer1->SetReport(&Report);
-  // The viewer prints through the system's print dialog.
-  if (!Report.OnPrintDialog) Report.OnPrintDialog = [](report::PrintOptions&) { return ui::Dialogs().PrintDialog(); };
+  // The viewer prints through the system's print dialog, on what the user chose there.
+  if (!Report.OnPrintDialog)
+    Report.OnPrintDialog = [&Report](report::PrintOptions& options) {
+      const auto doc = Report.LastDocument();
+      return report::AskPrintOptions(options, doc ? doc->PageCount() : 0);
+    };
   ShowModal();
 }
 

@@ -1,6 +1,25 @@
 #include "platform/report/viewer.h"
 
+#include "platform/ui/services.h"
+
 namespace report {
+
+bool AskPrintOptions(PrintOptions& options, int pageCount) {
+  ui::PrintSettings settings;
+  settings.printerName = options.printerName;
+  settings.copies = options.copies;
+  settings.fromPage = options.fromPage;
+  settings.toPage = options.toPage;
+  settings.pageCount = pageCount;
+  settings.outputFile = options.outputFile;
+  if (!ui::Dialogs().PrintDialog(settings)) return false;
+  options.printerName = settings.printerName;
+  options.copies = settings.copies;
+  options.fromPage = settings.fromPage;
+  options.toPage = settings.toPage;
+  options.outputFile = settings.outputFile;
+  return true;
+}
 
 TReportViewer::TReportViewer(ui::TComponent* owner) : ui::TCustomControl(owner) {
   model_.onPageChange = [this](int) {

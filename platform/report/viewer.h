@@ -10,6 +10,10 @@
 
 namespace report {
 
+// The system's print dialog for these options (pageCount pages to choose from): true, with the
+// user's printer, copies, pages or print-to-file in the options, when confirmed.
+bool AskPrintOptions(PrintOptions& options, int pageCount);
+
 class TReportViewer : public ui::TCustomControl {
  public:
   explicit TReportViewer(ui::TComponent* owner);

@@ -15,7 +15,7 @@ class HeadlessDialogs : public IDialogService {
     return mrOk;
   }
   std::optional<std::string> FileDialog(const FileDialogRequest&) override { return std::nullopt; }
-  bool PrintDialog() override { return false; }
+  bool PrintDialog(PrintSettings&) override { return false; }
 };
 
 class MemoryClipboard : public IClipboard {

@@ -45,6 +45,15 @@ struct FileDialogRequest {
   bool save = false;
 };
 
+// What the print dialog shows and what the user chose there.
+struct PrintSettings {
+  std::string printerName;   // empty: the default printer
+  int copies = 1;
+  int fromPage = 0, toPage = 0;  // from 1; 0 and 0 is every page
+  int pageCount = 0;         // the pages there are to choose from; 0: unknown
+  std::string outputFile;    // print into this PDF file instead of a printer
+};
+
 class IDialogService {
  public:
   virtual ~IDialogService() = default;
@@ -52,8 +61,8 @@ class IDialogService {
   virtual int Message(const MessageRequest& request) = 0;
   // The chosen file name, or nothing when cancelled.
   virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
-  // The printer set-up dialog: false when cancelled.
-  virtual bool PrintDialog() = 0;
+  // The print dialog, showing `settings` and leaving the user's choice there: false when cancelled.
+  virtual bool PrintDialog(PrintSettings& settings) = 0;
 };
 
 class IClipboard {
@@ -107,7 +116,8 @@ class TSaveDialog : public TOpenDialog {
 class TPrintDialog : public TComponent {
  public:
   explicit TPrintDialog(TComponent* owner) : TComponent(owner) {}
-  bool Execute() { return Dialogs().PrintDialog(); }
+  bool Execute() { return Dialogs().PrintDialog(Settings); }
+  PrintSettings Settings;
 };
 
 }  // namespace ui

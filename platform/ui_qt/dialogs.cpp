@@ -127,12 +127,32 @@ std::optional<std::string> QtServices::FileDialog(const FileDialogRequest& reque
   return FromQ(dialog.selectedFiles().front());
 }
 
-bool QtServices::PrintDialog() {
+bool QtServices::PrintDialog(ui::PrintSettings& settings) {
   if (capture_) return false;
   EnsureApplication();
   QPrinter printer;
+  if (!settings.printerName.empty()) printer.setPrinterName(ToQ(settings.printerName));
+  if (!settings.outputFile.empty()) printer.setOutputFileName(ToQ(settings.outputFile));
+  printer.setCopyCount(std::max(settings.copies, 1));
   QPrintDialog dialog(&printer, ActiveWindow());
-  return dialog.exec() == QDialog::Accepted;
+  if (settings.pageCount > 0) dialog.setMinMax(1, settings.pageCount);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  if (settings.fromPage > 0) {
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(settings.fromPage, settings.toPage > 0 ? settings.toPage : settings.pageCount);
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  ReadPrintSettings(printer, settings);
+  return true;
+}
+
+void ReadPrintSettings(const QPrinter& printer, ui::PrintSettings& settings) {
+  settings.outputFile = printer.outputFormat() == QPrinter::PdfFormat ? FromQ(printer.outputFileName()) : std::string();
+  settings.printerName = settings.outputFile.empty() ? FromQ(printer.printerName()) : std::string();
+  settings.copies = std::max(printer.copyCount(), 1);
+  const bool range = printer.printRange() == QPrinter::PageRange;
+  settings.fromPage = range ? printer.fromPage() : 0;
+  settings.toPage = range ? printer.toPage() : 0;
 }
 
 void QtServices::SetText(const std::string& text) {

@@ -117,6 +117,7 @@ class View : public QObject, public IChangeObserver, public IModalRunner {
   QApplication* ownApp_ = nullptr;
   QApplication* filtered_ = nullptr;
   int syncing_ = 0;
+  const TControl* pressConsumed_ = nullptr;  // an edit whose mouse press the view kept from Qt
   QtServices services_;
   IDialogService* oldDialogs_ = nullptr;
   IClipboard* oldClipboard_ = nullptr;
@@ -700,10 +701,21 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
   bool isCombo = control->Is<TCustomComboBox>();
   if (type == QEvent::MouseButtonPress) {
     if (isEditor) {
+      auto* win = dynamic_cast<TWinControl*>(control);
+      const bool wasFocused = win && win->Focused();
       input::Click(*control);
       UserEventDone();
-      auto* win = dynamic_cast<TWinControl*>(control);
-      return !(WidgetFor(control) && win && win->Focused());  // refused: the caret stays where it was
+      if (!(WidgetFor(control) && win && win->Focused())) return true;  // refused: the caret stays where it was
+      // The click that brings the focus in keeps what entering selected (a numeric edit selects
+      // everything); Qt would put the caret under the mouse instead.
+      auto* edit = dynamic_cast<TCustomEdit*>(control);
+      if (!wasFocused && edit && edit->SelLength() > 0) {
+        WidgetFor(control)->setFocus(Qt::MouseFocusReason);
+        SyncWidget(*control, WidgetFor(control));
+        pressConsumed_ = control;
+        return true;
+      }
+      return false;
     }
     if (isCombo) {
       auto* win = dynamic_cast<TWinControl*>(control);
@@ -716,6 +728,10 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (type == QEvent::MouseButtonRelease) {
+    if (isEditor && pressConsumed_ == control) {
+      pressConsumed_ = nullptr;  // its press did not reach the widget: the selection stays the model's
+      return true;
+    }
     if (isEditor) {
       QTimer::singleShot(0, this, [this, control] {
         if (WidgetFor(control)) PushSelection(control);

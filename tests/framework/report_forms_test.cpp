@@ -35,8 +35,12 @@ struct FivePages {
 struct PrinterRecorder : report::IPrinterBackend {
   PrinterRecorder() { old = report::SetPrinterBackend(this); }
   ~PrinterRecorder() override { report::SetPrinterBackend(old); }
-  void Print(const report::Document& doc, const report::PrintOptions&) override { pages.push_back(doc.PageCount()); }
+  void Print(const report::Document& doc, const report::PrintOptions& options) override {
+    pages.push_back(doc.PageCount());
+    printed.push_back(options);
+  }
   std::vector<int> pages;
+  std::vector<report::PrintOptions> printed;
   report::IPrinterBackend* old;
 };
 
@@ -164,6 +168,40 @@ TEST_F(PreviewFixture, MenuShortcutsPrintAndClose) {
     EXPECT_EQ(f.ModalResult(), ui::mrCancel);
   });
   EXPECT_EQ(driver.PrintDialogs(), 2);
+}
+
+TEST_F(PreviewFixture, ImprimePrintsWhatThePrintDialogChose) {
+  PrinterRecorder printer;
+  driver.ChoosePrint([](ui::PrintSettings& s) {
+    s.printerName = "Expedição";
+    s.copies = 3;
+    s.fromPage = 2;
+    s.toPage = 4;
+  });
+  Run([&](TF_Preview& f) { driver.Click(*f.B_Imprime); });
+  EXPECT_EQ(driver.PrintShown().pageCount, 5);
+  ASSERT_EQ(printer.printed.size(), 1u);
+  const auto& o = printer.printed[0];
+  EXPECT_EQ(o.printerName, "Expedição");
+  EXPECT_EQ(o.copies, 3);
+  EXPECT_EQ(o.fromPage, 2);
+  EXPECT_EQ(o.toPage, 4);
+  EXPECT_TRUE(o.outputFile.empty());
+}
+
+TEST_F(PreviewFixture, PrintingToAFileThroughTheDialogWritesThePdf) {
+  // No printer recorder: the pages go to the real output, here a PDF file.
+  const auto pdf = report_test::TempDir() / "impresso.pdf";
+  driver.ChoosePrint([&](ui::PrintSettings& s) {
+    s.outputFile = pdf.string();
+    s.fromPage = 2;
+    s.toPage = 3;
+  });
+  Run([&](TF_Preview& f) { driver.Click(*f.B_Imprime); });
+  const std::string text = report_test::PdfText(pdf);
+  for (const char* n : {"6", "10", "11", "15"}) EXPECT_NE(text.find(n), std::string::npos) << n << "\n" << text;
+  EXPECT_EQ(text.find("16"), std::string::npos) << text;
+  EXPECT_NE(report_test::RunCommand("pdfinfo '" + pdf.string() + "'").find("Pages:           2\n"), std::string::npos);
 }
 
 // ---- the print form ------------------------------------------------------------------------------

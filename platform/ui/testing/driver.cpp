@@ -76,12 +76,24 @@ std::optional<std::string> TestDriver::FileDialog(const FileDialogRequest& reque
   return a;
 }
 
-bool TestDriver::PrintDialog() {
+void TestDriver::AnswerPrint(bool ok) {
+  printAnswers_.push_back([ok](PrintSettings&) { return ok; });
+}
+
+void TestDriver::ChoosePrint(std::function<void(PrintSettings&)> choose) {
+  printAnswers_.push_back([choose = std::move(choose)](PrintSettings& s) {
+    choose(s);
+    return true;
+  });
+}
+
+bool TestDriver::PrintDialog(PrintSettings& settings) {
   ++printDialogs_;
+  printShown_ = settings;
   if (printAnswers_.empty()) return false;
-  bool a = printAnswers_.front();
+  auto answer = std::move(printAnswers_.front());
   printAnswers_.erase(printAnswers_.begin());
-  return a;
+  return answer(settings);
 }
 
 void TestDriver::ExpectModal(const std::string& classOrName, Script script) {

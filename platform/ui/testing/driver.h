@@ -42,8 +42,13 @@ class TestDriver : public IDialogService, public IModalRunner, public IDesktop, 
   // ---- file and print dialogs ------------------------------------------------------------------
   void AnswerFile(std::optional<std::string> fileName);  // nullopt: cancelled
   const std::vector<FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
-  void AnswerPrint(bool ok) { printAnswers_.push_back(ok); }
+  // The next print dialog is confirmed as shown (true) or cancelled (false); or confirmed with
+  // what `choose` sets.
+  void AnswerPrint(bool ok);
+  void ChoosePrint(std::function<void(PrintSettings&)> choose);
   int PrintDialogs() const { return printDialogs_; }
+  // What the last print dialog was shown with.
+  const PrintSettings& PrintShown() const { return printShown_; }
 
   // ---- modal forms -----------------------------------------------------------------------------
   using Script = std::function<void(TCustomForm&)>;
@@ -89,7 +94,7 @@ class TestDriver : public IDialogService, public IModalRunner, public IDesktop, 
   // The interfaces' side.
   int Message(const MessageRequest& request) override;
   std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
-  bool PrintDialog() override;
+  bool PrintDialog(PrintSettings& settings) override;
   void RunModal(TCustomForm& form) override;
   void Beep() override { ++beeps_; }
   bool OpenDocument(const std::string& path) override;
@@ -104,8 +109,9 @@ class TestDriver : public IDialogService, public IModalRunner, public IDesktop, 
   std::vector<Dialog> dialogs_;
   std::vector<std::optional<std::string>> fileAnswers_;
   std::vector<FileDialogRequest> fileDialogs_;
-  std::vector<bool> printAnswers_;
+  std::vector<std::function<bool(PrintSettings&)>> printAnswers_;
   int printDialogs_ = 0;
+  PrintSettings printShown_;
   std::vector<std::pair<std::string, Script>> expected_;
   std::map<std::string, Script> persistent_;
   Script fallback_;

@@ -607,6 +607,6 @@ std::optional<std::string> ScriptRunner::FileDialog(const FileDialogRequest& req
   return answer;
 }
 
-bool ScriptRunner::PrintDialog() { return driverDialogs_->PrintDialog(); }
+bool ScriptRunner::PrintDialog(PrintSettings& settings) { return driverDialogs_->PrintDialog(settings); }
 
 }  // namespace ui::testing

@@ -71,7 +71,7 @@ class ScriptRunner : public IModalRunner, public IDialogService {
   void RunModal(TCustomForm& form) override;
   int Message(const MessageRequest& request) override;
   std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
-  bool PrintDialog() override;
+  bool PrintDialog(PrintSettings& settings) override;
 
  private:
   struct Line {

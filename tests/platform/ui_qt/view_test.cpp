@@ -274,6 +274,25 @@ TEST_F(QtView, ClicksAndKeysOnTheWidgetsReachTheModelsHandlers) {
   EXPECT_EQ(f->log.back(), "sair");
 }
 
+TEST_F(QtView, AClickIntoAnUnfocusedEditKeepsWhatEnteringSelected) {
+  // EdCidade selects its whole text on entering, as a numeric edit does.
+  ShowForm();
+  f->SetActiveControl(f->EdNome);
+  QApplication::processEvents();
+  auto* city = Shown<QLineEdit>(f->EdCidade);
+  QTest::mouseClick(city, Qt::LeftButton, {}, QPoint(city->width() / 2, city->height() / 2));
+  QApplication::processEvents();
+  EXPECT_EQ(f->ActiveControl(), f->EdCidade);
+  EXPECT_EQ(f->EdCidade->SelStart(), 0);
+  EXPECT_EQ(f->EdCidade->SelLength(), 7);
+  EXPECT_EQ(city->selectedText().toStdString(), "Chapecó");
+  // A second click, into the focused edit, places the caret as usual.
+  QTest::mouseClick(city, Qt::LeftButton, {}, QPoint(2, city->height() / 2));
+  QApplication::processEvents();
+  EXPECT_EQ(f->EdCidade->SelLength(), 0);
+  EXPECT_TRUE(city->selectedText().isEmpty());
+}
+
 TEST_F(QtView, EnterAndTabMoveTheFocusAsTheModelSaysAndAnExitHandlerCanKeepIt) {
   ShowForm();
   ASSERT_EQ(Focused(), "EdNome");
