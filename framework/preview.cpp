@@ -23,12 +23,16 @@ const ZoomItem kZoomItems[] = {
     {"150%", ZoomMode::Percent, 150},
 };
 
+// The tool bar as its form definition places it: the boxes are as large as what they hold.
+constexpr int kToolBarHeight = 50, kButtonWidth = 64, kPageButtonWidth = 28, kBoxTop = 2, kBoxHeight = 46;
+
 ui::TSpeedButton* Button(ui::TComponent* owner, const std::string& name, ui::TWinControl* parent,
-                         const std::string& caption, const std::string& hint) {
+                         const std::string& caption, const std::string& hint, int left, int top, int width) {
   auto* b = ui::Make<ui::TSpeedButton>(owner, name, parent);
   b->SetCaption(caption);
   b->SetHint(hint);
   b->SetShowHint(true);
+  b->SetBounds(left, top, width, 26);
   return b;
 }
 
@@ -42,24 +46,32 @@ TF_Preview::TF_Preview(ui::TComponent* owner) : ui::TForm(owner) {
 
   ToolBar1 = ui::Make<ui::TCustomControl>(this, "ToolBar1", this);
   ToolBar1->SetAlign(ui::TAlign::alTop);
-  B_Sair = Button(this, "B_Sair", ToolBar1, "&Sair", "Fechar a janela");
-  B_Imprime = Button(this, "B_Imprime", ToolBar1, "&Imprime", "Imprimir o relatório");
+  ToolBar1->SetHeight(kToolBarHeight);
+  B_Sair = Button(this, "B_Sair", ToolBar1, "&Sair", "Fechar a janela", 4, 12, kButtonWidth);
+  B_Imprime = Button(this, "B_Imprime", ToolBar1, "&Imprime", "Imprimir o relatório", 8 + kButtonWidth, 12, kButtonWidth);
   GroupBoxPaginacao = ui::Make<ui::TGroupBox>(this, "GroupBoxPaginacao", ToolBar1);
   GroupBoxPaginacao->SetCaption("Paginação");
-  SpeedButton3 = Button(this, "SpeedButton3", GroupBoxPaginacao, "", "Primeira página");
-  SpeedButton4 = Button(this, "SpeedButton4", GroupBoxPaginacao, "", "Página anterior");
+  GroupBoxPaginacao->SetBounds(24 + 2 * kButtonWidth, kBoxTop, 4 * kPageButtonWidth + 96, kBoxHeight);
+  SpeedButton3 = Button(this, "SpeedButton3", GroupBoxPaginacao, "|<", "Primeira página", 6, 16, kPageButtonWidth);
+  SpeedButton4 = Button(this, "SpeedButton4", GroupBoxPaginacao, "<", "Página anterior", 6 + kPageButtonWidth, 16,
+                        kPageButtonWidth);
   NumEdit1 = ui::Make<TNumEdit>(this, "NumEdit1", GroupBoxPaginacao);
+  NumEdit1->SetBounds(10 + 2 * kPageButtonWidth, 17, 72, 24);
   NumEdit1->SetAlignment(ui::TAlignment::taCenter);
   NumEdit1->SetDecimals(0);
   NumEdit1->SetShowSeparator(true);
   NumEdit1->SetValue(1);
   NumEdit1->SetHint("Ir para a página ...");
   NumEdit1->SetShowHint(true);
-  SpeedButton5 = Button(this, "SpeedButton5", GroupBoxPaginacao, "", "Próxima página");
-  SpeedButton6 = Button(this, "SpeedButton6", GroupBoxPaginacao, "", "Última página");
+  SpeedButton5 = Button(this, "SpeedButton5", GroupBoxPaginacao, ">", "Próxima página", 86 + 2 * kPageButtonWidth, 16,
+                        kPageButtonWidth);
+  SpeedButton6 = Button(this, "SpeedButton6", GroupBoxPaginacao, ">|", "Última página", 86 + 3 * kPageButtonWidth, 16,
+                        kPageButtonWidth);
   GroupBoxZoom = ui::Make<ui::TGroupBox>(this, "GroupBoxZoom", ToolBar1);
   GroupBoxZoom->SetCaption("Zoom");
+  GroupBoxZoom->SetBounds(GroupBoxPaginacao->Left() + GroupBoxPaginacao->Width() + 8, kBoxTop, 170, kBoxHeight);
   AdrockComboBox1 = ui::Make<ui::TComboBox>(this, "AdrockComboBox1", GroupBoxZoom);
+  AdrockComboBox1->SetBounds(8, 17, 154, 24);
   AdrockComboBox1->SetStyle(ui::TComboBoxStyle::csDropDownList);
   std::vector<std::string> items;
   for (const auto& z : kZoomItems) items.push_back(z.text);

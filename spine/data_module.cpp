@@ -6,6 +6,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/translation.h"
 #include "spine/shared_query.h"
 
 namespace spine {
@@ -61,7 +62,9 @@ TDataModule_Library::TDataModule_Library(ui::TComponent* owner, ConnectionSettin
   OnCreate = [this](ui::TComponent* sender) { DataModuleCreate(sender); };
 }
 
-TDataModule_Library::~TDataModule_Library() = default;
+TDataModule_Library::~TDataModule_Library() {
+  if (gridTextsInstalled_) ui::SetGridTextSource(nullptr);
+}
 
 void TDataModule_Library::Build(ConnectionSettings settings) {
   Database1.SetName("Database1");
@@ -80,6 +83,8 @@ void TDataModule_Library::DataModuleCreate(ui::TComponent*) {
   int languages = static_cast<int>(cxLocalizer.Languages().size());
   cxLocalizer.SetLanguageIndex(languages > 1 ? 1 : languages - 1);
   cxLocalizer.SetActive(true);
+  ui::SetGridTextSource([this](std::string_view id, std::string_view builtIn) { return cxLocalizer.Text(id, builtIn); });
+  gridTextsInstalled_ = true;
 }
 
 void TDataModule_Library::Database1AfterConnect(db::TDatabase& Sender) {

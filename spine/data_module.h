@@ -34,6 +34,7 @@ class TDataModule_Library : public ui::TDataModule {
   void SetEmpresa(double Codigo);
 
  private:
+  bool gridTextsInstalled_ = false;  // the grid texts come from cxLocalizer while it lives
   void Build(ConnectionSettings settings);
   std::string rolePassword_;
   std::string hostFolder_;

@@ -76,4 +76,19 @@ void TsiLangDispatcher::SetActiveLanguage(int language) {
   for (TsiLang* t : tables) t->SetActiveLanguage(language);
 }
 
+namespace {
+
+GridTextSource& GridTexts() {
+  static GridTextSource source;
+  return source;
+}
+
+}  // namespace
+
+void SetGridTextSource(GridTextSource source) { GridTexts() = std::move(source); }
+
+std::string GridText(std::string_view id, std::string_view builtIn) {
+  return GridTexts() ? GridTexts()(id, builtIn) : std::string(builtIn);
+}
+
 }  // namespace ui

@@ -3,8 +3,10 @@
 // components) in three languages; the dispatcher switches all of them at once.
 // Languages: 1 Portuguese, 2 Spanish, 3 English. A missing text falls back to Portuguese.
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/component.h"
 
@@ -52,5 +54,11 @@ class TsiLangDispatcher : public TComponent {
 
 // The language every string table follows (also the one a new table starts with).
 int CurrentLanguage();
+
+// The grid library's own texts by their identifiers ("cxSGridNewItemRowInfoText"): what the
+// installed source gives (the library's grid localiser), else the built-in text.
+using GridTextSource = std::function<std::string(std::string_view id, std::string_view builtIn)>;
+void SetGridTextSource(GridTextSource source);  // an empty source restores the built-in texts
+std::string GridText(std::string_view id, std::string_view builtIn);
 
 }  // namespace ui

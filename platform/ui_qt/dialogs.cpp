@@ -5,7 +5,10 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPrintDialog>
+#include <QTranslator>
 #include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
@@ -125,6 +128,20 @@ std::optional<std::string> QtServices::FileDialog(const FileDialogRequest& reque
   if (!request.fileName.empty()) dialog.selectFile(ToQ(request.fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return FromQ(dialog.selectedFiles().front());
+}
+
+bool InstallQtTranslation() {
+  static QTranslator* translator = nullptr;
+  if (translator) return true;
+  auto* qt = new QTranslator(QCoreApplication::instance());
+  if (!qt->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete qt;
+    return false;
+  }
+  QCoreApplication::installTranslator(qt);
+  translator = qt;
+  return true;
 }
 
 bool QtServices::PrintDialog(ui::PrintSettings& settings) {

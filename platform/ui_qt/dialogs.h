@@ -32,6 +32,10 @@ std::string QtFileFilter(const std::string& filter);
 // file, anything else a printer.
 void ReadPrintSettings(const QPrinter& printer, ui::PrintSettings& settings);
 
+// Qt's own dialogs (print, files, message buttons) in Brazilian Portuguese, from the system's
+// translations of Qt; false when they are not installed. Once per process.
+bool InstallQtTranslation();
+
 // What a document to open names: a URL as given ("file:///tmp/x.xlsx"), else a local path.
 QUrl DocumentUrl(const std::string& pathOrUrl);
 

@@ -36,6 +36,7 @@
 #if UI_QT_HAS_DBCTRLS
 #include "platform/ui/dbctrls.h"
 #endif
+#include "platform/ui/translation.h"
 #include "platform/ui_qt/widgets.h"
 
 namespace ui_qt {
@@ -510,7 +511,7 @@ class GridWidget : public QAbstractScrollArea {
       p.fillRect(line, pal.color(QPalette::AlternateBase));
       p.setPen(pal.color(QPalette::PlaceholderText));
       p.drawText(line.adjusted(DataLeft() + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                 QStringLiteral("Clique aqui para adicionar uma nova linha"));
+                 ToQ(ui::GridText("cxSGridNewItemRowInfoText", "Clique aqui para adicionar uma nova linha")));
     }
     if (HasFooter()) {
       int fy = viewport()->height() - FooterHeight();

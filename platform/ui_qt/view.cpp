@@ -204,6 +204,7 @@ QApplication* View::EnsureApp() {
   if (filtered_ != app) {
     app->installEventFilter(this);
     filtered_ = app;
+    InstallQtTranslation();
   }
   return app;
 }

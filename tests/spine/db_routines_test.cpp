@@ -5,6 +5,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/query.h"
+#include "platform/ui/translation.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 #include "tests/spine/spine_fixture.h"
@@ -360,7 +361,7 @@ TEST(DataModule, LoadsTheGridTranslationFileBesideTheHostWhenThereIsOne) {
   } cases[] = {
       {nullptr, false, -1},
       {"[English]\nx=1\n", true, 0},
-      {"[English]\nx=1\n[Portuguese]\nx=2\n[Spanish]\nx=3\n", true, 1},
+      {"[English]\nx=1\n[Portuguese]\nx=2\ncxSGridNewItemRowInfoText=Nova linha aqui\n[Spanish]\nx=3\n", true, 1},
       {"; nothing but a comment\n", true, -1},
   };
   for (const Case& c : cases) {
@@ -375,7 +376,12 @@ TEST(DataModule, LoadsTheGridTranslationFileBesideTheHostWhenThereIsOne) {
     EXPECT_EQ(module->cxLocalizer.Active(), c.active) << (c.content ? c.content : "(no file)");
     EXPECT_EQ(module->cxLocalizer.LanguageIndex(), c.language) << (c.content ? c.content : "(no file)");
     EXPECT_EQ(module->Database1.Params().Values("DEFAULT COMPANY"), "1");
+    // The grids draw their own texts through the loaded translation.
+    const bool translated = c.language == 1;
+    EXPECT_EQ(ui::GridText("cxSGridNewItemRowInfoText", "Clique aqui"), translated ? "Nova linha aqui" : "Clique aqui");
+    EXPECT_EQ(ui::GridText("cxSGridNoDataInfo", "<Nenhum>"), "<Nenhum>");
     ui::TComponent::Free(module);
+    EXPECT_EQ(ui::GridText("cxSGridNewItemRowInfoText", "Clique aqui"), "Clique aqui");
   }
   std::remove((folder + "/traducaodevexpress.ini").c_str());
   ::rmdir(folder.c_str());

@@ -393,6 +393,13 @@ TEST(QtDesktop, ADocumentIsOpenedByItsUrlOrItsPath) {
   for (const auto& c : cases) EXPECT_EQ(DocumentUrl(c.given).toString(QUrl::FullyEncoded).toStdString(), c.url) << c.given;
 }
 
+TEST_F(QtView, QtsOwnDialogsSpeakPortuguese) {
+  ShowForm();
+  // The translation Qt's own dialogs and buttons draw their texts through.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Cancelar");
+  EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print").toStdString(), "Imprimir");
+}
+
 TEST_F(QtView, FileDialogsAreQtFileDialogsWithTheFiltersAndDefaultExtension) {
   for (auto [filter, qt] : std::vector<std::pair<std::string, std::string>>{
            {"Excel XLSX (*.xlsx)|*.XLSX|Excel XLS (*.xls)|*.XLS", "Excel XLSX (*.XLSX);;Excel XLS (*.XLS)"},
