@@ -69,7 +69,7 @@ std::string especie104(TEspecieDocumento e) {
 // Banks 246 and 212 print alike.
 void formatar246(const Campos& c, Textos& x) {
   x.agenciaCodigoCedente = Z(c.ag, 5) + "/" + Z(c.cc, 8) + c.dcc;
-  x.nossoNumero = Z(c.ag, 4) + Z(c.dag, 1) + "/" + Z(c.cart, 3) + "/" + Z(c.nn, 10) + "-" + c.DV();
+  x.nossoNumero = Z(c.ag, 4) + Z(c.dag, 1) + "/" + Z(c.cart, 3) + "/" + c.NN(10) + "-" + c.DV();
   CarteiraDM(c, x, Z(c.cart, 3));
 }
 
@@ -81,13 +81,13 @@ void formatar237(const Campos& c, Textos& x) {
     x.especieDocumento = "DM";
     uso7SeDefinido(c, x);
   } else if (c.bc == "422") {
-    x.nossoNumero = Z(c.cart, 2) + "/" + AnoCorrente2() + Z(c.nn, 8) + M11ZU(Z(c.nn, 8), 9) + "-" + c.DV();
+    x.nossoNumero = Z(c.cart, 2) + "/" + AnoCorrente2() + c.NN(8) + M11ZU(c.NN(8), 9) + "-" + c.DV();
     x.carteira = Z(c.cart, 2);
     x.especieDocumento = "DM";
     std::string uso = usoAparado(c);
     x.usoBanco = uso.empty() ? "CIP130" : uso;
   } else {
-    x.nossoNumero = Z(c.cart, 2) + "/" + Z(c.nn, 11) + "-" + c.DV();
+    x.nossoNumero = Z(c.cart, 2) + "/" + c.NN(11) + "-" + c.DV();
     x.carteira = Z(c.cart, 2);
     x.especieDocumento = "DM";
     x.usoBanco = c.uso;
@@ -101,7 +101,7 @@ void formatar399(const Campos& c, Textos& x) {
     x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.conta, 6) + "-" + c.dconta;
   else
     x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.conta, 5) + "-" + Z(c.dconta, 2);
-  x.nossoNumero = Z(c.nn, 10) + "-" + c.DV();
+  x.nossoNumero = c.NN(10) + "-" + c.DV();
   x.usoBanco = usoAparado(c);
 }
 
@@ -109,7 +109,7 @@ const RegraBoleto kRegras[] = {
     {"707",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "-" + c.dag + "/" + Z(c.cc, 7) + "-" + c.dcc;
-       x.nossoNumero = Z(c.ag, 4) + c.dag + "/" + Z(c.cart, 3) + "/" + Z(c.nn, 10) + "-" + c.DV();
+       x.nossoNumero = Z(c.ag, 4) + c.dag + "/" + Z(c.cart, 3) + "/" + c.NN(10) + "-" + c.DV();
        x.carteira = Z(c.cart, 3);
        x.especieDocumento = "DM";
        x.usoBanco = c.uso;
@@ -118,19 +118,19 @@ const RegraBoleto kRegras[] = {
     {"001",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "-" + c.dag + "/" + Z(c.cc, 8) + "-" + c.dcc;
-       x.nossoNumero = (c.conv.size() == 7 ? Z(c.nn, 17) : Z(c.nn, 11)) + digitoSeImpresso(c);
+       x.nossoNumero = (c.conv.size() == 7 ? c.NN(17) : c.NN(11)) + digitoSeImpresso(c);
        CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"004",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "-" + c.dag + "/" + Z(c.cc, 7) + "-" + c.dcc;
-       x.nossoNumero = Z(c.nn, 7) + "-" + c.DV();
+       x.nossoNumero = c.NN(7) + "-" + c.DV();
        CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"275",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.conta, 7) + "-" + c.dconta;
-       x.nossoNumero = Z(c.nn, 15) + "-" + c.DV();
+       x.nossoNumero = c.NN(15) + "-" + c.DV();
        x.carteira = Z(c.cart, 1);
        x.especieDocumento.clear();
        x.usoBanco = usoAparado(c);
@@ -138,26 +138,26 @@ const RegraBoleto kRegras[] = {
     {"356",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente =
-           Z(c.ag, 4) + "/" + Z(c.conta, 7) + "-" + M10(Z(c.nn, 7) + Z(c.ag, 4) + Z(c.conta, 7));
-       x.nossoNumero = Z(c.nn, 7);
+           Z(c.ag, 4) + "/" + Z(c.conta, 7) + "-" + M10(c.NN(7) + Z(c.ag, 4) + Z(c.conta, 7));
+       x.nossoNumero = c.NN(7);
        CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"033",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + (c.cc.size() > 7 ? Z(c.cc, 9) : Z(c.cc, 7));
-       x.nossoNumero = (c.nn.size() > 7 ? Z(c.nn, 12) : Z(c.nn, 7)) + "-" + c.DV();
+       x.nossoNumero = (c.nn.size() > 7 ? c.NN(12) : c.NN(7)) + "-" + c.DV();
        CarteiraDM(c, x, Z(c.cart, 3));
      }},
     {"341",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.cc, 5) + "-" + c.dcc;
-       x.nossoNumero = Z(c.cart, 3) + "/" + Z(c.nn, 8) + "-" + c.DV();
+       x.nossoNumero = Z(c.cart, 3) + "/" + c.NN(8) + "-" + c.DV();
        CarteiraDM(c, x, Z(c.cart, 3));
      }},
     {"453",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + " " + Z(c.tipoConta, 2) + "." + Z(c.conta, 7) + "-" + c.dconta;
-       x.nossoNumero = Z(c.nn, 7) + "-" + c.DV();
+       x.nossoNumero = c.NN(7) + "-" + c.DV();
        x.carteira = "CV";
        x.especieDocumento = "DM";
        x.usoBanco = Z(c.uso, 10);
@@ -165,7 +165,7 @@ const RegraBoleto kRegras[] = {
     {"422",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 5) + "/" + Z(c.cc, 8) + "-" + Z(c.dcc, 1);
-       x.nossoNumero = Z(c.nn, 8) + "-" + c.DV();
+       x.nossoNumero = c.NN(8) + "-" + c.DV();
        CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"399", formatar399},
@@ -179,14 +179,14 @@ const RegraBoleto kRegras[] = {
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = DirBrancos(c.ag, 4) + "-" + Z(c.dag, 1) + "/" + Z(c.cc, 6) + "-" + Z(c.dcc, 1);
        std::string dv = c.DV();
-       x.nossoNumero = "1/" + Z(c.nn, 10) + dv + "/" + M11("1" + Z(c.nn, 10) + dv, 9);
+       x.nossoNumero = "1/" + c.NN(10) + dv + "/" + M11("1" + c.NN(10) + dv, 9);
        CarteiraDM(c, x, EsqBrancos(c.cart, 3));
      }},
     {"347",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente =
-           Z(c.ag, 4) + "." + Z(c.cc, 7) + "." + M10(Z(c.nn, 13) + Z(c.ag, 4) + Z(c.cc, 7));
-       x.nossoNumero = Z(c.nn, 13);
+           Z(c.ag, 4) + "." + Z(c.cc, 7) + "." + M10(c.NN(13) + Z(c.ag, 4) + Z(c.cc, 7));
+       x.nossoNumero = c.NN(13);
        x.carteira = EsqBrancos(c.cart, 2);
        x.especieDocumento = especie347(c.titulo.EspecieDocumento);
        x.usoBanco = usoAparado(c);
@@ -194,13 +194,13 @@ const RegraBoleto kRegras[] = {
     {"653",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.cc, 9) + "-" + c.dcc;
-       x.nossoNumero = Z(c.nn, 8);
+       x.nossoNumero = c.NN(8);
        CarteiraDM(c, x, Z(c.cart, 3));
      }},
     {"745",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(core::Trim(c.conv), 9);
-       x.nossoNumero = Z(c.nn, 10) + "-" + c.DV();
+       x.nossoNumero = c.NN(10) + "-" + c.DV();
        if (c.titulo.EspecieDocumento == edDuplicataMercantil) x.especieDocumento = "DM";
        if (c.titulo.EspecieDocumento == edDuplicataMercantialIndicacao) x.especieDocumento = "DMI";
        x.usoBanco = usoAparado(c);
@@ -216,14 +216,14 @@ const RegraBoleto kRegras[] = {
     {"756",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(RetirarZerosEsquerda(c.cc), 6) + c.dcc;
-       x.nossoNumero = Z(c.nn, 7) + digitoSeImpresso(c);
+       x.nossoNumero = c.NN(7) + digitoSeImpresso(c);
        CarteiraDM(c, x, Z(c.cart, 1));
      }},
     {"104",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente =
            Z(c.ag, 4) + "/" + (c.titulo.Cedente->Cedente7posicoes ? Z(c.cc, 7) : Z(c.cc, 6)) + "-" + c.dcc;
-       x.nossoNumero = Z(c.nn, 17) + "-" + c.DV();
+       x.nossoNumero = c.NN(17) + "-" + c.DV();
        x.carteira = EsqBrancos(c.cart, 2);
        x.especieDocumento = especie104(c.titulo.EspecieDocumento);
        x.usoBanco = usoAparado(c);
@@ -233,7 +233,7 @@ const RegraBoleto kRegras[] = {
     {"643",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.cc, 7);
-       x.nossoNumero = Z(c.ag, 4) + "/" + Z(c.cart, 3) + "/" + Z(c.nn, 10) + c.DV();
+       x.nossoNumero = Z(c.ag, 4) + "/" + Z(c.cart, 3) + "/" + c.NN(10) + c.DV();
        x.carteira = Z(c.cart, 3);
        x.especieDocumento = "DM";
        x.usoBanco = c.uso;
@@ -241,7 +241,7 @@ const RegraBoleto kRegras[] = {
     {"224",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.cc, 9) + c.dcc;
-       x.nossoNumero = Z(c.ag, 4) + "/" + Z(c.cart, 3) + "/" + Z(c.nn, 10) + "-" + c.DV();
+       x.nossoNumero = Z(c.ag, 4) + "/" + Z(c.cart, 3) + "/" + c.NN(10) + "-" + c.DV();
        x.carteira = Z(c.cart, 3);
        x.especieDocumento = "DM";
        x.usoBanco = c.uso;
@@ -249,13 +249,13 @@ const RegraBoleto kRegras[] = {
     {"021",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "/" + Z(c.cc, 11) + "-" + c.dcc;
-       x.nossoNumero = Z(c.nn, 8) + "-" + c.DV();
+       x.nossoNumero = c.NN(8) + "-" + c.DV();
        CarteiraDM(c, x, Z(c.cart, 2));
      }},
     {"604",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + Z(c.dag, 1) + "/" + Z(c.cc, 8) + Z(c.dcc, 1);
-       x.nossoNumero = Z(c.ag, 4) + Z(c.dag, 1) + "/" + Z(c.cart, 3) + "/" + Z(c.nn, 10) + "-" + c.DV();
+       x.nossoNumero = Z(c.ag, 4) + Z(c.dag, 1) + "/" + Z(c.cart, 3) + "/" + c.NN(10) + "-" + c.DV();
        CarteiraDM(c, x, Z(c.cart, 3));
      }},
     {"329",
@@ -269,7 +269,7 @@ const RegraBoleto kRegras[] = {
     {"457",
      [](const Campos& c, Textos& x) {
        x.agenciaCodigoCedente = Z(c.ag, 4) + "-" + c.dag + "/" + ZMin(c.cc, 7) + "-" + c.dcc;
-       x.nossoNumero = Z(c.cart, 2) + "/" + Z(c.nn, 11) + "-" + c.DV();
+       x.nossoNumero = Z(c.cart, 2) + "/" + c.NN(11) + "-" + c.DV();
        x.carteira = Z(c.cart, 2);
        x.especieDocumento = "DM";
        x.usoBanco = c.uso;

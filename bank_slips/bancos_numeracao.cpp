@@ -11,6 +11,13 @@ namespace cobranca::regras {
 
 std::string Parte(std::string_view x, size_t index, size_t count) { return core::Copy(x, index, count); }
 
+std::string Campos::NN(int n) const {
+  if (!CorteSignificativo(nn, n).empty())
+    throw core::Exception("Valor inválido no boleto - " + IdentificarTitulo(titulo) + " - NossoNumero: " +
+                          MotivoNaoCabe(nn, n));
+  return Z(nn, n);
+}
+
 std::string AnoCorrente2() { return Z(std::to_string(core::YearOf(core::Now()) % 100), 2); }
 
 namespace {
@@ -23,23 +30,23 @@ std::string digitoOuP(int r) {
 }
 
 // Banks that share one layout: agency, portfolio, agreement and a ten-digit title number.
-std::string digitoAgCartNN(const Campos& c) { return M10(Z(c.ag, 4) + Z(c.cart, 3) + Z(c.nn, 10)); }
+std::string digitoAgCartNN(const Campos& c) { return M10(Z(c.ag, 4) + Z(c.cart, 3) + c.NN(10)); }
 std::string livreAgCartConvNN(const Campos& c) {
-  return Z(c.ag, 4) + Z(c.cart, 3) + Z(c.conv, 7) + Z(c.nn, 10) + c.DV();
+  return Z(c.ag, 4) + Z(c.cart, 3) + Z(c.conv, 7) + c.NN(10) + c.DV();
 }
 
 // Bank 237: the digit's base text by correspondent bank.
 std::string base237(const Campos& c) {
-  if (c.bc == "320") return Z(c.cart, 2) + Z(c.agc, 2) + Z(c.nn, 9);
-  if (c.bc == "422") return Z(c.cart, 2) + AnoCorrente2() + Z(c.nn, 8) + M11ZU(Z(c.nn, 8), 9);
-  return Z(c.cart, 2) + Z(c.nn, 11);
+  if (c.bc == "320") return Z(c.cart, 2) + Z(c.agc, 2) + c.NN(9);
+  if (c.bc == "422") return Z(c.cart, 2) + AnoCorrente2() + c.NN(8) + M11ZU(c.NN(8), 9);
+  return Z(c.cart, 2) + c.NN(11);
 }
 
 std::string livre237(const Campos& c) {
   std::string inicio = Z(c.ag, 4) + Z(c.cart, 2);
-  if (c.bc == "229" || c.bc == "707") return inicio + Z(c.nn, 11) + Z(c.cc, 7) + "0";
-  if (c.bc == "422") return inicio + AnoCorrente2() + Z(c.nn, 8) + M11ZU(Z(c.nn, 8), 9) + Z(c.conta, 7) + "0";
-  return inicio + Z(c.nn, 11) + Z(c.conta, 7) + "0";
+  if (c.bc == "229" || c.bc == "707") return inicio + c.NN(11) + Z(c.cc, 7) + "0";
+  if (c.bc == "422") return inicio + AnoCorrente2() + c.NN(8) + M11ZU(c.NN(8), 9) + Z(c.conta, 7) + "0";
+  return inicio + c.NN(11) + Z(c.conta, 7) + "0";
 }
 
 std::string livre399(const Campos& c) {
@@ -54,7 +61,7 @@ std::string livre399(const Campos& c) {
     conta = Z(c.conta, 6) + c.dconta;
   else
     conta = Z(c.conta, 5) + c.dconta;
-  return Z(c.nn, 10) + M11(Z(c.nn, 10), 7) + Z(c.ag, 4) + conta + "001";
+  return c.NN(10) + M11(c.NN(10), 7) + Z(c.ag, 4) + conta + "001";
 }
 
 std::string x748(const Campos& c) {
@@ -64,30 +71,30 @@ std::string x748(const Campos& c) {
 
 std::string digito756(const Campos& c) {
   static constexpr std::array<int, 4> kPesos = {3, 1, 9, 7};
-  std::string s = Z(c.ag, 4) + Z(c.cc, 9) + Z(c.dcc, 1) + Z(c.nn, 7);
+  std::string s = Z(c.ag, 4) + Z(c.cc, 9) + Z(c.dcc, 1) + c.NN(7);
   int soma = 0;
-  for (size_t i = 0; i < s.size(); ++i) soma += (s[i] - '0') * kPesos[i % 4];
+  for (size_t i = 0; i < s.size(); ++i) soma += ValorDigito(s[i]) * kPesos[i % 4];
   int r = soma % 11;
   return r <= 1 ? "0" : std::to_string(11 - r);
 }
 
 std::string livre104(const Campos& c) {
-  std::string t = Z(c.nn, 17);
+  std::string t = c.NN(17);
   std::string k = c.titulo.Cedente->Cedente7posicoes ? Z(c.cc, 7) : Z(c.cc, 6) + Z(c.dcc, 1);
   std::string s = k + t.substr(2, 3) + t.substr(0, 1) + t.substr(5, 3) + t.substr(1, 1) + t.substr(8, 9);
   return s + M11(s, 9);
 }
 
 std::string digito021(const Campos& c) {
-  std::string d1 = M11(Z(c.nn, 8), 9);
-  return d1 + Modulo11(Z(c.nn, 8) + d1, 10);
+  std::string d1 = M11(c.NN(8), 9);
+  return d1 + Modulo11(c.NN(8) + d1, 10);
 }
 
 // The two ASBACE digits of the bank-021 key.
 std::string digitosAsbace(const std::string& s) {
   int soma = 0, peso = 2;
   for (size_t i = s.size(); i-- > 0;) {
-    int p = (s[i] - '0') * peso;
+    int p = ValorDigito(s[i]) * peso;
     soma += p > 9 ? p - 9 : p;
     peso = peso == 2 ? 1 : 2;
   }
@@ -107,7 +114,7 @@ std::string digitosAsbace(const std::string& s) {
 }
 
 std::string livre021(const Campos& c) {
-  std::string s = Z(c.nn, 8) + Z(Parte(c.conta, 1, 11) + c.dconta, 11) + "4" + "021";
+  std::string s = c.NN(8) + Z(Parte(c.conta, 1, 11) + c.dconta, 11) + "4" + "021";
   return s + digitosAsbace(s);
 }
 
@@ -119,67 +126,67 @@ const RegraNumeracao kRegras[] = {
     {"643", digitoAgCartNN, livreAgCartConvNN},
     {"604", digitoAgCartNN, livreAgCartConvNN},
     {"237", [](const Campos& c) { return digitoOuP(M11r(base237(c), 7)); }, livre237},
-    {"329", [](const Campos& c) { return digitoOuP(M11r(Z(c.cart, 2) + Z(c.nn, 11), 7)); },
-     [](const Campos& c) { return Z(c.ag, 4) + Z(c.cart, 2) + Z(c.nn, 11) + Z(c.conta, 7) + "0"; }},
-    {"457", [](const Campos& c) { return digitoOuP(M11r(Z(c.cart, 2) + Z(c.nn, 11), 7)); },
-     [](const Campos& c) { return Z(c.ag, 4) + Z(c.cart, 2) + Z(c.nn, 11) + Z(c.conta, 7) + "0"; }},
-    {"001", [](const Campos& c) { return c.conv.size() == 7 ? M11(Z(c.nn, 17), 9) : M11(Z(c.nn, 11), 9); },
+    {"329", [](const Campos& c) { return digitoOuP(M11r(Z(c.cart, 2) + c.NN(11), 7)); },
+     [](const Campos& c) { return Z(c.ag, 4) + Z(c.cart, 2) + c.NN(11) + Z(c.conta, 7) + "0"; }},
+    {"457", [](const Campos& c) { return digitoOuP(M11r(Z(c.cart, 2) + c.NN(11), 7)); },
+     [](const Campos& c) { return Z(c.ag, 4) + Z(c.cart, 2) + c.NN(11) + Z(c.conta, 7) + "0"; }},
+    {"001", [](const Campos& c) { return c.conv.size() == 7 ? M11(c.NN(17), 9) : M11(c.NN(11), 9); },
      [](const Campos& c) {
-       if (c.conv.size() == 7) return "000000" + Z(c.nn, 17) + Z(c.cart, 2);
-       return Z(c.nn, 11) + Z(c.ag, 4) + Z(c.cc, 8) + Z(c.cart, 2);
+       if (c.conv.size() == 7) return "000000" + c.NN(17) + Z(c.cart, 2);
+       return c.NN(11) + Z(c.ag, 4) + Z(c.cc, 8) + Z(c.cart, 2);
      }},
-    {"004", [](const Campos& c) { return M11(Z(c.nn, 7), 9); },
+    {"004", [](const Campos& c) { return M11(c.NN(7), 9); },
      [](const Campos& c) {
-       return Z(c.ag, 4) + Z(c.conta, 7) + Z(c.dconta, 1) + Z(c.nn, 7) + Z(c.DV(), 1) + Z(c.cart, 2) + "000";
+       return Z(c.ag, 4) + Z(c.conta, 7) + Z(c.dconta, 1) + c.NN(7) + Z(c.DV(), 1) + Z(c.cart, 2) + "000";
      }},
-    {"275", [](const Campos& c) { return M10(Z(c.nn, 15) + Z(c.ag, 4) + Z(c.conta, 7)); },
-     [](const Campos& c) { return Z(c.ag, 4) + Z(c.conta, 7) + Z(c.dconta, 1) + Z(c.nn, 13); }},
-    {"356", [](const Campos& c) { return M10(Z(c.nn, 15) + Z(c.ag, 4) + Z(c.conta, 7)); },
+    {"275", [](const Campos& c) { return M10(c.NN(15) + Z(c.ag, 4) + Z(c.conta, 7)); },
+     [](const Campos& c) { return Z(c.ag, 4) + Z(c.conta, 7) + Z(c.dconta, 1) + c.NN(13); }},
+    {"356", [](const Campos& c) { return M10(c.NN(15) + Z(c.ag, 4) + Z(c.conta, 7)); },
      [](const Campos& c) {
-       return Z(c.ag, 4) + Z(c.conta, 7) + M10(Z(c.nn, 13) + Z(c.ag, 4) + Z(c.conta, 7)) + Z(c.nn, 13);
+       return Z(c.ag, 4) + Z(c.conta, 7) + M10(c.NN(13) + Z(c.ag, 4) + Z(c.conta, 7)) + c.NN(13);
      }},
-    {"033", [](const Campos& c) { return c.nn.size() > 7 ? M11(Z(c.nn, 12), 9) : M11(Z(c.nn, 7), 9); },
+    {"033", [](const Campos& c) { return c.nn.size() > 7 ? M11(c.NN(12), 9) : M11(c.NN(7), 9); },
      [](const Campos& c) {
-       if (c.nn.size() > 7) return "9" + Z(c.cc, 7) + Z(c.nn, 12) + c.DV() + "0" + Z(c.cart, 3);
-       return "9" + Z(c.cc, 7) + "00000" + Z(c.nn, 7) + c.DV() + "0" + Z(c.cart, 3);
+       if (c.nn.size() > 7) return "9" + Z(c.cc, 7) + c.NN(12) + c.DV() + "0" + Z(c.cart, 3);
+       return "9" + Z(c.cc, 7) + "00000" + c.NN(7) + c.DV() + "0" + Z(c.cart, 3);
      }},
-    {"341", [](const Campos& c) { return M10(Z(c.ag, 4) + Z(c.conta, 5) + Z(c.cart, 3) + Z(c.nn, 8)); },
+    {"341", [](const Campos& c) { return M10(Z(c.ag, 4) + Z(c.conta, 5) + Z(c.cart, 3) + c.NN(8)); },
      [](const Campos& c) {
-       return Z(c.cart, 3) + Z(c.nn, 8) + M10(Z(c.ag, 4) + Z(c.conta, 5) + Z(c.cart, 3) + Z(c.nn, 8)) + Z(c.ag, 4) +
+       return Z(c.cart, 3) + c.NN(8) + M10(Z(c.ag, 4) + Z(c.conta, 5) + Z(c.cart, 3) + c.NN(8)) + Z(c.ag, 4) +
               Z(c.conta, 5) + M10(Z(c.ag, 4) + Z(c.conta, 5)) + "000";
      }},
     {"453",
      [](const Campos& c) {
-       int d = Modulo10Pesos(Z(c.ag, 4) + Z(c.tpc, 2) + Z(c.nrc, 7) + Z(c.dgc, 1) + Z(c.nn, 7))[0] - '0';
+       int d = Modulo10Pesos(Z(c.ag, 4) + Z(c.tpc, 2) + Z(c.nrc, 7) + Z(c.dgc, 1) + c.NN(7))[0] - '0';
        return d == 0 ? std::string("0") : std::to_string(10 - d);
      },
      [](const Campos& c) {
-       return "0" + Z(c.ag, 3) + Z(c.tpc, 2) + Z(c.nrc, 7) + Z(c.dgc, 1) + Z(c.nn, 7) + Z(c.DV(), 1) + "000";
+       return "0" + Z(c.ag, 3) + Z(c.tpc, 2) + Z(c.nrc, 7) + Z(c.dgc, 1) + c.NN(7) + Z(c.DV(), 1) + "000";
      }},
-    {"422", [](const Campos& c) { return M11ZU(Z(c.nn, 8), 9); },
+    {"422", [](const Campos& c) { return M11ZU(c.NN(8), 9); },
      [](const Campos& c) {
-       return "7" + Z(c.ag, 5) + Z(c.conta, 8) + Z(c.dcc, 1) + Z(c.nn, 8) + Z(c.DV(), 1) + "2";
+       return "7" + Z(c.ag, 5) + Z(c.conta, 8) + Z(c.dcc, 1) + c.NN(8) + Z(c.DV(), 1) + "2";
      }},
     {"399",
-     [](const Campos& c) { return c.titulo.CobrancaRegistrada != 0 ? M11(Z(c.nn, 10), 7) : M11(c.nn, 9); },
+     [](const Campos& c) { return c.titulo.CobrancaRegistrada != 0 ? M11(c.NN(10), 7) : M11(c.nn, 9); },
      livre399},
-    {"479", [](const Campos& c) { return M11(Z(c.nn, 8), 9); },
-     [](const Campos& c) { return Z(c.cc, 9) + Z(c.nn, 14) + c.DV() + "8"; }},
-    {"409", [](const Campos& c) { return M11(Z(c.nn, 10), 9); },
+    {"479", [](const Campos& c) { return M11(c.NN(8), 9); },
+     [](const Campos& c) { return Z(c.cc, 9) + c.NN(14) + c.DV() + "8"; }},
+    {"409", [](const Campos& c) { return M11(c.NN(10), 9); },
      [](const Campos& c) {
-       std::string d1 = M11(Z(c.nn, 10), 9);
+       std::string d1 = M11(c.NN(10), 9);
        return "04" + core::FormatDateTime("yymmdd", c.titulo.DataVencimento) + Z(c.ag, 4) + Z(c.dag, 1) +
-              Z(c.nn, 10) + d1 + M11("1" + Z(c.nn, 10) + d1, 9);
+              c.NN(10) + d1 + M11("1" + c.NN(10) + d1, 9);
      }},
-    {"347", [](const Campos& c) { return M11(Z(c.cart, 2) + Z(c.nn, 6), 9); },
+    {"347", [](const Campos& c) { return M11(Z(c.cart, 2) + c.NN(6), 9); },
      [](const Campos& c) {
-       return Z(c.ag, 4) + Z(c.cc, 7) + M10(Z(c.nn, 13) + Z(c.ag, 4) + Z(c.cc, 7)) + Z(c.nn, 13);
+       return Z(c.ag, 4) + Z(c.cc, 7) + M10(c.NN(13) + Z(c.ag, 4) + Z(c.cc, 7)) + c.NN(13);
      }},
-    {"653", [](const Campos& c) { return M10(Z(c.nn, 8)); },
-     [](const Campos& c) { return "30000" + Z(c.nn, 8) + Z(c.emp, 8) + "0000"; }},
-    {"745", [](const Campos& c) { return M11(Z(c.nn, 11), 9); },
-     [](const Campos& c) { return "3" + Z(c.cart, 3) + Z(core::Trim(c.conv), 9) + Z(c.nn, 11) + c.DV(); }},
-    {"748", [](const Campos& c) { return M11(Z(c.ag, 4) + Z(c.posto, 2) + x748(c) + Z(c.nn, 8), 9); },
+    {"653", [](const Campos& c) { return M10(c.NN(8)); },
+     [](const Campos& c) { return "30000" + c.NN(8) + Z(c.emp, 8) + "0000"; }},
+    {"745", [](const Campos& c) { return M11(c.NN(11), 9); },
+     [](const Campos& c) { return "3" + Z(c.cart, 3) + Z(core::Trim(c.conv), 9) + c.NN(11) + c.DV(); }},
+    {"748", [](const Campos& c) { return M11(Z(c.ag, 4) + Z(c.posto, 2) + x748(c) + c.NN(8), 9); },
      [](const Campos& c) {
        std::string f = std::string(c.titulo.CobrancaRegistrada == 1 ? "1" : "3") + Z(c.cart, 1) +
                        Z(c.nn + c.DV(), 9) + Z(c.ag, 4) + Z(c.posto, 2) + x748(c) + "10";
@@ -188,9 +195,9 @@ const RegraNumeracao kRegras[] = {
     {"756", digito756,
      [](const Campos& c) {
        return Z(c.cart, 1) + Z(c.ag, 4) + Z(c.cart, 2) + Z(RetirarZerosEsquerda(c.cc), 6) + Z(c.dcc, 1) +
-              Z(c.nn, 7) + Z(c.DV(), 1) + FormatarTexto(c.parc, 3, true, '0');
+              c.NN(7) + Z(c.DV(), 1) + FormatarTexto(c.parc, 3, true, '0');
      }},
-    {"104", [](const Campos& c) { return M11(Z(c.nn, 17), 9); }, livre104},
+    {"104", [](const Campos& c) { return M11(c.NN(17), 9); }, livre104},
     {"021", digito021, livre021},
 };
 

@@ -1,5 +1,6 @@
 #include "bank_slips/cobranca.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "bank_slips/registro_bancos.h"
@@ -8,8 +9,16 @@
 
 namespace cobranca {
 
-template <size_t N>
-void TShortString<N>::assign(std::string_view value) {
+template <size_t N, bool semPontuacao>
+void TShortString<N, semPontuacao>::assign(std::string_view value) {
+  std::string limpo;
+  if (semPontuacao) {
+    for (char c : value) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u >= 0x80 || std::isalnum(u)) limpo += c;
+    }
+    value = limpo;
+  }
   // Cut by characters, never inside a UTF-8 sequence.
   size_t chars = 0, i = 0;
   while (i < value.size() && chars < N) {
@@ -21,7 +30,7 @@ void TShortString<N>::assign(std::string_view value) {
   value_.assign(value.substr(0, std::min(i, value.size())));
 }
 template class TShortString<2>;
-template class TShortString<8>;
+template class TShortString<8, true>;
 
 void TEndereco::Assign(const TEndereco& s) { *this = s; }
 
@@ -192,6 +201,10 @@ std::string TTitulo::ModuloHsbc(const std::string& Valor1, const std::string& Va
 }
 
 // ---- TTituloList ----
+
+std::string IdentificarTitulo(const TTitulo& titulo) {
+  return "Nosso número: " + titulo.NossoNumero + " / Seu número: " + titulo.SeuNumero;
+}
 
 TTituloList::TTituloList() = default;
 TTituloList::~TTituloList() = default;

@@ -22,8 +22,10 @@ using TStringList = std::vector<std::string>;
 
 class TCobCodBar;
 
-// A short text of at most N characters; a longer value is cut when it is stored.
-template <size_t N>
+// A short text of at most N characters; a longer value is cut when it is stored. With
+// `semPontuacao` the punctuation (ASCII signs and blanks) is dropped first, so that the cut keeps
+// the characters that mean something.
+template <size_t N, bool semPontuacao = false>
 class TShortString {
  public:
   TShortString() = default;
@@ -43,7 +45,7 @@ class TShortString {
 };
 
 using TEstado = TShortString<2>;  // state abbreviation
-using TCEP = TShortString<8>;     // postal code
+using TCEP = TShortString<8, true>;  // postal code: "80210-100" is kept as "80210100"
 
 // Enumerations; the ordinals are stored and streamed as such.
 enum TTipoInscricao : int { tiPessoaFisica = 0, tiPessoaJuridica = 1, tiOutro = 2 };
@@ -335,6 +337,9 @@ class TTitulo {
   // Every stored property, nested ones included.
   void CopiarTudo(const TTitulo& source);
 };
+
+// "Nosso número: %s / Seu número: %s" of a title, as the refusals name it.
+std::string IdentificarTitulo(const TTitulo& titulo);
 
 // Raised for an index outside a list.
 class EListError : public core::Exception {

@@ -28,6 +28,17 @@ constexpr Glifo kFonte[] = {
 };
 constexpr int kLarguraGlifo = 6;  // five columns and a blank one
 
+// "0000" says the title has no due date; a date before the factor's first day has no factor, and
+// a day count cut to four digits would name another date.
+std::string FatorVencimentoBarras(TDateTime vencimento) {
+  if (vencimento == 0) return "0000";
+  static const TDateTime kPrimeiroDia = core::EncodeDate(1997, 10, 7);
+  if (core::DateOf(vencimento) < kPrimeiroDia)
+    throw core::Exception("Data de vencimento inválida para o código de barras - DataVencimento: " +
+                          core::DateToStr(vencimento) + " é anterior a 07/10/1997");
+  return FormatarTexto(CalcularFatorVencimento(vencimento), 4, false, '0');
+}
+
 }  // namespace
 
 // ---- TImagem ----
@@ -115,7 +126,7 @@ std::unique_ptr<TImagem> TCobCodBar::Imagem() const {
 std::unique_ptr<TCobCodBar> TTitulo::CodigoBarra() {
   auto result = std::make_unique<TCobCodBar>();
   std::string codigoBanco = FormatarTexto(Cedente->ContaBancaria->Banco->Codigo(), 3, false, '0');
-  std::string fator = FormatarTexto(CalcularFatorVencimento(DataVencimento), 4, false, '0');
+  std::string fator = FatorVencimentoBarras(DataVencimento);
 
   // Ten digits of cents: an amount that does not fit (or a negative one) would shift every later
   // position of the barcode.

@@ -1,5 +1,6 @@
 #include "bank_slips/leitor_titulo.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -20,12 +21,43 @@ int inteiro(std::string_view p, std::string_view v) {
   return out;
 }
 
+// The integer part without its thousands separators: groups after the first have three digits.
+bool SemMilhares(std::string& inteira) {
+  std::string out;
+  size_t grupo = 0, grupos = 0;
+  for (char c : inteira) {
+    if (c == '.') {
+      const bool semDigitos = out.empty() || out == "-" || out == "+";
+      if (semDigitos || (grupos > 0 && grupo != 3) || (grupos == 0 && grupo > (out[0] == '-' || out[0] == '+' ? 4u : 3u)))
+        return false;
+      grupo = 0;
+      ++grupos;
+      continue;
+    }
+    out += c;
+    ++grupo;
+  }
+  if (grupos > 0 && grupo != 3) return false;
+  inteira = out;
+  return true;
+}
+
+// "1234,56", "1234.56" and, with a decimal comma, thousands separated by dots ("1.234,56");
+// without a comma a single dot is the decimal point ("1.5") and several dots group thousands.
 Currency moeda(std::string_view p, std::string_view v) {
   std::string s = core::Trim(v);
-  for (char& c : s)
-    if (c == '.') c = ',';
+  const size_t virgula = s.find(',');
+  std::string inteira = s.substr(0, virgula);
+  const std::string decimais = virgula == std::string::npos ? std::string() : s.substr(virgula);
+  const auto pontos = std::count(inteira.begin(), inteira.end(), '.');
+  if (decimais.find('.') != std::string::npos) invalido(p, v);
+  if (virgula != std::string::npos || pontos > 1) {
+    if (!SemMilhares(inteira)) invalido(p, v);
+  } else {
+    std::replace(inteira.begin(), inteira.end(), '.', ',');
+  }
   double d = 0;
-  if (!core::TryStrToFloat(s, d)) invalido(p, v);
+  if (!core::TryStrToFloat(inteira + decimais, d)) invalido(p, v);
   return Currency(d);
 }
 

@@ -40,6 +40,9 @@ struct Campos {
 
   // The title number's digit as the title's own bank computes it.
   std::string DV() const { return titulo.CalcularDigitoNossoNumero(); }
+  // The title number fitted as Z(nn, n). A number with more significant digits than the bank's
+  // field is refused rather than cut, since the cut number names another title.
+  std::string NN(int n) const;
 };
 
 // The five texts a slip prints for its bank.

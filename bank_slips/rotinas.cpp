@@ -42,12 +42,12 @@ char fold(char32_t c) {
   return ' ';
 }
 
-int digito(char c) {
+}  // namespace
+
+int ValorDigito(char c) {
   if (c < '0' || c > '9') throw core::EConvertError("'" + std::string(1, c) + "' is not a valid integer value");
   return c - '0';
 }
-
-}  // namespace
 
 std::string FormatarTexto(std::string_view texto, int tamanho, bool alinharEsquerda, char preenchimento) {
   unsigned char f = static_cast<unsigned char>(preenchimento);
@@ -77,7 +77,7 @@ std::string FormatarTexto(std::string_view texto, int tamanho, bool alinharEsque
 std::string Modulo10(std::string_view texto) {
   int soma = 0, peso = 2;
   for (size_t i = texto.size(); i-- > 0;) {
-    int p = digito(texto[i]) * peso;
+    int p = ValorDigito(texto[i]) * peso;
     soma += p / 10 + p % 10;
     peso = peso == 2 ? 1 : 2;
   }
@@ -88,7 +88,7 @@ std::string Modulo10(std::string_view texto) {
 int SomaModulo11(std::string_view texto, int base) {
   int soma = 0, peso = 2;
   for (size_t i = texto.size(); i-- > 0;) {
-    soma += digito(texto[i]) * peso;
+    soma += ValorDigito(texto[i]) * peso;
     peso = peso >= base ? 2 : peso + 1;
   }
   return soma;
@@ -113,7 +113,7 @@ std::string Modulo10Pesos(std::string_view texto) {
   static constexpr std::string_view kPesos = "019731973197319731973";
   int soma = 0;
   for (size_t i = 0; i < texto.size(); ++i) {
-    int d = digito(texto[i]);
+    int d = ValorDigito(texto[i]);
     // More digits than weights: weigh the extra ones by zero rather than read past the weights.
     soma += i < kPesos.size() ? d * (kPesos[i] - '0') : 0;
   }
@@ -127,6 +127,18 @@ std::string CalcularFatorVencimento(TDateTime data) {
   // 1000, so a plain day count (or its last four digits) would name the wrong due date.
   if (dias >= 10000) dias = (dias - 1000) % 9000 + 1000;
   return std::to_string(dias);
+}
+
+std::string CorteSignificativo(std::string_view texto, int tamanho) {
+  if (tamanho < 0 || texto.size() <= static_cast<size_t>(tamanho)) return {};
+  const std::string inteiro = FormatarTexto(texto, static_cast<int>(texto.size()), false, '0');
+  if (inteiro.size() <= static_cast<size_t>(tamanho)) return {};
+  std::string corte = inteiro.substr(0, inteiro.size() - static_cast<size_t>(tamanho));
+  return corte.find_first_not_of('0') == std::string::npos ? std::string() : corte;
+}
+
+std::string MotivoNaoCabe(std::string_view texto, int tamanho) {
+  return "\"" + std::string(texto) + "\" não cabe em " + std::to_string(tamanho) + " dígitos";
 }
 
 std::string RetirarZerosEsquerda(std::string_view texto) {

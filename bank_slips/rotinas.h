@@ -28,6 +28,8 @@ std::string Modulo11ZeroUm(std::string_view texto, int base, bool restoPuro = fa
 std::string Modulo10Pesos(std::string_view texto);
 // The weighted sum behind Modulo11 (weights 2..base from the right).
 int SomaModulo11(std::string_view texto, int base);
+// The value of one decimal digit; core::EConvertError for any other character.
+int ValorDigito(char c);
 
 // Days from 7 October 1997 to the date, truncated towards zero, as decimal text. From 22 February
 // 2025 on (count 10000) the factor restarts at 1000 and runs through 9999 again, as banks read it.
@@ -38,6 +40,12 @@ std::string CalcularFatorVencimento(TDateTime data);
 // lays the text in from the right, the second section "0" says the text holds no literals and
 // the third gives the blank for positions the text does not reach.
 std::string AplicarMascara(std::string_view mascara, std::string_view texto);
+
+// The characters that fitting the text right-aligned with zeros to `tamanho` drops; empty when it
+// drops nothing but zeros. Such a cut would name another number.
+std::string CorteSignificativo(std::string_view texto, int tamanho);
+// Why a number cannot be written: "\"texto\" não cabe em n dígitos".
+std::string MotivoNaoCabe(std::string_view texto, int tamanho);
 
 // The text from its first "-" or its first digit 1 to 9 on; empty when it has neither.
 std::string RetirarZerosEsquerda(std::string_view texto);

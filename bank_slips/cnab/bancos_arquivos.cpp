@@ -26,10 +26,6 @@ std::string Formatar(std::string_view mensagem, std::initializer_list<std::strin
   return out;
 }
 
-std::string IdentificarTitulo(const TTitulo& titulo) {
-  return "Nosso número: " + titulo.NossoNumero + " / Seu número: " + titulo.SeuNumero;
-}
-
 void RecusarCampo(const TTitulo& titulo, const char* campo, const std::string& motivo) {
   throw core::Exception("Valor inválido em remessa - " + IdentificarTitulo(titulo) + " - " + campo + ": " + motivo);
 }

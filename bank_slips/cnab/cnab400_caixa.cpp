@@ -31,7 +31,7 @@ constexpr F kHeader[] = {
     {80, 15, Pic::X, "", +[](const Ctx&) -> V { return "C ECON FEDERAL"; }, kAsIs},
     {95, 6, Pic::D6, "", S::DataArquivo, kAsIs},
     Blanks<Ctx>(101, 289),
-    {390, 5, Pic::N, "", S::NumeroArquivo, kAsIs},
+    {390, 5, Pic::N, "Cobranca.NumeroArquivo", S::NumeroArquivo, kSignificant},
     Lit<Ctx>(395, 6, "000001"),
 };
 static_assert(CoversRecord(kHeader, kCnab400));
@@ -93,13 +93,22 @@ static_assert(CoversRecord(kTrailer, kCnab400));
 
 constexpr RefuseFn Recusar = RecusarNoTitulo<Ctx>;
 
-// The layout sends every title as a registration without interest or discount; a title that
-// asks for anything else would reach the bank as something it did not ask for.
+// The kind the layout's fixed code "09" names in the bank's table of kinds.
+constexpr TEspecieDocumento kEspecieEnviada = edNotaCreditoExportacao;
+
+// The layout sends every title as a registration of one kind, without interest, discount,
+// abatement or IOF; a title that asks for anything else would reach the bank as something it did
+// not ask for.
 void ExigirRegistroSimples(const TTitulo& t) {
   if (t.TipoOcorrencia != toRemessaRegistrar)
     RecusarOcorrencia(t, " - o layout CNAB400 do banco 104 só registra títulos");
   if (t.ValorMoraJuros != Currency() || t.ValorDesconto != Currency())
     throw core::Exception("Juros e desconto não são enviados no layout CNAB400 do banco 104 - " + IdentificarTitulo(t));
+  if (t.ValorAbatimento != Currency() || t.ValorIOF != Currency())
+    throw core::Exception("Abatimento e IOF não são enviados no layout CNAB400 do banco 104 - " + IdentificarTitulo(t));
+  if (t.EspecieDocumento != kEspecieEnviada)
+    throw core::Exception("O layout CNAB400 do banco 104 só envia a espécie de documento \"09\" (edNotaCreditoExportacao) - " +
+                          IdentificarTitulo(t));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/core/exceptions.h"
@@ -67,24 +68,75 @@ void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> LoadReturnLines(const std::string& path) {
+namespace {
+
+// Blanks and Ctrl-Z (the old end-of-file mark) are what editors and transfers leave after a
+// trailer; such a line holds no record.
+bool SemRegistro(const std::string& line) { return line.find_first_not_of(" \x1A") == std::string::npos; }
+
+}  // namespace
+
+LinhasRetorno LoadReturnLines(const std::string& path, const std::function<bool(const std::string&)>& primeira) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw core::Exception("Erro ao ler o arquivo " + path);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw core::Exception("Erro ao ler o arquivo " + path);
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes = core::Utf8ToLatin1(std::string_view(bytes).substr(3));
-
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-    lines.emplace_back(bytes, start, i - start);
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    start = i + 1;
+  LinhasRetorno out;
+  bool utf8 = false, inicio = true, aposCR = false, guardar = true;
+  std::string line;
+  // Streamed in chunks: the memory a reading takes is that of the lines it keeps.
+  auto fim = [&] {
+    while (!line.empty() && line.back() == '\x1A') line.pop_back();
+    if (utf8) line = core::Utf8ToLatin1(line);
+    if (out.contadas == 0) {
+      if (primeira && !primeira(line)) {
+        out.primeiraAceita = guardar = false;
+      }
+      ++out.contadas;
+      if (guardar) out.linhas.push_back(std::move(line));
+    } else if (!SemRegistro(line)) {
+      ++out.contadas;
+      if (guardar) out.linhas.push_back(std::move(line));
+    }
+    line.clear();
+  };
+  std::vector<char> buf(1 << 16);
+  while (guardar || out.contadas < 3) {
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    const size_t n = static_cast<size_t>(in.gcount());
+    if (n == 0) break;
+    size_t i = 0;
+    if (inicio) {
+      inicio = false;
+      if (n >= 3 && std::memcmp(buf.data(), "\xEF\xBB\xBF", 3) == 0) {
+        utf8 = true;
+        i = 3;
+      }
+    }
+    while (i < n) {
+      const char c = buf[i];
+      if (c == '\n' && aposCR) {
+        aposCR = false;
+        ++i;
+        continue;
+      }
+      aposCR = c == '\r';
+      if (c == '\r' || c == '\n') {
+        ++i;
+        fim();
+        if (!guardar && out.contadas >= 3) break;
+        continue;
+      }
+      size_t j = i;
+      while (j < n && buf[j] != '\r' && buf[j] != '\n') ++j;
+      line.append(buf.data() + i, j - i);
+      i = j;
+    }
   }
-  if (start < bytes.size()) lines.emplace_back(bytes, start, bytes.size() - start);
-  return lines;
+  if (in.bad()) throw core::Exception("Erro ao ler o arquivo " + path);
+  if (!line.empty()) fim();
+  return out;
 }
+
+std::vector<std::string> LoadReturnLines(const std::string& path) { return LoadReturnLines(path, {}).linhas; }
 
 void SaveRemittance(const std::string& path, const std::vector<std::string>& records) {
   static std::atomic<unsigned> counter{0};

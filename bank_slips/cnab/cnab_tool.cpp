@@ -74,6 +74,30 @@ void LerEntrada(std::istream& in, TCobranca& c) {
   c.SetTitulos(std::move(titulos));
 }
 
+// Control characters a return file may carry would act on the terminal or split the tool's
+// tab-separated lines: they are written as \xHH. `quebras` keeps CR and LF, the report's own
+// line breaks (a return line never holds one).
+std::string Escapar(std::string_view texto, bool quebras = false) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(texto.size());
+  for (size_t i = 0; i < texto.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(texto[i]);
+    // C1 controls arrive as UTF-8 (U+0080 to U+009F: C2 80 to C2 9F).
+    if (c == 0xC2 && i + 1 < texto.size() && static_cast<unsigned char>(texto[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(texto[i + 1]) >= 0x80)
+      c = static_cast<unsigned char>(texto[++i]);
+    else if (!(c < 0x20 || c == 0x7F) || (quebras && (c == '\r' || c == '\n'))) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
 std::string Valor(Currency v) { return core::FormatFloat("#,##0.00", v.AsDouble()); }
 std::string Data(TDateTime d) { return d == 0 ? std::string() : core::DateToStr(d); }
 
@@ -99,11 +123,11 @@ int Retorno(const std::string& arquivo, std::ostream& out, std::ostream& err) {
   }
   for (int i = 0; i < c.Titulos().Count(); ++i) {
     const TTitulo& t = c.Titulos()[i];
-    out << "NossoNumero=" << core::Trim(t.NossoNumero) << "\tSeuNumero=" << core::Trim(t.SeuNumero)
+    out << "NossoNumero=" << Escapar(core::Trim(t.NossoNumero)) << "\tSeuNumero=" << Escapar(core::Trim(t.SeuNumero))
         << "\tTipoOcorrencia=" << cnab::TextoOcorrencia(t.TipoOcorrencia) << "\tValorDocumento=" << Valor(t.ValorDocumento)
-        << "\tDataCredito=" << Data(t.DataCredito) << "\tSacado.Nome=" << core::Trim(t.Sacado->Nome) << '\n';
+        << "\tDataCredito=" << Data(t.DataCredito) << "\tSacado.Nome=" << Escapar(core::Trim(t.Sacado->Nome)) << '\n';
   }
-  for (const std::string& linha : c.Relatorio()) out << linha << '\n';
+  for (const std::string& linha : c.Relatorio()) out << Escapar(linha, true) << '\n';
   return 0;
 }
 

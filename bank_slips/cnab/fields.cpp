@@ -133,15 +133,7 @@ void AppendTime6(std::string& out, core::TDateTime date) {
   Append2(out, t.second);
 }
 
-std::string SignificantCut(std::string_view text, int width) {
-  // The fitted text has at most one character a byte.
-  if (text.size() <= static_cast<size_t>(width)) return {};
-  std::string cleaned;
-  AppendFitted(cleaned, text, static_cast<int>(core::Utf8Length(text)), false, '0');
-  if (cleaned.size() <= static_cast<size_t>(width)) return {};
-  std::string cut = cleaned.substr(0, cleaned.size() - static_cast<size_t>(width));
-  return cut.find_first_not_of('0') == std::string::npos ? std::string() : cut;
-}
+std::string SignificantCut(std::string_view text, int width) { return CorteSignificativo(text, width); }
 
 size_t RegistryDigits(std::string_view text, char* out) {
   size_t n = 0;

@@ -28,8 +28,6 @@ inline constexpr std::string_view kCabecalhoRetorno400 = "02RETORNO01COBRANCA";
 // Bank 104 as its messages name it, in both layouts.
 inline constexpr const char* kNome104 = "Caixa Econ. Federal";
 
-// "Nosso número: %s / Seu número: %s" of a title, as the refusals name it.
-std::string IdentificarTitulo(const TTitulo& titulo);
 // Raises the refusal of a value that cannot be written: the title, the property and why.
 [[noreturn]] void RecusarCampo(const TTitulo& titulo, const char* campo, const std::string& motivo);
 // The bank code of the title's beneficiary account as a three-digit "9" field.

@@ -8,6 +8,7 @@
 
 #include "bank_slips/cnab/fields.h"
 #include "bank_slips/currency.h"
+#include "bank_slips/rotinas.h"
 #include "platform/core/datetime.h"
 
 namespace cobranca::cnab {
@@ -128,8 +129,7 @@ void AppendField(std::string& out, const Field<Ctx>& f, const Ctx& ctx, RefuseFn
       if (f.check != kAsIs) {
         std::string cut = SignificantCut(text, f.width);
         if (!cut.empty())
-          refuse(&ctx, f.name,
-                 "\"" + std::string(v.Text()) + "\" não cabe em " + std::to_string(f.width) + " dígitos");
+          refuse(&ctx, f.name, MotivoNaoCabe(v.Text(), f.width));
       }
       AppendFitted(out, text, f.width, false, '0');
       break;

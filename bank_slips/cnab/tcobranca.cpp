@@ -43,29 +43,50 @@ bool TCobranca::GerarRemessa() {
   return true;
 }
 
+namespace {
+
+// The layout and bank code a return file's first line names, or the refusal's text.
+struct Cabecalho {
+  TLayoutArquivo layout = laOutro;
+  std::string codigo;
+  std::string erro;
+};
+
+Cabecalho LerCabecalho(const std::string& primeira, const std::string& arquivo) {
+  Cabecalho c;
+  if (primeira.size() == cnab::kCnab240) {
+    c.layout = laCNAB240;
+    if (primeira[142] != '2') c.erro = arquivo + " não é um arquivo de retorno de cobrança com layout CNAB240";
+    c.codigo = primeira.substr(0, 3);
+  } else if (primeira.size() == cnab::kCnab400) {
+    c.layout = laCNAB400;
+    if (primeira.compare(0, cnab::kCabecalhoRetorno400.size(), cnab::kCabecalhoRetorno400) != 0)
+      c.erro = arquivo + " não é um arquivo de retorno de cobrança com layout CNAB400";
+    c.codigo = primeira.substr(76, 3);
+  } else {
+    c.erro = arquivo + " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400";
+  }
+  return c;
+}
+
+}  // namespace
+
 bool TCobranca::LerRetorno() {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(NomeArquivo, ec))
     throw core::Exception(FormatarMensagem("O arquivo %s não foi localizado", NomeArquivo));
-  const TStringList linhas = cnab::LoadReturnLines(NomeArquivo);
-  if (linhas.size() < 3) return false;
-
-  const std::string& primeira = linhas.front();
-  std::string codigo;
-  if (primeira.size() == cnab::kCnab240) {
-    LayoutArquivo = laCNAB240;
-    if (primeira[142] != '2')
-      throw core::Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
-    codigo = primeira.substr(0, 3);
-  } else if (primeira.size() == cnab::kCnab400) {
-    LayoutArquivo = laCNAB400;
-    if (primeira.compare(0, cnab::kCabecalhoRetorno400.size(), cnab::kCabecalhoRetorno400) != 0)
-      throw core::Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
-    codigo = primeira.substr(76, 3);
-  } else {
-    LayoutArquivo = laOutro;
-    throw core::Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400");
-  }
+  // The first line decides before the rest of the file is read: a file that is no return file
+  // is never held in memory.
+  Cabecalho cabecalho;
+  const cnab::LinhasRetorno lidas = cnab::LoadReturnLines(NomeArquivo, [&](const std::string& primeira) {
+    cabecalho = LerCabecalho(primeira, NomeArquivo);
+    return cabecalho.erro.empty();
+  });
+  if (lidas.contadas < 3) return false;
+  LayoutArquivo = cabecalho.layout;
+  if (!cabecalho.erro.empty()) throw core::Exception(cabecalho.erro);
+  const TStringList& linhas = lidas.linhas;
+  const std::string& codigo = cabecalho.codigo;
   TipoMovimento = tmRetorno;
   const std::string codigoTexto = core::Latin1ToUtf8(codigo);
   const auto& ler = OperacaoBanco<TLerRetorno>(

@@ -293,13 +293,26 @@ TEST_F(Bancos, EveryBankGivesATwentyFiveCharacterFreeField) {
   }
 }
 
-TEST_F(Bancos, DigitsAlwaysComeFromTheTitlesOwnBank) {
-  // A non-digit in a field a rule reads reaches the caller as the conversion error.
-  TTitulo t;
-  base(t, "341");
-  t.NossoNumero = "12A";
-  EXPECT_THROW(t.DigitoNossoNumero(), core::EConvertError);
-  EXPECT_THROW(campoLivre(t), core::EConvertError);
+TEST_F(Bancos, ANonDigitInAFieldARuleReadsIsTheConversionError) {
+  // A character taken for a digit without a check gives a wrong digit that looks right.
+  const struct {
+    const char* banco;
+    const char* variante;
+    Ajuste ajuste;
+  } casos[] = {
+      {"341", "title number", [](TTitulo& t) { t.NossoNumero = "12A"; }},
+      {"756", "beneficiary code", [](TTitulo& t) { t.Cedente->CodigoCedente = "000.123456"; }},
+      {"756", "title number", [](TTitulo& t) { t.NossoNumero = "1-2"; }},
+      {"756", "agency", [](TTitulo& t) { t.Cedente->ContaBancaria->CodigoAgencia = "1 2"; }},
+      {"021", "account", [](TTitulo& t) { t.Cedente->ContaBancaria->NumeroConta = "4.5"; }},
+  };
+  for (const auto& c : casos) {
+    TTitulo t;
+    base(t, c.banco);
+    c.ajuste(t);
+    EXPECT_THROW(t.DigitoNossoNumero() + campoLivre(t), core::EConvertError) << c.banco << " " << c.variante;
+    EXPECT_THROW(campoLivre(t), core::EConvertError) << c.banco << " " << c.variante;
+  }
 }
 
 TEST_F(Bancos, JulianDateOfBank399) {

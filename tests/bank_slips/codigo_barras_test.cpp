@@ -15,10 +15,12 @@
 #include <string>
 
 #include "bank_slips/codigo_barras.h"
+#include "bank_slips/cnab/tcobranca.h"
 #include "bank_slips/cobranca.h"
 #include "bank_slips/registro_bancos.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
+#include "titulo_base.h"
 
 using namespace cobranca;
 
@@ -41,6 +43,17 @@ class CodigoBarras : public ::testing::Test {
     t.ValorDocumento = Currency(1234.56);
   }
 };
+
+// The message of a refusal, or "" when the call went through.
+template <class F>
+std::string Recusa(F&& f) {
+  try {
+    f();
+  } catch (const core::Exception& e) {
+    return e.what();
+  }
+  return "";
+}
 
 TEST_F(CodigoBarras, WorkedExampleOfBank341) {
   TTitulo t;
@@ -80,7 +93,9 @@ TEST_F(CodigoBarras, DueDateFactorAndAmountPositions) {
       {"day 9999", core::EncodeDate(2025, 2, 21), 1, "99990000000100"},
       {"the factor starts again at 1000", core::EncodeDate(2025, 2, 22), 1, "10000000000100"},
       {"and runs on from there", core::EncodeDate(2025, 2, 23), 1, "10010000000100"},
-      {"no due date: last four characters of -35710", 0, 1, "57100000000100"},
+      {"no due date", 0, 1, "00000000000100"},
+      {"the factor's first day", core::EncodeDate(1997, 10, 7), 1, "00000000000100"},
+      {"and the day after", core::EncodeDate(1997, 10, 8), 1, "00010000000100"},
       {"largest amount", core::EncodeDate(2000, 7, 3), 99999999.99, "10009999999999"},
       {"a half cent goes to the even cent", core::EncodeDate(2000, 7, 3), 0.005, "10000000000000"},
       {"and up from an odd one", core::EncodeDate(2000, 7, 3), 0.015, "10000000000002"},
@@ -107,6 +122,20 @@ TEST_F(CodigoBarras, RefusesWhatWouldGiveABarcodeOfAnotherLength) {
     t.ValorDocumento = Currency(c.valor);
     EXPECT_THROW(t.CodigoBarra(), core::Exception) << c.nome;
   }
+  // A due date before the factor's first day has no factor; the message names the field.
+  const struct {
+    TDateTime vencimento;
+    const char* texto;
+  } anteriores[] = {{core::EncodeDate(1997, 10, 6), "06/10/1997"}, {core::EncodeDate(1990, 1, 1), "01/01/1990"},
+                    {TDateTime(1.5), "31/12/1899"}};
+  for (const auto& a : anteriores) {
+    TTitulo t;
+    Exemplo341(t);
+    t.DataVencimento = a.vencimento;
+    EXPECT_EQ(Recusa([&] { t.CodigoBarra(); }),
+              std::string("Data de vencimento inválida para o código de barras - DataVencimento: ") + a.texto +
+                  " é anterior a 07/10/1997");
+  }
   // Bank 399 with correspondent 637 and no account digit gives a 23-character free field.
   TTitulo t;
   Exemplo341(t);
@@ -120,6 +149,48 @@ TEST_F(CodigoBarras, RefusesWhatWouldGiveABarcodeOfAnotherLength) {
     EXPECT_NE(std::string(e.what()).find("25"), std::string::npos) << e.what();
   }
   EXPECT_EQ(t.ChaveASBACE, "antes");
+}
+
+TEST_F(CodigoBarras, ATitleNumberLongerThanTheBanksFieldIsRefusedNotCut) {
+  // A cut number names another title: the slip refuses it as the remittance does.
+  struct Caso {
+    const char* banco;
+    const char* nossoNumero;
+    int largura;
+  } casos[] = {
+      {"341", "123456789", 8}, {"756", "12345678", 7}, {"021", "100000000", 8},
+      {"237", "123456789012", 11}, {"104", "123456789012345678", 17}, {"001", "123456789012", 11},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.banco);
+    TTitulo t;
+    teste::TituloBase(t, c.banco);
+    t.NossoNumero = c.nossoNumero;
+    t.SeuNumero = "A1";
+    const std::string esperado = std::string("Valor inválido no boleto - Nosso número: ") + c.nossoNumero +
+                                 " / Seu número: A1 - NossoNumero: \"" + c.nossoNumero + "\" não cabe em " +
+                                 std::to_string(c.largura) + " dígitos";
+    EXPECT_EQ(Recusa([&] { t.CodigoBarra(); }), esperado);
+    EXPECT_EQ(Recusa([&] { t.DigitoNossoNumero(); }), esperado);
+    std::string a, n, cart, esp, uso;
+    auto& formatar = OperacaoBanco<TFormatarBoleto>(c.banco, opFormatarBoleto, "%s", "%s", c.banco);
+    EXPECT_EQ(Recusa([&] { formatar(t, a, n, cart, esp, uso); }), esperado);
+  }
+  // The remittance gives the same reason for the same number.
+  TCobranca cob;
+  TTitulo t;
+  Exemplo341(t);
+  t.NossoNumero = "123456789";
+  cob.Titulos().Add(t);
+  cob.NomeArquivo = (std::filesystem::temp_directory_path() / "nunca-gravado.rem").string();
+  EXPECT_NE(Recusa([&] { cob.GerarRemessa(); }).find(" - NossoNumero: \"123456789\" não cabe em 8 dígitos"),
+            std::string::npos);
+  // Leading zeros are no part of the number.
+  TTitulo comZeros, semZeros;
+  Exemplo341(comZeros);
+  Exemplo341(semZeros);
+  comZeros.NossoNumero = "0000012345678";
+  EXPECT_EQ(comZeros.CodigoBarra()->Codigo, semZeros.CodigoBarra()->Codigo);
 }
 
 TEST_F(CodigoBarras, AsbaceKeyIsTheFreeFieldOfBank021Only) {

@@ -19,8 +19,8 @@ void definir(double& f, int k) { f = 40000 + k; }
 void definir(Currency& f, int k) { f = Currency(1.5 * k); }
 void definir(TStringList& f, int k) { f = {"linha " + std::to_string(k)}; }
 void definir(const std::unique_ptr<TBanco>& f, int k) { f->SetCodigo(std::to_string(100 + k)); }
-template <size_t N>
-void definir(TShortString<N>& f, int k) { f = "v" + std::to_string(k); }
+template <size_t N, bool P>
+void definir(TShortString<N, P>& f, int k) { f = "v" + std::to_string(k); }
 template <class E>
   requires std::is_enum_v<E>
 void definir(E& f, int k) { f = static_cast<E>(k % 2); }
@@ -32,8 +32,8 @@ std::string texto(double f) { return core::FloatToStr(f); }
 std::string texto(Currency f) { return std::to_string(f.Units()); }
 std::string texto(const TStringList& f) { return f.empty() ? "" : f[0]; }
 std::string texto(const std::unique_ptr<TBanco>& f) { return f->Codigo(); }
-template <size_t N>
-std::string texto(const TShortString<N>& f) { return f.str(); }
+template <size_t N, bool P>
+std::string texto(const TShortString<N, P>& f) { return f.str(); }
 template <class E>
   requires std::is_enum_v<E>
 std::string texto(E f) { return std::to_string(static_cast<int>(f)); }
@@ -235,6 +235,13 @@ TEST(TituloModel, ShortTextsAreCutAndInstructionsCopied) {
   EXPECT_EQ(e.CEP, "12345678");
   e.Estado = "ÉÀÇ";  // cut by characters, not bytes
   EXPECT_EQ(e.Estado, "ÉÀ");
+  // A postal code loses its punctuation before the cut, which would otherwise drop a digit.
+  for (const char* cep : {"80210-100", "80.210-100", " 80210 100 "}) {
+    e.CEP = cep;
+    EXPECT_EQ(e.CEP, "80210100") << cep;
+  }
+  e.Estado = "P-R";  // a state keeps what it is given
+  EXPECT_EQ(e.Estado, "P-");
 
   TStringList linhas = {"a", "b"};
   TTitulo t;

@@ -523,6 +523,15 @@ TEST_F(Retorno240Caixa, RefusedFilesLeaveTheCollectionAsItWas) {
   }
 }
 
+TEST_F(Retorno240Caixa, WhatTransfersLeaveAfterTheTrailersIsNoRecord) {
+  const std::string registros = ArquivoCrLf({HeaderRetorno(), LoteRetorno(), T1(), U1(), LoteTrailer(), ArquivoTrailer()});
+  for (const std::string& bytes : {registros + "\r\n" + B(240) + "\r\n\x1A", registros + "\x1A\r\n"}) {
+    GravarBytes(cob.NomeArquivo, bytes);
+    ASSERT_TRUE(cob.LerRetorno());
+    EXPECT_EQ(cob.Titulos().Count(), 1);
+  }
+}
+
 TEST_F(Retorno240Caixa, ZeroDatesAreNoDates) {
   Gravar({HeaderRetorno(), LoteRetorno(), Linha(T1()).Em(74, Z(8)), SegmentoU(Z(15), B(8)), LoteTrailer(),
           ArquivoTrailer()});

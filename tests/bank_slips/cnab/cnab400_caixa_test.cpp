@@ -13,11 +13,12 @@ using namespace cnabtest;
 namespace {
 
 // Title 1 as the other layouts write it, but without interest or discount (this layout sends
-// neither) and with two instruction lines; portfolio "1".
+// neither), of the one kind the layout sends, with two instruction lines; portfolio "1".
 void Titulo1(TTitulo& t) {
   PreencherCedente(t, "104", "0057", "12345", "7");
   PreencherTitulo1(t);
   t.Carteira = "1";
+  t.EspecieDocumento = edNotaCreditoExportacao;
   t.ValorMoraJuros = Currency();
   t.DataMoraJuros = 0;
   t.ValorDesconto = Currency();
@@ -29,6 +30,7 @@ void Titulo2(TTitulo& t) {
   PreencherCedente(t, "104", "0057", "12345", "7");
   PreencherTitulo2(t);
   t.Carteira = "1";
+  t.EspecieDocumento = edNotaCreditoExportacao;
 }
 
 class Remessa400Caixa : public ArquivoCnab {
@@ -173,6 +175,12 @@ TEST_F(Remessa400Caixa, RefusesWhatTheLayoutWouldSendAsSomethingElse) {
       {"a write-off", [](TTitulo& t) { t.TipoOcorrencia = toRemessaBaixar; }, "Nosso número: 778 / Seu número: ABC"},
       {"interest", [](TTitulo& t) { t.ValorMoraJuros = Currency(0.41); }, "Nosso número: 778 / Seu número: ABC"},
       {"a discount", [](TTitulo& t) { t.ValorDesconto = Currency(1); }, "Nosso número: 778 / Seu número: ABC"},
+      {"an abatement", [](TTitulo& t) { t.ValorAbatimento = Currency(2); },
+       "Abatimento e IOF não são enviados no layout CNAB400 do banco 104 - Nosso número: 778 / Seu número: ABC"},
+      {"IOF", [](TTitulo& t) { t.ValorIOF = Currency(0.01); },
+       "Abatimento e IOF não são enviados no layout CNAB400 do banco 104 - Nosso número: 778 / Seu número: ABC"},
+      {"another kind of document", [](TTitulo& t) { t.EspecieDocumento = edDuplicataMercantil; },
+       "só envia a espécie de documento \"09\" (edNotaCreditoExportacao) - Nosso número: 778"},
       {"a title number that does not fit", [](TTitulo& t) { t.NossoNumero = "12345678901"; }, "NossoNumero"},
       {"an account that does not fit", [](TTitulo& t) { t.Cedente->ContaBancaria->NumeroConta = "123456789012"; },
        "NumeroConta"},
@@ -180,6 +188,22 @@ TEST_F(Remessa400Caixa, RefusesWhatTheLayoutWouldSendAsSomethingElse) {
        "Titulo não pertence ao banco 104 - Caixa Econ. Federal"},
   };
   ConfereRecusas(casos, Titulo1, Titulo2);
+}
+
+TEST_F(Remessa400Caixa, AFileNumberTooLongIsRefusedNotCut) {
+  Colecao();
+  cob.NumeroArquivo = 123456;
+  EXPECT_NE(Recusa().find("Cobranca.NumeroArquivo: \"123456\" não cabe em 5 dígitos"), std::string::npos);
+  cob.NumeroArquivo = 99999;
+  EXPECT_EQ(Gerar()[0].substr(389, 5), "99999");
+}
+
+TEST_F(Remessa400Caixa, APostalCodeLosesItsPunctuationBeforeItIsFitted) {
+  Adicionar({Titulo1, [](TTitulo& t) {
+               Titulo2(t);
+               t.Sacado->Endereco->CEP = "01310-932";
+             }});
+  EXPECT_EQ(Gerar()[2].substr(326, 8), "01310932");
 }
 
 // ---- return -------------------------------------------------------------------------------------

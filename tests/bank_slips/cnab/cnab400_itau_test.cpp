@@ -407,6 +407,38 @@ TEST_F(Retorno400Itau, DatesTakeTheirCenturyByTheYear) {
     EXPECT_EQ(cob.Titulos()[static_cast<int>(i)].DataCredito, casos[i].esperada) << casos[i].data;
 }
 
+TEST_F(Retorno400Itau, WhatTransfersLeaveAfterTheTrailerIsNoRecord) {
+  const std::string registros = ArquivoCrLf({HeaderRetorno("341"), DetalheRetorno1(), DetalheRetorno2(), TrailerRetorno()});
+  auto crcrlf = [](std::string s) {
+    for (size_t i = 0; (i = s.find("\r\n", i)) != std::string::npos; i += 3) s.insert(i, "\r");
+    return s;
+  };
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+  } casos[] = {
+      {"an empty line", registros + "\r\n"},
+      {"a line of blanks", registros + B(400) + "\r\n"},
+      {"Ctrl-Z", registros + "\x1A"},
+      {"all of them", registros + "\r\n" + B(3) + "\n\r\n\x1A\r\n"},
+      {"Ctrl-Z on the trailer's line", registros.substr(0, registros.size() - 2) + "\x1A"},
+      {"CR CR LF line ends", crcrlf(registros)},
+      {"a blank line between records", crcrlf(registros).insert(403, B(400) + "\r\n")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    GravarBytes(cob.NomeArquivo, c.bytes);
+    cob.Titulos().Clear();
+    ASSERT_TRUE(cob.LerRetorno());
+    ASSERT_EQ(cob.Titulos().Count(), 2);
+    EXPECT_EQ(cob.Titulos()[1].NossoNumero, "00000778");
+  }
+  // Without its trailer the file has lost records, whatever follows.
+  GravarBytes(cob.NomeArquivo, ArquivoCrLf({HeaderRetorno("341"), DetalheRetorno1(), DetalheRetorno2(), B(400), ""}) + "\x1A");
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }),
+            "O retorno está incompleto: a última linha não é o registro trailer (tipo 9)");
+}
+
 TEST_F(Retorno400Itau, FailedReadingsLeaveTheCollectionAsItWas) {
   struct Caso {
     const char* caso;

@@ -122,4 +122,34 @@ TEST(CobrancaTool, ReadsAReturnFileAndPrintsItsTitlesAndReport) {
   EXPECT_EQ(r.saida, "O arquivo " + pasta.Arquivo("falta.ret") + " não foi localizado\n");
 }
 
+TEST(CobrancaTool, ControlBytesOfAReturnFileAreEscapedInItsOutput) {
+  PastaTemporaria pasta;
+  const std::string arquivo = pasta.Arquivo("retorno.ret");
+  Linha h(400);
+  h.Em(1, "02RETORNO01COBRANCA").Em(47, Esq("FRIGORIFICO \x1B]0;X\x07", 30)).Em(77, "341").Em(95, "161226");
+  h.Em(109, "00007");
+  Linha d(400);
+  d.Em(1, "1").Em(2, "02").Em(4, "12345678000190").Em(18, "0057").Em(24, "12345").Em(29, "7");
+  d.Em(38, Esq("A\t1", 25)).Em(63, "12345678").Em(83, "109").Em(109, "06").Em(153, "0000000123456");
+  d.Em(174, "01").Em(176, Z(13)).Em(215, Z(13)).Em(228, Z(13)).Em(241, Z(13)).Em(267, Z(13)).Em(280, Z(13));
+  d.Em(296, "170127").Em(325, Esq("JOSE\x1B[2J\x85\x7F", 30));
+  Linha t(400);
+  t.Em(1, "9").Em(395, "000003");
+  GravarBytes(arquivo, ArquivoCrLf({h, d, t}));
+  Resultado r = Rodar(pasta, "retorno '" + arquivo + "'", "");
+  EXPECT_EQ(r.codigo, 0) << r.saida;
+  EXPECT_NE(r.saida.find("\tSeuNumero=A\\x091\t"), std::string::npos) << r.saida;
+  EXPECT_NE(r.saida.find("\tSacado.Nome=JOSE\\x1B[2J\\x85\\x7F\n"), std::string::npos) << r.saida;
+  EXPECT_NE(r.saida.find("FRIGORIFICO \\x1B]0;X / "), std::string::npos) << r.saida;
+  for (unsigned char c : r.saida)
+    EXPECT_TRUE(c >= 0x20 || c == '\n' || c == '\t' || c == '\r') << static_cast<int>(c);
+  EXPECT_EQ(r.saida.find("\xC2\x85"), std::string::npos);
+}
+
+TEST(CobrancaTool, AmountsWithThousandsSeparators) {
+  PastaTemporaria pasta;
+  const std::string simples = Rodar(pasta, "", kTitulo341).saida;
+  EXPECT_EQ(Rodar(pasta, "", std::string(kTitulo341) + "ValorDocumento=1.234,56\n").saida, simples);
+}
+
 }  // namespace

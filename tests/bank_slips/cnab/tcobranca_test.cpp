@@ -198,7 +198,10 @@ TEST(ArquivoTexto, ReturnLinesEndAtAnyLineBreakAndCountBytes) {
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
       {"LF only, no final break", "a\nb", {"a", "b"}},
       {"CR only", "a\rb\r", {"a", "b"}},
-      {"an empty line inside stays", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"empty lines and lines of blanks are no records", "a\r\n\r\n  \r\nb\r\n", {"a", "b"}},
+      {"the first line is kept whatever it holds", "\r\nb", {"", "b"}},
+      {"CR CR LF", "a\r\r\nb\r\r\n", {"a", "b"}},
+      {"Ctrl-Z ends the file", "a\r\nb\x1A\r\n\x1A", {"a", "b"}},
       {"Latin-1 bytes are one character each", "S\xC3O\r\n", {"S\xC3O"}},
       {"a UTF-8 byte-order mark brings the text to single bytes", "\xEF\xBB\xBFS\xC3\x83O\r\n", {"S\xC3O"}},
   };
