@@ -60,10 +60,23 @@ void TBanco::Assign(const TBanco& s) { SetCodigo(s.codigo_); }
 
 // ---- TContaBancaria ----
 
-TContaBancaria::TContaBancaria() : Banco(std::make_unique<TBanco>()) {}
+namespace {
+
+// Nested objects copied only where one side holds one, so that a copy makes nothing a title
+// never had.
+template <class T>
+void AssignSob(TSobDemanda<T>& destino, const TSobDemanda<T>& origem) {
+  destino.CopiarDe(origem, [](T& d, const T& o) { d.Assign(o); });
+}
+template <class T>
+void CopiarTudoSob(TSobDemanda<T>& destino, const TSobDemanda<T>& origem) {
+  destino.CopiarDe(origem, [](T& d, const T& o) { d.CopiarTudo(o); });
+}
+
+}  // namespace
 
 void TContaBancaria::Assign(const TContaBancaria& s) {
-  Banco->Assign(*s.Banco);
+  AssignSob(Banco, s.Banco);
   CodigoAgencia = s.CodigoAgencia;
   DigitoAgencia = s.DigitoAgencia;
   PostoAgencia = s.PostoAgencia;
@@ -92,7 +105,7 @@ void TContaBancaria::CopiarTudo(const TContaBancaria& s) {
 
 // ---- TPessoa / TCedente ----
 
-TPessoa::TPessoa() : Endereco(std::make_unique<TEndereco>()), ContaBancaria(std::make_unique<TContaBancaria>()) {}
+TPessoa::TPessoa() = default;
 TPessoa::~TPessoa() = default;
 
 void TPessoa::Assign(const TPessoa& s) {
@@ -101,13 +114,13 @@ void TPessoa::Assign(const TPessoa& s) {
   Nome = s.Nome;
   EnderecoCedente = s.EnderecoCedente;
   RazaoSocial = s.RazaoSocial;
-  Endereco->Assign(*s.Endereco);
-  ContaBancaria->Assign(*s.ContaBancaria);
+  AssignSob(Endereco, s.Endereco);
+  AssignSob(ContaBancaria, s.ContaBancaria);
 }
 
 void TPessoa::CopiarTudo(const TPessoa& s) {
   Assign(s);
-  ContaBancaria->CopiarTudo(*s.ContaBancaria);
+  CopiarTudoSob(ContaBancaria, s.ContaBancaria);
 }
 
 void TCedente::Assign(const TCedente& s) {
@@ -121,26 +134,23 @@ void TCedente::Assign(const TCedente& s) {
 
 void TCedente::CopiarTudo(const TCedente& s) {
   Assign(s);
-  ContaBancaria->CopiarTudo(*s.ContaBancaria);
+  CopiarTudoSob(ContaBancaria, s.ContaBancaria);
   IdentificacaoEmpresa = s.IdentificacaoEmpresa;
   CodigoEmpresaBanco = s.CodigoEmpresaBanco;
 }
 
 // ---- TTitulo ----
 
-TTitulo::TTitulo()
-    : Cedente(std::make_unique<TCedente>()),
-      Sacado(std::make_unique<TPessoa>()),
-      SacadoAvalista(std::make_unique<TPessoa>()) {}
+TTitulo::TTitulo() = default;
 TTitulo::~TTitulo() = default;
 
 void TTitulo::Assign(const TTitulo& s) {
   OcorrenciaOriginal = s.OcorrenciaOriginal;
   TipoOcorrencia = s.TipoOcorrencia;
   MotivoRejeicaoComando = s.MotivoRejeicaoComando;
-  Cedente->Assign(*s.Cedente);
-  Sacado->Assign(*s.Sacado);
-  SacadoAvalista->Assign(*s.SacadoAvalista);
+  AssignSob(Cedente, s.Cedente);
+  AssignSob(Sacado, s.Sacado);
+  AssignSob(SacadoAvalista, s.SacadoAvalista);
   LocalPagamento = s.LocalPagamento;
   SeuNumero = s.SeuNumero;
   NossoNumero = s.NossoNumero;
@@ -180,9 +190,9 @@ void TTitulo::Assign(const TTitulo& s) {
 
 void TTitulo::CopiarTudo(const TTitulo& s) {
   Assign(s);
-  Cedente->CopiarTudo(*s.Cedente);
-  Sacado->CopiarTudo(*s.Sacado);
-  SacadoAvalista->CopiarTudo(*s.SacadoAvalista);
+  CopiarTudoSob(Cedente, s.Cedente);
+  CopiarTudoSob(Sacado, s.Sacado);
+  CopiarTudoSob(SacadoAvalista, s.SacadoAvalista);
   DataJuliana = s.DataJuliana;
   ChaveASBACE = s.ChaveASBACE;
 }

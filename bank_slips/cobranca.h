@@ -38,10 +38,64 @@ class TShortString {
   const std::string& str() const { return value_; }
   bool empty() const { return value_.empty(); }
   friend bool operator==(const TShortString& a, std::string_view b) { return a.value_ == b; }
+  friend bool operator==(const TShortString& a, const char* b) { return a.value_ == b; }
+  friend bool operator==(const TShortString& a, const TShortString& b) { return a.value_ == b.value_; }
 
  private:
   void assign(std::string_view value);
   std::string value_;
+};
+
+// A nested object made on first use: a title that never names its guarantor holds none. Reading
+// through a const holder that has none sees an empty object shared by all. Holders may share
+// one object (a batch's titles share their beneficiary); the first change through any of them
+// gives that holder its own copy.
+template <class T>
+class TSobDemanda {
+ public:
+  TSobDemanda() = default;
+  TSobDemanda(const TSobDemanda&) = delete;
+  TSobDemanda& operator=(const TSobDemanda&) = delete;
+
+  T* operator->() { return &proprio(); }
+  const T* operator->() const { return &ler(); }
+  T& operator*() { return proprio(); }
+  const T& operator*() const { return ler(); }
+  T* get() { return &proprio(); }
+  const T* get() const { return &ler(); }
+  bool Criado() const { return p_ != nullptr; }
+
+  // Copies with `copiar(destino, origem)`; nothing is made when neither side holds an object.
+  template <class F>
+  void CopiarDe(const TSobDemanda& origem, F&& copiar) {
+    if (origem.Criado() || Criado()) copiar(proprio(), origem.ler());
+  }
+  // Takes the other holder's object when it holds the same values; true when they share one.
+  bool CompartilharSeIgual(const TSobDemanda& outro) {
+    if (p_ == outro.p_) return p_ != nullptr;
+    if (!outro.Criado() || !(ler() == outro.ler())) return false;
+    p_ = outro.p_;
+    return true;
+  }
+
+  friend bool operator==(const TSobDemanda& a, const TSobDemanda& b) { return a.p_ == b.p_ || a.ler() == b.ler(); }
+
+ private:
+  const T& ler() const {
+    static const T vazio;
+    return p_ ? *p_ : vazio;
+  }
+  T& proprio() {
+    if (!p_) {
+      p_ = std::make_shared<T>();
+    } else if (p_.use_count() > 1) {
+      auto copia = std::make_shared<T>();
+      copia->CopiarTudo(*p_);
+      p_ = std::move(copia);
+    }
+    return *p_;
+  }
+  std::shared_ptr<T> p_;
 };
 
 using TEstado = TShortString<2>;  // state abbreviation
@@ -178,6 +232,8 @@ class TEndereco {
   std::string EMail;
 
   void Assign(const TEndereco& source);
+  void CopiarTudo(const TEndereco& source) { Assign(source); }
+  bool operator==(const TEndereco&) const = default;
 };
 
 // The bank of an account: only its code is stored, digit and name are computed on each read.
@@ -192,6 +248,8 @@ class TBanco {
   std::string Nome() const;
 
   void Assign(const TBanco& source);
+  void CopiarTudo(const TBanco& source) { Assign(source); }
+  bool operator==(const TBanco&) const = default;
 
  private:
   std::string codigo_;
@@ -200,11 +258,11 @@ class TBanco {
 // A bank account, with what some banks need for their numbering rules.
 class TContaBancaria {
  public:
-  TContaBancaria();
+  TContaBancaria() = default;
   TContaBancaria(const TContaBancaria&) = delete;
   TContaBancaria& operator=(const TContaBancaria&) = delete;
 
-  const std::unique_ptr<TBanco> Banco;
+  TSobDemanda<TBanco> Banco;
   std::string CodigoAgencia;
   std::string DigitoAgencia;
   std::string PostoAgencia;
@@ -231,6 +289,7 @@ class TContaBancaria {
   void Assign(const TContaBancaria& source);
   // Every stored property.
   void CopiarTudo(const TContaBancaria& source);
+  bool operator==(const TContaBancaria&) const = default;
 };
 
 // A person: the payer, the guarantor, and the base of the beneficiary.
@@ -246,11 +305,12 @@ class TPessoa {
   std::string Nome;
   std::string EnderecoCedente;
   std::string RazaoSocial;
-  const std::unique_ptr<TEndereco> Endereco;
-  const std::unique_ptr<TContaBancaria> ContaBancaria;
+  TSobDemanda<TEndereco> Endereco;
+  TSobDemanda<TContaBancaria> ContaBancaria;
 
   void Assign(const TPessoa& source);
   void CopiarTudo(const TPessoa& source);
+  bool operator==(const TPessoa&) const = default;
 };
 
 // The beneficiary of a title.
@@ -270,6 +330,7 @@ class TCedente : public TPessoa {
   void CopiarTudo(const TCedente& source);
   using TPessoa::Assign;
   using TPessoa::CopiarTudo;
+  bool operator==(const TCedente&) const = default;
 };
 
 // One collection title.
@@ -284,9 +345,9 @@ class TTitulo {
   std::string OcorrenciaOriginal;
   std::string MotivoRejeicaoComando;
   std::string LocalPagamento = "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO";
-  const std::unique_ptr<TCedente> Cedente;
-  const std::unique_ptr<TPessoa> Sacado;
-  const std::unique_ptr<TPessoa> SacadoAvalista;
+  TSobDemanda<TCedente> Cedente;
+  TSobDemanda<TPessoa> Sacado;
+  TSobDemanda<TPessoa> SacadoAvalista;
   std::string SeuNumero;
   std::string NossoNumero;
   std::string NumeroDocumento;

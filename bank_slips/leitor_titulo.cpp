@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <span>
+#include <vector>
 
+#include "bank_slips/rotinas.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 
@@ -70,7 +73,7 @@ TDateTime data(std::string_view p, std::string_view v) {
 }
 
 template <class E>
-E enumeracao(std::string_view p, std::string_view v, std::initializer_list<const char*> nomes) {
+E enumeracao(std::string_view p, std::string_view v, std::span<const char* const> nomes) {
   std::string s = core::Trim(v);
   int i = 0;
   for (const char* n : nomes) {
@@ -81,6 +84,10 @@ E enumeracao(std::string_view p, std::string_view v, std::initializer_list<const
   if (core::TryStrToInt(s, ordinal) && ordinal >= 0 && ordinal < static_cast<int>(nomes.size()))
     return static_cast<E>(ordinal);
   invalido(p, v);
+}
+template <class E>
+E enumeracao(std::string_view p, std::string_view v, std::initializer_list<const char*> nomes) {
+  return enumeracao<E>(p, v, std::span<const char* const>(nomes.begin(), nomes.size()));
 }
 
 TEspecieDocumento especie(std::string_view p, std::string_view v) {
@@ -128,161 +135,193 @@ TTipoOcorrencia ocorrencia(std::string_view p, std::string_view v) {
        "toRetornoDebitoTarifas", "toRetornoAcertoDepositaria", "toRetornoOutrasOcorrencias"});
 }
 
-using Setter = std::function<void(std::string_view nome, std::string_view valor)>;
+// The table is built once: each setter reaches its field from the title it is given, so that a
+// line costs a lookup, not a table.
+using Setter = std::function<void(TTitulo&, std::string_view nome, std::string_view valor)>;
 using Tabela = std::map<std::string, Setter, std::less<>>;
 
-void texto(Tabela& t, const std::string& nome, std::string& campo) {
-  t[nome] = [&campo](std::string_view, std::string_view v) { campo = std::string(v); };
+// `g` gives the object (the title or a nested one) whose member `m` is set.
+template <class G, class M>
+auto membro(G g, M m) {
+  return [g, m](TTitulo& ti) -> auto& { return g(ti).*m; };
 }
-void numero(Tabela& t, const std::string& nome, int& campo) {
-  t[nome] = [&campo](std::string_view p, std::string_view v) { campo = inteiro(p, v); };
+template <class C>
+void texto(Tabela& t, const std::string& nome, C campo) {
+  t[nome] = [campo](TTitulo& ti, std::string_view, std::string_view v) { campo(ti) = std::string(v); };
 }
-void valor(Tabela& t, const std::string& nome, Currency& campo) {
-  t[nome] = [&campo](std::string_view p, std::string_view v) { campo = moeda(p, v); };
+template <class C>
+void numero(Tabela& t, const std::string& nome, C campo) {
+  t[nome] = [campo](TTitulo& ti, std::string_view p, std::string_view v) { campo(ti) = inteiro(p, v); };
 }
-void dataHora(Tabela& t, const std::string& nome, TDateTime& campo) {
-  t[nome] = [&campo](std::string_view p, std::string_view v) { campo = data(p, v); };
+template <class C>
+void valor(Tabela& t, const std::string& nome, C campo) {
+  t[nome] = [campo](TTitulo& ti, std::string_view p, std::string_view v) { campo(ti) = moeda(p, v); };
 }
-
-void endereco(Tabela& t, const std::string& pre, TEndereco& e) {
-  texto(t, pre + "Rua", e.Rua);
-  texto(t, pre + "Numero", e.Numero);
-  texto(t, pre + "Complemento", e.Complemento);
-  texto(t, pre + "Bairro", e.Bairro);
-  texto(t, pre + "Cidade", e.Cidade);
-  t[pre + "Estado"] = [&e](std::string_view, std::string_view v) { e.Estado = v; };
-  t[pre + "CEP"] = [&e](std::string_view, std::string_view v) { e.CEP = v; };
-  texto(t, pre + "EMail", e.EMail);
+template <class C>
+void dataHora(Tabela& t, const std::string& nome, C campo) {
+  t[nome] = [campo](TTitulo& ti, std::string_view p, std::string_view v) { campo(ti) = data(p, v); };
 }
-
-void conta(Tabela& t, const std::string& pre, TContaBancaria& c) {
-  TBanco& b = *c.Banco;
-  t[pre + "Banco.Codigo"] = [&b](std::string_view, std::string_view v) { b.SetCodigo(v); };
-  texto(t, pre + "CodigoAgencia", c.CodigoAgencia);
-  texto(t, pre + "DigitoAgencia", c.DigitoAgencia);
-  texto(t, pre + "PostoAgencia", c.PostoAgencia);
-  texto(t, pre + "NumeroConta", c.NumeroConta);
-  texto(t, pre + "DigitoConta", c.DigitoConta);
-  texto(t, pre + "BancoCorrespondente", c.BancoCorrespondente);
-  texto(t, pre + "CodigoAgenciaCorrespondente", c.CodigoAgenciaCorrespondente);
-  texto(t, pre + "DigitoAgenciaCorrespondente", c.DigitoAgenciaCorrespondente);
-  texto(t, pre + "NumeroContaCorrespondente", c.NumeroContaCorrespondente);
-  texto(t, pre + "DigitoContaCorrespondente", c.DigitoContaCorrespondente);
-  texto(t, pre + "CIP", c.CIP);
-  texto(t, pre + "NomeCliente", c.NomeCliente);
-  texto(t, pre + "TipoConta", c.TipoConta);
-  texto(t, pre + "UsoBanco", c.UsoBanco);
-  texto(t, pre + "TipoContrato", c.TipoContrato);
-  texto(t, pre + "NumeroContrato", c.NumeroContrato);
-  texto(t, pre + "DigitoContrato", c.DigitoContrato);
-  numero(t, pre + "ImprimirDigitoBoleto", c.ImprimirDigitoBoleto);
-  numero(t, pre + "NossoNumeroRegraPadrao", c.NossoNumeroRegraPadrao);
-  texto(t, pre + "BoletoResponsabilidade", c.BoletoResponsabilidade);
-}
-
-void pessoa(Tabela& t, const std::string& pre, TPessoa& p) {
-  t[pre + "TipoInscricao"] = [&p](std::string_view n, std::string_view v) {
-    p.TipoInscricao = enumeracao<TTipoInscricao>(n, v, {"tiPessoaFisica", "tiPessoaJuridica", "tiOutro"});
+template <class E, class C>
+void enumerado(Tabela& t, const std::string& nome, C campo, std::initializer_list<const char*> nomes) {
+  std::vector<const char*> lista(nomes);
+  t[nome] = [campo, lista](TTitulo& ti, std::string_view p, std::string_view v) {
+    campo(ti) = enumeracao<E>(p, v, lista);
   };
-  texto(t, pre + "NumeroCPFCGC", p.NumeroCPFCGC);
-  texto(t, pre + "Nome", p.Nome);
-  texto(t, pre + "EnderecoCedente", p.EnderecoCedente);
-  texto(t, pre + "RazaoSocial", p.RazaoSocial);
-  endereco(t, pre + "Endereco.", *p.Endereco);
-  conta(t, pre + "ContaBancaria.", *p.ContaBancaria);
 }
 
-Tabela tabela(TTitulo& ti) {
+template <class G>
+void endereco(Tabela& t, const std::string& pre, G e) {
+  texto(t, pre + "Rua", membro(e, &TEndereco::Rua));
+  texto(t, pre + "Numero", membro(e, &TEndereco::Numero));
+  texto(t, pre + "Complemento", membro(e, &TEndereco::Complemento));
+  texto(t, pre + "Bairro", membro(e, &TEndereco::Bairro));
+  texto(t, pre + "Cidade", membro(e, &TEndereco::Cidade));
+  texto(t, pre + "Estado", membro(e, &TEndereco::Estado));
+  texto(t, pre + "CEP", membro(e, &TEndereco::CEP));
+  texto(t, pre + "EMail", membro(e, &TEndereco::EMail));
+}
+
+template <class G>
+void conta(Tabela& t, const std::string& pre, G c) {
+  t[pre + "Banco.Codigo"] = [c](TTitulo& ti, std::string_view, std::string_view v) { c(ti).Banco->SetCodigo(v); };
+  using C = TContaBancaria;
+  for (auto [nome, m] : std::initializer_list<std::pair<const char*, std::string C::*>>{
+           {"CodigoAgencia", &C::CodigoAgencia},
+           {"DigitoAgencia", &C::DigitoAgencia},
+           {"PostoAgencia", &C::PostoAgencia},
+           {"NumeroConta", &C::NumeroConta},
+           {"DigitoConta", &C::DigitoConta},
+           {"BancoCorrespondente", &C::BancoCorrespondente},
+           {"CodigoAgenciaCorrespondente", &C::CodigoAgenciaCorrespondente},
+           {"DigitoAgenciaCorrespondente", &C::DigitoAgenciaCorrespondente},
+           {"NumeroContaCorrespondente", &C::NumeroContaCorrespondente},
+           {"DigitoContaCorrespondente", &C::DigitoContaCorrespondente},
+           {"CIP", &C::CIP},
+           {"NomeCliente", &C::NomeCliente},
+           {"TipoConta", &C::TipoConta},
+           {"UsoBanco", &C::UsoBanco},
+           {"TipoContrato", &C::TipoContrato},
+           {"NumeroContrato", &C::NumeroContrato},
+           {"DigitoContrato", &C::DigitoContrato},
+           {"BoletoResponsabilidade", &C::BoletoResponsabilidade}})
+    texto(t, pre + nome, membro(c, m));
+  numero(t, pre + "ImprimirDigitoBoleto", membro(c, &C::ImprimirDigitoBoleto));
+  numero(t, pre + "NossoNumeroRegraPadrao", membro(c, &C::NossoNumeroRegraPadrao));
+}
+
+template <class G>
+void pessoa(Tabela& t, const std::string& pre, G p) {
+  enumerado<TTipoInscricao>(t, pre + "TipoInscricao", membro(p, &TPessoa::TipoInscricao),
+                            {"tiPessoaFisica", "tiPessoaJuridica", "tiOutro"});
+  texto(t, pre + "NumeroCPFCGC", membro(p, &TPessoa::NumeroCPFCGC));
+  texto(t, pre + "Nome", membro(p, &TPessoa::Nome));
+  texto(t, pre + "EnderecoCedente", membro(p, &TPessoa::EnderecoCedente));
+  texto(t, pre + "RazaoSocial", membro(p, &TPessoa::RazaoSocial));
+  endereco(t, pre + "Endereco.", [p](TTitulo& ti) -> TEndereco& { return *p(ti).Endereco; });
+  conta(t, pre + "ContaBancaria.", [p](TTitulo& ti) -> TContaBancaria& { return *p(ti).ContaBancaria; });
+}
+
+Tabela montarTabela() {
   Tabela t;
-  t["TipoOcorrencia"] = [&ti](std::string_view n, std::string_view v) { ti.TipoOcorrencia = ocorrencia(n, v); };
-  texto(t, "OcorrenciaOriginal", ti.OcorrenciaOriginal);
-  texto(t, "MotivoRejeicaoComando", ti.MotivoRejeicaoComando);
-  texto(t, "LocalPagamento", ti.LocalPagamento);
-  TCedente& c = *ti.Cedente;
-  pessoa(t, "Cedente.", c);
-  texto(t, "Cedente.CodigoConvenio", c.CodigoConvenio);
-  texto(t, "Cedente.IdentificacaoEmpresa", c.IdentificacaoEmpresa);
-  texto(t, "Cedente.CodigoEmpresaBanco", c.CodigoEmpresaBanco);
-  texto(t, "Cedente.CodigoCedente", c.CodigoCedente);
-  texto(t, "Cedente.DigitoCodigoCedente", c.DigitoCodigoCedente);
-  texto(t, "Cedente.LinhaDigitavelRecibPagador", c.LinhaDigitavelRecibPagador);
-  t["Cedente.Cedente7posicoes"] = [&c](std::string_view n, std::string_view v) {
+  auto titulo = [](TTitulo& ti) -> TTitulo& { return ti; };
+  auto cedente = [](TTitulo& ti) -> TCedente& { return *ti.Cedente; };
+  using T = TTitulo;
+  t["TipoOcorrencia"] = [](TTitulo& ti, std::string_view n, std::string_view v) { ti.TipoOcorrencia = ocorrencia(n, v); };
+  t["EspecieDocumento"] = [](TTitulo& ti, std::string_view n, std::string_view v) { ti.EspecieDocumento = especie(n, v); };
+  pessoa(t, "Cedente.", cedente);
+  for (auto [nome, m] : std::initializer_list<std::pair<const char*, std::string TCedente::*>>{
+           {"CodigoConvenio", &TCedente::CodigoConvenio},
+           {"IdentificacaoEmpresa", &TCedente::IdentificacaoEmpresa},
+           {"CodigoEmpresaBanco", &TCedente::CodigoEmpresaBanco},
+           {"CodigoCedente", &TCedente::CodigoCedente},
+           {"DigitoCodigoCedente", &TCedente::DigitoCodigoCedente},
+           {"LinhaDigitavelRecibPagador", &TCedente::LinhaDigitavelRecibPagador}})
+    texto(t, std::string("Cedente.") + nome, membro(cedente, m));
+  t["Cedente.Cedente7posicoes"] = [](TTitulo& ti, std::string_view n, std::string_view v) {
     std::string s = core::Trim(v);
     if (core::SameText(s, "true") || s == "1")
-      c.Cedente7posicoes = true;
+      ti.Cedente->Cedente7posicoes = true;
     else if (core::SameText(s, "false") || s == "0")
-      c.Cedente7posicoes = false;
+      ti.Cedente->Cedente7posicoes = false;
     else
       invalido(n, v);
   };
-  pessoa(t, "Sacado.", *ti.Sacado);
-  pessoa(t, "SacadoAvalista.", *ti.SacadoAvalista);
-  texto(t, "SeuNumero", ti.SeuNumero);
-  texto(t, "NossoNumero", ti.NossoNumero);
-  texto(t, "NumeroDocumento", ti.NumeroDocumento);
-  texto(t, "Carteira", ti.Carteira);
-  t["AceiteDocumento"] = [&ti](std::string_view n, std::string_view v) {
-    ti.AceiteDocumento = enumeracao<TAceiteDocumento>(n, v, {"adSim", "adNao"});
-  };
-  t["ImprimeComprovanteEntrega"] = [&ti](std::string_view n, std::string_view v) {
-    ti.ImprimeComprovanteEntrega = enumeracao<TImprimeComprovanteEntrega>(n, v, {"aSim", "aNao"});
-  };
-  t["ImprimeFichaRegistro"] = [&ti](std::string_view n, std::string_view v) {
-    ti.ImprimeFichaRegistro = enumeracao<TImprimeFichaRegistro>(n, v, {"tSim", "tNao"});
-  };
-  t["EspecieDocumento"] = [&ti](std::string_view n, std::string_view v) { ti.EspecieDocumento = especie(n, v); };
-  dataHora(t, "DataProcessamento", ti.DataProcessamento);
-  dataHora(t, "DataDocumento", ti.DataDocumento);
-  dataHora(t, "DataVencimento", ti.DataVencimento);
-  dataHora(t, "DataOcorrencia", ti.DataOcorrencia);
-  dataHora(t, "DataCredito", ti.DataCredito);
-  dataHora(t, "DataAbatimento", ti.DataAbatimento);
-  dataHora(t, "DataDesconto", ti.DataDesconto);
-  dataHora(t, "DataMoraJuros", ti.DataMoraJuros);
-  dataHora(t, "DataProtesto", ti.DataProtesto);
-  dataHora(t, "DataBaixa", ti.DataBaixa);
-  valor(t, "ValorDocumento", ti.ValorDocumento);
-  valor(t, "ValorDespesaCobranca", ti.ValorDespesaCobranca);
-  valor(t, "ValorAbatimento", ti.ValorAbatimento);
-  valor(t, "ValorDesconto", ti.ValorDesconto);
-  valor(t, "ValorMoraJuros", ti.ValorMoraJuros);
-  valor(t, "ValorIOF", ti.ValorIOF);
-  valor(t, "ValorOutrasDespesas", ti.ValorOutrasDespesas);
-  valor(t, "ValorOutrosCreditos", ti.ValorOutrosCreditos);
-  t["Instrucoes"] = [&ti](std::string_view, std::string_view v) { ti.Instrucoes.emplace_back(v); };
-  t["EmissaoBoleto"] = [&ti](std::string_view n, std::string_view v) {
-    ti.EmissaoBoleto = enumeracao<TEmissaoBoleto>(
-        n, v, {"ebBancoEmite", "ebClienteEmite", "ebBancoReemite", "ebBancoNaoReemite"});
-  };
-  valor(t, "DescontoAbatimento", ti.DescontoAbatimento);
-  valor(t, "ValorCobrado", ti.ValorCobrado);
-  texto(t, "Parcela", ti.Parcela);
-  numero(t, "TipoIdentificadorBoleto", ti.TipoIdentificadorBoleto);
-  numero(t, "CobrancaRegistrada", ti.CobrancaRegistrada);
-  texto(t, "DataJuliana", ti.DataJuliana);
-  texto(t, "ChaveASBACE", ti.ChaveASBACE);
-  numero(t, "GeraObsevacaoPadraoVariaveis", ti.GeraObsevacaoPadraoVariaveis);
+  pessoa(t, "Sacado.", [](TTitulo& ti) -> TPessoa& { return *ti.Sacado; });
+  pessoa(t, "SacadoAvalista.", [](TTitulo& ti) -> TPessoa& { return *ti.SacadoAvalista; });
+  for (auto [nome, m] : std::initializer_list<std::pair<const char*, std::string T::*>>{
+           {"OcorrenciaOriginal", &T::OcorrenciaOriginal},
+           {"MotivoRejeicaoComando", &T::MotivoRejeicaoComando},
+           {"LocalPagamento", &T::LocalPagamento},
+           {"SeuNumero", &T::SeuNumero},
+           {"NossoNumero", &T::NossoNumero},
+           {"NumeroDocumento", &T::NumeroDocumento},
+           {"Carteira", &T::Carteira},
+           {"Parcela", &T::Parcela},
+           {"DataJuliana", &T::DataJuliana},
+           {"ChaveASBACE", &T::ChaveASBACE}})
+    texto(t, nome, membro(titulo, m));
+  enumerado<TAceiteDocumento>(t, "AceiteDocumento", membro(titulo, &T::AceiteDocumento), {"adSim", "adNao"});
+  enumerado<TImprimeComprovanteEntrega>(t, "ImprimeComprovanteEntrega", membro(titulo, &T::ImprimeComprovanteEntrega),
+                                        {"aSim", "aNao"});
+  enumerado<TImprimeFichaRegistro>(t, "ImprimeFichaRegistro", membro(titulo, &T::ImprimeFichaRegistro),
+                                   {"tSim", "tNao"});
+  enumerado<TEmissaoBoleto>(t, "EmissaoBoleto", membro(titulo, &T::EmissaoBoleto),
+                            {"ebBancoEmite", "ebClienteEmite", "ebBancoReemite", "ebBancoNaoReemite"});
+  for (auto [nome, m] : std::initializer_list<std::pair<const char*, TDateTime T::*>>{
+           {"DataProcessamento", &T::DataProcessamento},
+           {"DataDocumento", &T::DataDocumento},
+           {"DataVencimento", &T::DataVencimento},
+           {"DataOcorrencia", &T::DataOcorrencia},
+           {"DataCredito", &T::DataCredito},
+           {"DataAbatimento", &T::DataAbatimento},
+           {"DataDesconto", &T::DataDesconto},
+           {"DataMoraJuros", &T::DataMoraJuros},
+           {"DataProtesto", &T::DataProtesto},
+           {"DataBaixa", &T::DataBaixa}})
+    dataHora(t, nome, membro(titulo, m));
+  for (auto [nome, m] : std::initializer_list<std::pair<const char*, Currency T::*>>{
+           {"ValorDocumento", &T::ValorDocumento},
+           {"ValorDespesaCobranca", &T::ValorDespesaCobranca},
+           {"ValorAbatimento", &T::ValorAbatimento},
+           {"ValorDesconto", &T::ValorDesconto},
+           {"ValorMoraJuros", &T::ValorMoraJuros},
+           {"ValorIOF", &T::ValorIOF},
+           {"ValorOutrasDespesas", &T::ValorOutrasDespesas},
+           {"ValorOutrosCreditos", &T::ValorOutrosCreditos},
+           {"DescontoAbatimento", &T::DescontoAbatimento},
+           {"ValorCobrado", &T::ValorCobrado}})
+    valor(t, nome, membro(titulo, m));
+  t["Instrucoes"] = [](TTitulo& ti, std::string_view, std::string_view v) { ti.Instrucoes.emplace_back(v); };
+  for (auto [nome, m] : std::initializer_list<std::pair<const char*, int T::*>>{
+           {"TipoIdentificadorBoleto", &T::TipoIdentificadorBoleto},
+           {"CobrancaRegistrada", &T::CobrancaRegistrada},
+           {"GeraObsevacaoPadraoVariaveis", &T::GeraObsevacaoPadraoVariaveis}})
+    numero(t, nome, membro(titulo, m));
+  return t;
+}
+
+const Tabela& tabela() {
+  static const Tabela t = montarTabela();
   return t;
 }
 
 }  // namespace
 
 void AtribuirPropriedade(TTitulo& titulo, std::string_view propriedade, std::string_view valor) {
-  Tabela t = tabela(titulo);
-  std::string nome = core::Trim(propriedade);
+  const Tabela& t = tabela();
+  const std::string_view nome = Aparar(propriedade);
   auto it = t.find(nome);
-  if (it == t.end()) throw core::Exception("Propriedade desconhecida: " + nome);
-  it->second(nome, valor);
+  if (it == t.end()) throw core::Exception("Propriedade desconhecida: " + std::string(nome));
+  it->second(titulo, nome, valor);
 }
 
 void AplicarLinhaPropriedade(TTitulo& titulo, std::string_view linha) {
-  std::string l(linha);
-  if (!l.empty() && l.back() == '\r') l.pop_back();
-  std::string t = core::Trim(l);
+  if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
+  const std::string_view t = Aparar(linha);
   if (t.empty() || t[0] == '#') return;
-  size_t eq = l.find('=');
-  if (eq == std::string::npos) throw core::Exception("Linha sem \"=\": " + t);
-  AtribuirPropriedade(titulo, l.substr(0, eq), l.substr(eq + 1));
+  size_t eq = linha.find('=');
+  if (eq == std::string::npos) throw core::Exception("Linha sem \"=\": " + std::string(t));
+  AtribuirPropriedade(titulo, linha.substr(0, eq), linha.substr(eq + 1));
 }
 
 void LerTitulo(std::istream& entrada, TTitulo& titulo) {

@@ -141,6 +141,13 @@ std::string MotivoNaoCabe(std::string_view texto, int tamanho) {
   return "\"" + std::string(texto) + "\" não cabe em " + std::to_string(tamanho) + " dígitos";
 }
 
+std::string_view Aparar(std::string_view texto) {
+  size_t b = 0, e = texto.size();
+  while (b < e && static_cast<unsigned char>(texto[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(texto[e - 1]) <= ' ') --e;
+  return texto.substr(b, e - b);
+}
+
 std::string RetirarZerosEsquerda(std::string_view texto) {
   for (size_t i = 0; i < texto.size(); ++i)
     if (texto[i] == '-' || (texto[i] >= '1' && texto[i] <= '9')) return std::string(texto.substr(i));

@@ -47,6 +47,9 @@ std::string CorteSignificativo(std::string_view texto, int tamanho);
 // Why a number cannot be written: "\"texto\" não cabe em n dígitos".
 std::string MotivoNaoCabe(std::string_view texto, int tamanho);
 
+// The text without blanks and control characters at either end (as Trim), without a copy.
+std::string_view Aparar(std::string_view texto);
+
 // The text from its first "-" or its first digit 1 to 9 on; empty when it has neither.
 std::string RetirarZerosEsquerda(std::string_view texto);
 

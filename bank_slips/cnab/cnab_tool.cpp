@@ -6,6 +6,7 @@
 #include "bank_slips/cnab/layouts.h"
 #include "bank_slips/cnab/tcobranca.h"
 #include "bank_slips/leitor_titulo.h"
+#include "bank_slips/rotinas.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 
@@ -47,6 +48,16 @@ void AtribuirCobranca(TCobranca& c, const std::string& propriedade, const std::s
   }
 }
 
+// Appends the title; a beneficiary equal to the previous title's is shared with it, as a batch's
+// titles nearly always name the same one.
+void Acrescentar(TTituloList& titulos, std::unique_ptr<TTitulo> titulo) {
+  if (titulos.Count() > 0) {
+    const TTitulo& anterior = titulos[titulos.Count() - 1];
+    titulo->Cedente.CompartilharSeIgual(anterior.Cedente);
+  }
+  titulos.Insert(titulos.Count(), std::move(titulo));
+}
+
 // Titles and batch properties from key=value lines; "[titulo]" starts the next title.
 void LerEntrada(std::istream& in, TCobranca& c) {
   auto titulos = std::make_unique<TTituloList>();
@@ -54,15 +65,15 @@ void LerEntrada(std::istream& in, TCobranca& c) {
   std::string linha;
   while (std::getline(in, linha)) {
     if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-    const std::string limpa = core::Trim(linha);
+    const std::string_view limpa = Aparar(linha);
     if (limpa == "[titulo]") {
-      if (atual) titulos->Insert(titulos->Count(), std::move(atual));
+      if (atual) Acrescentar(*titulos, std::move(atual));
       atual = std::make_unique<TTitulo>();
       continue;
     }
-    if (limpa.rfind("Cobranca.", 0) == 0) {
+    if (limpa.starts_with("Cobranca.")) {
       size_t eq = linha.find('=');
-      if (eq == std::string::npos) throw core::Exception("Linha sem \"=\": " + limpa);
+      if (eq == std::string::npos) throw core::Exception("Linha sem \"=\": " + std::string(limpa));
       AtribuirCobranca(c, core::Trim(linha.substr(0, eq)).substr(9), core::Trim(linha.substr(eq + 1)));
       continue;
     }
@@ -70,7 +81,7 @@ void LerEntrada(std::istream& in, TCobranca& c) {
     if (!atual) atual = std::make_unique<TTitulo>();
     AplicarLinhaPropriedade(*atual, linha);
   }
-  if (atual) titulos->Insert(titulos->Count(), std::move(atual));
+  if (atual) Acrescentar(*titulos, std::move(atual));
   c.SetTitulos(std::move(titulos));
 }
 
@@ -150,6 +161,10 @@ int RunCnabTool(int argc, char** argv, std::istream& in, std::ostream& out, std:
   return 1;
 }
 
-int RunCnabTool(int argc, char** argv) { return RunCnabTool(argc, argv, std::cin, std::cout, std::cerr); }
+int RunCnabTool(int argc, char** argv) {
+  // Titles come by the hundred thousand: standard input without the C library's character-wise sync.
+  std::ios::sync_with_stdio(false);
+  return RunCnabTool(argc, argv, std::cin, std::cout, std::cerr);
+}
 
 }  // namespace cobranca

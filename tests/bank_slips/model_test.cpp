@@ -18,7 +18,7 @@ void definir(bool& f, int k) { f = k % 2 != 0; }
 void definir(double& f, int k) { f = 40000 + k; }
 void definir(Currency& f, int k) { f = Currency(1.5 * k); }
 void definir(TStringList& f, int k) { f = {"linha " + std::to_string(k)}; }
-void definir(const std::unique_ptr<TBanco>& f, int k) { f->SetCodigo(std::to_string(100 + k)); }
+void definir(TSobDemanda<TBanco>& f, int k) { f->SetCodigo(std::to_string(100 + k)); }
 template <size_t N, bool P>
 void definir(TShortString<N, P>& f, int k) { f = "v" + std::to_string(k); }
 template <class E>
@@ -31,7 +31,7 @@ std::string texto(bool f) { return f ? "true" : "false"; }
 std::string texto(double f) { return core::FloatToStr(f); }
 std::string texto(Currency f) { return std::to_string(f.Units()); }
 std::string texto(const TStringList& f) { return f.empty() ? "" : f[0]; }
-std::string texto(const std::unique_ptr<TBanco>& f) { return f->Codigo(); }
+std::string texto(const TSobDemanda<TBanco>& f) { return f->Codigo(); }
 template <size_t N, bool P>
 std::string texto(const TShortString<N, P>& f) { return f.str(); }
 template <class E>
@@ -115,11 +115,45 @@ TEST(TituloModel, NewTitleHasItsDefaults) {
   EXPECT_EQ(t.GeraObsevacaoPadraoVariaveis, 0);
   EXPECT_EQ(t.ValorDocumento, Currency(0));
   EXPECT_EQ(t.DataVencimento, 0);
-  ASSERT_TRUE(t.Cedente && t.Sacado && t.SacadoAvalista);
-  EXPECT_TRUE(t.Cedente->Nome.empty());
-  EXPECT_TRUE(t.Sacado->Endereco->Rua.empty());
-  EXPECT_TRUE(t.SacadoAvalista->ContaBancaria->Banco->Codigo().empty());
+  const TTitulo& lido = t;
+  EXPECT_TRUE(lido.Cedente->Nome.empty());
+  EXPECT_TRUE(lido.Sacado->Endereco->Rua.empty());
+  EXPECT_TRUE(lido.SacadoAvalista->ContaBancaria->Banco->Codigo().empty());
   EXPECT_TRUE(t.Instrucoes.empty());
+}
+
+TEST(TituloModel, NestedObjectsAreMadeWhenSetOrReachedForChange) {
+  TTitulo t;
+  const TTitulo& lido = t;
+  EXPECT_EQ(lido.Sacado->Nome, "");
+  EXPECT_FALSE(t.Cedente.Criado() || t.Sacado.Criado() || t.SacadoAvalista.Criado()) << "a read makes nothing";
+  t.Sacado->Endereco->Cidade = "Curitiba";
+  EXPECT_TRUE(t.Sacado.Criado() && t.Sacado->Endereco.Criado());
+  EXPECT_FALSE(t.Sacado->ContaBancaria.Criado() || t.Cedente.Criado());
+  // A copy makes only what the original holds.
+  TTitulo copia;
+  copia.CopiarTudo(t);
+  EXPECT_EQ(copia.Sacado->Endereco->Cidade, "Curitiba");
+  EXPECT_FALSE(copia.Cedente.Criado() || copia.SacadoAvalista.Criado() || copia.Sacado->ContaBancaria.Criado());
+}
+
+TEST(TituloModel, TitlesShareAnEqualBeneficiaryUntilOneChangesIt) {
+  TTitulo a, b, c;
+  for (TTitulo* t : {&a, &b, &c}) {
+    t->Cedente->Nome = "Frigorífico";
+    t->Cedente->ContaBancaria->Banco->SetCodigo("341");
+  }
+  c.Cedente->ContaBancaria->NumeroConta = "9";
+  EXPECT_TRUE(b.Cedente.CompartilharSeIgual(a.Cedente));
+  EXPECT_FALSE(c.Cedente.CompartilharSeIgual(a.Cedente)) << "another account";
+  const TTitulo& la = a;
+  const TTitulo& lb = b;
+  EXPECT_EQ(la.Cedente.get(), lb.Cedente.get());
+  b.Cedente->Nome = "Outro";
+  EXPECT_EQ(la.Cedente->Nome, "Frigorífico");
+  EXPECT_EQ(lb.Cedente->Nome, "Outro");
+  EXPECT_EQ(lb.Cedente->ContaBancaria->Banco->Codigo(), "341") << "the copy holds everything";
+  EXPECT_NE(la.Cedente.get(), lb.Cedente.get());
 }
 
 TEST(TituloModel, EnumerationOrdinalsAreFixed) {
