@@ -70,6 +70,8 @@ class TSobDemanda {
   void CopiarDe(const TSobDemanda& origem, F&& copiar) {
     if (origem.Criado() || Criado()) copiar(proprio(), origem.ler());
   }
+  // Takes the other holder's object (none when it holds none).
+  void Compartilhar(const TSobDemanda& outro) { p_ = outro.p_; }
   // Takes the other holder's object when it holds the same values; true when they share one.
   bool CompartilharSeIgual(const TSobDemanda& outro) {
     if (p_ == outro.p_) return p_ != nullptr;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "bank_slips/rotinas.h"
@@ -138,7 +138,11 @@ TTipoOcorrencia ocorrencia(std::string_view p, std::string_view v) {
 // The table is built once: each setter reaches its field from the title it is given, so that a
 // line costs a lookup, not a table.
 using Setter = std::function<void(TTitulo&, std::string_view nome, std::string_view valor)>;
-using Tabela = std::map<std::string, Setter, std::less<>>;
+struct HashNome {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using Tabela = std::unordered_map<std::string, Setter, HashNome, std::equal_to<>>;
 
 // `g` gives the object (the title or a nested one) whose member `m` is set.
 template <class G, class M>

@@ -48,27 +48,59 @@ void AtribuirCobranca(TCobranca& c, const std::string& propriedade, const std::s
   }
 }
 
-// Appends the title; a beneficiary equal to the previous title's is shared with it, as a batch's
-// titles nearly always name the same one.
-void Acrescentar(TTituloList& titulos, std::unique_ptr<TTitulo> titulo) {
-  if (titulos.Count() > 0) {
-    const TTitulo& anterior = titulos[titulos.Count() - 1];
-    titulo->Cedente.CompartilharSeIgual(anterior.Cedente);
+// Titles of the text input, one after the other. A batch's titles nearly always name the same
+// beneficiary: its lines are kept until the title ends, and when they repeat the previous title's
+// word for word that title's beneficiary is shared, so nothing is made or parsed again.
+class LeitorTitulos {
+ public:
+  explicit LeitorTitulos(TTituloList& titulos) : titulos_(titulos) {}
+
+  void Novo() {
+    Concluir();
+    atual_ = std::make_unique<TTitulo>();
   }
-  titulos.Insert(titulos.Count(), std::move(titulo));
-}
+  void Linha(std::string_view limpa, const std::string& linha) {
+    if (!atual_) atual_ = std::make_unique<TTitulo>();
+    if (limpa.starts_with("Cedente.")) {
+      cedente_ += linha;
+      cedente_ += '\n';
+    } else {
+      AplicarLinhaPropriedade(*atual_, linha);
+    }
+  }
+  void Concluir() {
+    if (!atual_) return;
+    const TTitulo* anterior = titulos_.Count() > 0 ? &titulos_[titulos_.Count() - 1] : nullptr;
+    if (anterior && !cedente_.empty() && cedente_ == cedenteAnterior_) {
+      atual_->Cedente.Compartilhar(anterior->Cedente);
+    } else {
+      for (size_t i = 0, fim; i < cedente_.size(); i = fim + 1) {
+        fim = cedente_.find('\n', i);
+        AplicarLinhaPropriedade(*atual_, std::string_view(cedente_).substr(i, fim - i));
+      }
+      if (anterior) atual_->Cedente.CompartilharSeIgual(anterior->Cedente);
+    }
+    cedenteAnterior_.swap(cedente_);
+    cedente_.clear();
+    titulos_.Insert(titulos_.Count(), std::move(atual_));
+  }
+
+ private:
+  TTituloList& titulos_;
+  std::unique_ptr<TTitulo> atual_;
+  std::string cedente_, cedenteAnterior_;
+};
 
 // Titles and batch properties from key=value lines; "[titulo]" starts the next title.
 void LerEntrada(std::istream& in, TCobranca& c) {
   auto titulos = std::make_unique<TTituloList>();
-  std::unique_ptr<TTitulo> atual;
+  LeitorTitulos leitor(*titulos);
   std::string linha;
   while (std::getline(in, linha)) {
     if (!linha.empty() && linha.back() == '\r') linha.pop_back();
     const std::string_view limpa = Aparar(linha);
     if (limpa == "[titulo]") {
-      if (atual) Acrescentar(*titulos, std::move(atual));
-      atual = std::make_unique<TTitulo>();
+      leitor.Novo();
       continue;
     }
     if (limpa.starts_with("Cobranca.")) {
@@ -78,10 +110,9 @@ void LerEntrada(std::istream& in, TCobranca& c) {
       continue;
     }
     if (limpa.empty() || limpa[0] == '#') continue;
-    if (!atual) atual = std::make_unique<TTitulo>();
-    AplicarLinhaPropriedade(*atual, linha);
+    leitor.Linha(limpa, linha);
   }
-  if (atual) Acrescentar(*titulos, std::move(atual));
+  leitor.Concluir();
   c.SetTitulos(std::move(titulos));
 }
 

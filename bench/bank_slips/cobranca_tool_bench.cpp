@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bank_slips/cobranca.h"
+#include "pasta_bench.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ constexpr int kTitulos = 100000;
 std::string resumo;
 
 std::string Pasta() {
-  static const std::string pasta = [] {
-    auto p = std::filesystem::temp_directory_path() / ("cobranca-tool-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p.string();
-  }();
+  static const std::string pasta = PastaBench("cobranca-tool-bench");
   return pasta;
 }
 
@@ -62,6 +59,7 @@ std::string Entrada() {
 struct Execucao {
   double segundos;
   double picoMb;
+  double cpu;  // user and system time: what the run costs on a machine others share
 };
 
 // The tool as a user starts it: standard input from the file, its own process.
@@ -80,8 +78,9 @@ Execucao RodarFerramenta(const std::string& entrada, const std::string& arquivo)
   struct rusage uso {};
   ::wait4(pid, &status, 0, &uso);
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0};
-  return {s, static_cast<double>(uso.ru_maxrss) / 1024.0};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0, 0};
+  auto seg = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return {s, static_cast<double>(uso.ru_maxrss) / 1024.0, seg(uso.ru_utime) + seg(uso.ru_stime)};
 }
 
 std::string LerArquivo(const std::string& caminho) {
@@ -119,7 +118,7 @@ void BM_CobrancaToolRemessa100k(benchmark::State& state) {
       i = fim + 2;
     }
   }
-  double ferramenta = 0, simples = 0, pico = 0;
+  double ferramenta = 0, simples = 0, pico = 0, cpu = 0;
   int64_t n = 0;
   for (auto _ : state) {
     Execucao e = RodarFerramenta(entrada, arquivo);
@@ -128,6 +127,7 @@ void BM_CobrancaToolRemessa100k(benchmark::State& state) {
       return;
     }
     ferramenta += e.segundos;
+    cpu += e.cpu;
     pico = std::max(pico, e.picoMb);
     simples += EscritaSimples(linhas, Pasta() + "/simples.rem");
     ++n;
@@ -135,10 +135,12 @@ void BM_CobrancaToolRemessa100k(benchmark::State& state) {
   state.counters["tool_s"] = ferramenta / static_cast<double>(n);
   state.counters["plain_s"] = simples / static_cast<double>(n);
   state.counters["peak_rss_mb"] = pico;
+  state.counters["tool_cpu_s"] = cpu / static_cast<double>(n);
   state.counters["ratio_vs_plain"] = ferramenta / simples;
-  char linha[200];
-  std::snprintf(linha, sizeof linha, "cobranca-tool remessa, 100000 titles: %.3f s, peak %.1f MB; plain write %.3f s; ratio_vs_plain %.2f\n",
-                ferramenta / static_cast<double>(n), pico, simples / static_cast<double>(n), ferramenta / simples);
+  char linha[256];
+  std::snprintf(linha, sizeof linha, "cobranca-tool remessa, 100000 titles: %.3f s (cpu %.3f s), peak %.1f MB; plain write %.3f s; "
+                "ratio_vs_plain %.2f\n",
+                ferramenta / static_cast<double>(n), cpu / static_cast<double>(n), pico, simples / static_cast<double>(n), ferramenta / simples);
   resumo = linha + resumo;
 }
 BENCHMARK(BM_CobrancaToolRemessa100k)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -13,6 +13,7 @@
 
 #include "bank_slips/cnab/tcobranca.h"
 #include "platform/core/datetime.h"
+#include "pasta_bench.h"
 
 using namespace cobranca;
 
@@ -21,11 +22,7 @@ namespace {
 constexpr int kTitulos = 100000;
 
 std::string Pasta() {
-  static const std::string pasta = [] {
-    auto p = std::filesystem::temp_directory_path() / ("remessa-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p.string();
-  }();
+  static const std::string pasta = PastaBench("remessa-bench");
   return pasta;
 }
 

@@ -20,6 +20,7 @@
 #include "bank_slips/registro_bancos.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
+#include "cnab/cnab_support.h"
 #include "titulo_base.h"
 
 using namespace cobranca;
@@ -43,17 +44,6 @@ class CodigoBarras : public ::testing::Test {
     t.ValorDocumento = Currency(1234.56);
   }
 };
-
-// The message of a refusal, or "" when the call went through.
-template <class F>
-std::string Recusa(F&& f) {
-  try {
-    f();
-  } catch (const core::Exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST_F(CodigoBarras, WorkedExampleOfBank341) {
   TTitulo t;
@@ -132,7 +122,7 @@ TEST_F(CodigoBarras, RefusesWhatWouldGiveABarcodeOfAnotherLength) {
     TTitulo t;
     Exemplo341(t);
     t.DataVencimento = a.vencimento;
-    EXPECT_EQ(Recusa([&] { t.CodigoBarra(); }),
+    EXPECT_EQ(cnabtest::Mensagem([&] { t.CodigoBarra(); }),
               std::string("Data de vencimento inválida para o código de barras - DataVencimento: ") + a.texto +
                   " é anterior a 07/10/1997");
   }
@@ -170,11 +160,11 @@ TEST_F(CodigoBarras, ATitleNumberLongerThanTheBanksFieldIsRefusedNotCut) {
     const std::string esperado = std::string("Valor inválido no boleto - Nosso número: ") + c.nossoNumero +
                                  " / Seu número: A1 - NossoNumero: \"" + c.nossoNumero + "\" não cabe em " +
                                  std::to_string(c.largura) + " dígitos";
-    EXPECT_EQ(Recusa([&] { t.CodigoBarra(); }), esperado);
-    EXPECT_EQ(Recusa([&] { t.DigitoNossoNumero(); }), esperado);
+    EXPECT_EQ(cnabtest::Mensagem([&] { t.CodigoBarra(); }), esperado);
+    EXPECT_EQ(cnabtest::Mensagem([&] { t.DigitoNossoNumero(); }), esperado);
     std::string a, n, cart, esp, uso;
     auto& formatar = OperacaoBanco<TFormatarBoleto>(c.banco, opFormatarBoleto, "%s", "%s", c.banco);
-    EXPECT_EQ(Recusa([&] { formatar(t, a, n, cart, esp, uso); }), esperado);
+    EXPECT_EQ(cnabtest::Mensagem([&] { formatar(t, a, n, cart, esp, uso); }), esperado);
   }
   // The remittance gives the same reason for the same number.
   TCobranca cob;
@@ -183,7 +173,7 @@ TEST_F(CodigoBarras, ATitleNumberLongerThanTheBanksFieldIsRefusedNotCut) {
   t.NossoNumero = "123456789";
   cob.Titulos().Add(t);
   cob.NomeArquivo = (std::filesystem::temp_directory_path() / "nunca-gravado.rem").string();
-  EXPECT_NE(Recusa([&] { cob.GerarRemessa(); }).find(" - NossoNumero: \"123456789\" não cabe em 8 dígitos"),
+  EXPECT_NE(cnabtest::Mensagem([&] { cob.GerarRemessa(); }).find(" - NossoNumero: \"123456789\" não cabe em 8 dígitos"),
             std::string::npos);
   // Leading zeros are no part of the number.
   TTitulo comZeros, semZeros;

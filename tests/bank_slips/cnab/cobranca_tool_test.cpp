@@ -94,20 +94,25 @@ TEST(CobrancaTool, WritesARemittance) {
   EXPECT_FALSE(std::filesystem::exists(pasta.Arquivo("nada.rem")));
 }
 
-TEST(CobrancaTool, ReadsAReturnFileAndPrintsItsTitlesAndReport) {
-  PastaTemporaria pasta;
-  const std::string arquivo = pasta.Arquivo("retorno.ret");
+// A bank-341 return of one settled title: beneficiary, SeuNumero and payer as given.
+void GravarRetorno341(const std::string& arquivo, const std::string& cedente, const std::string& seuNumero,
+                      const std::string& sacado) {
   Linha h(400);
-  h.Em(1, "02RETORNO01COBRANCA").Em(47, Esq("FRIGORIFICO SAO JOAO LTDA", 30)).Em(77, "341").Em(95, "161226");
-  h.Em(109, "00007");
+  h.Em(1, "02RETORNO01COBRANCA").Em(47, Esq(cedente, 30)).Em(77, "341").Em(95, "161226").Em(109, "00007");
   Linha d(400);
   d.Em(1, "1").Em(2, "02").Em(4, "12345678000190").Em(18, "0057").Em(24, "12345").Em(29, "7");
-  d.Em(38, Esq("A1", 25)).Em(63, "12345678").Em(83, "109").Em(109, "06").Em(153, "0000000123456");
+  d.Em(38, Esq(seuNumero, 25)).Em(63, "12345678").Em(83, "109").Em(109, "06").Em(153, "0000000123456");
   d.Em(174, "01").Em(176, Z(13)).Em(215, Z(13)).Em(228, Z(13)).Em(241, Z(13)).Em(267, Z(13)).Em(280, Z(13));
-  d.Em(296, "170127").Em(325, Esq("JOSE", 30));
+  d.Em(296, "170127").Em(325, Esq(sacado, 30));
   Linha t(400);
   t.Em(1, "9").Em(395, "000003");
   GravarBytes(arquivo, ArquivoCrLf({h, d, t}));
+}
+
+TEST(CobrancaTool, ReadsAReturnFileAndPrintsItsTitlesAndReport) {
+  PastaTemporaria pasta;
+  const std::string arquivo = pasta.Arquivo("retorno.ret");
+  GravarRetorno341(arquivo, "FRIGORIFICO SAO JOAO LTDA", "A1", "JOSE");
   Resultado r = Rodar(pasta, "retorno '" + arquivo + "'", "");
   EXPECT_EQ(r.codigo, 0) << r.saida;
   EXPECT_EQ(r.saida.substr(0, r.saida.find('\n')),
@@ -125,17 +130,7 @@ TEST(CobrancaTool, ReadsAReturnFileAndPrintsItsTitlesAndReport) {
 TEST(CobrancaTool, ControlBytesOfAReturnFileAreEscapedInItsOutput) {
   PastaTemporaria pasta;
   const std::string arquivo = pasta.Arquivo("retorno.ret");
-  Linha h(400);
-  h.Em(1, "02RETORNO01COBRANCA").Em(47, Esq("FRIGORIFICO \x1B]0;X\x07", 30)).Em(77, "341").Em(95, "161226");
-  h.Em(109, "00007");
-  Linha d(400);
-  d.Em(1, "1").Em(2, "02").Em(4, "12345678000190").Em(18, "0057").Em(24, "12345").Em(29, "7");
-  d.Em(38, Esq("A\t1", 25)).Em(63, "12345678").Em(83, "109").Em(109, "06").Em(153, "0000000123456");
-  d.Em(174, "01").Em(176, Z(13)).Em(215, Z(13)).Em(228, Z(13)).Em(241, Z(13)).Em(267, Z(13)).Em(280, Z(13));
-  d.Em(296, "170127").Em(325, Esq("JOSE\x1B[2J\x85\x7F", 30));
-  Linha t(400);
-  t.Em(1, "9").Em(395, "000003");
-  GravarBytes(arquivo, ArquivoCrLf({h, d, t}));
+  GravarRetorno341(arquivo, "FRIGORIFICO \x1B]0;X\x07", "A\t1", "JOSE\x1B[2J\x85\x7F");
   Resultado r = Rodar(pasta, "retorno '" + arquivo + "'", "");
   EXPECT_EQ(r.codigo, 0) << r.saida;
   EXPECT_NE(r.saida.find("\tSeuNumero=A\\x091\t"), std::string::npos) << r.saida;
