@@ -96,6 +96,14 @@ void ExigirBancoRetorno(std::string_view lido, std::string_view codigo, std::str
     throw core::Exception(Formatar("Este não é um retorno de cobrança do banco %s - %s", {codigo, nome}));
 }
 
+void AcrescentarTitulo(TTituloList& titulos, std::unique_ptr<TTitulo> titulo) {
+  if (titulos.Count() > 0) {
+    const TTitulo& anterior = titulos[titulos.Count() - 1];
+    titulo->Cedente.CompartilharSeIgual(anterior.Cedente);
+  }
+  titulos.Insert(titulos.Count(), std::move(titulo));
+}
+
 void ConcluirRetorno(TCobranca& cobranca, TDateTime data, int numero, std::unique_ptr<TTituloList> titulos) {
   cobranca.DataArquivo = data;
   cobranca.NumeroArquivo = numero;

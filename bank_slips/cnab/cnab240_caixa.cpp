@@ -455,7 +455,7 @@ bool LerRetorno104Cnab240(TCobranca& cobranca, const TStringList& retorno) {
       LerSegmentoU(ReturnLine(retorno[i], static_cast<int>(i) + 1), *titulo);
       ++i;
     }
-    titulos->Insert(titulos->Count(), std::move(titulo));
+    AcrescentarTitulo(*titulos, std::move(titulo));
   }
   ConcluirRetorno(cobranca, data, numero, std::move(titulos));
   return true;

@@ -74,15 +74,15 @@ class LeitorTitulos {
     if (anterior && !cedente_.empty() && cedente_ == cedenteAnterior_) {
       atual_->Cedente.Compartilhar(anterior->Cedente);
     } else {
+      // Applied in their order; an equal beneficiary is still shared when the title is added.
       for (size_t i = 0, fim; i < cedente_.size(); i = fim + 1) {
         fim = cedente_.find('\n', i);
         AplicarLinhaPropriedade(*atual_, std::string_view(cedente_).substr(i, fim - i));
       }
-      if (anterior) atual_->Cedente.CompartilharSeIgual(anterior->Cedente);
     }
     cedenteAnterior_.swap(cedente_);
     cedente_.clear();
-    titulos_.Insert(titulos_.Count(), std::move(atual_));
+    cnab::AcrescentarTitulo(titulos_, std::move(atual_));
   }
 
  private:

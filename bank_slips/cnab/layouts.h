@@ -58,6 +58,10 @@ void ExigirBancoRetorno(std::string_view lido, std::string_view codigo, std::str
 // What a reading that succeeded leaves in the collection (a failed one leaves nothing).
 void ConcluirRetorno(TCobranca& cobranca, TDateTime data, int numero, std::unique_ptr<TTituloList> titulos);
 
+// Appends the title; a beneficiary equal to the previous title's is shared with it (a file's
+// titles nearly always name the same one).
+void AcrescentarTitulo(TTituloList& titulos, std::unique_ptr<TTitulo> titulo);
+
 // The titles of a CNAB 400 return file: one per detail line (type 1) between header and trailer,
 // each a fresh title filled by `ler(line, title)`.
 template <class Ler>
@@ -67,7 +71,7 @@ std::unique_ptr<TTituloList> LerDetalhes400(const TStringList& retorno, Ler&& le
     if (retorno[i].empty() || retorno[i][0] != '1') continue;
     auto titulo = std::make_unique<TTitulo>();
     ler(ReturnLine(retorno[i], static_cast<int>(i) + 1), *titulo);
-    titulos->Insert(titulos->Count(), std::move(titulo));
+    AcrescentarTitulo(*titulos, std::move(titulo));
   }
   return titulos;
 }
