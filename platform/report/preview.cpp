@@ -83,6 +83,12 @@ void PreviewModel::ScrollBy(int stepsX, int stepsY) {
   Clamp();
 }
 
+void PreviewModel::ScrollTo(int x, int y) {
+  x_ = x;
+  y_ = y;
+  Clamp();
+}
+
 void PreviewModel::ScrollToTop() { y_ = 0; }
 void PreviewModel::ScrollToBottom() { y_ = MaxScrollY(); }
 

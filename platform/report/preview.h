@@ -48,6 +48,7 @@ class PreviewModel {
   int StepX() const;
   int StepY() const;
   void ScrollBy(int stepsX, int stepsY);
+  void ScrollTo(int x, int y);  // pixels, kept within the page
   void ScrollToTop();
   void ScrollToBottom();
   // Ten steps down; already at the bottom, the top of the next page (the last page stays).

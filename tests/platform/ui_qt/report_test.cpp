@@ -4,11 +4,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 #include "platform/report/services.h"
 #include "platform/report/viewer.h"
@@ -95,6 +100,56 @@ TEST_F(QtReport, APreviewFormsPageViewerDrawsTheCurrentPage) {
     drawn = shot.pixelColor(x, left + static_cast<int>(32 * px)) != QColor(Qt::white);
   EXPECT_TRUE(drawn) << "the page's line";
   ui::TComponent::Free(form);
+}
+
+TEST_F(QtReport, ThePreviewWindowScrollsFromTheKeysAndSavesAPdf) {
+  const auto pdf = std::filesystem::temp_directory_path() / ("preview_" + std::to_string(::getpid()) + ".pdf");
+  std::vector<std::string> statuses;
+  int maximum = -1, scrolled = -1;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->resize(800, 600);
+    QApplication::processEvents();
+    auto status = [&] { return dialog->findChildren<QLabel*>().value(0)->text().toStdString(); };
+    QScrollBar* vertical = nullptr;
+    for (QScrollBar* bar : dialog->findChildren<QScrollBar*>())
+      if (bar->orientation() == Qt::Vertical) vertical = bar;
+    ASSERT_NE(vertical, nullptr);
+    maximum = vertical->maximum();
+    QTest::keyClick(dialog, Qt::Key_Down);
+    scrolled = vertical->value();
+    QTest::keyClick(dialog, Qt::Key_End, Qt::ControlModifier);
+    statuses.push_back(status());
+    QTest::keyClick(dialog, Qt::Key_Home, Qt::ControlModifier);
+    statuses.push_back(status());
+    for (int i = 0; i < 30 && status() == "Página 1 de 2"; ++i) QTest::keyClick(dialog, Qt::Key_PageDown);
+    statuses.push_back(status());
+    if (const char* dir = std::getenv("ERP_SCREENSHOTS")) dialog->grab().save(QString::fromUtf8(dir) + "/preview.png");
+    QTimer::singleShot(0, [&] {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(files, nullptr);
+      files->selectFile(QString::fromStdString(pdf.string()));
+      QMetaObject::invokeMethod(files, "accept");
+    });
+    QTest::mouseClick(Button(dialog, "Salvar PDF"), Qt::LeftButton);
+    EXPECT_NE(Button(dialog, "Imprimir"), nullptr);
+    QTest::mouseClick(Button(dialog, "Fechar"), Qt::LeftButton);
+  });
+  report::PreviewRequest request;
+  request.zoom = report::ZoomMode::PageWidth;
+  report::ShowPreview(TwoPages(), request);
+  EXPECT_GT(maximum, 0) << "a page wider than tall on the screen scrolls";
+  EXPECT_GT(scrolled, 0);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Página 2 de 2", "Página 1 de 2", "Página 2 de 2"}));
+  std::string text;
+  if (FILE* p = popen(("pdftotext '" + pdf.string() + "' - 2>/dev/null").c_str(), "r")) {
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) text += buf;
+    pclose(p);
+  }
+  EXPECT_NE(text.find("Listagem de Estoque - página 2"), std::string::npos) << text;
+  std::filesystem::remove(pdf);
 }
 
 }  // namespace
