@@ -1,13 +1,21 @@
 #include "framework/dialogs.h"
 
+#include <cstdio>
+
+#include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/ui/extctrls.h"
 #include "spine/global_routines.h"
+#include "spine/life_cycle.h"
 #include "spine/shared_query.h"
 
 namespace framework {
 
 TF_Login_Confirmacao* F_Login_Confirmacao = nullptr;
+
+namespace {
+constexpr int kLogonDenied = 1017;  // ORA-01017: invalid username/password
+}  // namespace
 
 // ---- TFilter -----------------------------------------------------------------------------------
 TFilter::TFilter(ui::TComponent* owner) : ui::TForm(owner) {
@@ -100,14 +108,17 @@ void TF_Login_Confirmacao::B_OKClick(ui::TObject*) {
   try {
     Query1.Open();
     Database_Login.Close();
-    db::TDatabase* shared = Query1.Database();
-    Database_Login.Params().Assign(shared->Params());
-    Database_Login.Params().SetValue("SERVER NAME", shared->Params().Values("SERVER NAME"));
-    Database_Login.Params().SetValue("USER NAME", Usuario->Text());
-    Database_Login.Params().SetValue("PASSWORD", Senha->Text());
-    Database_Login.Open();
-  } catch (const std::exception&) {
-    // A wrong password, an unknown user or an unreachable server all end in the message below.
+    if (!spine::DataModule_Library) throw core::Exception("the library's data module does not exist");
+    // The shared database's whole parameter list (its server among them) with the typed user and
+    // password; a connection that only proves them is not prepared.
+    spine::DataModule_Library->ConnectOwn(Database_Login, {{"USER NAME", Usuario->Text()}, {"PASSWORD", Senha->Text()}},
+                                          spine::TPreparation::None);
+  } catch (const std::exception& e) {
+    // A wrong password, an unknown user or an unreachable server all end in the message below;
+    // a cause that is not a refused logon is kept for whoever looks after the installation.
+    const auto* database = dynamic_cast<const core::EDatabaseError*>(&e);
+    if (!database || database->NativeCode() != kLogonDenied)
+      std::fprintf(stderr, "estoquevendas: the login check could not connect: %s\n", e.what());
   }
   if (Database_Login.Connected()) {
     current_user = Usuario->Text();

@@ -5,8 +5,6 @@
 #include "platform/ui/extctrls.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
-#include "spine/library.h"
-#include "spine/unit_init.h"
 
 namespace framework {
 
@@ -62,6 +60,10 @@ void TF_Erro::Copiarinformaestcnicas1Click(ui::TObject*) {
   std::string text = "****** Mensagem Exibida ******\r\n" + Memo1->Text() + "\r\n\r\n" +
                      "****** Mensagem Técnica ******\r\n" + sMensagemTecnica;
   ui::Clipboard().SetText(text);
+}
+
+void TranslateException(ui::TObject* sender, const std::exception& e) {
+  if (F_Erro) F_Erro->Translate(sender, e);
 }
 
 void TF_Erro::Translate(ui::TObject*, const std::exception& E) {
@@ -143,14 +145,6 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow(ui::TObject* Sender) { T
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(ui::TObject*) {
   if (Reports().printInconsistencies) Reports().printInconsistencies(*this);
-}
-
-// Built at the library's start-up, freed at its exit; DBSync makes Translate the error handler.
-SPINE_UNIT_INITIALIZATION(framework_error_form) {
-  spine::RegisterSharedForm(spine::SharedForm::Erro, F_Erro);
-  spine::RegisterErrorTranslator([](ui::TObject* sender, const std::exception& e) {
-    if (F_Erro) F_Erro->Translate(sender, e);
-  });
 }
 
 }  // namespace framework

@@ -47,5 +47,7 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 };
 
 extern TF_Erro* F_Erro;
+// The application's exception handler: F_Erro's Translate, while the form exists.
+void TranslateException(ui::TObject* sender, const std::exception& e);
 
 }  // namespace framework

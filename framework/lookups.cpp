@@ -7,8 +7,6 @@
 #include "platform/ui/application.h"
 #include "spine/identifiers.h"
 #include "spine/shared_query.h"
-#include "spine/library.h"
-#include "spine/unit_init.h"
 
 namespace framework {
 
@@ -589,15 +587,6 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(ui::TColumn* Column) {
     Query.Open();
     core::Abort();
   }
-}
-
-// One instance of each lives from the library's start-up to its exit.
-SPINE_UNIT_INITIALIZATION(framework_lookups) {
-  using spine::SharedForm;
-  spine::RegisterSharedForm(SharedForm::PesquisaGlobal, F_PesquisaGlobal);
-  spine::RegisterSharedForm(SharedForm::PesquisaGlobal2, F_PesquisaGlobal2);
-  spine::RegisterSharedForm(SharedForm::PesquisaGlobal5, F_PesquisaGlobal5);
-  spine::RegisterSharedForm(SharedForm::PesquisaGlobal5Report, F_PesquisaGlobal5Report);
 }
 
 }  // namespace framework

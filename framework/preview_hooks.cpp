@@ -1,14 +1,12 @@
 // Fills the framework's report hooks: the list form's listing with its preview, the printed
-// accounting inconsistencies, and the company logo of the standard report page. This file is
-// compiled into every program that links the framework, so the hooks are always set.
+// accounting inconsistencies, and the company logo of the standard report page.
 #include "framework/error_form.h"
 #include "framework/inconsistency_report.h"
 #include "framework/listagem5.h"
 #include "framework/report_hooks.h"
 #include "spine/global_routines.h"
-#include "spine/unit_init.h"
 
-SPINE_UNIT_INITIALIZATION(report_forms) {
+void framework::InstallReportHooks() {
   auto& hooks = framework::Reports();
   hooks.showListing = [](ui::TComponent& gridOrView, const std::string& title) {
     framework::TF_Listagem5 listing(nullptr);

@@ -5,8 +5,6 @@ target_sources(framework PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/listagem5.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/print_form5.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inconsistency_report.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/inconsistency_report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/preview_hooks.cpp)
 target_link_libraries(framework PUBLIC platform_report)
-# Filling the framework's report hooks goes into every program that links the framework, so
-# that the hooks are set even where nothing else of these units is referenced.
-target_sources(framework INTERFACE ${CMAKE_CURRENT_LIST_DIR}/preview_hooks.cpp)

@@ -1,6 +1,6 @@
 #pragma once
-// The printed side of the framework forms. The report unit fills these in at load time; while a
-// hook is empty its action does nothing.
+// The printed side of the framework forms. InstallReportHooks fills them in (the library does it
+// when it is put together); while a hook is empty its action does nothing.
 #include <functional>
 #include <string>
 
@@ -21,5 +21,8 @@ struct ReportHooks {
 };
 
 ReportHooks& Reports();
+// The listing with its preview, the printed inconsistencies and the company logo of the
+// standard report page.
+void InstallReportHooks();
 
 }  // namespace framework

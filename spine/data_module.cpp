@@ -6,6 +6,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
+#include "platform/db/query.h"
 #include "platform/ui/translation.h"
 #include "spine/shared_query.h"
 
@@ -88,7 +89,14 @@ void TDataModule_Library::DataModuleCreate(ui::TComponent*) {
 }
 
 void TDataModule_Library::Database1AfterConnect(db::TDatabase& Sender) {
-  SharedQuery q;
+  Prepare(Sender, TPreparation::RoleSettingsAndCompany);
+}
+
+// One short-lived query on the connection itself, freed also on failure.
+void TDataModule_Library::Prepare(db::TDatabase& database, TPreparation preparation) {
+  if (preparation == TPreparation::None) return;
+  db::TQuery q;
+  q.SetDatabaseName(database.DatabaseName());
   q.SQL().SetText(SetRoleStatement(rolePassword_));
   try {
     q.ExecSQL();
@@ -97,11 +105,28 @@ void TDataModule_Library::Database1AfterConnect(db::TDatabase& Sender) {
   }
   q.SQL().SetText("BEGIN VELKA.SET_NLS_PARAMETERS; END;");
   q.ExecSQL();
+  if (preparation != TPreparation::RoleSettingsAndCompany) return;
   double empresa = 1;
-  if (!core::TryStrToFloat(Sender.Params().Values("DEFAULT COMPANY"), empresa)) empresa = 1;
+  if (!core::TryStrToFloat(database.Params().Values("DEFAULT COMPANY"), empresa)) empresa = 1;
   q.SQL().SetText("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(:empresa); END;");
   q.ParamByName("empresa").SetAsFloat(empresa);
   q.ExecSQL();
+}
+
+oracle::Driver* TDataModule_Library::ServerDriver() const {
+  if (oracle::Session* session = Database1.Handle())
+    if (oracle::Driver* driver = session->ServerDriver()) return driver;
+  return db::TDatabase::DefaultDriver();
+}
+
+void TDataModule_Library::ConnectOwn(db::TDatabase& database, const std::map<std::string, std::string>& overrides,
+                                     TPreparation preparation) {
+  database.Close();
+  database.Params().Assign(Database1.Params());
+  for (const auto& [name, value] : overrides) database.Params().SetValue(name, value);
+  database.SetDriver(ServerDriver());
+  database.Open();
+  Prepare(database, preparation);
 }
 
 void TDataModule_Library::SetEmpresa(double Codigo) {

@@ -2,6 +2,7 @@
 // The library's one data module: the database component every query reaches as "Data_Base", the
 // preparation of a connection it opens itself, the translation dispatcher all forms follow and the
 // grid library's localiser.
+#include <map>
 #include <string>
 
 #include "platform/db/database.h"
@@ -11,6 +12,13 @@
 #include "spine/settings.h"
 
 namespace spine {
+
+// What a connection the library opens itself runs right after it connects.
+enum class TPreparation {
+  None,                    // a connection only to prove a user name and password
+  RoleAndSettings,         // the role VELKA_USER with the role password, then the NLS settings
+  RoleSettingsAndCompany,  // and the company of the parameter "DEFAULT COMPANY" (default 1)
+};
 
 // The folder of the running program (the host executable), without a trailing "/".
 std::string HostExecutableFolder();
@@ -33,9 +41,21 @@ class TDataModule_Library : public ui::TDataModule {
   void Database1AfterConnect(db::TDatabase& Sender);
   void SetEmpresa(double Codigo);
 
+  // The driver that reaches the host's server: the one behind the session Database1 works on (the
+  // host's, after DBSync), else the process default.
+  oracle::Driver* ServerDriver() const;
+  // A connection of the library's own: `database` (with a DatabaseName of its own, which its
+  // queries name) connects by itself with Database1's parameters
+  // (the host's session parameters after DBSync), `overrides` in their place, through ServerDriver,
+  // and is prepared as asked. Raises what the connection or its preparation raised; a failed
+  // preparation leaves the connection open.
+  void ConnectOwn(db::TDatabase& database, const std::map<std::string, std::string>& overrides,
+                  TPreparation preparation);
+
  private:
   bool gridTextsInstalled_ = false;  // the grid texts come from cxLocalizer while it lives
   void Build(ConnectionSettings settings);
+  void Prepare(db::TDatabase& database, TPreparation preparation);
   std::string rolePassword_;
   std::string hostFolder_;
 };

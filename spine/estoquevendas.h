@@ -13,9 +13,9 @@
  * "*BDE*DEFAULT COMPANY"...) with the value in C_VALUE and their order in N_VALUE; DBSync reads
  * and deletes them.
  *
- * The functions have C linkage but report failures as C++ exceptions derived from std::exception
- * (the message says what went wrong), so the host is a C++ program. A failure of the library's
- * start-up at load time is reported by the first call.
+ * No call ever throws: a failure is shown by the library's error form, or written to standard
+ * error when no form can be shown (a library built without its window layer), and the call
+ * returns. The library's start-up runs at the first call; its failure is reported by every call.
  */
 #pragma once
 #include <stdint.h>

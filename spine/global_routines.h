@@ -103,6 +103,4 @@ std::string RetornaDiretorioTemporario();
 }  // namespace spine
 
 // The export of a grid to a spreadsheet file (SelecionaArquivoExportacao, ExportaGridExcel).
-#if __has_include("spine/export_routines.h")
 #include "spine/export_routines.h"
-#endif

@@ -13,9 +13,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
-#include "spine/library.h"
 #include "spine/shared_query.h"
-#include "spine/unit_init.h"
 
 namespace stock_query {
 
@@ -786,9 +784,3 @@ void TF_ConsultaEstoqueVendas::DBTVConsultaDetalheCanFocusRecord(ui::TcxGridTabl
 }
 
 }  // namespace stock_query
-
-SPINE_UNIT_INITIALIZATION(stock_query) {
-  spine::SetStockQueryFormFactory([](ui::TComponent* owner) -> ui::TCustomForm* {
-    return ui::CreateForm<stock_query::TF_ConsultaEstoqueVendas>(owner);
-  });
-}

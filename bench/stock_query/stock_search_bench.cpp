@@ -20,7 +20,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "spine/data_module.h"
-#include "spine/library.h"
+#include "spine/life_cycle.h"
 #include "stock_query/consulta_estoque_vendas.h"
 
 namespace {

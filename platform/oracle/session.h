@@ -41,6 +41,8 @@ class Cursor {
   virtual core::Variant Value(size_t column) const = 0;
 };
 
+class Driver;
+
 class Session {
  public:
   virtual ~Session() = default;
@@ -56,6 +58,10 @@ class Session {
   virtual void Rollback() = 0;
 
   virtual std::string UserName() const = 0;
+
+  // What opens further sessions on this session's server, as a client library opens them from the
+  // environment of a connection it was handed; owned by the server side, nullptr when there is none.
+  virtual Driver* ServerDriver() { return nullptr; }
 };
 
 // Opens sessions from connection parameters in the driver's names ("SERVER NAME", "USER NAME",

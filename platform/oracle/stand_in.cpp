@@ -749,6 +749,7 @@ void StandInSession::Impl::ServerCommit(bool rollback) {
   if (clientTransaction) ExecRaw("BEGIN");
 }
 std::string StandInSession::UserName() const { return impl_->state.user; }
+Driver* StandInSession::ServerDriver() { return &impl_->database->SameServerDriver(); }
 SessionState& StandInSession::State() { return impl_->state; }
 StandInDatabase& StandInSession::Database() { return *impl_->database; }
 
@@ -807,6 +808,37 @@ void StandInSession::ExecuteScript(const std::string& script) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
+namespace {
+
+std::string ParamValue(const std::map<std::string, std::string>& params, const char* key) {
+  for (const auto& [name, value] : params)
+    if (core::SameText(name, key)) return value;
+  return {};
+}
+
+// The sessions a client opens on the server of a session it was handed: they share the database
+// object, so that the server sees them as one process's connections.
+class ServerConnector : public Driver {
+ public:
+  explicit ServerConnector(StandInDatabase& database) : database_(database) {}
+  std::unique_ptr<Session> Connect(const std::map<std::string, std::string>& params) override {
+    std::string path = ParamValue(params, "SERVER NAME");
+    if (path.empty()) ThrowOra(12162, "TNS:net service name is incorrectly specified");
+    if (path != database_.Path()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
+    return database_.Connect(ParamValue(params, "USER NAME"), ParamValue(params, "PASSWORD"));
+  }
+
+ private:
+  StandInDatabase& database_;
+};
+
+}  // namespace
+
+Driver& StandInDatabase::SameServerDriver() {
+  if (!sameServer_) sameServer_ = std::make_unique<ServerConnector>(*this);
+  return *sameServer_;
+}
+
 StandInDriver::StandInDriver(std::shared_ptr<const RoutineRegistry> routines) : routines_(std::move(routines)) {}
 
 std::shared_ptr<StandInDatabase> StandInDriver::DatabaseFor(const std::string& path) {
@@ -818,11 +850,7 @@ std::shared_ptr<StandInDatabase> StandInDriver::DatabaseFor(const std::string& p
 }
 
 std::unique_ptr<Session> StandInDriver::Connect(const std::map<std::string, std::string>& params) {
-  auto get = [&](const char* k) {
-    for (const auto& [name, value] : params)
-      if (core::SameText(name, k)) return value;
-    return std::string();
-  };
+  auto get = [&](const char* k) { return ParamValue(params, k); };
   std::string path = get("SERVER NAME");
   if (path.empty()) ThrowOra(12162, "TNS:net service name is incorrectly specified");
   if (path != ":temp:" && access(path.c_str(), F_OK) != 0)

@@ -57,6 +57,9 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   void SetClock(std::shared_ptr<core::Clock> clock);
   core::TDateTime Now() const;
 
+  // Opens sessions on this database from connection parameters ("SERVER NAME" is its file).
+  Driver& SameServerDriver();
+
   // Column names declared DATE in any table (upper case); result columns with these names are dates.
   bool IsDateColumnName(const std::string& upperName) const;
   void NoteDateColumn(const std::string& upperName);
@@ -69,6 +72,7 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   std::shared_ptr<core::Clock> clock_;
   std::vector<std::string> dateColumns_;  // sorted
   std::unique_ptr<StandInSession> admin_;
+  std::unique_ptr<Driver> sameServer_;
   friend class StandInSession;
 };
 
@@ -84,6 +88,7 @@ class StandInSession : public Session {
   void Commit() override;
   void Rollback() override;
   std::string UserName() const override;
+  Driver* ServerDriver() override;
 
   // For benchmarks: the query's translated text (cached) run straight on the engine, every row
   // stepped and every column read, with no cursor or values built. Returns the rows stepped.

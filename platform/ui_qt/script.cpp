@@ -2,6 +2,7 @@
 // lines run on the real forms as they are shown (see ui::testing::ScriptRunner), and a dump is
 // the text of the window as --dump-text gives it.
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -20,6 +21,35 @@ std::string ShownText(const ui::TCustomForm& form) {
   return DumpText(form);
 }
 
+// The run stops at the first action that cannot be done, with the reason and a failed status for the
+// host, and without an exception crossing the library's entry points (which would hide it): what was
+// written so far is flushed and the process ends at once.
+class HostScriptRunner : public ui::testing::ScriptRunner {
+ public:
+  using ScriptRunner::ScriptRunner;
+  void RunModal(ui::TCustomForm& form) override {
+    StopOnFailure([&] { ScriptRunner::RunModal(form); });
+  }
+  int Message(const ui::MessageRequest& request) override {
+    int answer = 0;
+    StopOnFailure([&] { answer = ScriptRunner::Message(request); });
+    return answer;
+  }
+
+ private:
+  template <class Step>
+  static void StopOnFailure(Step&& step) {
+    try {
+      step();
+    } catch (const ui::testing::ScriptFailure& e) {
+      std::cout.flush();
+      std::cerr << "erp-host: " << e.what() << std::endl;
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+  }
+};
+
 }  // namespace
 
 bool InstallScriptFromEnvironment() {
@@ -33,7 +63,7 @@ bool InstallScriptFromEnvironment() {
     unreadable = e.what();
   }
   // Lives as long as the process: it answers for the forms until the very end.
-  static ui::testing::ScriptRunner* runner = new ui::testing::ScriptRunner(lines, std::cout, ShownText);
+  static ui::testing::ScriptRunner* runner = new HostScriptRunner(lines, std::cout, ShownText);
   if (!unreadable.empty()) runner->Refuse(unreadable);
   return true;
 }

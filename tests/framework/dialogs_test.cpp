@@ -9,6 +9,24 @@ namespace {
 
 using namespace framework;
 
+// Shows the dialog; the script types a user and a password and presses Enter in the password.
+void Login(ui::testing::TestDriver& ui, const std::string& sessionUser, const std::string& user,
+           const std::string& password) {
+  ui.ExpectModal("TF_Login_Confirmacao", [&, user, password](ui::TCustomForm&) {
+    EXPECT_EQ(F_Login_Confirmacao->Usuario->Text(), sessionUser) << "the session's user comes first";
+    F_Login_Confirmacao->Usuario->SetText("");
+    ui.Type(user);
+    ui.Focus(*F_Login_Confirmacao->Senha);
+    ui.Type(password);
+    ui.Enter();
+    if (F_Login_Confirmacao->ModalResult() == ui::mrNone) {
+      EXPECT_EQ(ui.FocusedName(), "Senha");
+      ui.Escape();
+    }
+  });
+  F_Login_Confirmacao->ShowModal();
+}
+
 class LoginDialog : public fwtest::DatabaseFixture {
  protected:
   void SetUp() override {
@@ -20,22 +38,7 @@ class LoginDialog : public fwtest::DatabaseFixture {
     ui::FreeAndNil(F_Login_Confirmacao);
     DatabaseFixture::TearDown();
   }
-  // Shows the dialog; the script types a user and a password and presses Enter in the password.
-  void Login(const std::string& user, const std::string& password) {
-    ui.ExpectModal("TF_Login_Confirmacao", [&, user, password](ui::TCustomForm&) {
-      EXPECT_EQ(F_Login_Confirmacao->Usuario->Text(), cfg.user) << "the session's user comes first";
-      F_Login_Confirmacao->Usuario->SetText("");
-      ui.Type(user);
-      ui.Focus(*F_Login_Confirmacao->Senha);
-      ui.Type(password);
-      ui.Enter();
-      if (F_Login_Confirmacao->ModalResult() == ui::mrNone) {
-        EXPECT_EQ(ui.FocusedName(), "Senha");
-        ui.Escape();
-      }
-    });
-    F_Login_Confirmacao->ShowModal();
-  }
+  void Login(const std::string& user, const std::string& password) { ::Login(ui, cfg.user, user, password); }
 };
 
 TEST_F(LoginDialog, TheRightPairConnectsTheWrongOneIsRefused) {
@@ -90,6 +93,51 @@ TEST_F(LoginDialog, TheReturnRightCountsOnlyForAProvenLogin) {
   }
   ui::FreeAndNil(F_Login_Confirmacao);
   EXPECT_FALSE(permiteClienteDevRomaneio());
+}
+
+// As the library runs inside the host: no driver of a test, only the session DBSync was handed and
+// the host's session parameters.
+class LoginInTheHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cfg = erpdb::DefaultSettings();
+    database = erpdb::CreateFreshDatabase(cfg);
+    database->CreateUser("SUPERV", "senha.sup");
+    session = database->Connect(cfg.user, cfg.password);
+    int order = 1;
+    for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"SERVER NAME", database->Path()}, {"USER NAME", cfg.user}, {"PASSWORD", cfg.password}})
+      session->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)",
+                    {core::Variant("*BDE*" + name), core::Variant(value), core::Variant(order++)});
+    module = new spine::TDataModule_Library(nullptr, spine::ConnectionSettings{}, "/nonexistent");
+    spine::DataModule_Library = module;
+    spine::LibrarySync(session.get());
+    ASSERT_EQ(db::TDatabase::DefaultDriver(), nullptr);
+    F_Login_Confirmacao = ui::CreateForm<TF_Login_Confirmacao>(nullptr);
+  }
+  void TearDown() override {
+    ui::FreeAndNil(F_Login_Confirmacao);
+    spine::DataModule_Library = nullptr;
+    ui::TComponent::Free(module);
+    ui::Application().OnException = nullptr;
+  }
+  erpdb::Settings cfg;
+  std::shared_ptr<oracle::StandInDatabase> database;
+  std::unique_ptr<oracle::StandInSession> session;
+  spine::TDataModule_Library* module = nullptr;
+  ui::testing::TestDriver ui;
+};
+
+TEST_F(LoginInTheHost, TheRightPasswordIsAcceptedAndAWrongOneRefused) {
+  Login(ui, cfg.user, "SUPERV", "senha.sup");
+  EXPECT_TRUE(F_Login_Confirmacao->conectou);
+  EXPECT_TRUE(ui.Dialogs().empty());
+
+  Login(ui, cfg.user, "SUPERV", "outra");
+  EXPECT_FALSE(F_Login_Confirmacao->conectou);
+  ASSERT_EQ(ui.Dialogs().size(), 1u);
+  EXPECT_EQ(ui.Dialogs()[0].request.text, "Senha e usuário não combinam !");
+  EXPECT_EQ(ui.Dialogs()[0].request.kind, ui::TMsgDlgType::mtError);
 }
 
 class ReasonDialog : public ::testing::Test {

@@ -126,6 +126,9 @@ TEST(SharedForms, StartUpHandlerAndExit) {
   auto database = erpdb::CreateFreshDatabase(cfg);
   auto session = database->Connect(cfg.user, cfg.password);
   ui::testing::TestDriver ui;
+  // As the library registers them when it is put together.
+  spine::RegisterSharedForm(framework::F_Erro);
+  spine::RegisterErrorTranslator(framework::TranslateException);
   spine::LibraryStartup();
   ASSERT_NE(framework::F_Erro, nullptr);
   EXPECT_EQ(framework::F_Erro->Owner(), &ui::Application());
@@ -141,7 +144,7 @@ TEST(SharedForms, StartUpHandlerAndExit) {
   EXPECT_EQ(ui.ModalLog(), std::vector<std::string>{"TF_Erro"}) << "the silent abort shows nothing";
   spine::LibraryExit();
   EXPECT_EQ(framework::F_Erro, nullptr);
-  ui::Application().OnException = nullptr;
+  spine::ClearLibraryUnits();
 }
 
 }  // namespace

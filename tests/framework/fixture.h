@@ -11,7 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/testing/driver.h"
 #include "spine/data_module.h"
-#include "spine/library.h"
+#include "spine/life_cycle.h"
 #include "spine/shared_query.h"
 
 namespace fwtest {

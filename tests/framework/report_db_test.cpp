@@ -4,6 +4,7 @@
 
 #include "framework/default_report.h"
 #include "framework/error_form.h"
+#include "framework/report_hooks.h"
 #include "platform/report/services.h"
 #include "tests/framework/fixture.h"
 
@@ -12,6 +13,10 @@ using namespace framework;
 namespace {
 
 struct ReportDb : fwtest::DatabaseFixture {
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    InstallReportHooks();
+  }
   void SetLogo(const core::Variant& logo) {
     Exec("UPDATE VELKA_FIS.EMPRESA SET LOGOTIPO = :1 WHERE CODIGO_EMPRESA = VELKA.PKG_VELKA.GET_EMPRESA", {logo});
   }

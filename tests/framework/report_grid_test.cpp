@@ -142,6 +142,7 @@ TEST(GridListing, ColumnsOfEachKindOfGrid) {
 }
 
 TEST(GridListing, TheListFormsHookShowsTheTitledListing) {
+  InstallReportHooks();
   Grids g;
   PreviewRecorder preview;
   ASSERT_TRUE(Reports().showListing);
@@ -156,6 +157,7 @@ TEST(GridListing, TheListFormsHookShowsTheTitledListing) {
 }
 
 TEST(GridListing, TheListFormsPrintButtonListsItsGrid) {
+  InstallReportHooks();
   Grids g;
   PreviewRecorder preview;
   auto* list = ui::CreateForm<TF_EntryGrid5>(nullptr);

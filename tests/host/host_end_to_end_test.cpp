@@ -120,6 +120,25 @@ TEST_F(HostRun, FreshMachineCreatesTheDemoDatabaseAndRunsToTheEnd) {
   EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA.VELKA_SESSION WHERE NAME LIKE '*BDE*%'").AsInteger(), 0);
 }
 
+// A failure inside the library is the library's to show: the host gets its call back and ends well.
+TEST_F(HostRun, AFailureInsideTheStockEntryIsShownAndTheHostEndsNormally) {
+  ASSERT_EQ(Run(ERP_HOST_PROGRAM, Unattended({})).exitCode, 0);
+  {
+    auto database = oracle::StandInDatabase::Open(DemoPath(), erpdb::Routines());
+    database->ConnectTrusted("SYS")->Exec("DROP TABLE VELKA_VEN.CAMPANHA_FIFO");
+  }
+  Outcome broken = Run(ERP_HOST_PROGRAM, Unattended({}));
+  EXPECT_EQ(broken.exitCode, 0) << broken.err;
+#if ERP_HOST_HAS_VIEW
+  EXPECT_EQ(broken.out.rfind("form\tF_Erro", 0), 0u) << broken.out.substr(0, 200);
+  EXPECT_NE(broken.out.find("ORA-00942"), std::string::npos) << broken.out;
+#else
+  // Without a window layer no form can be shown (the modal screen is the first to fail): the
+  // failure goes to standard error.
+  EXPECT_NE(broken.err.find("estoquevendas: Ex_F_ConsultaEstoqueVendas: "), std::string::npos) << broken.err;
+#endif
+}
+
 TEST_F(HostRun, FailuresSayWhatWentWrongAndExitNonZero) {
   ASSERT_EQ(Run(ERP_HOST_PROGRAM, Unattended({})).exitCode, 0);
 

@@ -10,9 +10,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "spine/global_routines.h"
-#include "spine/library.h"
+#include "spine/life_cycle.h"
 #include "spine/shared_query.h"
-#include "spine/unit_init.h"
 #include "tests/spine/spine_fixture.h"
 
 namespace {
@@ -33,14 +32,15 @@ class TF_Shared : public ui::TForm {
   ~TF_Shared() override { Events().push_back("free " + Name() + (DataModule_Library ? "" : " (no data module)")); }
 };
 
+constexpr int kSharedFormCount = 5;
 ui::TCustomForm* SharedVariables[kSharedFormCount] = {};
 const char* const kSharedNames[kSharedFormCount] = {"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
                                                    "F_PesquisaGlobal5Report", "F_Erro"};
 
-SPINE_UNIT_INITIALIZATION(library_test_forms) {
+// Stand-ins for what the library registers when it is put together.
+void RegisterTestUnits() {
   for (int i = 0; i < kSharedFormCount; ++i) {
     RegisterSharedForm(
-        static_cast<SharedForm>(i),
         [i](ui::TComponent* owner) {
           Events().push_back(std::string("create ") + kSharedNames[i] + (DataModule_Library ? " (after the module)" : ""));
           SharedVariables[i] = ui::CreateForm<TF_Shared>(owner);
@@ -77,11 +77,12 @@ class Library : public ::testing::Test {
     host_->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(7); END;");
     hostRecorder_ = std::make_unique<RecordingSession>(*host_, hostLog_);
     ui_ = std::make_unique<ui::testing::TestDriver>();
+    RegisterTestUnits();
     LibraryStartup();
   }
   void TearDown() override {
     LibraryExit();
-    SetStockQueryFormFactory(nullptr);
+    ClearLibraryUnits();
     core::SetClock(nullptr);
     ui_.reset();
     db::TDatabase::SetDefaultDriver(nullptr);
@@ -243,6 +244,67 @@ TEST_F(Library, AWrongRolePasswordFailsTheQueryWithoutShowingIt) {
     EXPECT_EQ(e.Statement().find("Errada-Senha-42"), std::string::npos) << e.Statement();
   }
   EXPECT_EQ(driver_->log.statements.size(), 1u) << "the later statements do not run";
+}
+
+TEST_F(Library, AnEntryPointsFailureIsShownByTheHandlerElseWrittenToStandardError) {
+  auto reported = [](const char* entry, const std::exception& e) {
+    ::testing::internal::CaptureStderr();
+    ReportFailure(entry, e);
+    return ::testing::internal::GetCapturedStderr();
+  };
+  // Before the hand-over no handler is installed (the test driver's is taken away for this).
+  ui::Application().OnException = nullptr;
+  EXPECT_EQ(reported("DBSync", core::EDatabaseError("ORA-00942: table or view does not exist")),
+            "estoquevendas: DBSync: ORA-00942: table or view does not exist\n");
+
+  HostRows({{"USER NAME", cfg_.user}});
+  LibrarySync(host_.get());
+  Events().clear();
+  EXPECT_EQ(reported("Ex_F_ConsultaEstoqueVendas", core::Exception("falhou")), "");
+  EXPECT_EQ(Events(), std::vector<std::string>{"translate falhou"}) << "the error form shows it";
+  EXPECT_EQ(reported("Ex_F_ConsultaEstoqueVendas", core::EAbort()), "") << "the silent abort";
+  EXPECT_EQ(Events().size(), 1u);
+
+  // A handler that cannot show anything either, as without a window layer.
+  ui::Application().OnException = [](ui::TObject*, const std::exception&) {
+    throw core::Exception("No modal runner is installed");
+  };
+  EXPECT_EQ(reported("Ex_F_ConsultaEstoqueVendas", core::Exception("falhou")),
+            "estoquevendas: Ex_F_ConsultaEstoqueVendas: falhou\n"
+            "estoquevendas: the error form could not show it: No modal runner is installed\n");
+  LibraryExit();
+  EXPECT_FALSE(ui::Application().OnException) << "no handler outlives the error form";
+  LibraryStartup();
+}
+
+TEST_F(Library, OwnConnectionsReachTheHostsServerWithItsParametersAndArePreparedAsAsked) {
+  HostRows({{"SERVER NAME", db_->Path()}, {"USER NAME", cfg_.user}, {"PASSWORD", cfg_.password},
+            {"DEFAULT COMPANY", "3"}});
+  LibrarySync(host_.get());
+  db::TDatabase::SetDefaultDriver(nullptr);  // only what the host handed over
+  struct Case {
+    TPreparation preparation;
+    bool role;
+    core::Variant company;
+  } cases[] = {{TPreparation::None, false, core::Variant()},
+               {TPreparation::RoleAndSettings, true, core::Variant()},
+               {TPreparation::RoleSettingsAndCompany, true, core::Variant(3.0)}};
+  for (const Case& c : cases) {
+    db::TDatabase own("Checkout");
+    own.SetDatabaseName("Data_Base_Checkout");
+    DataModule_Library->ConnectOwn(own, {}, c.preparation);
+    auto* session = dynamic_cast<oracle::StandInSession*>(own.Handle());
+    ASSERT_NE(session, nullptr);
+    EXPECT_NE(own.Handle(), host_.get()) << "a connection of its own";
+    EXPECT_EQ(session->UserName(), core::AnsiUpperCase(cfg_.user));
+    EXPECT_EQ(session->State().roles.count("VELKA_USER"), c.role ? 1u : 0u);
+    EXPECT_EQ(session->State().company, c.company);
+  }
+  db::TDatabase other("Outro");
+  other.SetDatabaseName("Data_Base_Outro");
+  EXPECT_THROW(DataModule_Library->ConnectOwn(other, {{"PASSWORD", "errada"}}, TPreparation::None),
+               core::EDatabaseError);
+  EXPECT_FALSE(other.Connected());
 }
 
 class StockEntry : public Library {

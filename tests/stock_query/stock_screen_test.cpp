@@ -19,7 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/testing/driver.h"
 #include "spine/data_module.h"
-#include "spine/library.h"
+#include "spine/life_cycle.h"
 #include "tests/stock_query/stock_fixture.h"
 
 namespace {
@@ -626,6 +626,14 @@ TEST_F(StockScreenTest, DemoCompanyShowsInBothBases) {
 // The exported entry with the real screen: the clock check and who frees the form.
 class StockEntryTest : public StockScreenTest {
  protected:
+  void SetUp() override {
+    StockScreenTest::SetUp();
+    spine::RegisterStockQueryForm<TF_ConsultaEstoqueVendas>();
+  }
+  void TearDown() override {
+    spine::ClearLibraryUnits();
+    StockScreenTest::TearDown();
+  }
   void Relogios(core::TDateTime servidor, core::TDateTime local) {
     database->SetClock(std::make_shared<core::FixedClock>(servidor));
     core::SetClock(std::make_shared<core::FixedClock>(local));

@@ -12,7 +12,7 @@
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
 #include "spine/data_module.h"
-#include "spine/library.h"
+#include "spine/life_cycle.h"
 #include "stock_query/consulta_estoque_vendas.h"
 #include "tests/stock_query/stock_fixture.h"
 

@@ -18,7 +18,7 @@
 #include "framework/lookups.h"
 #include "platform/db/database.h"
 #include "spine/data_module.h"
-#include "spine/library.h"
+#include "spine/life_cycle.h"
 #include "spine/shared_query.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
