@@ -1,9 +1,68 @@
+# The tree's root, also when a folder is built by a project of its own (the fuzz builds).
+get_filename_component(ERP_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+
+# erp_headers(<target> [DIRS <folders...>] [FILES <headers...>] [EXCLUDE <names...>])
+# Gives <target> an include root of its own under the build tree holding links to the headers of
+# the named folders (default: the calling folder, unless FILES are given) and files only, so that
+# "platform/core/variant.h" resolves for exactly the targets that link platform_core. Paths are
+# relative to the tree's root; EXCLUDE drops file names that a target of their own offers. A new
+# header in one of the folders is picked up by the next build.
+function(erp_headers target)
+  cmake_parse_arguments(H "" "" "DIRS;FILES;EXCLUDE" ${ARGN})
+  if(NOT H_DIRS AND NOT H_FILES)
+    file(RELATIVE_PATH H_DIRS ${ERP_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(headers ${H_FILES})
+  foreach(dir IN LISTS H_DIRS)
+    file(GLOB found RELATIVE ${ERP_SOURCE_ROOT} CONFIGURE_DEPENDS ${ERP_SOURCE_ROOT}/${dir}/*.h)
+    foreach(h IN LISTS found)
+      get_filename_component(name ${h} NAME)
+      if(NOT name IN_LIST H_EXCLUDE)
+        list(APPEND headers ${h})
+      endif()
+    endforeach()
+  endforeach()
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  # Rebuilt from scratch so that a removed or moved header does not linger.
+  file(REMOVE_RECURSE ${root})
+  foreach(h IN LISTS headers)
+    get_filename_component(dir ${root}/${h} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${ERP_SOURCE_ROOT}/${h} ${root}/${h} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# The headers of a test folder (fixtures, fakes) as the interface target <folder>_support, e.g.
+# tests_platform_db_support; made on the folder's first test, linked by its tests and by the
+# tests of other folders that use them.
+function(erp_test_support_target out)
+  file(RELATIVE_PATH rel ${ERP_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" name "${rel}_support")
+  if(NOT TARGET ${name})
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT headers)
+      set(${out} "" PARENT_SCOPE)
+      return()
+    endif()
+    add_library(${name} INTERFACE)
+    erp_headers(${name} DIRS ${rel})
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
 # erp_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
 # One test executable per tested unit, registered with CTest under its own name.
 function(erp_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  erp_test_support_target(support)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${support} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
 endfunction()

@@ -1,6 +1,6 @@
 # Tests of the printed side of the framework (included by this folder's CMakeLists.txt).
 erp_add_test(NAME report_listing_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_listing_test.cpp LIBS framework)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_listing_test.cpp LIBS framework tests_platform_report_support)
 set_property(TEST report_listing_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
 
@@ -10,12 +10,12 @@ target_link_libraries(report_listing_png PRIVATE framework)
 
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 erp_add_test(NAME report_forms_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_forms_test.cpp LIBS framework platform_ui_testing PkgConfig::FREEXL)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_forms_test.cpp LIBS framework platform_ui_testing tests_platform_report_support PkgConfig::FREEXL)
 set_property(TEST report_forms_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
 
 erp_add_test(NAME report_grid_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_grid_test.cpp LIBS framework platform_ui_testing PkgConfig::FREEXL)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_grid_test.cpp LIBS framework platform_ui_testing tests_platform_report_support PkgConfig::FREEXL)
 set_property(TEST report_grid_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
 
