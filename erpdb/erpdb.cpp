@@ -1,8 +1,18 @@
 #include "erpdb/erpdb.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
 
 #include "platform/core/exceptions.h"
+#include "platform/oracle/sql_tokens.h"
 
 namespace erpdb {
 
@@ -39,6 +49,19 @@ std::shared_ptr<const oracle::RoutineRegistry> Routines() {
 
 const std::vector<std::pair<std::string, std::string>>& SchemaFiles() { return generated::SchemaFiles(); }
 
+std::vector<std::string> SchemaTables() {
+  std::vector<std::string> tables;
+  for (const auto& [name, text] : SchemaFiles()) {
+    std::vector<oracle::sql::Token> sig;
+    for (auto& t : oracle::sql::Tokenize(text))
+      if (t.Significant()) sig.push_back(std::move(t));
+    for (size_t i = 1; i + 3 < sig.size(); ++i)
+      if (sig[i].Is("TABLE") && (sig[i - 1].Is("CREATE") || sig[i - 1].Is("TEMPORARY")) && sig[i + 2].IsOp("."))
+        tables.push_back(sig[i + 1].upper + "." + sig[i + 3].upper);
+  }
+  return tables;
+}
+
 void InstallSchema(oracle::StandInDatabase& db, const Settings& settings) {
   auto s = db.ConnectTrusted("SYS");
   for (const auto& [name, text] : SchemaFiles()) {
@@ -66,20 +89,102 @@ std::shared_ptr<oracle::StandInDatabase> CreateFreshDatabase(const Settings& set
   return db;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The demo file's stamp: being built, then complete in the same transaction as the demo data.
+constexpr int64_t kDemoBuilding = 1;
+constexpr int64_t kDemoComplete = 2;
+
+const char* const kBuildInfix = ".new-";
+
+void RemoveDatabaseFiles(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
+}
+
+// Builds left behind by a process that was killed take the disk's space and nothing else.
+void RemoveAbandonedBuilds(const fs::path& target) {
+  std::error_code ec;
+  std::string prefix = target.filename().string() + kBuildInfix;
+  for (const auto& entry : fs::directory_iterator(target.parent_path().empty() ? "." : target.parent_path(), ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    // the file and its log files alike: <name>.new-<pid>-<n>[-wal|-shm]
+    pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + prefix.size()));
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
+  }
+}
+
+void SyncPath(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Made whole under a name of its own and moved into place only then, so the demo file is either
+// missing or complete, whenever the process dies.
+void BuildDemoDatabase(const std::string& path, const Settings& settings, const DemoOptions& demo) {
+  RemoveAbandonedBuilds(path);
+  std::string build = path + kBuildInfix + std::to_string(::getpid()) + "-" + std::to_string(std::random_device()());
+  try {
+    {
+      auto db = oracle::StandInDatabase::Open(build, Routines());
+      if (demo.clock) db->SetClock(demo.clock);
+      auto s = db->ConnectTrusted("SYS");
+      s->SetFileStamp(kDemoBuilding);
+      InstallSchema(*db, settings);
+      DemoOptions o = demo;
+      o.settings = settings;
+      s->StartTransaction();
+      generated::DemoAll(*s, o);
+      s->SetFileStamp(kDemoComplete);
+      s->Commit();
+    }
+    // The last connection folded its log into the file; a log left over would be lost in the move.
+    if (::access((build + "-wal").c_str(), F_OK) == 0)
+      throw core::EDatabaseError("the demo database " + build + " could not be completed: its log was left open");
+    SyncPath(build, O_RDONLY);
+    if (::renameat2(AT_FDCWD, build.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno != EEXIST)
+        throw core::EDatabaseError("cannot move the demo database into place at " + path + ": " + std::strerror(errno));
+      RemoveDatabaseFiles(build);  // another process built it first
+    }
+    fs::path dir = fs::path(path).parent_path();
+    SyncPath(dir.empty() ? "." : dir.string(), O_RDONLY | O_DIRECTORY);
+  } catch (...) {
+    RemoveDatabaseFiles(build);
+    throw;
+  }
+}
+
+// Every table of the schema files and the demo user: what a file built before the stamp has
+// when its building ran to the end.
+bool CompleteWithoutStamp(oracle::StandInDatabase& db, const Settings& settings) {
+  if (!db.UserExists(settings.user)) return false;
+  for (const auto& table : SchemaTables())
+    if (!db.HasTable(table)) return false;
+  return true;
+}
+
+void CheckDemoComplete(oracle::StandInDatabase& db, const Settings& settings) {
+  int64_t stamp = db.ConnectTrusted("SYS")->FileStamp();
+  if (stamp == kDemoComplete || (stamp == 0 && CompleteWithoutStamp(db, settings))) return;
+  throw core::EDatabaseError("ORA-01122: database file failed verification check: " + db.Path() +
+                                 " is a half-made demo database (its creation was interrupted); remove it and it "
+                                 "is built afresh",
+                             1122);
+}
+
+}  // namespace
+
 std::shared_ptr<oracle::StandInDatabase> OpenDemoDatabase(const std::string& path, const Settings& settings,
                                                           const DemoOptions& demo) {
+  if (::access(path.c_str(), F_OK) != 0) BuildDemoDatabase(path, settings, demo);
   auto db = oracle::StandInDatabase::Open(path, Routines());
   if (demo.clock) db->SetClock(demo.clock);
-  auto s = db->ConnectTrusted("SYS");
-  bool empty = s->QueryValue("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'VELKA_FIS.EMPRESA'").AsInteger() == 0;
-  if (empty) {
-    InstallSchema(*db, settings);
-    DemoOptions o = demo;
-    o.settings = settings;
-    s->StartTransaction();
-    generated::DemoAll(*s, o);
-    s->Commit();
-  }
+  CheckDemoComplete(*db, settings);
   return db;
 }
 

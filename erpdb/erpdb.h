@@ -41,13 +41,15 @@ struct DemoOptions {
 std::shared_ptr<const oracle::RoutineRegistry> Routines();
 // The schema files in file-name order: (file name, Oracle DDL).
 const std::vector<std::pair<std::string, std::string>>& SchemaFiles();
+// The tables the schema files create ("VELKA_VEN.PEDIDO"), in file order.
+std::vector<std::string> SchemaTables();
 // Runs the schema files and creates the accounts and the base rows (one company, its user).
 void InstallSchema(oracle::StandInDatabase& db, const Settings& settings);
 
 // A new database with the schema and base rows, in a temporary file removed with the object.
 std::shared_ptr<oracle::StandInDatabase> CreateFreshDatabase(const Settings& settings = DefaultSettings());
-// Opens the demo database file; a missing or empty file is created with the schema, base rows and
-// the demo data of erpdb/demo.
+// Opens the demo database file. A missing file is built with the schema, base rows and the demo data
+// of erpdb/demo, whole or not at all; a half-made one (its building interrupted) is refused.
 std::shared_ptr<oracle::StandInDatabase> OpenDemoDatabase(const std::string& path,
                                                           const Settings& settings = DefaultSettings(),
                                                           const DemoOptions& demo = {});

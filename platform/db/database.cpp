@@ -68,8 +68,14 @@ void TDatabase::Open() {
   if (BeforeConnect) BeforeConnect(*this);
   own_ = driver->Connect(ParamMap());
   session_ = own_.get();
-  // A failure here leaves the connection open but unprepared; the caller's statement fails.
-  if (AfterConnect) AfterConnect(*this);
+  // An unprepared connection (no role, no company) must not run the next statement.
+  try {
+    if (AfterConnect) AfterConnect(*this);
+  } catch (...) {
+    own_.reset();
+    session_ = nullptr;
+    throw;
+  }
 }
 
 void TDatabase::Close() {

@@ -47,7 +47,7 @@ class TDatabase {
   bool Connected() const { return session_ != nullptr; }
   void SetConnected(bool connected) { connected ? Open() : Close(); }
   // Connects through the driver with Params, then runs AfterConnect. A failing AfterConnect
-  // leaves the connection open and raises.
+  // disconnects and raises.
   void Open();
   // Closes the datasets and the connection (an adopted session is only let go).
   void Close();

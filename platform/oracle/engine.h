@@ -2,6 +2,7 @@
 // Internal to platform/oracle: the session's engine state. Never included from other layers.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <exception>
 #include <map>
 #include <memory>
@@ -25,6 +26,11 @@ struct StandInSession::Impl : sql::Catalog {
   std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;  // prepared, ready for reuse
   std::map<std::string, double> currval;
   bool alive = true;
+  // The stand-in's own catalog session: the only one that may touch the catalog's tables.
+  bool internal = false;
+  int sid = 0;  // names the session in errors, as Oracle's SID does
+  std::atomic<bool> writing{false};  // holds the file's write lock between calls
+  std::string busyHolder;  // the session of this process that a write could not wait for
   // The client opened a transaction (StartTransaction) and has not ended it. A COMMIT or ROLLBACK
   // the server runs (a block's, or the statement) ends the work so far but not the client's
   // transaction: what follows stays undoable, as on a server that always has one open.
@@ -44,7 +50,9 @@ struct StandInSession::Impl : sql::Catalog {
   void Release(sqlite3_stmt* stmt, const std::string& sqliteText);
   void ExecRaw(const std::string& sqliteText);  // engine statements of our own
   [[noreturn]] void Fail(const std::string& original, int rc);
-  [[noreturn]] void FailWith(const std::string& original, const std::string& engineMessage);
+  [[noreturn]] void FailWith(const std::string& original, int rc, const std::string& engineMessage);
+  // The file's write lock as this connection holds it now, for the other sessions of the process.
+  void NoteWriteState();
   void Rethrow();  // the pending exception of a callback, when there is one
   void CaptureCurrent();  // keeps the exception being handled for Rethrow
 
@@ -57,6 +65,22 @@ struct StandInSession::Impl : sql::Catalog {
   double NextVal(const std::string& name);
   double CurrVal(const std::string& name);
 };
+
+// Whatever a call did, the other sessions of the process see whether this one holds the write lock.
+struct WriteStateNote {
+  StandInSession::Impl& impl;
+  ~WriteStateNote() { impl.NoteWriteState(); }
+};
+
+// What a client may send: refuses what Oracle has no statement for and the catalog's own tables.
+void Screen(const StandInSession::Impl& impl, const std::string& text);
+// The text after the statement the engine read (nothing but blanks, comments and ';' may follow).
+void CheckTail(const char* tail, const char* end, const std::string& original);
+// Refuses a second statement after ';' in a text that the engine never sees.
+void CheckSingleStatement(const std::string& text);
+// Joins the sessions of this process that share a file, so a write never waits on one of them.
+void EnlistWriter(StandInSession::Impl& impl, const std::string& path);
+void DismissWriter(StandInSession::Impl& impl);
 
 // Binding and reading values.
 void BindValue(sqlite3_stmt* stmt, int index, const core::Variant& v);

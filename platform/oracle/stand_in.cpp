@@ -1,13 +1,8 @@
 #include "platform/oracle/stand_in.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <random>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -18,14 +13,6 @@ namespace oracle {
 
 namespace {
 
-const char* kCatalogDdl =
-    "CREATE TABLE IF NOT EXISTS \"ORA$USERS\"(USERNAME TEXT PRIMARY KEY, USER_ID INTEGER, SALT TEXT, HASH TEXT);"
-    "CREATE TABLE IF NOT EXISTS \"ORA$ROLES\"(ROLE TEXT PRIMARY KEY, SALT TEXT, HASH TEXT);"
-    "CREATE TABLE IF NOT EXISTS \"ORA$SEQUENCES\"(NAME TEXT PRIMARY KEY, LAST_VALUE REAL, INCREMENT REAL);"
-    "CREATE TABLE IF NOT EXISTS \"ORA$TEMP_TABLES\"(NAME TEXT PRIMARY KEY, DDL TEXT);"
-    "CREATE TABLE IF NOT EXISTS DUAL(DUMMY VARCHAR2(1));"
-    "INSERT INTO DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);";
-
 const std::set<std::string>& KnownSchemas() {
   static const std::set<std::string> s = {"VELKA",     "VELKA_VEN", "VELKA_FIN", "VELKA_MAT", "VELKA_PCP",
                                           "VELKA_PEC", "VELKA_RH",  "VELKA_FIS", "VELKA_NFE", "SYS"};
@@ -33,21 +20,6 @@ const std::set<std::string>& KnownSchemas() {
 }
 
 std::string Upper(const std::string& s) { return core::UpperCase(s); }
-
-std::string RandomSalt() {
-  std::random_device rd;
-  std::string out;
-  static const char* hex = "0123456789abcdef";
-  for (int i = 0; i < 16; ++i) out += hex[rd() % 16];
-  return out;
-}
-
-// Salted and stretched, so the catalog never holds a password or a plain digest of one.
-std::string PasswordHash(const std::string& salt, const std::string& password) {
-  std::string h = Sha256Hex(salt + ":" + password);
-  for (int i = 0; i < 2000; ++i) h = Sha256Hex(salt + h);
-  return h;
-}
 
 ColumnType TypeFromDecl(const char* decl, int& size) {
   size = 0;
@@ -182,7 +154,7 @@ class SqliteCursor : public Cursor {
       hasRow_ = false;
       std::string msg = sqlite3_errmsg(impl_->db);
       impl_->Rethrow();
-      impl_->FailWith(original, msg);
+      impl_->FailWith(original, rc, msg);
     }
   }
   std::shared_ptr<StandInSession::Impl> impl_;
@@ -223,6 +195,7 @@ SessionState& RoutineCall::State() { return session_.State(); }
 
 StandInSession::Impl::~Impl() {
   alive = false;
+  DismissWriter(*this);
   for (auto& [k, list] : idle)
     for (auto* s : list) sqlite3_finalize(s);
   idle.clear();
@@ -239,6 +212,7 @@ bool StandInSession::Impl::IsDateColumn(const std::string& upper) const { return
 std::shared_ptr<const sql::Translation> StandInSession::Impl::Translation(const std::string& text) {
   auto it = translations.find(text);
   if (it != translations.end()) return it->second;
+  Screen(*this, text);  // once per text, as the translation is
   auto t = std::make_shared<sql::Translation>(sql::Translate(text, *this));
   if (translations.size() > 4096) translations.clear();
   translations.emplace(text, t);
@@ -255,28 +229,6 @@ void StandInSession::Impl::Rethrow() {
   }
 }
 
-[[noreturn]] void StandInSession::Impl::Fail(const std::string& original, int rc) {
-  (void)rc;
-  FailWith(original, sqlite3_errmsg(db));
-}
-
-[[noreturn]] void StandInSession::Impl::FailWith(const std::string& original, const std::string& msg) {
-  auto starts = [&](const char* p) { return msg.rfind(p, 0) == 0; };
-  auto rest = [&](const char* p) { return msg.substr(std::strlen(p)); };
-  if (starts("no such table: ")) ThrowOra(942, "table or view does not exist", original);
-  if (starts("no such column: ")) {
-    std::string col = rest("no such column: ");
-    ThrowOra(904, "\"" + Upper(col) + "\": invalid identifier", original);
-  }
-  if (starts("no such function: ")) ThrowOra(904, "\"" + Upper(rest("no such function: ")) + "\": invalid identifier", original);
-  if (starts("UNIQUE constraint failed: ")) ThrowOra(1, "unique constraint (" + rest("UNIQUE constraint failed: ") + ") violated", original);
-  if (starts("NOT NULL constraint failed: ")) ThrowOra(1400, "cannot insert NULL into (" + rest("NOT NULL constraint failed: ") + ")", original);
-  if (starts("FOREIGN KEY constraint failed")) ThrowOra(2291, "integrity constraint violated - parent key not found", original);
-  if (starts("database is locked")) ThrowOra(54, "resource busy and acquire with NOWAIT specified or timeout expired", original);
-  // Anything else is the engine's own text, with the statement that caused it.
-  throw core::EDatabaseError(msg, 0, original);
-}
-
 sqlite3_stmt* StandInSession::Impl::Prepare(const std::string& sqliteText, const std::string& original) {
   auto it = idle.find(sqliteText);
   if (it != idle.end() && !it->second.empty()) {
@@ -285,11 +237,21 @@ sqlite3_stmt* StandInSession::Impl::Prepare(const std::string& sqliteText, const
     return s;
   }
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, sqliteText.c_str(), static_cast<int>(sqliteText.size()), &s, nullptr);
+  const char* tail = nullptr;
+  const char* end = sqliteText.data() + sqliteText.size();
+  int rc = sqlite3_prepare_v2(db, sqliteText.c_str(), static_cast<int>(sqliteText.size()), &s, &tail);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(s);
     Rethrow();
     Fail(original, rc);
+  }
+  // Nothing but a comment (or a NUL) leaves the engine with no statement at all.
+  if (!s) ThrowOra(900, "invalid SQL statement", original);
+  try {
+    CheckTail(tail, end, original);
+  } catch (...) {
+    sqlite3_finalize(s);
+    throw;
   }
   return s;
 }
@@ -304,12 +266,13 @@ void StandInSession::Impl::Release(sqlite3_stmt* stmt, const std::string& sqlite
 
 void StandInSession::Impl::ExecRaw(const std::string& sqliteText) {
   char* err = nullptr;
+  busyHolder.clear();
   int rc = sqlite3_exec(db, sqliteText.c_str(), nullptr, nullptr, &err);
   if (rc != SQLITE_OK) {
     std::string m = err ? err : "error";
     sqlite3_free(err);
     Rethrow();
-    throw core::EDatabaseError(m, 0, sqliteText);
+    FailWith(sqliteText, rc, m);
   }
 }
 
@@ -332,6 +295,7 @@ void StandInSession::Impl::BindAll(sqlite3_stmt* stmt, const sql::Translation& t
 
 int64_t StandInSession::Impl::StepDirect(const std::string& text, const Binds& binds) {
   pending = nullptr;
+  busyHolder.clear();
   auto t = Translation(text);
   sqlite3_stmt* stmt = Prepare(t->sql, text);
   BindAll(stmt, *t, binds, text);
@@ -357,7 +321,7 @@ int64_t StandInSession::Impl::StepDirect(const std::string& text, const Binds& b
     std::string msg = sqlite3_errmsg(db);
     Release(stmt, t->sql);
     Rethrow();
-    FailWith(text, msg);
+    FailWith(text, rc, msg);
   }
   Release(stmt, t->sql);
   return rows;
@@ -365,17 +329,20 @@ int64_t StandInSession::Impl::StepDirect(const std::string& text, const Binds& b
 
 std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds& binds) {
   pending = nullptr;
+  busyHolder.clear();
   auto kind = sql::KindOf(text);
   if (kind == sql::Kind::Block) {
     RunBlock(*this, text, binds);
     return nullptr;
   }
   if (kind == sql::Kind::SetRole) {
+    CheckSingleStatement(text);
     SetRole(text);
     rowsAffected = 0;
     return nullptr;
   }
   if (kind == sql::Kind::Commit || kind == sql::Kind::Rollback) {
+    CheckSingleStatement(text);
     ServerCommit(kind == sql::Kind::Rollback);
     rowsAffected = 0;
     return nullptr;
@@ -423,7 +390,7 @@ std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds
     std::string msg = sqlite3_errmsg(db);
     Release(stmt, t->sql);
     Rethrow();
-    FailWith(text, msg);
+    FailWith(text, rc, msg);
   }
   rowsAffected = t->kind == sql::Kind::Ddl ? 0 : sqlite3_changes64(db);
   Release(stmt, t->sql);
@@ -519,234 +486,45 @@ void StandInSession::Impl::CreateConversionTriggers(const std::string& table, bo
   }
 }
 
-void StandInSession::Impl::SetRole(const std::string& text) {
-  auto toks = sql::Tokenize(text);
-  std::vector<sql::Token> s;
-  for (auto& t : toks)
-    if (t.Significant() && !t.IsOp(";")) s.push_back(t);
-  if (s.size() < 3 || !s[1].Is("ROLE")) throw core::EDatabaseError("ORA-00900: invalid SQL statement", 900, text);
-  std::string role = s[2].kind == sql::Tok::QIdent ? s[2].upper : s[2].upper;
-  if (role == "NONE" || role == "ALL") {
-    state.roles.clear();
-    return;
-  }
-  std::string password;
-  bool given = false;
-  if (s.size() >= 5 && s[3].Is("IDENTIFIED") && s[4].Is("BY")) {
-    given = s.size() >= 6;
-    if (given) password = s[5].kind == sql::Tok::QIdent ? s[5].upper : s[5].text;
-  }
-  sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(db, "SELECT SALT, HASH FROM \"ORA$ROLES\" WHERE ROLE = ?", -1, &q, nullptr);
-  sqlite3_bind_text(q, 1, role.c_str(), -1, SQLITE_TRANSIENT);
-  bool exists = sqlite3_step(q) == SQLITE_ROW;
-  std::string salt, hash;
-  if (exists) {
-    salt = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-    hash = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
-  }
-  sqlite3_finalize(q);
-  if (!exists) ThrowOra(1924, "role '" + role + "' not granted or does not exist", text);
-  if (!given || PasswordHash(salt, password) != hash)
-    ThrowOra(1979, "missing or invalid password for role '" + role + "'", text);
-  state.roles.insert(role);
-}
-
-double StandInSession::Impl::NextVal(const std::string& name) {
-  std::string n = Upper(name);
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db,
-                     "UPDATE \"ORA$SEQUENCES\" SET LAST_VALUE = LAST_VALUE + INCREMENT WHERE NAME = ? "
-                     "RETURNING LAST_VALUE",
-                     -1, &s, nullptr);
-  sqlite3_bind_text(s, 1, n.c_str(), -1, SQLITE_TRANSIENT);
-  int rc = sqlite3_step(s);
-  bool found = rc == SQLITE_ROW;
-  double v = found ? sqlite3_column_double(s, 0) : 0;
-  sqlite3_finalize(s);
-  if (!found) ThrowOra(2289, "sequence does not exist");
-  currval[n] = v;
-  return v;
-}
-
-double StandInSession::Impl::CurrVal(const std::string& name) {
-  auto it = currval.find(Upper(name));
-  if (it == currval.end()) ThrowOra(8002, "sequence " + Upper(name) + ".CURRVAL is not yet defined in this session");
-  return it->second;
-}
-
-// ---- StandInDatabase ------------------------------------------------------------------------------
-
-std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
-                                                       std::shared_ptr<const RoutineRegistry> routines) {
-  std::shared_ptr<StandInDatabase> d(new StandInDatabase());
-  d->routines_ = routines ? std::move(routines) : std::make_shared<RoutineRegistry>();
-  if (path == ":temp:") {
-    const char* dir = std::getenv("TMPDIR");
-    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/erpdb-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) throw core::EDatabaseError("cannot create a temporary database file in " + tmpl);
-    close(fd);
-    d->path_ = tmpl;
-    d->temporary_ = true;
-  } else {
-    d->path_ = path;
-  }
-  d->admin_ = d->ConnectTrusted("SYS");
-  auto& impl = d->admin_->impl();
-  // Date columns of the tables already there.
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(impl.db,
-                     "SELECT p.name FROM sqlite_schema m, pragma_table_info(m.name) p "
-                     "WHERE m.type = 'table' AND upper(p.type) LIKE 'DATE%'",
-                     -1, &s, nullptr);
-  while (s && sqlite3_step(s) == SQLITE_ROW)
-    d->NoteDateColumn(Upper(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
-  sqlite3_finalize(s);
-  return d;
-}
-
-StandInDatabase::~StandInDatabase() {
-  admin_.reset();
-  if (temporary_) {
-    std::remove(path_.c_str());
-    std::remove((path_ + "-wal").c_str());
-    std::remove((path_ + "-shm").c_str());
-  }
-}
-
-std::unique_ptr<StandInSession> StandInDatabase::ConnectTrusted(const std::string& user) {
-  auto impl = std::make_shared<StandInSession::Impl>();
-  impl->database = admin_ ? shared_from_this() : nullptr;
-  int rc = sqlite3_open_v2(path_.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
-                           nullptr);
-  if (rc != SQLITE_OK) {
-    std::string m = impl->db ? sqlite3_errmsg(impl->db) : "cannot open";
-    ThrowOra(12154, "TNS:could not resolve the connect identifier specified (" + path_ + ": " + m + ")");
-  }
-  sqlite3_busy_timeout(impl->db, 10000);
-  sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  sqlite3_extended_result_codes(impl->db, 0);
-  std::unique_ptr<StandInSession> session(new StandInSession(impl));
-  impl->owner = session.get();
-  if (!impl->database) {
-    // The first connection of the process sets the file up.
-    struct NoDelete {
-      void operator()(StandInDatabase*) const {}
-    };
-    impl->database = std::shared_ptr<StandInDatabase>(this, NoDelete{});
-  }
-  // A page cache large enough for the demo company's working set (allocated as pages are read).
-  impl->ExecRaw("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -65536;");
-  RegisterBuiltins(impl->db, impl.get());
-  RegisterTableFunctions(impl->db, impl.get());
-  if (!admin_) {
-    impl->ExecRaw("PRAGMA journal_mode = WAL;");
-    impl->ExecRaw(std::string("BEGIN IMMEDIATE;") + kCatalogDdl + "COMMIT;");
-  }
-  // Session-private tables.
-  {
-    std::vector<std::pair<std::string, std::string>> temps;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(impl->db, "SELECT NAME, DDL FROM \"ORA$TEMP_TABLES\"", -1, &s, nullptr);
-    while (s && sqlite3_step(s) == SQLITE_ROW)
-      temps.push_back({reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                       reinterpret_cast<const char*>(sqlite3_column_text(s, 1))});
-    sqlite3_finalize(s);
-    for (auto& [name, ddl] : temps) {
-      impl->ExecRaw(ddl);
-      impl->CreateConversionTriggers(name, true);
-    }
-  }
-  impl->state.user = Upper(user);
-  sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(impl->db, "SELECT USER_ID FROM \"ORA$USERS\" WHERE USERNAME = ?", -1, &q, nullptr);
-  sqlite3_bind_text(q, 1, impl->state.user.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(q) == SQLITE_ROW) impl->state.userId = sqlite3_column_int64(q, 0);
-  sqlite3_finalize(q);
-  return session;
-}
-
-std::unique_ptr<StandInSession> StandInDatabase::Connect(const std::string& user, const std::string& password) {
-  std::string u = Upper(core::Trim(user));
-  sqlite3_stmt* q = nullptr;
-  auto& a = admin_->impl();
-  sqlite3_prepare_v2(a.db, "SELECT SALT, HASH FROM \"ORA$USERS\" WHERE USERNAME = ?", -1, &q, nullptr);
-  sqlite3_bind_text(q, 1, u.c_str(), -1, SQLITE_TRANSIENT);
-  bool ok = false;
-  if (sqlite3_step(q) == SQLITE_ROW) {
-    std::string salt = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-    std::string hash = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
-    ok = PasswordHash(salt, password) == hash;
-  }
-  sqlite3_finalize(q);
-  if (!ok) ThrowOra(1017, "invalid username/password; logon denied");
-  return ConnectTrusted(u);
-}
-
-void StandInDatabase::CreateUser(const std::string& user, const std::string& password) {
-  std::string u = Upper(core::Trim(user));
-  std::string salt = RandomSalt();
-  admin_->Exec(
-      "INSERT OR REPLACE INTO \"ORA$USERS\"(USERNAME, USER_ID, SALT, HASH) VALUES (:1, "
-      "COALESCE((SELECT USER_ID FROM \"ORA$USERS\" WHERE USERNAME = :1), "
-      "(SELECT COALESCE(MAX(USER_ID), 100) + 1 FROM \"ORA$USERS\")), :2, :3)",
-      {u, salt, PasswordHash(salt, password)});
-}
-
-void StandInDatabase::CreateRole(const std::string& role, const std::string& password) {
-  std::string salt = RandomSalt();
-  admin_->Exec("INSERT OR REPLACE INTO \"ORA$ROLES\"(ROLE, SALT, HASH) VALUES (:1, :2, :3)",
-               {Upper(core::Trim(role)), salt, PasswordHash(salt, password)});
-}
-
-bool StandInDatabase::UserExists(const std::string& user) {
-  return !admin_->QueryValue("SELECT USERNAME FROM \"ORA$USERS\" WHERE USERNAME = :1", {Upper(core::Trim(user))})
-              .IsNull();
-}
-
-void StandInDatabase::SetClock(std::shared_ptr<core::Clock> clock) { clock_ = std::move(clock); }
-core::TDateTime StandInDatabase::Now() const { return clock_ ? clock_->Now() : core::SystemClock().Now(); }
-
-bool StandInDatabase::IsDateColumnName(const std::string& upperName) const {
-  return std::binary_search(dateColumns_.begin(), dateColumns_.end(), upperName);
-}
-void StandInDatabase::NoteDateColumn(const std::string& upperName) {
-  auto it = std::lower_bound(dateColumns_.begin(), dateColumns_.end(), upperName);
-  if (it == dateColumns_.end() || *it != upperName) dateColumns_.insert(it, upperName);
-}
-
 // ---- StandInSession -------------------------------------------------------------------------------
 
 StandInSession::StandInSession(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 StandInSession::~StandInSession() {
   if (impl_) {
     if (InTransaction()) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    impl_->NoteWriteState();
     impl_->alive = false;
   }
 }
 
-std::unique_ptr<Cursor> StandInSession::Execute(const std::string& sql, Binds& binds) { return impl_->Run(sql, binds); }
+std::unique_ptr<Cursor> StandInSession::Execute(const std::string& sql, Binds& binds) {
+  WriteStateNote note{*impl_};
+  return impl_->Run(sql, binds);
+}
 int64_t StandInSession::StepDirect(const std::string& sql, const Binds& binds) { return impl_->StepDirect(sql, binds); }
 int64_t StandInSession::RowsAffected() const { return impl_->rowsAffected; }
 bool StandInSession::InTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
+// A client transaction holds the write lock from its start, so no other session can commit between
+// its reads and its writes (which the engine could only answer with an error, at once).
 void StandInSession::StartTransaction() {
-  if (!InTransaction()) impl_->ExecRaw("BEGIN");
+  WriteStateNote note{*impl_};
+  if (!InTransaction()) impl_->ExecRaw("BEGIN IMMEDIATE");
   impl_->clientTransaction = true;
 }
 void StandInSession::Commit() {
+  WriteStateNote note{*impl_};
   impl_->clientTransaction = false;
   if (InTransaction()) impl_->ExecRaw("COMMIT");
 }
 void StandInSession::Rollback() {
+  WriteStateNote note{*impl_};
   impl_->clientTransaction = false;
   if (InTransaction()) impl_->ExecRaw("ROLLBACK");
 }
 
 void StandInSession::Impl::ServerCommit(bool rollback) {
   if (sqlite3_get_autocommit(db) == 0) ExecRaw(rollback ? "ROLLBACK" : "COMMIT");
-  if (clientTransaction) ExecRaw("BEGIN");
+  if (clientTransaction) ExecRaw("BEGIN IMMEDIATE");
 }
 std::string StandInSession::UserName() const { return impl_->state.user; }
 Driver* StandInSession::ServerDriver() { return &impl_->database->SameServerDriver(); }
@@ -771,21 +549,23 @@ int64_t StandInSession::Exec(const std::string& sql, const std::vector<core::Var
 }
 
 void StandInSession::ExecuteScript(const std::string& script) {
-  // Statements end at ';' outside literals; a block ends at a line holding only '/'.
+  // Statements end at ';' outside literals; a block ends at a line holding only '/'. Comments
+  // between statements are no statements; the script stops at the first statement that fails.
   auto toks = sql::Tokenize(script);
   std::string current;
   bool inBlock = false, started = false;
   auto flush = [&]() {
     std::string t = core::Trim(current);
     current.clear();
+    bool statement = started;
     started = inBlock = false;
-    if (t.empty()) return;
+    if (!statement) return;
     Binds none;
     Execute(t, none);
   };
   for (size_t i = 0; i < toks.size(); ++i) {
     const auto& t = toks[i];
-    if (!started && t.Significant()) {
+    if (!started && t.Significant() && !t.IsOp(";")) {
       started = true;
       inBlock = t.Is("BEGIN") || t.Is("DECLARE");
     }
@@ -804,58 +584,6 @@ void StandInSession::ExecuteScript(const std::string& script) {
     current += t.text;
   }
   flush();
-}
-
-// ---- Driver ---------------------------------------------------------------------------------------
-
-namespace {
-
-std::string ParamValue(const std::map<std::string, std::string>& params, const char* key) {
-  for (const auto& [name, value] : params)
-    if (core::SameText(name, key)) return value;
-  return {};
-}
-
-// The sessions a client opens on the server of a session it was handed: they share the database
-// object, so that the server sees them as one process's connections.
-class ServerConnector : public Driver {
- public:
-  explicit ServerConnector(StandInDatabase& database) : database_(database) {}
-  std::unique_ptr<Session> Connect(const std::map<std::string, std::string>& params) override {
-    std::string path = ParamValue(params, "SERVER NAME");
-    if (path.empty()) ThrowOra(12162, "TNS:net service name is incorrectly specified");
-    if (path != database_.Path()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
-    return database_.Connect(ParamValue(params, "USER NAME"), ParamValue(params, "PASSWORD"));
-  }
-
- private:
-  StandInDatabase& database_;
-};
-
-}  // namespace
-
-Driver& StandInDatabase::SameServerDriver() {
-  if (!sameServer_) sameServer_ = std::make_unique<ServerConnector>(*this);
-  return *sameServer_;
-}
-
-StandInDriver::StandInDriver(std::shared_ptr<const RoutineRegistry> routines) : routines_(std::move(routines)) {}
-
-std::shared_ptr<StandInDatabase> StandInDriver::DatabaseFor(const std::string& path) {
-  auto it = open_.find(path);
-  if (it != open_.end()) return it->second;
-  auto d = StandInDatabase::Open(path, routines_);
-  open_[path] = d;
-  return d;
-}
-
-std::unique_ptr<Session> StandInDriver::Connect(const std::map<std::string, std::string>& params) {
-  auto get = [&](const char* k) { return ParamValue(params, k); };
-  std::string path = get("SERVER NAME");
-  if (path.empty()) ThrowOra(12162, "TNS:net service name is incorrectly specified");
-  if (path != ":temp:" && access(path.c_str(), F_OK) != 0)
-    ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
-  return DatabaseFor(path)->Connect(get("USER NAME"), get("PASSWORD"));
 }
 
 }  // namespace oracle

@@ -17,6 +17,7 @@
 //   - Tables: a file erpdb/schema/NN_<name>.sql with Oracle DDL (CREATE TABLE VELKA_VEN.X (...);),
 //     loaded in file-name order; each table gets its sequence <schema>.SQ_<table>.
 //   - The server clock (SYSDATE) is the database's: db->SetClock(std::make_shared<core::FixedClock>(t)).
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,13 +35,20 @@ class StandInSession;
 // One stand-in database file, shared by the sessions opened on it in this process.
 class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
  public:
-  // Opens (creating when missing) the file. ":temp:" makes a temporary file removed with the
+  // Opens the file, creating it when missing. An existing file must be a stand-in database: any
+  // other file is refused unchanged (ORA-01122 naming it). Opening writes nothing, so a file this
+  // process may not write opens for reading. ":temp:" makes a temporary file removed with the
   // object. The registry gives the server routines; it must outlive the database.
   static std::shared_ptr<StandInDatabase> Open(const std::string& path,
                                                std::shared_ptr<const RoutineRegistry> routines);
   ~StandInDatabase();
 
   const std::string& Path() const { return path_; }
+  bool ReadOnly() const { return readOnly_; }
+  // How long a write waits for a writer of another process before ORA-00054 (10 s unless set).
+  // It never waits for a session of this process: that fails at once, naming both sessions.
+  void SetBusyTimeout(int milliseconds);
+  int BusyTimeout() const { return busyTimeout_; }
   const RoutineRegistry& Routines() const { return *routines_; }
 
   // A session as the user, checked against the user's password (ORA-01017 when wrong).
@@ -52,6 +60,10 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   void CreateUser(const std::string& user, const std::string& password);
   void CreateRole(const std::string& role, const std::string& password);
   bool UserExists(const std::string& user);
+  // A table ("VELKA_VEN.PEDIDO", also a global temporary one) exists in the file.
+  bool HasTable(const std::string& name);
+  // The engine's check of the whole file: "ok", or what is damaged, one finding a line.
+  std::string CheckIntegrity();
 
   // The server clock that SYSDATE reads; nullptr goes back to the machine's clock.
   void SetClock(std::shared_ptr<core::Clock> clock);
@@ -66,8 +78,11 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
 
  private:
   StandInDatabase() = default;
+  std::unique_ptr<StandInSession> OpenSession(const std::string& user, bool createCatalog);
   std::string path_;
   bool temporary_ = false;
+  bool readOnly_ = false;
+  std::atomic<int> busyTimeout_{10000};
   std::shared_ptr<const RoutineRegistry> routines_;
   std::shared_ptr<core::Clock> clock_;
   std::vector<std::string> dateColumns_;  // sorted
@@ -98,8 +113,13 @@ class StandInSession : public Session {
   // The first column of the first row, Null when there is none.
   core::Variant QueryValue(const std::string& sql, const std::vector<core::Variant>& values = {});
   int64_t Exec(const std::string& sql, const std::vector<core::Variant>& values = {});
-  // Runs a script of statements separated by ';' (blocks end with a line holding only '/').
+  // Runs a script of statements separated by ';' (blocks end with a line holding only '/'), in
+  // order, stopping at the first that fails. Comments between statements are skipped.
   void ExecuteScript(const std::string& script);
+  // A number the file's creator keeps in the file outside any table (0 on a new file); setting it
+  // joins the session's transaction.
+  int64_t FileStamp();
+  void SetFileStamp(int64_t stamp);
 
   SessionState& State();
   StandInDatabase& Database();

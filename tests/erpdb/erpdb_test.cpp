@@ -145,4 +145,55 @@ TEST(ErpDemo, DemoFileIsCreatedOnceAndReopened) {
   for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
 }
 
+// What a building killed half-way left behind (before builds moved into place whole) is refused by
+// name; a whole file from before the stamp still opens.
+TEST(ErpDemo, AHalfMadeDemoFileIsRefused) {
+  auto cfg = erpdb::DefaultSettings();
+  using Make = void (*)(oracle::StandInDatabase&, const erpdb::Settings&);
+  struct Case {
+    const char* what;
+    Make make;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"some tables",
+       [](oracle::StandInDatabase& db, const erpdb::Settings&) {
+         db.ConnectTrusted("SYS")->ExecuteScript(erpdb::SchemaFiles().front().second);
+       },
+       false},
+      {"every table, no account",
+       [](oracle::StandInDatabase& db, const erpdb::Settings&) {
+         auto s = db.ConnectTrusted("SYS");
+         for (const auto& [name, text] : erpdb::SchemaFiles()) s->ExecuteScript(text);
+       },
+       false},
+      {"marked as being built",
+       [](oracle::StandInDatabase& db, const erpdb::Settings& c) {
+         db.ConnectTrusted("SYS")->SetFileStamp(1);
+         erpdb::InstallSchema(db, c);
+       },
+       false},
+      {"whole, from before the mark", [](oracle::StandInDatabase& db, const erpdb::Settings& c) { erpdb::InstallSchema(db, c); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = ::testing::TempDir() + "erpdb-half-" + std::to_string(getpid()) + ".db";
+    c.make(*oracle::StandInDatabase::Open(path, erpdb::Routines()), cfg);
+    if (c.whole) {
+      EXPECT_NO_THROW(erpdb::OpenDemoDatabase(path, cfg));
+    } else {
+      try {
+        erpdb::OpenDemoDatabase(path, cfg);
+        ADD_FAILURE() << "opened";
+      } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "ORA-01122: database file failed verification check: " + path +
+                                   " is a half-made demo database (its creation was interrupted); remove it and it is "
+                                   "built afresh");
+      }
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+  }
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +91,20 @@ TEST_F(ErpSql, TheClockIsSetBeforeTheDemoIsMade) {
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.out, "D\n2020-03-10\n") << "the demo's last order is dated on the clock's day";
   for (const char* suffix : {"", "-wal", "-shm"}) std::remove((fresh + suffix).c_str());
+}
+
+TEST_F(ErpSql, AnExistingFileThatIsNoStandInDatabaseIsLeftAlone) {
+  std::string empty = path_ + ".empty";
+  std::ofstream{empty};
+  auto r = Run({"SELECT 1 FROM DUAL"}, "", empty);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.err, "ORA-01122: database file failed verification check: " + empty +
+                       " is not a stand-in database (the file is empty)\n");
+  struct stat st {};
+  EXPECT_EQ(stat(empty.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 0);
+  EXPECT_NE(access((empty + "-wal").c_str(), F_OK), 0);
+  std::remove(empty.c_str());
 }
 
 }  // namespace

@@ -79,7 +79,11 @@ TEST_F(DatabaseTest, AFailingAfterConnectFailsTheQueryThatConnected) {
   q.SQL().SetText(kDual);
   EXPECT_THROW(q.Open(), core::EDatabaseError);
   EXPECT_FALSE(q.Active());
-  EXPECT_TRUE(database.Connected()) << "open, but not prepared";
+  EXPECT_FALSE(database.Connected()) << "an unprepared connection runs nothing";
+  // The next statement connects again and prepares again, and fails as the first did.
+  EXPECT_THROW(q.Open(), core::EDatabaseError);
+  EXPECT_EQ(driver.connects.size(), 2u);
+  EXPECT_FALSE(database.Connected());
 }
 
 TEST_F(DatabaseTest, WrongPasswordAndSecondComponentWithOtherCredentials) {

@@ -111,6 +111,23 @@ TEST_F(SaveTest, ChangesReachTheTablesOnceEvenAfterARolledBackAttempt) {
             "1|Venda à vista|1;11|Troca|0");
 }
 
+// The editor's comment-only statements are never sent; a statement of nothing that is sent is invalid.
+TEST_F(SaveTest, ACommentOnlyUpdateStatementWritesNothing) {
+  upd.ModifySQL().SetText("/* inserido para permitir alterar */");
+  q.Edit();
+  q.FieldByName("DESCRICAO").SetAsString("Outra");
+  q.Post();
+  EXPECT_NO_THROW(Save());
+  EXPECT_EQ(Committed("SELECT DESCRICAO FROM VELKA_VEN.CATEGORIA_PEDIDO ORDER BY SEQUENCIAL_CATEGORIA_PEDIDO"),
+            "Venda;Bonificação");
+  try {
+    Run("-- nada");
+    FAIL() << "ran";
+  } catch (const core::EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "ORA-00900: invalid SQL statement");
+  }
+}
+
 TEST_F(SaveTest, ARowChangedByAnotherSessionFailsTheApplyAndKeepsTheEdit) {
   q.Edit();
   q.FieldByName("DESCRICAO").SetAsString("Minha");

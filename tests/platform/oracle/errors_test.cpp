@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 
 #include "platform/core/exceptions.h"
@@ -63,6 +66,94 @@ TEST_F(Errors, AStatementTheTranslatorDoesNotKnowReachesTheEngineUnchanged) {
     EXPECT_EQ(e.Statement(), sql);
     EXPECT_FALSE(e.Message().empty());
   }
+}
+
+TEST_F(Errors, AStatementThatIsNoneIsInvalid) {
+  const Fault faults[] = {
+      {"-- só um comentário", "ORA-00900: invalid SQL statement"},
+      {"/* nada */", "ORA-00900"},
+      {";", "ORA-00900"},
+      {"", "ORA-00900"},
+      {std::string("\0SELECT 1 FROM DUAL", 19), "ORA-00900"},
+  };
+  ExpectFaults(faults);
+  // Comments between and after the statements of a script are no statements.
+  s->ExecuteScript("UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO = 1;\n-- fim\n;\n/* mais nada */");
+  EXPECT_EQ(Rows("SELECT PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 1"), "PRECO\n1");
+}
+
+TEST_F(Errors, TextAfterTheStatementIsRefused) {
+  const Fault faults[] = {
+      {"UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO = 1; UPDATE VELKA_VEN.PRODUTO SET PRECO = 2",
+       "ORA-00933: SQL command not properly ended"},
+      {"UPDATE VELKA_VEN.PRODUTO SET PRECO = 1; lixo", "ORA-00933"},
+      {"SELECT 1 FROM DUAL; SELECT 2 FROM DUAL", "ORA-00933"},
+      {std::string("DELETE VELKA_VEN.PRODUTO WHERE CODIGO = 9") + '\0' + "; DELETE VELKA_VEN.PRODUTO", "ORA-00933"},
+      {"COMMIT; DELETE VELKA_VEN.PRODUTO", "ORA-00933"},
+      {"SET ROLE VELKA_USER IDENTIFIED BY x; DELETE VELKA_VEN.PRODUTO", "ORA-00933"},
+  };
+  ExpectFaults(faults);
+  EXPECT_EQ(Rows("SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE PRECO IN (1, 2) OR PRECO IS NULL"), "N\n1");
+  EXPECT_NO_THROW(Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 3 WHERE CODIGO = 3; -- o fim\n"));
+  // A script runs every statement, in order, up to the first that fails.
+  EXPECT_THROW(s->ExecuteScript("UPDATE VELKA_VEN.PRODUTO SET PRECO = 4 WHERE CODIGO = 1;\n"
+                                "UPDATE VELKA_VEN.PRODUTO SET PRECO = 4 WHERE CODIGO = 2;\n"
+                                "UPDATE VELKA_VEN.NAO_HA SET X = 1;\n"
+                                "UPDATE VELKA_VEN.PRODUTO SET PRECO = 4 WHERE CODIGO = 3;"),
+               core::EDatabaseError);
+  EXPECT_EQ(Rows("SELECT CODIGO FROM VELKA_VEN.PRODUTO WHERE PRECO = 4 ORDER BY 1"), "CODIGO\n1\n2");
+}
+
+TEST_F(Errors, TheEnginesOwnPowersAreRefused) {
+  const std::string copy = ::testing::TempDir() + "standin-copy.db";
+  const Fault faults[] = {
+      {"ATTACH DATABASE '" + copy + "' AS x", "ORA-00900: invalid SQL statement"},
+      {"VACUUM INTO '" + copy + "'", "ORA-00900"},
+      {"PRAGMA writable_schema = ON", "ORA-00900"},
+      {"pragma journal_mode = DELETE", "ORA-00900"},
+      {"DETACH DATABASE temp", "ORA-00900"},
+      {"DROP TABLE \"ORA$USERS\"", "ORA-01031: insufficient privileges"},
+      {"DROP TABLE DUAL", "ORA-01031"},
+      {"DELETE FROM DUAL", "ORA-01031"},
+      {"UPDATE \"ORA$USERS\" SET HASH = 'x'", "ORA-01031"},
+      {"SELECT HASH FROM \"ORA$USERS\"", "ORA-01031"},
+      {"SELECT sql FROM sqlite_schema", "ORA-01031"},
+      {"BEGIN DELETE DUAL; END;", "ORA-01031"},
+  };
+  ExpectFaults(faults);
+  EXPECT_NE(access(copy.c_str(), F_OK), 0);
+  EXPECT_EQ(Rows("SELECT DUMMY FROM DUAL"), "DUMMY\nX");
+  EXPECT_EQ(Rows("SELECT 1 X FROM DUAL WHERE EXISTS (SELECT 1 FROM DUAL)"), "X\n1");
+  EXPECT_NO_THROW(db->Connect(kUser, kPassword));
+}
+
+// A file damaged under the engine reads as an Oracle error naming the file.
+TEST(EngineFaults, ADamagedFileNamesItself) {
+  const std::string path = ::testing::TempDir() + "standin-damaged-" + std::to_string(getpid()) + ".db";
+  {
+    auto made = oracle::StandInDatabase::Open(path, nullptr);
+    auto s = made->ConnectTrusted("SYS");
+    s->Exec("CREATE TABLE VELKA.T (N NUMBER, TEXTO VARCHAR2(4000))");
+    for (int i = 0; i < 200; ++i) s->Exec("INSERT INTO VELKA.T VALUES (:1, RPAD('x', 2000, 'y'))", {i});
+  }
+  {
+    // The table's pages, past the catalog's, turn to noise.
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(0, std::ios::end);
+    auto size = static_cast<long>(f.tellp());
+    f.seekp(size / 2);
+    f << std::string(static_cast<size_t>(size / 4), '\x5a');
+  }
+  auto damaged = oracle::StandInDatabase::Open(path, nullptr);
+  try {
+    damaged->ConnectTrusted("SYS")->QueryValue("SELECT SUM(LENGTH(TEXTO)) FROM VELKA.T");
+    ADD_FAILURE() << "read";
+  } catch (const core::EDatabaseError& e) {
+    EXPECT_EQ(e.Message(),
+              "ORA-01578: ORACLE data block corrupted (database file " + path + ": database disk image is malformed)");
+  }
+  damaged.reset();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
 }
 
 TEST_F(Errors, SetRoleChecksTheRolePassword) {

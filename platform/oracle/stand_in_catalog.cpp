@@ -1,0 +1,382 @@
+// The database file and its catalog: opening, checking and creating it, users, roles, sequences.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
+#include "platform/oracle/engine.h"
+#include "platform/oracle/sql_tokens.h"
+
+namespace oracle {
+
+namespace {
+
+const char* kCatalogTables[] = {"ORA$USERS", "ORA$ROLES", "ORA$SEQUENCES", "ORA$TEMP_TABLES", "DUAL"};
+
+const char* kCatalogDdl =
+    "CREATE TABLE \"ORA$USERS\"(USERNAME TEXT PRIMARY KEY, USER_ID INTEGER, SALT TEXT, HASH TEXT);"
+    "CREATE TABLE \"ORA$ROLES\"(ROLE TEXT PRIMARY KEY, SALT TEXT, HASH TEXT);"
+    "CREATE TABLE \"ORA$SEQUENCES\"(NAME TEXT PRIMARY KEY, LAST_VALUE REAL, INCREMENT REAL);"
+    "CREATE TABLE \"ORA$TEMP_TABLES\"(NAME TEXT PRIMARY KEY, DDL TEXT);"
+    "CREATE TABLE DUAL(DUMMY VARCHAR2(1));"
+    "INSERT INTO DUAL VALUES ('X');";
+
+std::string Upper(const std::string& s) { return core::UpperCase(s); }
+
+std::string RandomSalt() {
+  std::random_device rd;
+  std::string out;
+  static const char* hex = "0123456789abcdef";
+  for (int i = 0; i < 16; ++i) out += hex[rd() % 16];
+  return out;
+}
+
+// Salted and stretched, so the catalog never holds a password or a plain digest of one.
+std::string PasswordHash(const std::string& salt, const std::string& password) {
+  std::string h = Sha256Hex(salt + ":" + password);
+  for (int i = 0; i < 2000; ++i) h = Sha256Hex(salt + h);
+  return h;
+}
+
+[[noreturn]] void NotAStandIn(const std::string& path, const std::string& why) {
+  ThrowOra(1122, "database file failed verification check: " + path + " is not a stand-in database (" + why + ")");
+}
+
+// An existing file is only ever used when it holds the catalog; anything else stays as it is.
+void Verify(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) ThrowOra(1157, "cannot identify/lock data file " + path);
+  if (!S_ISREG(st.st_mode)) NotAStandIn(path, "not a regular file");
+  if (st.st_size == 0) NotAStandIn(path, "the file is empty");
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  std::string why;
+  int found = 0;
+  if (rc == SQLITE_OK) {
+    std::string sql = "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name IN (";
+    for (const char* t : kCatalogTables) sql += std::string(t == kCatalogTables[0] ? "'" : ", '") + t + "'";
+    sql += ")";
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) found = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+  }
+  if (rc != SQLITE_ROW) why = db ? sqlite3_errmsg(db) : "cannot be read";
+  sqlite3_close_v2(db);
+  if (!why.empty()) NotAStandIn(path, why);
+  if (found != static_cast<int>(std::size(kCatalogTables))) NotAStandIn(path, "it has no catalog");
+}
+
+}  // namespace
+
+void StandInSession::Impl::SetRole(const std::string& text) {
+  auto toks = sql::Tokenize(text);
+  std::vector<sql::Token> s;
+  for (auto& t : toks)
+    if (t.Significant() && !t.IsOp(";")) s.push_back(t);
+  if (s.size() < 3 || !s[1].Is("ROLE")) throw core::EDatabaseError("ORA-00900: invalid SQL statement", 900, text);
+  std::string role = s[2].kind == sql::Tok::QIdent ? s[2].upper : s[2].upper;
+  if (role == "NONE" || role == "ALL") {
+    state.roles.clear();
+    return;
+  }
+  std::string password;
+  bool given = false;
+  if (s.size() >= 5 && s[3].Is("IDENTIFIED") && s[4].Is("BY")) {
+    given = s.size() >= 6;
+    if (given) password = s[5].kind == sql::Tok::QIdent ? s[5].upper : s[5].text;
+  }
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT SALT, HASH FROM \"ORA$ROLES\" WHERE ROLE = ?", -1, &q, nullptr);
+  sqlite3_bind_text(q, 1, role.c_str(), -1, SQLITE_TRANSIENT);
+  bool exists = sqlite3_step(q) == SQLITE_ROW;
+  std::string salt, hash;
+  if (exists) {
+    salt = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    hash = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+  }
+  sqlite3_finalize(q);
+  if (!exists) ThrowOra(1924, "role '" + role + "' not granted or does not exist", text);
+  if (!given || PasswordHash(salt, password) != hash)
+    ThrowOra(1979, "missing or invalid password for role '" + role + "'", text);
+  state.roles.insert(role);
+}
+
+double StandInSession::Impl::NextVal(const std::string& name) {
+  std::string n = Upper(name);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db,
+                     "UPDATE \"ORA$SEQUENCES\" SET LAST_VALUE = LAST_VALUE + INCREMENT WHERE NAME = ? "
+                     "RETURNING LAST_VALUE",
+                     -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(s);
+  bool found = rc == SQLITE_ROW;
+  double v = found ? sqlite3_column_double(s, 0) : 0;
+  sqlite3_finalize(s);
+  if (!found) ThrowOra(2289, "sequence does not exist");
+  currval[n] = v;
+  return v;
+}
+
+double StandInSession::Impl::CurrVal(const std::string& name) {
+  auto it = currval.find(Upper(name));
+  if (it == currval.end()) ThrowOra(8002, "sequence " + Upper(name) + ".CURRVAL is not yet defined in this session");
+  return it->second;
+}
+
+
+
+// ---- StandInDatabase ------------------------------------------------------------------------------
+
+std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
+                                                       std::shared_ptr<const RoutineRegistry> routines) {
+  std::shared_ptr<StandInDatabase> d(new StandInDatabase());
+  d->routines_ = routines ? std::move(routines) : std::make_shared<RoutineRegistry>();
+  bool fresh = true;
+  if (path == ":temp:") {
+    const char* dir = std::getenv("TMPDIR");
+    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/erpdb-XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) throw core::EDatabaseError("cannot create a temporary database file in " + tmpl);
+    close(fd);
+    d->path_ = tmpl;
+    d->temporary_ = true;
+  } else {
+    d->path_ = path;
+    fresh = ::access(path.c_str(), F_OK) != 0;
+    if (!fresh) {
+      Verify(path);
+      d->readOnly_ = ::access(path.c_str(), W_OK) != 0;
+    }
+  }
+  d->admin_ = d->OpenSession("SYS", fresh);
+  auto& impl = d->admin_->impl();
+  impl.internal = true;
+  if (sqlite3_db_readonly(impl.db, "main") == 1) d->readOnly_ = true;
+  // Date columns of the tables already there.
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(impl.db,
+                     "SELECT p.name FROM sqlite_schema m, pragma_table_info(m.name) p "
+                     "WHERE m.type = 'table' AND upper(p.type) LIKE 'DATE%'",
+                     -1, &s, nullptr);
+  while (s && sqlite3_step(s) == SQLITE_ROW)
+    d->NoteDateColumn(Upper(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
+  sqlite3_finalize(s);
+  return d;
+}
+
+StandInDatabase::~StandInDatabase() {
+  admin_.reset();
+  if (temporary_) {
+    std::remove(path_.c_str());
+    std::remove((path_ + "-wal").c_str());
+    std::remove((path_ + "-shm").c_str());
+  }
+}
+
+std::unique_ptr<StandInSession> StandInDatabase::ConnectTrusted(const std::string& user) {
+  return OpenSession(user, false);
+}
+
+std::unique_ptr<StandInSession> StandInDatabase::OpenSession(const std::string& user, bool createCatalog) {
+  auto impl = std::make_shared<StandInSession::Impl>();
+  impl->database = admin_ ? shared_from_this() : nullptr;
+  int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (createCatalog ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(path_.c_str(), &impl->db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string m = impl->db ? sqlite3_errmsg(impl->db) : "cannot open";
+    ThrowOra(12154, "TNS:could not resolve the connect identifier specified (" + path_ + ": " + m + ")");
+  }
+  EnlistWriter(*impl, path_);
+  sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_extended_result_codes(impl->db, 0);
+  std::unique_ptr<StandInSession> session(new StandInSession(impl));
+  impl->owner = session.get();
+  if (!impl->database) {
+    // The first connection of the process sets the file up.
+    struct NoDelete {
+      void operator()(StandInDatabase*) const {}
+    };
+    impl->database = std::shared_ptr<StandInDatabase>(this, NoDelete{});
+  }
+  // A page cache large enough for the demo company's working set (allocated as pages are read).
+  impl->ExecRaw("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -65536;");
+  RegisterBuiltins(impl->db, impl.get());
+  RegisterTableFunctions(impl->db, impl.get());
+  // Only a new file is written here: opening one needs no write lock and works on a read-only file.
+  if (createCatalog) {
+    impl->ExecRaw("PRAGMA journal_mode = WAL;");
+    impl->ExecRaw(std::string("BEGIN IMMEDIATE;") + kCatalogDdl + "COMMIT;");
+  }
+  // Session-private tables.
+  {
+    std::vector<std::pair<std::string, std::string>> temps;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(impl->db, "SELECT NAME, DDL FROM \"ORA$TEMP_TABLES\"", -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW)
+      temps.push_back({reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                       reinterpret_cast<const char*>(sqlite3_column_text(s, 1))});
+    sqlite3_finalize(s);
+    for (auto& [name, ddl] : temps) {
+      impl->ExecRaw(ddl);
+      impl->CreateConversionTriggers(name, true);
+    }
+  }
+  impl->state.user = Upper(user);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(impl->db, "SELECT USER_ID FROM \"ORA$USERS\" WHERE USERNAME = ?", -1, &q, nullptr);
+  sqlite3_bind_text(q, 1, impl->state.user.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(q) == SQLITE_ROW) impl->state.userId = sqlite3_column_int64(q, 0);
+  sqlite3_finalize(q);
+  return session;
+}
+
+std::unique_ptr<StandInSession> StandInDatabase::Connect(const std::string& user, const std::string& password) {
+  std::string u = Upper(core::Trim(user));
+  sqlite3_stmt* q = nullptr;
+  auto& a = admin_->impl();
+  sqlite3_prepare_v2(a.db, "SELECT SALT, HASH FROM \"ORA$USERS\" WHERE USERNAME = ?", -1, &q, nullptr);
+  sqlite3_bind_text(q, 1, u.c_str(), -1, SQLITE_TRANSIENT);
+  bool ok = false;
+  if (sqlite3_step(q) == SQLITE_ROW) {
+    std::string salt = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    std::string hash = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+    ok = PasswordHash(salt, password) == hash;
+  }
+  sqlite3_finalize(q);
+  if (!ok) ThrowOra(1017, "invalid username/password; logon denied");
+  return ConnectTrusted(u);
+}
+
+void StandInDatabase::CreateUser(const std::string& user, const std::string& password) {
+  std::string u = Upper(core::Trim(user));
+  std::string salt = RandomSalt();
+  admin_->Exec(
+      "INSERT OR REPLACE INTO \"ORA$USERS\"(USERNAME, USER_ID, SALT, HASH) VALUES (:1, "
+      "COALESCE((SELECT USER_ID FROM \"ORA$USERS\" WHERE USERNAME = :1), "
+      "(SELECT COALESCE(MAX(USER_ID), 100) + 1 FROM \"ORA$USERS\")), :2, :3)",
+      {u, salt, PasswordHash(salt, password)});
+}
+
+void StandInDatabase::CreateRole(const std::string& role, const std::string& password) {
+  std::string salt = RandomSalt();
+  admin_->Exec("INSERT OR REPLACE INTO \"ORA$ROLES\"(ROLE, SALT, HASH) VALUES (:1, :2, :3)",
+               {Upper(core::Trim(role)), salt, PasswordHash(salt, password)});
+}
+
+bool StandInDatabase::UserExists(const std::string& user) {
+  return !admin_->QueryValue("SELECT USERNAME FROM \"ORA$USERS\" WHERE USERNAME = :1", {Upper(core::Trim(user))})
+              .IsNull();
+}
+
+void StandInDatabase::SetClock(std::shared_ptr<core::Clock> clock) { clock_ = std::move(clock); }
+core::TDateTime StandInDatabase::Now() const { return clock_ ? clock_->Now() : core::SystemClock().Now(); }
+
+bool StandInDatabase::IsDateColumnName(const std::string& upperName) const {
+  return std::binary_search(dateColumns_.begin(), dateColumns_.end(), upperName);
+}
+void StandInDatabase::NoteDateColumn(const std::string& upperName) {
+  auto it = std::lower_bound(dateColumns_.begin(), dateColumns_.end(), upperName);
+  if (it == dateColumns_.end() || *it != upperName) dateColumns_.insert(it, upperName);
+}
+
+bool StandInDatabase::HasTable(const std::string& name) {
+  std::string n = Upper(core::Trim(name));
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(admin_->impl().db,
+                     "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
+                     "UNION ALL SELECT 1 FROM \"ORA$TEMP_TABLES\" WHERE NAME = ?1",
+                     -1, &q, nullptr);
+  sqlite3_bind_text(q, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+  bool found = sqlite3_step(q) == SQLITE_ROW;
+  sqlite3_finalize(q);
+  return found;
+}
+
+std::string StandInDatabase::CheckIntegrity() {
+  sqlite3_stmt* q = nullptr;
+  std::string out;
+  int rc = sqlite3_prepare_v2(admin_->impl().db, "PRAGMA integrity_check", -1, &q, nullptr);
+  while (rc == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+    out += (out.empty() ? "" : "\n") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+  if (rc != SQLITE_OK || out.empty()) out = sqlite3_errmsg(admin_->impl().db);
+  sqlite3_finalize(q);
+  return out;
+}
+
+void StandInDatabase::SetBusyTimeout(int milliseconds) { busyTimeout_ = milliseconds; }
+
+int64_t StandInSession::FileStamp() {
+  sqlite3_stmt* s = nullptr;
+  int64_t stamp = 0;
+  if (sqlite3_prepare_v2(impl_->db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    stamp = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return stamp;
+}
+
+void StandInSession::SetFileStamp(int64_t stamp) {
+  WriteStateNote note{*impl_};
+  impl_->ExecRaw("PRAGMA user_version = " + std::to_string(stamp));
+}
+
+// ---- Driver ---------------------------------------------------------------------------------------
+
+namespace {
+
+std::string ParamValue(const std::map<std::string, std::string>& params, const char* key) {
+  for (const auto& [name, value] : params)
+    if (core::SameText(name, key)) return value;
+  return {};
+}
+
+// The sessions a client opens on the server of a session it was handed: they share the database
+// object, so that the server sees them as one process's connections.
+class ServerConnector : public Driver {
+ public:
+  explicit ServerConnector(StandInDatabase& database) : database_(database) {}
+  std::unique_ptr<Session> Connect(const std::map<std::string, std::string>& params) override {
+    std::string path = ParamValue(params, "SERVER NAME");
+    if (path.empty()) ThrowOra(12162, "TNS:net service name is incorrectly specified");
+    if (path != database_.Path()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
+    return database_.Connect(ParamValue(params, "USER NAME"), ParamValue(params, "PASSWORD"));
+  }
+
+ private:
+  StandInDatabase& database_;
+};
+
+}  // namespace
+
+Driver& StandInDatabase::SameServerDriver() {
+  if (!sameServer_) sameServer_ = std::make_unique<ServerConnector>(*this);
+  return *sameServer_;
+}
+
+StandInDriver::StandInDriver(std::shared_ptr<const RoutineRegistry> routines) : routines_(std::move(routines)) {}
+
+std::shared_ptr<StandInDatabase> StandInDriver::DatabaseFor(const std::string& path) {
+  auto it = open_.find(path);
+  if (it != open_.end()) return it->second;
+  auto d = StandInDatabase::Open(path, routines_);
+  open_[path] = d;
+  return d;
+}
+
+std::unique_ptr<Session> StandInDriver::Connect(const std::map<std::string, std::string>& params) {
+  auto get = [&](const char* k) { return ParamValue(params, k); };
+  std::string path = get("SERVER NAME");
+  if (path.empty()) ThrowOra(12162, "TNS:net service name is incorrectly specified");
+  if (path != ":temp:" && access(path.c_str(), F_OK) != 0)
+    ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
+  return DatabaseFor(path)->Connect(get("USER NAME"), get("PASSWORD"));
+}
+
+}  // namespace oracle

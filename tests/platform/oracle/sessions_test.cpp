@@ -1,0 +1,211 @@
+// The file under several sessions and processes: one writer at a time, a wait only for another
+// process, files that are no stand-in database, and a file that may only be read.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/core/exceptions.h"
+#include "stand_in_fixture.h"
+
+namespace oratest {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using Clock = std::chrono::steady_clock;
+
+long Millis(Clock::time_point since) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+// The writer of another process, started at once and read when it ends.
+class OtherProcess {
+ public:
+  OtherProcess(const std::string& file, int busyTimeoutMs, const std::string& sql) {
+    std::string cmd = std::string(STAND_IN_WRITER) + " '" + file + "' " + std::to_string(busyTimeoutMs) + " \"" + sql + "\"";
+    pipe_ = popen(cmd.c_str(), "r");
+  }
+  ~OtherProcess() {
+    if (pipe_) pclose(pipe_);
+  }
+  std::string Output() {
+    std::string out;
+    char buf[512];
+    while (pipe_ && fgets(buf, sizeof buf, pipe_)) out += buf;
+    if (pipe_) pclose(pipe_);
+    pipe_ = nullptr;
+    return out;
+  }
+
+ private:
+  FILE* pipe_ = nullptr;
+};
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+class Sessions : public StandInTest {
+ protected:
+  std::string Price() { return Rows("SELECT PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 3"); }
+};
+
+TEST_F(Sessions, ASessionOfThisProcessNeverWaitsForAnotherOneOfIt) {
+  db->SetBusyTimeout(60000);  // a wait would show as a minute
+  auto other = db->Connect(kUser, kPassword);
+  auto again = oracle::StandInDatabase::Open(db->Path(), nullptr)->ConnectTrusted("VENDAS");  // another driver
+  s->StartTransaction();
+  Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO = 3");
+  for (oracle::StandInSession* writer : {other.get(), again.get()}) {
+    SCOPED_TRACE(writer->UserName());
+    auto start = Clock::now();
+    for (auto write : {+[](oracle::StandInSession& w) { w.Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 2 WHERE CODIGO = 3"); },
+                       +[](oracle::StandInSession& w) { w.StartTransaction(); }}) {
+      try {
+        write(*writer);
+        ADD_FAILURE() << "wrote";
+      } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.NativeCode(), 54);
+        EXPECT_THAT(e.Message(), AllOf(StartsWith("ORA-00054: resource busy: session "), HasSubstr(writer->UserName()),
+                                       HasSubstr("while session "), HasSubstr("(SCOTT) of this process"),
+                                       HasSubstr(db->Path())));
+      }
+    }
+    EXPECT_LT(Millis(start), 10000);
+    EXPECT_FALSE(writer->InTransaction());
+    // Reading is no write: it sees what was committed.
+    EXPECT_EQ(writer->QueryValue("SELECT PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 3").AsFloat(), 24.5);
+  }
+  s->Commit();
+  other->Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 2 WHERE CODIGO = 3");
+  EXPECT_EQ(Price(), "PRECO\n2");
+}
+
+TEST_F(Sessions, AWriterOfAnotherProcessWaitsForTheTimeoutThenGetsOra00054) {
+  s->StartTransaction();
+  auto start = Clock::now();
+  std::string out = OtherProcess(db->Path(), 700, "UPDATE VELKA_VEN.PRODUTO SET PRECO = 2 WHERE CODIGO = 3").Output();
+  EXPECT_GE(Millis(start), 700);
+  EXPECT_THAT(out, AllOf(StartsWith("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"),
+                         HasSubstr(db->Path())));
+  s->Rollback();
+  EXPECT_EQ(OtherProcess(db->Path(), 700, "UPDATE VELKA_VEN.PRODUTO SET PRECO = 2 WHERE CODIGO = 3").Output(), "ok\n");
+}
+
+// A client transaction holds the lock from its start: what it read stays true until it commits, and
+// the other process writes after it.
+TEST_F(Sessions, AClientTransactionIsNotOvertakenByAnotherProcess) {
+  s->StartTransaction();
+  EXPECT_EQ(Price(), "PRECO\n24.5");
+  OtherProcess writer(db->Path(), 20000, "UPDATE VELKA_VEN.PRODUTO SET PRECO = PRECO * 2 WHERE CODIGO = 3");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NO_THROW(Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = PRECO + 1 WHERE CODIGO = 3"));
+  s->Commit();
+  EXPECT_EQ(writer.Output(), "ok\n");
+  EXPECT_EQ(Price(), "PRECO\n51");
+}
+
+TEST_F(Sessions, OpeningAFileWritesNothing) {
+  // Another session of the process holds the write lock: opening needs none.
+  s->StartTransaction();
+  Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO = 3");
+  auto start = Clock::now();
+  auto reopened = oracle::StandInDatabase::Open(db->Path(), nullptr);
+  EXPECT_EQ(Rows(*reopened->Connect(kUser, kPassword), "SELECT PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 3"),
+            "PRECO\n24.5");
+  EXPECT_LT(Millis(start), 5000);
+  s->Rollback();
+}
+
+// The writer run as a user who may not write the file (root may write any file).
+std::string RunUnprivileged(const std::string& file, const std::string& sql) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    execl(STAND_IN_WRITER, STAND_IN_WRITER, file.c_str(), "0", sql.c_str(), static_cast<char*>(nullptr));
+    _exit(11);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  waitpid(child, nullptr, 0);
+  return out;
+}
+
+TEST(Files, AFileThatMayOnlyBeReadOpensForReading) {
+  std::string path = ::testing::TempDir() + "standin-readonly-" + std::to_string(getpid()) + ".db";
+  {
+    auto made = oracle::StandInDatabase::Open(path, nullptr);
+    made->ConnectTrusted("SYS")->ExecuteScript("CREATE TABLE VELKA.T (N NUMBER); INSERT INTO VELKA.T VALUES (7);");
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(RunUnprivileged(path, "SELECT N FROM VELKA.T"), "ok\n");
+  EXPECT_EQ(RunUnprivileged(path, "UPDATE VELKA.T SET N = 8"),
+            "ORA-16000: database open for read-only access (database file " + path +
+                ": attempt to write a readonly database)\n");
+  chmod(path.c_str(), 0644);
+  EXPECT_EQ(oracle::StandInDatabase::Open(path, nullptr)->ConnectTrusted("SYS")->QueryValue("SELECT N FROM VELKA.T").AsInteger(), 7);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+}
+
+TEST(Files, AFileThatIsNoStandInDatabaseIsRefusedUnchanged) {
+  std::string dir = ::testing::TempDir() + "standin-files-" + std::to_string(getpid());
+  mkdir(dir.c_str(), 0700);
+  auto write = [](const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; };
+  write(dir + "/empty.db", "");
+  write(dir + "/text.db", "VELKA_VEN.PEDIDO;1;2\n");
+  {
+    sqlite3* other = nullptr;
+    sqlite3_open(std::string(dir + "/other.db").c_str(), &other);
+    sqlite3_exec(other, "CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  }
+  struct Case {
+    const char* name;
+    const char* why;
+  };
+  const Case cases[] = {{"empty.db", "the file is empty"}, {"text.db", "file is not a database"},
+                        {"other.db", "it has no catalog"}, {"", "not a regular file"}};
+  for (const auto& c : cases) {
+    std::string path = dir + "/" + c.name;
+    SCOPED_TRACE(path);
+    std::string before = FileBytes(path);
+    try {
+      oracle::StandInDatabase::Open(path, nullptr);
+      ADD_FAILURE() << "opened";
+    } catch (const core::EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), "ORA-01122: database file failed verification check: " + path +
+                                 " is not a stand-in database (" + c.why + ")");
+    }
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_FALSE(Exists(path + "-wal") || Exists(path + "-shm"));
+  }
+  for (const char* name : {"empty.db", "text.db", "other.db"}) std::remove((dir + "/" + name).c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace
+}  // namespace oratest
