@@ -184,6 +184,8 @@ void RunHost(const HostOptions& options) {
     else if (!fs::is_directory(fs::absolute(database).parent_path()))
       throw std::runtime_error("no folder for the database file " + options.database);
     CreateDemoDatabase(database, demo, serverClock);
+  } else if (options.database.empty()) {
+    erpdb::OpenDemoDatabase(database.string(), demo);  // refuses a demo file whose building was interrupted
   }
   Credentials login = LoginOf(options, demo);
 
