@@ -29,6 +29,13 @@ long Millis(Clock::time_point since) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
+std::string ReadAll(FILE* in) {
+  std::string out;
+  char buf[512];
+  while (in && fgets(buf, sizeof buf, in)) out += buf;
+  return out;
+}
+
 // The writer of another process, started at once and read when it ends.
 class OtherProcess {
  public:
@@ -40,9 +47,7 @@ class OtherProcess {
     if (pipe_) pclose(pipe_);
   }
   std::string Output() {
-    std::string out;
-    char buf[512];
-    while (pipe_ && fgets(buf, sizeof buf, pipe_)) out += buf;
+    std::string out = ReadAll(pipe_);
     if (pipe_) pclose(pipe_);
     pipe_ = nullptr;
     return out;
@@ -146,11 +151,9 @@ std::string RunUnprivileged(const std::string& file, const std::string& sql) {
     _exit(11);
   }
   close(fds[1]);
-  std::string out;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
+  FILE* in = fdopen(fds[0], "r");
+  std::string out = ReadAll(in);
+  fclose(in);
   waitpid(child, nullptr, 0);
   return out;
 }
