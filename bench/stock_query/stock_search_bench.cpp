@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/stock_query/stock_floor.h"
+#include "stock_floor.h"
 #include "erpdb/demo/stock_demo.h"
 #include "erpdb/erpdb.h"
 #include "platform/core/datetime.h"
