@@ -20,33 +20,21 @@
 #include "platform/ui/testing/driver.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
-#include "tests/stock_query/stock_fixture.h"
+#include "tests/stock_query/stock_screen_fixture.h"
 
 namespace {
 
 using core::Variant;
 using stock_query::TF_ConsultaEstoqueVendas;
 
-const core::TDateTime kAgora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
+using stocktest::kAgora;
 const core::TDateTime kHoje = core::EncodeDate(2026, 3, 10);
 
-class StockScreenTest : public ::testing::Test {
+class StockScreenTest : public ::testing::Test, protected stocktest::StockCompany {
  protected:
   void SetUp() override {
-    cfg = erpdb::DefaultSettings();
-    database = erpdb::CreateFreshDatabase(cfg);
-    database->SetClock(std::make_shared<core::FixedClock>(kAgora));
-    core::SetClock(std::make_shared<core::FixedClock>(kAgora));
-    driver = erpdb::MakeDriver();
-    db::TDatabase::SetDefaultDriver(driver.get());
-    session = database->Connect(cfg.user, cfg.password);
-    session->ExecuteScript(stocktest::kFixture);
+    Open();
     session->Exec("INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, VERIFICA_ESTOQUE) VALUES ('VENDEDOR', 1)");
-    Empresa(1);
-    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
-    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
-    spine::DataModule_Library = module;
-    module->Database1.SetHandle(session.get());
     framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
     framework::F_PesquisaGlobal5Report = ui::CreateForm<framework::TF_PesquisaGlobal5Report>(nullptr);
   }
@@ -55,10 +43,7 @@ class StockScreenTest : public ::testing::Test {
     ui::TComponent::Free(form);
     ui::FreeAndNil(framework::F_PesquisaGlobal5Report);
     ui::FreeAndNil(framework::F_PesquisaGlobal5);
-    spine::DataModule_Library = nullptr;
-    ui::TComponent::Free(module);
-    db::TDatabase::SetDefaultDriver(nullptr);
-    core::SetClock(nullptr);
+    Close();
   }
 
   void Empresa(int codigo) { session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(" + std::to_string(codigo) + "); END;"); }
@@ -125,11 +110,6 @@ class StockScreenTest : public ::testing::Test {
     return q.RowValue(Registro(codigo, empresa), q.FieldByName(campo)).AsFloat();
   }
 
-  erpdb::Settings cfg;
-  std::shared_ptr<oracle::StandInDatabase> database;
-  std::unique_ptr<oracle::StandInDriver> driver;
-  std::unique_ptr<oracle::StandInSession> session;
-  spine::TDataModule_Library* module = nullptr;
   TF_ConsultaEstoqueVendas* form = nullptr;
   ui::testing::TestDriver ui;
 };

@@ -5,54 +5,27 @@
 #include <QTest>
 #include <QTimer>
 
-#include "erpdb/erpdb.h"
-#include "platform/core/clock.h"
-#include "platform/db/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
-#include "spine/data_module.h"
-#include "spine/life_cycle.h"
 #include "stock_query/consulta_estoque_vendas.h"
-#include "tests/stock_query/stock_fixture.h"
+#include "tests/stock_query/stock_screen_fixture.h"
 
 namespace {
 
-const core::TDateTime kAgora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
-
-class StockWindowTest : public ::testing::Test {
+class StockWindowTest : public ::testing::Test, protected stocktest::StockCompany {
  protected:
   void SetUp() override {
-    cfg = erpdb::DefaultSettings();
-    database = erpdb::CreateFreshDatabase(cfg);
-    database->SetClock(std::make_shared<core::FixedClock>(kAgora));
-    core::SetClock(std::make_shared<core::FixedClock>(kAgora));
-    driver = erpdb::MakeDriver();
-    db::TDatabase::SetDefaultDriver(driver.get());
-    session = database->Connect(cfg.user, cfg.password);
-    session->ExecuteScript(stocktest::kFixture);
-    session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
-    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
-    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
-    spine::DataModule_Library = module;
-    module->Database1.SetHandle(session.get());
+    Open();
     ui_qt::Install();
     ui::Application().OnException = [this](ui::TComponent*, const std::exception& e) { errors.push_back(e.what()); };
   }
   void TearDown() override {
     ui::Application().OnException = nullptr;
     ui_qt::Uninstall();
-    spine::DataModule_Library = nullptr;
-    ui::TComponent::Free(module);
-    db::TDatabase::SetDefaultDriver(nullptr);
-    core::SetClock(nullptr);
+    Close();
   }
 
-  erpdb::Settings cfg;
-  std::shared_ptr<oracle::StandInDatabase> database;
-  std::unique_ptr<oracle::StandInDriver> driver;
-  std::unique_ptr<oracle::StandInSession> session;
-  spine::TDataModule_Library* module = nullptr;
   std::vector<std::string> errors;
 };
 
