@@ -64,15 +64,21 @@ size_t FilesIn(const std::filesystem::path& dir) {
   return n;
 }
 
+// The writer's target in a folder of its own, holding an earlier version "OLD".
+std::filesystem::path OldFileIn(const std::filesystem::path& dir, const Writer& w) {
+  std::filesystem::create_directories(dir);
+  const auto target = dir / w.file;
+  report_test::WriteFile(target, "OLD");
+  return target;
+}
+
 }  // namespace
 
 TEST(FullDisk, FailureNamesTheFileAndLeavesTheOldOneAsItWas) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
     const auto dir = report_test::TempDir() / w.name;
-    std::filesystem::create_directories(dir);
-    const auto target = dir / w.file;
-    report_test::WriteFile(target, "OLD");
+    const auto target = OldFileIn(dir, w);
     std::string error;
     {
       report_test::DiskFullAt full(2048);
@@ -92,9 +98,7 @@ TEST(FullDisk, WithRoomTheFileIsReplacedWhole) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
     const auto dir = report_test::TempDir() / w.name;
-    std::filesystem::create_directories(dir);
-    const auto target = dir / w.file;
-    report_test::WriteFile(target, "OLD");
+    const auto target = OldFileIn(dir, w);
     w.write(target.string());
     const std::string bytes = report_test::ReadFile(target);
     EXPECT_GT(bytes.size(), 2048u);
