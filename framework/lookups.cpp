@@ -264,7 +264,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(ui::TComponent* owner) : TPes
   };
   cxGrid1DBTableView1->OnDblClick = [this](ui::TObject* s) { cxGrid1DBTableView1DblClick(s); };
 
-  pnlAtivo = ui::Make<ui::TPanel>(this, "pnlAtivo", this);
+  // Beside the search line, where the user narrows the rows.
+  pnlAtivo = ui::Make<ui::TPanel>(this, "pnlAtivo", Panel1);
+  pnlAtivo->SetAlign(ui::TAlign::alRight);
+  pnlAtivo->SetWidth(170);
   chkAtivos = ui::Make<ui::TCheckBox>(this, "chkAtivos", pnlAtivo);
   chkAtivos->SetCaption("Ativos");
   chkAtivos->SetChecked(true);

@@ -170,5 +170,39 @@ TEST_F(SystemForms, TheCriteriaFilterTakesACriterionEnteredInItsControlGrid) {
   ui::TComponent::Free(dialog);
 }
 
+// True when the user can see all of `w`: inside every parent up to the window, and on top at its centre.
+::testing::AssertionResult FullyShown(QWidget* window, QWidget* w, const char* name) {
+  if (!w || !w->isVisible()) return ::testing::AssertionFailure() << name << " is not shown";
+  for (QWidget* p = w; p != window; p = p->parentWidget())
+    if (!p->parentWidget()->rect().contains(p->geometry()))
+      return ::testing::AssertionFailure() << name << " is cut off by " << p->parentWidget()->objectName().toStdString();
+  QWidget* top = window->childAt(w->mapTo(window, w->rect().center()));
+  if (top != w && !w->isAncestorOf(top))
+    return ::testing::AssertionFailure() << name << " is covered by " << (top ? top->objectName().toStdString() : "nothing");
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(SystemForms, TheMultipleChoiceLookupShowsItsSearchLineActiveFilterAndMarkingButtons) {
+  session->Exec("INSERT INTO VELKA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME) VALUES (1, 1, 'Câmara Fria')");
+  session->Exec("INSERT INTO VELKA_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME) VALUES (3, 1, 'Expedição')");
+  auto* f = ui::CreateForm<TF_PesquisaGlobal5Report>(nullptr);
+  std::string operador;
+  WhenShown(f, [&](QWidget* window) {
+    operador = qobject_cast<QComboBox*>(WidgetFor(f->ComboBox2))->currentText().toStdString();
+    const std::pair<const char*, ui::TControl*> seen[] = {
+        {"ComboBox1", f->ComboBox1}, {"ComboBox2", f->ComboBox2}, {"Word_Search", f->Word_Search},
+        {"RadioIdentico", f->RadioIdentico}, {"chkAtivos", f->chkAtivos}, {"chkInativos", f->chkInativos},
+        {"b_SelecionarTodos", f->b_SelecionarTodos}, {"b_DesmarcarTodos", f->b_DesmarcarTodos},
+        {"b_InverterSelecao", f->b_InverterSelecao}};
+    for (const auto& [name, control] : seen) EXPECT_TRUE(FullyShown(window, WidgetFor(control), name));
+    QTest::mouseClick(WidgetFor(f->B_Cancela), Qt::LeftButton);
+  });
+  f->parametrosPesquisa.Sql = "SELECT 0 SEL, CODIGO_ALMOXARIFADO, NOME, ATIVO FROM VELKA_MAT.ALMOXARIFADO";
+  f->parametrosPesquisa.utilizaMultiplasSelecao = true;
+  EXPECT_FALSE(f->Open().has_value());
+  EXPECT_EQ(operador, "Contendo");
+  ui::TComponent::Free(f);
+}
+
 }  // namespace
 }  // namespace ui_qt
