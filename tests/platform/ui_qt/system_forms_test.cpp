@@ -16,6 +16,7 @@
 #include "framework/filter_dialog.h"
 #include "framework/sql_text.h"
 #include "framework/lookups.h"
+#include "framework/preview.h"
 #include "platform/db/database.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
@@ -201,6 +202,21 @@ TEST_F(SystemForms, TheMultipleChoiceLookupShowsItsSearchLineActiveFilterAndMark
   f->parametrosPesquisa.utilizaMultiplasSelecao = true;
   EXPECT_FALSE(f->Open().has_value());
   EXPECT_EQ(operador, "Contendo");
+  ui::TComponent::Free(f);
+}
+
+TEST_F(SystemForms, ThePreviewsPagingAndZoomBoxesHoldTheirControlsWhole) {
+  auto* f = ui::CreateForm<TF_Preview>(nullptr);
+  WhenShown(f, [&](QWidget* window) {
+    const std::pair<const char*, ui::TControl*> seen[] = {
+        {"B_Sair", f->B_Sair}, {"B_Imprime", f->B_Imprime}, {"SpeedButton3", f->SpeedButton3},
+        {"SpeedButton4", f->SpeedButton4}, {"NumEdit1", f->NumEdit1}, {"SpeedButton5", f->SpeedButton5},
+        {"SpeedButton6", f->SpeedButton6}, {"AdrockComboBox1", f->AdrockComboBox1}};
+    for (const auto& [name, control] : seen) EXPECT_TRUE(FullyShown(window, WidgetFor(control), name));
+    QTest::mouseClick(WidgetFor(f->B_Sair), Qt::LeftButton);
+  });
+  f->ShowModal();
+  EXPECT_FALSE(WidgetFor(f)->isVisible());
   ui::TComponent::Free(f);
 }
 
