@@ -127,6 +127,8 @@ void AppendField(std::string& out, const Field<Ctx>& f, const Ctx& ctx, RefuseFn
         }
       }
       if (f.check != kAsIs) {
+        // A sign would land among the zeros ("000-5") and the bank would read another number.
+        if (!text.empty() && text.front() == '-') refuse(&ctx, f.name, "valor negativo");
         std::string cut = SignificantCut(text, f.width);
         if (!cut.empty())
           refuse(&ctx, f.name, MotivoNaoCabe(v.Text(), f.width));

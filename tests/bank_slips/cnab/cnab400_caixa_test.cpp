@@ -190,10 +190,13 @@ TEST_F(Remessa400Caixa, RefusesWhatTheLayoutWouldSendAsSomethingElse) {
   ConfereRecusas(casos, Titulo1, Titulo2);
 }
 
-TEST_F(Remessa400Caixa, AFileNumberTooLongIsRefusedNotCut) {
+TEST_F(Remessa400Caixa, AFileNumberTooLongOrNegativeIsRefusedNotCut) {
   Colecao();
   cob.NumeroArquivo = 123456;
   EXPECT_NE(Recusa().find("Cobranca.NumeroArquivo: \"123456\" não cabe em 5 dígitos"), std::string::npos);
+  cob.NumeroArquivo = -5;
+  EXPECT_NE(Recusa().find("Cobranca.NumeroArquivo"), std::string::npos);
+  EXPECT_NE(Recusa().find("valor negativo"), std::string::npos);
   cob.NumeroArquivo = 99999;
   EXPECT_EQ(Gerar()[0].substr(389, 5), "99999");
 }
