@@ -1,7 +1,5 @@
 #include "framework/grid_status.h"
 
-#include <algorithm>
-
 namespace framework {
 
 TcxGridStatus::TcxGridStatus(ui::TcxGridTableView* view) {
@@ -45,23 +43,19 @@ void TcxGridStatus::SaveFocusedRecord(ui::TcxGridTableView* view) {
 }
 
 ui::TcxCustomGridRow* TcxGridStatus::FindGridRecord(ui::TcxGridTableView* view, const TRecordInfo& info) {
-  auto& dc = view->DataController();
-  int wanted = dc.FindRecordIndexByKey(info.KeyValues);
-  if (wanted < 0) return nullptr;
-  auto& rows = view->ViewData();
-  // The count grows as the walk opens the groups that hold the wanted record.
-  for (int i = 0; i < rows.RowCount(); ++i) {
-    ui::TcxCustomGridRow* row = rows.Rows(i);
-    if (!row->IsData()) {
-      std::vector<int> records = row->RecordIndexes();
-      if (std::find(records.begin(), records.end(), wanted) == records.end()) continue;
-      if (row->Level() >= info.ALevel) return row;
-      row->Expand(false);
-    } else if (dc.KeyValues(row->RecordIndex()) == info.KeyValues) {
-      return row;
-    }
+  int wanted = view->DataController().FindRecordIndexByKey(info.KeyValues);
+  ui::TcxCustomGridRow* row = view->ViewData().RowOfRecord(wanted);
+  if (!row) return nullptr;
+  // From the outermost group that holds the record inwards: the first at the saved level or
+  // deeper, opening the ones above it; the record's own row when there is none.
+  std::vector<ui::TcxCustomGridRow*> path;
+  for (ui::TcxCustomGridRow* r = row; r; r = r->ParentRow()) path.push_back(r);
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    ui::TcxCustomGridRow* r = *it;
+    if (r->IsData() || r->Level() >= info.ALevel) return r;
+    r->Expand(false);
   }
-  return nullptr;
+  return row;
 }
 
 void TcxGridStatus::ExpandSavedGroups(ui::TcxGridTableView* view) {

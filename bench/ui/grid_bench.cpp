@@ -1,7 +1,17 @@
 // A stock-sized banded view: rows grouped by family and line, group footers and a footer, a
-// content-style callback per cell. Rebuilding the rows (a re-open) and listing what is shown.
+// content-style callback per cell. Rebuilding the rows (a re-open) and listing what is shown; the
+// re-open also as a user's re-search runs it, between a save and a restore of the grid's state.
+// The floor of the kept re-open is the same rows re-read, ordered by family and line and found
+// by key through a plain hash map, without the grid.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <unordered_map>
+
+#include "framework/grid_status.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/cxgrid.h"
@@ -82,6 +92,81 @@ void BM_ReOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_ReOpen)->Arg(3000)->Unit(benchmark::kMillisecond);
 
+// What the user had before the search: every group open, a few products selected, one focused
+// in the middle and the window scrolled to it.
+void PrepareState(Grid& g) {
+  auto* v = g.view;
+  v->OptionsSelection.MultiSelect = true;
+  v->DataController().FullExpand();
+  const int n = g.data.count;
+  for (int r : {1, n / 5, n / 3, n - 2}) v->ViewData().RowOfRecord(r)->SetSelected(true);
+  ui::TcxGridDataRow* focus = v->ViewData().RowOfRecord(n / 2);
+  focus->SetFocused(true);
+  v->Controller().SetTopRowIndex(focus->Index());
+}
+
+// The grid's work replaced by plain code: rows ordered by their groups, every record put in a
+// hash map by key, the saved keys looked up.
+long long Floor(Rows& data, const std::vector<int64_t>& saved) {
+  data.Close();
+  data.Open();
+  const int n = data.RowCount();
+  db::TField& code = data.FieldByName("CODIGO");
+  db::TField& family = data.FieldByName("FAMILIA");
+  db::TField& line = data.FieldByName("LINHA");
+  std::vector<std::string> families(n), lines(n);
+  std::unordered_map<int64_t, int> byKey;
+  for (int r = 0; r < n; ++r) {
+    families[r] = data.RowValue(r, family).AsString();
+    lines[r] = data.RowValue(r, line).AsString();
+    byKey.emplace(data.RowValue(r, code).AsInteger(), r);
+  }
+  std::vector<int> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return families[a] != families[b] ? families[a] < families[b] : lines[a] < lines[b];
+  });
+  long long found = order.front();
+  for (int64_t key : saved) found += byKey.count(key) ? byKey[key] : 0;
+  return found;
+}
+
+double g_keptRatio = 0, g_keptMs = 0;
+
+void BM_ReOpenKept(benchmark::State& state) {
+  Grid g(static_cast<int>(state.range(0)));
+  PrepareState(g);
+  Rows plain;
+  plain.count = g.data.count;
+  std::vector<int64_t> saved;
+  for (int r : {1, g.data.count / 5, g.data.count / 3, g.data.count - 2, g.data.count / 2}) saved.push_back(r);
+  const int selected = g.view->Controller().SelectedRowCount();
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> kept, floor;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    framework::TcxGridStatus status(g.view);
+    g.data.Close();
+    g.data.Open();
+    status.Restore(g.view);
+    g.view->DataController().FullExpand();
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(Floor(plain, saved));
+    auto t2 = Clock::now();
+    kept.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    floor.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  if (g.view->Controller().SelectedRowCount() != selected || g.view->Controller().FocusedRecordIndex() != g.data.count / 2)
+    state.SkipWithError("the state did not come back");
+  std::sort(kept.begin(), kept.end());
+  std::sort(floor.begin(), floor.end());
+  g_keptMs = kept[kept.size() / 2];
+  g_keptRatio = g_keptMs / floor[floor.size() / 2];
+  state.counters["kept_ms"] = g_keptMs;
+  state.counters["ratio"] = g_keptRatio;
+}
+BENCHMARK(BM_ReOpenKept)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 void BM_DisplayRows(benchmark::State& state) {
   Grid g(static_cast<int>(state.range(0)));
   g.view->DataController().FullExpand();
@@ -90,4 +175,14 @@ void BM_DisplayRows(benchmark::State& state) {
 BENCHMARK(BM_DisplayRows)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (g_keptMs > 0)
+    std::printf("re-open between a save and a restore of the grid state (last size): %.1f ms, %.2fx the plain "
+                "ordering and key lookup\n",
+                g_keptMs, g_keptRatio);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
@@ -38,6 +39,21 @@ std::string FormatWith(const std::string& pattern, const core::Variant& v) {
   if (v.IsNumeric()) return core::FormatFloat(pattern, v.AsFloat());
   return v.AsString();
 }
+
+// Equal keys (Variant ==: numbers by value, texts by their bytes) hash alike.
+struct KeyHash {
+  size_t operator()(const TcxKeyValues& key) const {
+    size_t h = key.size();
+    for (const core::Variant& v : key) {
+      size_t x = 0;
+      if (v.IsNull()) x = 0;
+      else if (v.IsNumeric()) x = std::hash<double>()(v.AsFloat() + 0.0);  // +0.0: -0 and 0 alike
+      else x = std::hash<std::string>()(v.AsString());
+      h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    }
+    return h;
+  }
+};
 
 bool SameAsText(const core::Variant& a, const core::Variant& b) {
   if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
@@ -95,7 +111,10 @@ struct TcxGridTableView::Impl {
     void DataSetChanged() override { d->Rebuild(false); }
     void LayoutChanged() override { d->Rebuild(false); }
     void DataSetScrolled(int) override { d->FollowDataSet(); }
-    void RecordChanged(db::TField*) override { d->Notify(Change::Rows); }
+    void RecordChanged(db::TField*) override {
+      d->KeysChanged();  // an edit may change a key
+      d->Notify(Change::Rows);
+    }
   };
 
   explicit Impl(TcxGridTableView* view) : v(view) { link.d = this; }
@@ -107,6 +126,10 @@ struct TcxGridTableView::Impl {
   bool detailInSQL = false;
   std::vector<TcxFilterItem> filter;
   bool filterActive = true;
+  std::vector<db::TField*> keyFields;
+  const db::TDataSet* keyFieldsOf = nullptr;  // the dataset keyFields were found in; nullptr: look again
+  std::unordered_map<TcxKeyValues, int, KeyHash> keyMap;
+  int keyMapRecords = -1;  // the record count the map was made for; -1: none
 
   bool Passes(int record) const {
     if (!filterActive || filter.empty()) return true;
@@ -153,7 +176,8 @@ struct TcxGridTableView::Impl {
   std::vector<std::unique_ptr<TcxGridDataRow>> dataRows;
   std::vector<TcxGridDataRow*> rowOfRecord;  // by record index
   std::vector<TcxCustomGridRow*> top;        // the outermost rows
-  std::vector<TcxCustomGridRow*> list;       // the rows now listed
+  std::vector<TcxCustomGridRow*> list;       // the rows now listed (once EnsureList ran)
+  bool listStale = false;
 
   TcxCustomGridRow* focused = nullptr;
   std::vector<TcxCustomGridRow*> selected;
@@ -199,36 +223,63 @@ struct TcxGridTableView::Impl {
     return f->FormatValue(value);
   }
 
-  std::vector<db::TField*> KeyFields() const {
-    std::vector<db::TField*> out;
-    if (!Open()) return out;
-    for (const std::string& name : core::Split(keyFieldNames, ';')) {
-      std::string n = core::Trim(name);
-      if (n.empty()) continue;
-      db::TField* f = DataSet()->FindField(n);
-      if (!f) return {};
-      out.push_back(f);
+  // The key fields are looked up once per build of the rows, and the records by key through a map
+  // made on the first search after it (a state keeper finds every saved row through it).
+  const std::vector<db::TField*>& KeyFields() {
+    if (!Open()) {
+      keyFields.clear();
+      keyFieldsOf = nullptr;
+      return keyFields;
     }
-    return out;
+    if (keyFieldsOf == DataSet()) return keyFields;
+    keyFields.clear();
+    keyFieldsOf = DataSet();
+    for (const std::string& name : Names(keyFieldNames)) {
+      db::TField* f = DataSet()->FindField(name);
+      if (!f) {
+        keyFields.clear();
+        break;
+      }
+      keyFields.push_back(f);
+    }
+    return keyFields;
+  }
+  void KeysChanged() {
+    keyFieldsOf = nullptr;
+    keyMap.clear();
+    keyMapRecords = -1;
   }
 
-  TcxKeyValues Key(int record) const {
+  TcxKeyValues Key(int record) {
     TcxKeyValues key;
     if (record < 0 || record >= RecordCount()) return key;
     for (db::TField* f : KeyFields()) key.push_back(DataSet()->RowValue(record, *f));
     return key;
   }
 
-  int FindByKey(const TcxKeyValues& key) const {
-    auto fields = KeyFields();
+  bool HasKey(int record, const TcxKeyValues& key) {
+    const auto& fields = KeyFields();
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (!(DataSet()->RowValue(record, *fields[i]) == key[i])) return false;
+    return true;
+  }
+
+  int FindByKey(const TcxKeyValues& key) {
+    const auto& fields = KeyFields();
     if (fields.empty() || fields.size() != key.size()) return -1;
     const int n = RecordCount();
-    for (int r = 0; r < n; ++r) {
-      bool same = true;
-      for (size_t i = 0; i < fields.size() && same; ++i) same = DataSet()->RowValue(r, *fields[i]) == key[i];
-      if (same) return r;
+    if (keyMapRecords != n) {
+      keyMap.clear();
+      keyMap.reserve(n);
+      for (int r = 0; r < n; ++r) keyMap.emplace(Key(r), r);  // the first record of a key wins
+      keyMapRecords = n;
     }
-    return -1;
+    auto it = keyMap.find(key);
+    if (it == keyMap.end()) return -1;
+    if (HasKey(it->second, key)) return it->second;
+    // The rows changed under the map without a word: made again once.
+    KeysChanged();
+    return FindByKey(key);
   }
 
   // ---- rows ---------------------------------------------------------------------------------------
@@ -247,7 +298,7 @@ struct TcxGridTableView::Impl {
     }
   };
 
-  RowId IdOf(const TcxCustomGridRow* row) const {
+  RowId IdOf(const TcxCustomGridRow* row) {
     RowId id;
     if (!row->IsData()) {
       id.group = true;
@@ -260,7 +311,7 @@ struct TcxGridTableView::Impl {
     return id;
   }
 
-  TcxCustomGridRow* Find(const RowId& id) const {
+  TcxCustomGridRow* Find(const RowId& id) {
     if (id.group) {
       const std::vector<TcxCustomGridRow*>* level = &top;
       TcxGridGroupRow* found = nullptr;
@@ -281,6 +332,7 @@ struct TcxGridTableView::Impl {
   }
 
   void Rebuild(bool reopened) {
+    KeysChanged();
     // What survives a change of rows (not a re-open): expanded groups, selection, focus.
     std::vector<RowId> expanded, selection, masters;
     bool hadFocus = focused != nullptr;
@@ -404,7 +456,18 @@ struct TcxGridTableView::Impl {
     return out;
   }
 
+  // Expanding only adds rows: the list is made again when it is next read, so opening many groups
+  // in a row (a state keeper's restore) lists the rows once.
+  void ListGrew() {
+    listStale = true;
+    Notify(Change::Rows);
+  }
+  void EnsureList() {
+    if (listStale) RebuildList();
+  }
+
   void RebuildList() {
+    listStale = false;
     for (auto& g : groupRows) g->index_ = -1;
     for (auto& r : dataRows) r->index_ = -1;
     list.clear();
@@ -475,13 +538,11 @@ struct TcxGridTableView::Impl {
         g->expanded_ = true;
         changed = true;
       }
-    if (changed) {
-      RebuildList();
-      Notify(Change::Rows);
-    }
+    if (changed) ListGrew();
   }
 
   void ClampTop() {
+    EnsureList();
     if (list.empty()) topRow = -1;
     else topRow = std::clamp(topRow, 0, static_cast<int>(list.size()) - 1);
   }
@@ -854,7 +915,10 @@ std::vector<TcxGridColumn*> TcxGridBand::Columns() const {
 }
 
 // ---- rows ----------------------------------------------------------------------------------------
-int TcxCustomGridRow::Index() const { return index_; }
+int TcxCustomGridRow::Index() const {
+  view_->d_->EnsureList();
+  return index_;
+}
 
 bool TcxGridDataRow::IsMaster() const { return view_->d_->DetailView() != nullptr; }
 
@@ -876,7 +940,7 @@ void TcxCustomGridRow::Expand(bool recursive) {
     return;
   }
   if (TcxGridTableView::Impl::SetGroupExpanded(static_cast<TcxGridGroupRow*>(this), true, recursive))
-    view_->d_->ListChanged();
+    view_->d_->ListGrew();
 }
 
 void TcxCustomGridRow::Collapse(bool recursive) {
@@ -897,7 +961,7 @@ void TcxCustomGridRow::SetSelected(bool s) {
   auto& d = *view_->d_;
   if (s == Selected()) return;
   if (s) {
-    if (index_ < 0) d.MakeVisible(this);
+    if (Index() < 0) d.MakeVisible(this);
     if (!view_->OptionsSelection.MultiSelect) d.selected.clear();
     d.selected.push_back(this);
   } else {
@@ -1027,7 +1091,10 @@ void TcxGridTableView::DataControllerT::SetDataSource(db::TDataSource* source) {
 }
 db::TDataSet* TcxGridTableView::DataControllerT::DataSet() const { return v_->d_->DataSet(); }
 const std::string& TcxGridTableView::DataControllerT::KeyFieldNames() const { return v_->d_->keyFieldNames; }
-void TcxGridTableView::DataControllerT::SetKeyFieldNames(std::string names) { v_->d_->keyFieldNames = std::move(names); }
+void TcxGridTableView::DataControllerT::SetKeyFieldNames(std::string names) {
+  v_->d_->keyFieldNames = std::move(names);
+  v_->d_->KeysChanged();
+}
 int TcxGridTableView::DataControllerT::RecordCount() const { return v_->d_->RecordCount(); }
 core::Variant TcxGridTableView::DataControllerT::Values(int recordIndex, int columnIndex) const {
   if (columnIndex < 0 || columnIndex >= v_->ColumnCount()) return {};
@@ -1139,8 +1206,12 @@ std::string TcxGridTableView::DataControllerT::GroupSummaryText(const TcxGridGro
 }
 
 // ---- view data -----------------------------------------------------------------------------------
-int TcxGridTableView::ViewDataT::RowCount() const { return static_cast<int>(v_->d_->list.size()); }
+int TcxGridTableView::ViewDataT::RowCount() const {
+  v_->d_->EnsureList();
+  return static_cast<int>(v_->d_->list.size());
+}
 TcxCustomGridRow* TcxGridTableView::ViewDataT::Rows(int index) const {
+  v_->d_->EnsureList();
   auto& list = v_->d_->list;
   return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
 }
@@ -1154,7 +1225,7 @@ void TcxGridTableView::ViewDataT::Expand(bool recursive) {
         d.LoadDetail(r.get());
         changed = true;
       }
-  if (changed) d.ListChanged();
+  if (changed) d.ListGrew();
 }
 void TcxGridTableView::ViewDataT::Collapse(bool recursive) {
   auto& d = *v_->d_;
@@ -1204,6 +1275,7 @@ void TcxGridTableView::ControllerT::ClearSelection() {
 void TcxGridTableView::ControllerT::SelectAll() {
   auto& d = *v_->d_;
   if (!v_->OptionsSelection.MultiSelect) return;
+  d.EnsureList();
   d.selected = d.list;
   d.SelectionChanged();
 }

@@ -284,6 +284,8 @@ class TcxCustomGridRow {
   // Index in the view's current row list; -1 while hidden in a collapsed group.
   int Index() const;
   int Level() const { return level_; }
+  // The group row that holds the row; nullptr for the outermost rows.
+  TcxGridGroupRow* ParentRow() const { return parent_; }
   // A data row's record; a group row's first record in display order.
   virtual int RecordIndex() const = 0;
   // Every record the row holds in display order (a data row: its own).

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "framework/grid_status.h"
 #include "platform/db/clientdataset.h"
@@ -158,6 +160,51 @@ TEST_F(GridStatus, VanishedRowsAreSkippedAndAGroupIsFoundByAnyOfItsRecords) {
     EXPECT_EQ(std::find(shown.begin(), shown.end(), g), shown.end()) << g << " held only the vanished product";
   EXPECT_EQ(Selected(), std::vector<int64_t>{2});
   EXPECT_NE(Focused(), 4);
+}
+
+TEST_F(GridStatus, ARestoreOverManyGroupsAndRowsKeepsWhatTheUserSaw) {
+  // 8 families x 10 lines x 5 groups x 3 products, re-queried in the reverse order: every record
+  // index changes, what is shown must not.
+  std::vector<std::array<std::string, 3>> paths;  // family, line, group of each product
+  for (int f = 0; f < 8; ++f)
+    for (int l = 0; l < 10; ++l)
+      for (int g = 0; g < 5; ++g)
+        for (int p = 0; p < 3; ++p) paths.push_back({"F" + std::to_string(f), "L" + std::to_string(l), "G" + std::to_string(g)});
+  std::vector<Product> products;
+  for (size_t i = 0; i < paths.size(); ++i)
+    products.push_back({static_cast<int>(i + 1), paths[i][0].c_str(), paths[i][1].c_str(), paths[i][2].c_str()});
+  Load(products);
+  view->DataController().FullExpand();
+  // Every third innermost group and every seventh line group closed again; a spread selection.
+  for (int i = view->ViewData().RowCount() - 1; i >= 0; --i) {
+    ui::TcxCustomGridRow* r = view->ViewData().Rows(i);
+    if (!r->IsData() && ((r->Level() == 2 && i % 3 == 0) || (r->Level() == 1 && i % 7 == 0))) r->Collapse(false);
+  }
+  for (int seq : {5, 77, 301, 302, 899, 1200}) DataRow(seq)->SetSelected(true);
+  DataRow(640)->SetFocused(true);
+  view->Controller().SetTopRowIndex(view->ViewData().RowCount() / 2);
+  const std::vector<std::string> expanded = Expanded();
+  const std::vector<int64_t> selected = Selected();
+  const int64_t focused = Focused();
+  auto topKey = [&] {  // a group by its values, a product by its key
+    ui::TcxCustomGridRow* r = view->ViewData().Rows(view->Controller().TopRowIndex());
+    if (r->IsData()) return view->DataController().KeyValues(r->RecordIndex())[0].AsString();
+    std::string path;
+    for (ui::TcxGridGroupRow* g = static_cast<ui::TcxGridGroupRow*>(r); g; g = g->ParentRow())
+      path = g->GroupValue().AsString() + "/" + path;
+    return path;
+  };
+  const std::string top = topKey();
+  ASSERT_GT(expanded.size(), 300u);
+  ASSERT_EQ(selected.size(), 6u);
+
+  TcxGridStatus status(view);
+  Load(std::vector<Product>(products.rbegin(), products.rend()));
+  status.Restore(view);
+  EXPECT_EQ(Expanded(), expanded);
+  EXPECT_EQ(Selected(), selected);
+  EXPECT_EQ(Focused(), focused);
+  EXPECT_EQ(topKey(), top);
 }
 
 TEST_F(GridStatus, TheSelectedColumnRangeComesBack) {

@@ -154,6 +154,42 @@ TEST_F(CxGrid, FocusAndSelectionAreSettableByRecordKeyAndReOpenDropsThem) {
   EXPECT_EQ(view->Controller().TopRowIndex(), 0);
 }
 
+TEST_F(CxGrid, RecordsAreFoundByTheirKeyAsTheDataSetHoldsItNow) {
+  auto& dc = view->DataController();
+  auto find = [&](TcxKeyValues key) { return dc.FindRecordIndexByKey(key); };
+  struct Case {
+    const char* what;
+    TcxKeyValues key;
+    int record;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"the key", {Variant(4)}, 3},
+                                                  {"a float of the same value", {Variant(4.0)}, 3},
+                                                  {"no such key", {Variant(99)}, -1},
+                                                  {"too many values", {Variant(4), Variant(1)}, -1},
+                                                  {"Null", {Variant()}, -1}})
+    EXPECT_EQ(find(c.key), c.record) << c.what;
+
+  // A changed key is found by its new value and no longer by the old, while in edit and posted.
+  f->data.Locate("CODIGO", Variant(4));
+  f->data.Edit();
+  f->data.FieldByName("CODIGO").SetAsInteger(40);
+  EXPECT_EQ(find({Variant(40)}), 3) << "in edit";
+  f->data.Post();
+  EXPECT_EQ(find({Variant(40)}), 3);
+  EXPECT_EQ(find({Variant(4)}), -1);
+  f->data.Append();
+  f->data.FieldByName("CODIGO").SetAsInteger(6);
+  f->data.FieldByName("FAMILIA").SetAsString("AVES");
+  f->data.Post();
+  EXPECT_EQ(find({Variant(6)}), 5) << "an appended record";
+
+  dc.SetKeyFieldNames("FAMILIA; PRODUTO");
+  EXPECT_EQ(dc.KeyValues(3), (TcxKeyValues{Variant("BOVINOS"), Variant("FIGADO")}));
+  EXPECT_EQ(find({Variant("BOVINOS"), Variant("FIGADO")}), 3);
+  EXPECT_EQ(find({Variant("SUINOS"), Variant("FIGADO")}), -1);
+  EXPECT_EQ(find({Variant(40)}), -1) << "the old key fields are gone";
+}
+
 TEST_F(CxGrid, CanFocusRecordAsksForChangesThroughTheViewOnly) {
   std::vector<int> asked;
   bool allow = true;
