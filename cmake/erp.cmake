@@ -56,6 +56,10 @@ function(erp_test_support_target out)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
+# The targets through which a program draws: a test that links one of them (or a Qt library) on
+# purpose is a drawing test; every other test program must run without any Qt library.
+set(ERP_DRAWING_TARGETS platform_ui_qt platform_report_qt tests_report_renderer)
+
 # erp_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
 # One test executable per tested unit, registered with CTest under its own name.
 function(erp_add_test)
@@ -64,6 +68,15 @@ function(erp_add_test)
   erp_test_support_target(support)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${support} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(draws OFF)
+  foreach(lib IN LISTS T_LIBS)
+    if(lib IN_LIST ERP_DRAWING_TARGETS OR lib MATCHES "^Qt6::")
+      set(draws ON)
+    endif()
+  endforeach()
+  if(NOT draws)
+    set_property(GLOBAL APPEND PROPERTY ERP_HEADLESS_TESTS ${T_NAME})
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
 endfunction()
 
@@ -72,4 +85,16 @@ function(erp_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()
+
+# erp_check_headless([<program targets...>]): one test that fails when a headless test program
+# (one that links no drawing target) or one of the given programs needs a Qt library, read from
+# its dynamic section.
+function(erp_check_headless)
+  get_property(tests GLOBAL PROPERTY ERP_HEADLESS_TESTS)
+  set(programs)
+  foreach(t IN LISTS tests ARGN)
+    list(APPEND programs $<TARGET_FILE:${t}>)
+  endforeach()
+  add_test(NAME headless_programs COMMAND sh ${ERP_SOURCE_ROOT}/scripts/check_headless.sh ${programs})
 endfunction()

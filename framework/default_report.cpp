@@ -1,5 +1,7 @@
 #include "framework/default_report.h"
 
+#include <mutex>
+
 #include "platform/report/dataset_rows.h"
 #include "platform/report/render.h"
 #include "platform/report/services.h"
@@ -65,32 +67,42 @@ TF_Relatorio_Default5::LogoSource& TF_Relatorio_Default5::Logotipo() {
   return source;
 }
 
+namespace {
+
+// A framed mark with the maker's name, drawn with the engine's own page items.
+Document DesignPage() {
+  Document doc;
+  PageRecord page;
+  page.width = 38;
+  page.height = 19;
+  PageItem box;
+  box.kind = ItemKind::RoundRect;
+  box.box = {0.5, 0.5, 37, 18};
+  box.penWidth = 0.6;
+  box.penColor = 0xFF1F4E79u;
+  box.brush = 0xFFDCE6F1u;
+  page.items.push_back(box);
+  PageItem text;
+  text.box = {0.5, 0.5, 37, 18};
+  text.text = "VELKA";
+  text.font.size = 16;
+  text.font.bold = true;
+  text.font.color = 0xFF1F4E79u;
+  text.align = HAlign::Center;
+  text.valign = VAlign::Center;
+  page.items.push_back(text);
+  doc.pages.push_back(page);
+  return doc;
+}
+
+}  // namespace
+
 const std::string& TF_Relatorio_Default5::DesignPicture() {
-  // Drawn once with the engine itself: a framed mark with the maker's name.
-  static const std::string picture = [] {
-    Document doc;
-    PageRecord page;
-    page.width = 38;
-    page.height = 19;
-    PageItem box;
-    box.kind = ItemKind::RoundRect;
-    box.box = {0.5, 0.5, 37, 18};
-    box.penWidth = 0.6;
-    box.penColor = 0xFF1F4E79u;
-    box.brush = 0xFFDCE6F1u;
-    page.items.push_back(box);
-    PageItem text;
-    text.box = {0.5, 0.5, 37, 18};
-    text.text = "VELKA";
-    text.font.size = 16;
-    text.font.bold = true;
-    text.font.color = 0xFF1F4E79u;
-    text.align = HAlign::Center;
-    text.valign = VAlign::Center;
-    page.items.push_back(text);
-    doc.pages.push_back(page);
-    return EncodePng(RenderPage(doc, 0, 150));
-  }();
+  // Drawn once by the installed renderer; without one nothing is drawn and the box stays empty.
+  static std::mutex mutex;
+  static std::string picture;
+  std::lock_guard lock(mutex);
+  if (picture.empty() && HasRenderer()) picture = EncodePng(RenderPage(DesignPage(), 0, 150));
   return picture;
 }
 

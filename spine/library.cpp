@@ -9,6 +9,7 @@
 #include "spine/life_cycle.h"
 #include "stock_query/consulta_estoque_vendas.h"
 #if ERP_WITH_QT_VIEW
+#include "platform/report/qt_renderer.h"
 #include "platform/ui_qt/view.h"
 #endif
 
@@ -34,8 +35,9 @@ void AssembleLibrary() {
 
   // The one choice made when the library is built: with or without its Qt window layer. Installed,
   // the view comes up where the host asked for it or a person can see the windows, and the host's
-  // script of user actions with it.
+  // script of user actions with it; reports draw through Qt with it, and without it only paginate.
 #if ERP_WITH_QT_VIEW
+  report::InstallQtRenderer();
   ui_qt::InstallFromEnvironment();
   ui_qt::InstallScriptFromEnvironment();
 #endif

@@ -13,6 +13,7 @@
 #include "platform/db/field.h"
 #include "platform/report/engine.h"
 #include "platform/report/qt_paint.h"
+#include "platform/report/qt_renderer.h"
 #include "platform/report/render.h"
 
 using namespace report;
@@ -74,6 +75,7 @@ void BarePdf(const Document& doc, const std::string& path) {
 }
 
 void BM_ListingToPdf(benchmark::State& state) {
+  InstallQtRenderer();
   EnsureReportToolkit();
   const auto dir = std::filesystem::temp_directory_path();
   const std::string enginePath = (dir / ("bench_engine_" + std::to_string(getpid()) + ".pdf")).string();
@@ -107,6 +109,7 @@ BENCHMARK(BM_ListingToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The list form's listing: TF_Listagem5 built from grid columns over a dataset of 1,000 rows (the
 // rows read through the fields' display texts), against the same pages through the bare writer.
 void BM_GridListingToPdf(benchmark::State& state) {
+  InstallQtRenderer();
   EnsureReportToolkit();
   db::TClientDataSet data;
   const char* fields[] = {"NUMERO", "CLIENTE", "EMISSAO", "PESO", "VALOR"};

@@ -13,7 +13,7 @@ namespace report {
 using TextMeasure = std::function<double(const Font&, const std::string& text, double width, bool wordWrap)>;
 
 struct PaginateOptions {
-  TextMeasure measure;         // empty: the font metrics of the Liberation faces, through Qt
+  TextMeasure measure;         // empty: MeasureTextHeight
   core::TDateTime printedAt = 0;  // 0: the current clock
 };
 
@@ -26,7 +26,8 @@ std::string FormatValue(const core::Variant& value, const std::string& displayFo
 // before-print handlers run during the call and may change the report.
 Document Paginate(Report& report, RowSource* rows, const PaginateOptions& options = {});
 
-// The Qt measure used when none is given.
+// The measure used when none is given: the installed renderer's, so that what is laid out is what
+// it draws; without one, the Liberation faces' own line spacing (TextHeight).
 double MeasureTextHeight(const Font& font, const std::string& text, double width, bool wordWrap);
 
 }  // namespace report

@@ -50,6 +50,15 @@ class Faces {
     return {units, face.ft ? face.ft->units_per_EM : 1000.0};
   }
 
+  // The face's height of one line and the gap between two, in ems.
+  std::pair<double, double> LineSpacing(const Font& font) {
+    std::lock_guard lock(mutex_);
+    const Face& face = Load(FaceFile(font));
+    if (!face.ft) return {1.15, 0};
+    const double em = face.ft->units_per_EM, line = face.ft->ascender - face.ft->descender;
+    return {line / em, std::max(0.0, face.ft->height - line) / em};
+  }
+
  private:
   struct Face {
     FT_Face ft = nullptr;
@@ -74,12 +83,52 @@ class Faces {
   std::mutex mutex_;
 };
 
+double PointsToMm(double points) { return points * 25.4 / 72.0; }
+
 double LineWidth(const Font& font, const std::string& line) {
   auto [units, em] = Faces::Instance().Advance(font, line);
-  return units / em * font.size * 25.4 / 72.0;
+  return units / em * PointsToMm(font.size);
+}
+
+// Lines a text line takes at a width, broken at spaces.
+int WrappedLines(const Font& font, const std::string& line, double width) {
+  const double space = LineWidth(font, " ");
+  int lines = 1;
+  double used = 0;
+  size_t start = 0;
+  while (start <= line.size()) {
+    size_t end = line.find(' ', start);
+    if (end == std::string::npos) end = line.size();
+    const double word = LineWidth(font, line.substr(start, end - start));
+    if (used > 0 && used + space + word > width) {
+      ++lines;
+      used = 0;
+    }
+    used += (used > 0 ? space : 0) + word;
+    while (used > width) {
+      ++lines;
+      used -= width;
+    }
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace
+
+double TextHeight(const Font& font, const std::string& text, double width, bool wordWrap) {
+  int lines = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    lines += wordWrap && width > 0 ? WrappedLines(font, line, width) : 1;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  const auto [line, gap] = Faces::Instance().LineSpacing(font);
+  return PointsToMm(font.size) * (lines * line + (lines - 1) * gap);
+}
 
 double TextWidth(const Font& font, const std::string& text) {
   double widest = 0;

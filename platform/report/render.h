@@ -1,6 +1,7 @@
 #pragma once
-// Output of page records: PDF files, pictures and printers (all through Qt's painter, which this
-// header does not expose).
+// Output of page records: PDF files, pictures and printers, drawn by the renderer installed at
+// start-up (the Qt renderer; none in a build without the view, where each output raises
+// EReportError).
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -16,10 +17,6 @@ class EReportError : public core::Exception {
  public:
   using core::Exception::Exception;
 };
-
-// Makes sure the toolkit's GUI application and the Liberation faces are there (the host's
-// application when it has one; otherwise an offscreen one for the life of the process).
-void EnsureReportToolkit();
 
 // The font family that draws a designed family ("Arial" -> "Liberation Sans").
 std::string ResolveFontFamily(const std::string& family);
@@ -53,6 +50,25 @@ struct PrintOptions {
 };
 // Sends the pages to a printer. Raises EReportError when there is no printer to print on.
 void PrintDocument(const Document& doc, const PrintOptions& options);
-std::vector<std::string> InstalledPrinters();
+std::vector<std::string> InstalledPrinters();  // none without a renderer
+
+// What draws page records and measures their texts as it draws them.
+class IRenderer {
+ public:
+  virtual ~IRenderer() = default;
+  virtual std::string ResolveFontFamily(const std::string& family) = 0;
+  virtual void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options) = 0;
+  virtual RasterImage RenderPage(const Document& doc, int pageIndex, double dpi, bool monochrome) = 0;
+  virtual std::string EncodePng(const RasterImage& image) = 0;
+  virtual void SavePng(const RasterImage& image, const std::string& path) = 0;
+  virtual void PrintDocument(const Document& doc, const PrintOptions& options) = 0;
+  virtual std::vector<std::string> InstalledPrinters() = 0;
+  // Height in millimetres of a text at a width, as this renderer will draw it.
+  virtual double MeasureTextHeight(const Font& font, const std::string& text, double width, bool wordWrap) = 0;
+};
+
+// Installing returns the previous one; nullptr leaves the engine without output.
+IRenderer* SetRenderer(IRenderer* renderer);
+bool HasRenderer();
 
 }  // namespace report

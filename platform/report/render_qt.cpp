@@ -1,4 +1,4 @@
-// The Qt side of the report engine: toolkit start-up, fonts, painting and the output devices.
+// The Qt renderer: toolkit start-up, fonts, painting, text heights and the output devices.
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -17,9 +17,9 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/report/engine.h"
 #include "platform/report/output_file.h"
 #include "platform/report/qt_paint.h"
+#include "platform/report/qt_renderer.h"
 #include "platform/report/render.h"
 
 namespace report {
@@ -145,11 +145,6 @@ void EnsureReportToolkit() {
   });
 }
 
-std::string ResolveFontFamily(const std::string& family) {
-  EnsureReportToolkit();
-  return QFontInfo(QFont(QString::fromStdString(family))).family().toStdString();
-}
-
 QFont MakeQFont(const Font& font, double pxPerMm, double logicalDpi) {
   QFont f(QString::fromStdString(font.family));
   f.setPointSizeF(font.size * pxPerMm * 25.4 / logicalDpi);
@@ -218,9 +213,7 @@ double MeasureAt(double dpi, const Font& font, const QString& text, double width
   return fm.boundingRect(QRectF(0, 0, width * pxPerMm, 1e7), flags, text).height() / pxPerMm;
 }
 
-}  // namespace
-
-double MeasureTextHeight(const Font& font, const std::string& text, double width, bool wordWrap) {
+double MeasureHeight(const Font& font, const std::string& text, double width, bool wordWrap) {
   EnsureReportToolkit();
   // Screens round font sizes and line spacing to whole pixels, so a text is taller there than on
   // paper; the tallest of paper, screen and a coarse preview keeps every line inside its box.
@@ -229,8 +222,6 @@ double MeasureTextHeight(const Font& font, const std::string& text, double width
   for (double dpi : {720.0, 96.0, 72.0}) h = std::max(h, MeasureAt(dpi, font, q, width, wordWrap));
   return h;
 }
-
-namespace {
 
 // A PDF that the painter finished ends with its trailer; one cut short by a full disk does not.
 bool HasPdfTrailer(const std::string& path) {
@@ -270,80 +261,6 @@ struct PdfPrinter : QPrinter {
   }
 };
 
-}  // namespace
-
-void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options) {
-  EnsureReportToolkit();
-  ToPdfFile<QPdfWriter>(doc, path, 0, doc.PageCount() - 1, [&](QPdfWriter& pdf) {
-    pdf.setResolution(options.resolution);
-    pdf.setCreator(QString::fromStdString(options.creator));
-    pdf.setTitle(QString::fromStdString(doc.title));
-    if (!doc.pages.empty()) pdf.setPageLayout(LayoutFor(doc.pages.front()));
-    return options.resolution / 25.4;
-  });
-}
-
-RasterImage RenderPage(const Document& doc, int pageIndex, double dpi, bool monochrome) {
-  EnsureReportToolkit();
-  if (pageIndex < 0 || pageIndex >= doc.PageCount()) throw EReportError("Página inexistente");
-  const PageRecord& page = doc.pages[pageIndex];
-  const double pxPerMm = dpi / 25.4;
-  const int w = static_cast<int>(std::lround(page.width * pxPerMm));
-  const int h = static_cast<int>(std::lround(page.height * pxPerMm));
-  QImage img(w, h, QImage::Format_ARGB32);
-  const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
-  img.setDotsPerMeterX(dpm);
-  img.setDotsPerMeterY(dpm);
-  img.fill(Qt::white);
-  {
-    QPainter painter(&img);
-    PaintPage(painter, page, pxPerMm);
-  }
-  if (monochrome)
-    img = img.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither)
-              .convertToFormat(QImage::Format_ARGB32);
-  RasterImage out;
-  out.width = w;
-  out.height = h;
-  out.dpi = dpi;
-  out.pixels.resize(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-    std::copy(line, line + w, out.pixels.begin() + static_cast<size_t>(y) * w);
-  }
-  return out;
-}
-
-std::string EncodePng(const RasterImage& image) {
-  EnsureReportToolkit();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  ToQImage(image).save(&buffer, "PNG");
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-void SavePng(const RasterImage& image, const std::string& path) {
-  EnsureReportToolkit();
-  OutputFile file(path);
-  if (file.Path().empty()) throw EReportError(file.Error());
-  if (!ToQImage(image).save(QString::fromStdString(file.Path()), "PNG")) file.Fail("erro ao gravar a imagem");
-  if (!file.Commit()) throw EReportError(file.Error());
-}
-
-void WritePagePng(const Document& doc, int pageIndex, const std::string& path, double dpi) {
-  SavePng(RenderPage(doc, pageIndex, dpi), path);
-}
-
-std::vector<std::string> InstalledPrinters() {
-  EnsureReportToolkit();
-  std::vector<std::string> out;
-  for (const QString& name : QPrinterInfo::availablePrinterNames()) out.push_back(name.toStdString());
-  return out;
-}
-
-namespace {
-
 int FirstPage(const Document& doc, const PrintOptions& options) {
   return options.fromPage > 0 ? std::min(options.fromPage, doc.PageCount()) - 1 : 0;
 }
@@ -358,30 +275,114 @@ void SetUpJob(QPrinter& printer, const Document& doc, const PrintOptions& option
   printer.setPageLayout(LayoutFor(doc.pages[from]));
 }
 
+// Pages through Qt's painter: PDF writer, images and printers.
+class QtRenderer : public IRenderer {
+ public:
+  std::string ResolveFontFamily(const std::string& family) override {
+    EnsureReportToolkit();
+    return QFontInfo(QFont(QString::fromStdString(family))).family().toStdString();
+  }
+
+  double MeasureTextHeight(const Font& font, const std::string& text, double width, bool wordWrap) override {
+    return MeasureHeight(font, text, width, wordWrap);
+  }
+
+  void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options) override {
+    EnsureReportToolkit();
+    ToPdfFile<QPdfWriter>(doc, path, 0, doc.PageCount() - 1, [&](QPdfWriter& pdf) {
+      pdf.setResolution(options.resolution);
+      pdf.setCreator(QString::fromStdString(options.creator));
+      pdf.setTitle(QString::fromStdString(doc.title));
+      if (!doc.pages.empty()) pdf.setPageLayout(LayoutFor(doc.pages.front()));
+      return options.resolution / 25.4;
+    });
+  }
+
+  RasterImage RenderPage(const Document& doc, int pageIndex, double dpi, bool monochrome) override {
+    EnsureReportToolkit();
+    if (pageIndex < 0 || pageIndex >= doc.PageCount()) throw EReportError("Página inexistente");
+    const PageRecord& page = doc.pages[pageIndex];
+    const double pxPerMm = dpi / 25.4;
+    const int w = static_cast<int>(std::lround(page.width * pxPerMm));
+    const int h = static_cast<int>(std::lround(page.height * pxPerMm));
+    QImage img(w, h, QImage::Format_ARGB32);
+    const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    {
+      QPainter painter(&img);
+      PaintPage(painter, page, pxPerMm);
+    }
+    if (monochrome)
+      img = img.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither)
+                .convertToFormat(QImage::Format_ARGB32);
+    RasterImage out;
+    out.width = w;
+    out.height = h;
+    out.dpi = dpi;
+    out.pixels.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+      std::copy(line, line + w, out.pixels.begin() + static_cast<size_t>(y) * w);
+    }
+    return out;
+  }
+
+  std::string EncodePng(const RasterImage& image) override {
+    EnsureReportToolkit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ToQImage(image).save(&buffer, "PNG");
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  }
+
+  void SavePng(const RasterImage& image, const std::string& path) override {
+    EnsureReportToolkit();
+    OutputFile file(path);
+    if (file.Path().empty()) throw EReportError(file.Error());
+    if (!ToQImage(image).save(QString::fromStdString(file.Path()), "PNG")) file.Fail("erro ao gravar a imagem");
+    if (!file.Commit()) throw EReportError(file.Error());
+  }
+
+  std::vector<std::string> InstalledPrinters() override {
+    EnsureReportToolkit();
+    std::vector<std::string> out;
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) out.push_back(name.toStdString());
+    return out;
+  }
+
+  void PrintDocument(const Document& doc, const PrintOptions& options) override {
+    EnsureReportToolkit();
+    if (doc.pages.empty()) return;
+    const int from = FirstPage(doc, options), to = LastPage(doc, options);
+    if (from > to) return;
+    if (!options.outputFile.empty()) {
+      ToPdfFile<PdfPrinter>(doc, options.outputFile, from, to, [&](PdfPrinter& printer) {
+        SetUpJob(printer, doc, options, from);
+        return printer.resolution() / 25.4;
+      });
+      return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!options.printerName.empty()) printer.setPrinterName(QString::fromStdString(options.printerName));
+    if (!printer.isValid() || printer.printerName().isEmpty())
+      throw EReportError(options.printerName.empty() ? "Nenhuma impressora instalada"
+                                                     : "Impressora não encontrada: " + options.printerName);
+    SetUpJob(printer, doc, options, from);
+    QPainter painter;
+    if (!painter.begin(&printer)) throw EReportError("Não foi possível iniciar a impressão");
+    PaintPages(printer, painter, doc, from, to, printer.resolution() / 25.4);
+    if (!painter.end()) throw EReportError("A impressão não pôde ser concluída");
+  }
+};
+
 }  // namespace
 
-void PrintDocument(const Document& doc, const PrintOptions& options) {
-  EnsureReportToolkit();
-  if (doc.pages.empty()) return;
-  const int from = FirstPage(doc, options), to = LastPage(doc, options);
-  if (from > to) return;
-  if (!options.outputFile.empty()) {
-    ToPdfFile<PdfPrinter>(doc, options.outputFile, from, to, [&](PdfPrinter& printer) {
-      SetUpJob(printer, doc, options, from);
-      return printer.resolution() / 25.4;
-    });
-    return;
-  }
-  QPrinter printer(QPrinter::HighResolution);
-  if (!options.printerName.empty()) printer.setPrinterName(QString::fromStdString(options.printerName));
-  if (!printer.isValid() || printer.printerName().isEmpty())
-    throw EReportError(options.printerName.empty() ? "Nenhuma impressora instalada"
-                                                   : "Impressora não encontrada: " + options.printerName);
-  SetUpJob(printer, doc, options, from);
-  QPainter painter;
-  if (!painter.begin(&printer)) throw EReportError("Não foi possível iniciar a impressão");
-  PaintPages(printer, painter, doc, from, to, printer.resolution() / 25.4);
-  if (!painter.end()) throw EReportError("A impressão não pôde ser concluída");
+void InstallQtRenderer() {
+  static QtRenderer renderer;
+  SetRenderer(&renderer);
 }
 
 }  // namespace report

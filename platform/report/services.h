@@ -1,7 +1,7 @@
 #pragma once
 // Where finished pages go: the printer and the report platform's own preview window. The Qt view
 // installs a real preview window; tests install recorders; without either, pages print through
-// Qt and the preview closes at once.
+// the installed renderer and the preview closes at once.
 #include <memory>
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "framework/listagem5.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
+#include "platform/report/qt_renderer.h"
 #include "platform/report/render.h"
 
 namespace {
@@ -44,6 +45,7 @@ int Inconsistencias(const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  report::InstallQtRenderer();
   if (argc > 1 && std::string(argv[1]) == "--inconsistencias") return Inconsistencias(argc > 2 ? argv[2] : "inconsistencias.png");
   const std::string out = argc > 1 ? argv[1] : "listagem.png";
   db::TClientDataSet data;

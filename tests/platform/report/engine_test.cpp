@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/core/datetime.h"
 #include "platform/report/engine.h"
+#include "platform/report/metrics.h"
+#include "platform/report/render.h"
 
 using namespace report;
 
@@ -219,4 +224,78 @@ TEST(Paginate, LandscapeSwapsTheSheetAndLinesRunAlongTheirBoxes) {
   EXPECT_EQ(p.FindItem("S")->kind, ItemKind::Rectangle);
   EXPECT_EQ(p.FindItem("NoPicture"), nullptr);
   EXPECT_EQ(p.FindItem("Hidden"), nullptr);
+}
+
+// Without a renderer (a build without the view) reports still lay out, with the faces' own line
+// spacing, and every output says why it cannot be made instead of writing nothing quietly.
+TEST(Headless, PagesLayOutWithTheFacesMetricsAndOutputsAreRefused) {
+  ASSERT_FALSE(HasRenderer());
+  Report r;
+  auto& b = r.AddBand(BandKind::Detail, "Obs", 6);
+  b.stretch = true;
+  auto& memo = b.Add(Memo("Texto", {}, 0, 0, 30, 5));
+  memo.field = "OBS";
+  memo.autoStretch = true;
+  memo.wordWrap = true;
+  r.AddBand(BandKind::Detail, "After", 5).Add(Label("After", "x", 0, 0, 10, 5));
+  TableRowSource rows({"OBS"});
+  rows.AddRow({"curto"});
+  rows.AddRow({"Recebimento através do cheque número do banco"});
+  Document doc = Paginate(r, &rows);
+  std::vector<double> tops;
+  for (const auto& i : doc.pages[0].items)
+    if (i.name == "After") tops.push_back(i.box.top);
+  ASSERT_EQ(tops.size(), 2u);
+  EXPECT_DOUBLE_EQ(tops[0], 10 + 6);
+  EXPECT_GT(tops[1] - tops[0] - 5, 6 + 2 * 3.5);  // the long text wraps onto at least three lines
+
+  const std::string why = "A saída de relatórios (PDF, imagem, impressora) não está disponível nesta versão";
+  const std::vector<std::function<void()>> outputs = {
+      [&] { WritePdf(doc, "x.pdf"); },
+      [&] { RenderPage(doc, 0); },
+      [&] { WritePagePng(doc, 0, "x.png"); },
+      [&] { PrintDocument(doc, PrintOptions{}); },
+      [&] { EncodePng(RasterImage{}); },
+  };
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    SCOPED_TRACE(i);
+    try {
+      outputs[i]();
+      ADD_FAILURE() << "no error";
+    } catch (const EReportError& e) {
+      EXPECT_EQ(e.what(), why);
+    }
+  }
+  EXPECT_TRUE(InstalledPrinters().empty());
+  EXPECT_FALSE(std::filesystem::exists("x.pdf"));
+}
+
+TEST(Headless, TextHeightCountsLinesBrokenAtSpacesAndTheTextsOwnBreaks) {
+  Font f;  // Arial 10
+  const double one = TextHeight(f, "Pedido", 100, true);
+  EXPECT_NEAR(one, 3.94, 0.2);  // the face's ascent and descent at 10 points
+  const struct {
+    const char* text;
+    double width;
+    bool wrap;
+    int lines;
+  } cases[] = {
+      {"Pedido de venda", 100, true, 1},
+      {"Pedido de venda", 15, true, 2},   // "de venda" still fits the second line
+      {"Pedido de venda", 12, true, 3},   // one word a line
+      {"Pedido de venda", 15, false, 1},  // no wrap: one line however narrow
+      {"Pedido\nde venda", 100, false, 2},
+      {"Pedido\nde venda", 12, true, 3},
+      {"Pedidodevenda", 10, true, 3},  // a word wider than the box breaks inside
+      {"", 10, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const double h = TextHeight(f, c.text, c.width, c.wrap);
+    EXPECT_GE(h, c.lines * one);
+    EXPECT_LT(h, c.lines * one * 1.1);
+  }
+  Font big = f;
+  big.size = 20;
+  EXPECT_NEAR(TextHeight(big, "Pedido", 100, true), 2 * one, 1e-9);
 }

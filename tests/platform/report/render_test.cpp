@@ -5,6 +5,8 @@
 #include <QImage>
 
 #include "platform/report/engine.h"
+#include "platform/report/metrics.h"
+#include "platform/report/qt_renderer.h"
 #include "platform/report/render.h"
 #include "platform/report/services.h"
 #include "test_files.h"
@@ -157,6 +159,32 @@ TEST(Fonts, DesignedFacesResolveToTheirMetricTwinsAndWrapWhenNarrow) {
   EXPECT_NEAR(one, 4.0, 0.6);  // one 10-point line, about 4 mm with leading
   EXPECT_GT(MeasureTextHeight(f, text, 20, true), 3 * one);
   EXPECT_DOUBLE_EQ(MeasureTextHeight(f, text, 20, false), one);
+}
+
+// Headless code lays out with the faces' own metrics: as many lines as Qt draws, each about as
+// tall, so a page laid out without the view breaks where the printed one does.
+TEST(Fonts, TheHeadlessMeasureTracksQtsLinesAndHeights) {
+  Font bold;
+  bold.size = 14;
+  bold.bold = true;
+  const struct {
+    Font font;
+    const char* text;
+    double width;
+    bool wrap;
+  } cases[] = {
+      {Font{}, "Recebimento através do cheque número do banco", 200, true},
+      {Font{}, "Recebimento através do cheque número do banco", 20, true},
+      {Font{}, "Recebimento através do cheque número do banco", 35, true},
+      {Font{}, "linha 1\nlinha 2\nlinha 3", 100, false},
+      {bold, "Relação de pedidos em aberto por cliente", 40, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + std::string(" at ") + std::to_string(c.width));
+    const double qt = MeasureTextHeight(c.font, c.text, c.width, c.wrap);
+    const double faces = TextHeight(c.font, c.text, c.width, c.wrap);
+    EXPECT_NEAR(faces, qt, 0.1 * qt);
+  }
 }
 
 TEST(Services, InstalledPrinterAndPreviewReceiveThePagesAndTheDefaultsComeBack) {

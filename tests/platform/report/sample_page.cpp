@@ -2,11 +2,13 @@
 #include <iostream>
 
 #include "platform/report/engine.h"
+#include "platform/report/qt_renderer.h"
 #include "platform/report/render.h"
 
 using namespace report;
 
 int main(int argc, char** argv) {
+  InstallQtRenderer();
   const std::string out = argc > 1 ? argv[1] : "listing.png";
   Report r;
   r.title = "Listagem de Produtos";
