@@ -1,4 +1,5 @@
-// VELKA_VEN.PKG_ITEM_PEDIDO: shipped quantities of order items and average volume weights.
+// VELKA_VEN.PKG_ITEM_PEDIDO: shipped quantities of order items, average volume weights and the items
+// waiting for a price release.
 #include "platform/oracle/routines.h"
 #include "platform/oracle/stand_in.h"
 
@@ -30,9 +31,21 @@ core::Variant PesoMedio(oracle::RoutineCall& c) {
       {c.Arg(0), c.Arg(1), c.Arg(3)});
 }
 
+// The order's items sold below their table price that no release covers yet. The other arguments
+// (table, company, client, condition, date, region, agent, charge kind, section, expected
+// quantity) select the release rules; every release here is by item.
+core::Variant AguardandoLiberacaoPreco(oracle::RoutineCall& c) {
+  return c.Session().QueryValue(
+      "SELECT COUNT(*) FROM VELKA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = :1 "
+      "AND I.VALOR_UNITARIO < I.VALOR_UNITARIO_TABELA AND NOT EXISTS (SELECT 1 FROM VELKA_VEN.LOG_LIBERACAO_PRECO L "
+      "WHERE L.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO)",
+      {c.Arg(0)});
+}
+
 }  // namespace
 
 void Register_velka_ven_pkg_item_pedido(oracle::RoutineRegistry& r) {
   r.AddFunction("VELKA_VEN.PKG_ITEM_PEDIDO.VOLUMETOTALEXPEDIDO", VolumeTotalExpedido);
   r.AddFunction("VELKA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO", PesoMedio);
+  r.AddFunction("VELKA_VEN.PKG_ITEM_PEDIDO.AGUARDANDO_LIBERACAO_PRECO", AguardandoLiberacaoPreco);
 }
