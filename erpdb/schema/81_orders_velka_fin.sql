@@ -1,13 +1,9 @@
--- Charge kinds, the regions a user sells in and the links of charge kinds to regions, agents and
--- clients, as the order screens read them.
+-- The least instalment of a charge kind, the regions a user sells in and the links of charge kinds
+-- to regions, agents and clients, as the order screens read them.
 
-CREATE TABLE VELKA_FIN.ESPECIE_COBRANCA (
-  ID_ESPECIE_COBRANCA NUMBER(10) NOT NULL PRIMARY KEY,
-  DESCRICAO VARCHAR2(60),
-  TIPO VARCHAR2(2),
-  VALIDA_MINIMO_PARCELAS NUMBER(1) DEFAULT 0,
-  VALOR_MINIMO_PARCELA NUMBER(15,2)
-);
+-- A charge kind may ask for a least instalment.
+ALTER TABLE VELKA_FIN.ESPECIE_COBRANCA ADD VALIDA_MINIMO_PARCELAS NUMBER(1) DEFAULT 0;
+ALTER TABLE VELKA_FIN.ESPECIE_COBRANCA ADD VALOR_MINIMO_PARCELA NUMBER(15,2);
 
 -- The least order value an agent may sell with a charge kind.
 CREATE TABLE VELKA_FIN.ESPECIE_COBRANCA_REPRES (
