@@ -10,11 +10,11 @@ const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
        f.nome descricao_familia,
        l.codigo_linha,
        l.descricao descricao_linha,
-       p.codigo_produto,
-       p.descricao descricao_produto,
-       NVL(p.codigo_unidade_peso, p.codigo_unidade_medida) unidade_medida,
-       p.sequencial_produto,
-       m.codigo_material,
+       s.codigo_produto,
+       s.descricao_produto,
+       s.unidade_medida,
+       s.sequencial_produto,
+       s.codigo_material,
        s.codigo_empresa,
        s.estoque_peso,
        s.estoque_caixa,
@@ -39,6 +39,12 @@ const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
        0 preco_medio
   FROM (SELECT t.codigo_empresa,
                t.sequencial_produto,
+               c.codigo_produto,
+               c.descricao_produto,
+               c.unidade_medida,
+               c.codigo_material,
+               c.codigo_familia,
+               c.codigo_linha,
                SUM(t.peso_estoque) estoque_peso,
                SUM(t.quantidade_estoque) estoque_caixa,
                SUM(t.peso_reservado_produto) pedido_peso,
@@ -52,35 +58,37 @@ const char* const kSqlConsulta = R"SQL(SELECT 0 id_disponibilidade_produto,
                SUM(t.peso_disponivel_producao) disponivel_peso_producao,
                SUM(t.qtde_disponivel_producao) disponivel_caixa_producao
           FROM (SELECT cp.sequencial_produto,
-                       cp.codigo_material
+                       cp.codigo_material,
+                       cp.codigo_produto,
+                       cp.descricao descricao_produto,
+                       NVL(cp.codigo_unidade_peso, cp.codigo_unidade_medida) unidade_medida,
+                       cp.codigo_linha,
+                       cm.codigo_familia
                   FROM VELKA_VEN.PRODUTO cp,
                        VELKA_MAT.MATERIAL cm
                  WHERE :base_estoque_comercial = 'F'
                    AND cm.codigo_material = cp.codigo_material
                    AND cm.tipo_material = 'P'
                    AND NVL(cp.principal, 1) = 1
-                   AND (EXISTS (SELECT 1
-                                  FROM VELKA_VEN.ESTOQUE_RESERVADO er,
-                                       VELKA_VEN.ITEM_PEDIDO ir,
-                                       VELKA_VEN.PEDIDO pr
-                                 WHERE er.sequencial_produto_principal = cp.sequencial_produto
-                                   AND ir.sequencial_item_pedido = er.sequencial_item_pedido
-                                   AND pr.sequencial_pedido = ir.sequencial_pedido
-                                   AND NVL(pr.data_entrega, pr.data_emissao) <= NVL(:data_entrega, TRUNC(SYSDATE)))
-                        OR cm.codigo_almoxarifado IN (SELECT ca.numero FROM VELKA.CLAUSULA_IN ca WHERE ca.chave = 1))) c,
+                   AND (cm.codigo_almoxarifado IN (SELECT ca.numero FROM VELKA.CLAUSULA_IN ca WHERE ca.chave = 1)
+                        OR EXISTS (SELECT 1
+                                     FROM VELKA_VEN.ESTOQUE_RESERVADO er,
+                                          VELKA_VEN.ITEM_PEDIDO ir,
+                                          VELKA_VEN.PEDIDO pr
+                                    WHERE er.sequencial_produto_principal = cp.sequencial_produto
+                                      AND ir.sequencial_item_pedido = er.sequencial_item_pedido
+                                      AND pr.sequencial_pedido = ir.sequencial_pedido
+                                      AND NVL(pr.data_entrega, pr.data_emissao) <= NVL(:data_entrega, TRUNC(SYSDATE))))) c,
                TABLE(VELKA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(c.codigo_material, TRUNC(SYSDATE), NVL(:data_entrega, TRUNC(SYSDATE)))) t
          WHERE t.sequencial_produto = c.sequencial_produto
            AND t.codigo_empresa IN (SELECT ep.codigo_empresa FROM VELKA.EMPRESAS_PERMITIDAS ep)
            AND (t.peso_estoque <> 0 OR t.peso_reservado_produto <> 0)
-         GROUP BY t.codigo_empresa, t.sequencial_produto) s,
-       VELKA_VEN.PRODUTO p,
-       VELKA_MAT.MATERIAL m,
+         GROUP BY t.codigo_empresa, t.sequencial_produto, c.codigo_produto, c.descricao_produto, c.unidade_medida,
+                  c.codigo_material, c.codigo_familia, c.codigo_linha) s,
        VELKA_MAT.FAMILIA f,
        VELKA_VEN.LINHA l
- WHERE p.sequencial_produto = s.sequencial_produto
-   AND m.codigo_material = p.codigo_material
-   AND f.codigo_familia = m.codigo_familia
-   AND l.codigo_linha = p.codigo_linha
+ WHERE f.codigo_familia = s.codigo_familia
+   AND l.codigo_linha = s.codigo_linha
 UNION ALL
 SELECT q.id_disponibilidade_produto,
        q.codigo_familia,

@@ -3,8 +3,8 @@
 // dataset), against the honest floor: the same physical figures written directly for SQLite and
 // run on a connection of its own (stock_floor.h). The two are checked to give the same rows, then
 // timed one after the other in each iteration, so that a machine shared with other work slows both
-// alike; the ratio is the median of the per-iteration ratios. The quota base, which calls no stock
-// routine, is timed against its own translated text stepped straight on the engine.
+// alike; the ratio is the median of the per-iteration ratios. The quota base is timed the same way
+// against its own floor, the quota figures written directly for SQLite (stock_floor.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,7 +32,7 @@ struct Bench {
   std::shared_ptr<oracle::StandInDatabase> db;
   std::unique_ptr<oracle::StandInSession> s;
   db::TDatabase database{"Database1"};
-  std::unique_ptr<stockbench::Floor> floor;
+  std::unique_ptr<stockbench::Floor> floor[2];  // physical base, quota base
 
   Bench() {
     db = erpdb::CreateFreshDatabase(cfg);
@@ -46,7 +46,9 @@ struct Bench {
             "FROM VELKA_MAT.ALMOXARIFADO WHERE CODIGO_EMPRESA = 1");
     database.SetDatabaseName("Data_Base");
     database.SetHandle(s.get());
-    floor = std::make_unique<stockbench::Floor>(db->Path());
+    floor[0] = std::make_unique<stockbench::Floor>(db->Path());
+    floor[1] = std::make_unique<stockbench::Floor>(db->Path(), stockbench::kQuotaFloorSql,
+                                                   static_cast<int>(stockbench::kCamposCota.size()));
   }
   double Hoje() const { return core::DateOf(db->Now()); }
 };
@@ -72,15 +74,9 @@ void OpenAsScreen(db::TQuery& consulta, bool cota) {
   consulta.Open();
 }
 
-long long RunFloor() {
+long long RunFloor(bool cota, stockbench::Figures* out = nullptr) {
   Bench& b = Shared();
-  return b.floor->Run(b.Hoje(), b.Hoje() + 30, 1, b.cfg.user);
-}
-
-long long StepTranslated() {
-  oracle::Binds binds;
-  for (const auto& p : stock_query::ParametrosConsulta(Filtro(true))) binds.push_back({p.nome, p.valor});
-  return Shared().s->StepDirect(stock_query::kSqlConsulta, binds);
+  return b.floor[cota]->Run(b.Hoje(), b.Hoje() + 30, 1, b.cfg.user, out);
 }
 
 double g_ratio[2] = {0, 0};
@@ -88,13 +84,14 @@ double g_screen[2] = {0, 0};
 
 void BM_ProductStatement(benchmark::State& state) {
   const bool cota = state.range(0) == 1;
-  Bench& b = Shared();
-  if (!cota) {
+  {
     db::TQuery q;
-    OpenAsScreen(q, false);
+    OpenAsScreen(q, cota);
     stockbench::Figures floorRows;
-    b.floor->Run(b.Hoje(), b.Hoje() + 30, 1, b.cfg.user, &floorRows);
-    if (!stockbench::Same(stockbench::FiguresOf(q), floorRows)) {
+    RunFloor(cota, &floorRows);
+    const auto screenRows = cota ? stockbench::FiguresOf(q, "ID_DISPONIBILIDADE_PRODUTO", stockbench::kCamposCota)
+                                 : stockbench::FiguresOf(q, "CODIGO_PRODUTO", stockbench::kCamposFisicos);
+    if (floorRows.empty() || !stockbench::Same(screenRows, floorRows)) {
       state.SkipWithError("the product statement and the floor give different rows");
       return;
     }
@@ -109,7 +106,7 @@ void BM_ProductStatement(benchmark::State& state) {
       rows = q.RecordCount();
     }
     auto t1 = Clock::now();
-    long long other = cota ? StepTranslated() : RunFloor();
+    long long other = RunFloor(cota);
     auto t2 = Clock::now();
     if (other != rows) state.SkipWithError("the two ways gave different row counts");
     const double screen = std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -123,7 +120,7 @@ void BM_ProductStatement(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["screen_ms"] = g_screen[cota];
   state.counters["ratio"] = g_ratio[cota];
-  state.SetLabel(cota ? "quota base, against its translated text" : "physical base, against the floor");
+  state.SetLabel(cota ? "quota base, against its floor" : "physical base, against its floor");
 }
 BENCHMARK(BM_ProductStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -132,13 +129,11 @@ BENCHMARK(BM_ProductStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->M
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (g_ratio[1] > 0)
-    std::printf("product statement, quota base: %.1f ms, %.2fx its translated text stepped on the engine\n",
-                g_screen[1], g_ratio[1]);
-  if (g_ratio[0] > 0)
-    std::printf("product statement, physical base: %.1f ms (goal: under 300 ms), %.2fx the plain SQLite floor "
-                "(goal: within 1.3x)\n",
-                g_screen[0], g_ratio[0]);
+  for (int cota = 1; cota >= 0; --cota)
+    if (g_ratio[cota] > 0)
+      std::printf("product statement, %s base: %.1f ms (goal: under 300 ms), %.2fx the plain SQLite floor "
+                  "(goal: within 1.3x)\n",
+                  cota ? "quota" : "physical", g_screen[cota], g_ratio[cota]);
   benchmark::Shutdown();
   return 0;
 }

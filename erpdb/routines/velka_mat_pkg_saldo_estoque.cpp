@@ -14,28 +14,33 @@ namespace {
 // the company), the stock reserved for order items of orders due by the delivery date (:2), and
 // the production received on the start date (:1), in one grouped statement. {FILTRO} narrows each
 // source to one material (:3) before it is summed, so that a single material reads only its own
-// rows.
+// rows. The sources are summed by company and product before the product gives the material: the
+// join then meets one row per product, not one per stock, reservation and production row.
 const char* const kSaldos = R"SQL(SELECT p.codigo_material, x.codigo_empresa, x.sequencial_produto,
-       SUM(x.peso), SUM(x.qtde), SUM(x.peso_bloqueado), SUM(x.qtde_bloqueada),
-       SUM(x.peso_reservado), SUM(x.qtde_reservada), SUM(x.peso_dia), SUM(x.qtde_dia)
-  FROM (SELECT s.codigo_empresa, s.sequencial_produto, NVL(s.peso_estoque, 0) peso, NVL(s.quantidade_estoque, 0) qtde,
-               NVL(s.peso_bloqueado, 0) peso_bloqueado, NVL(s.quantidade_bloqueada, 0) qtde_bloqueada,
-               0 peso_reservado, 0 qtde_reservada, 0 peso_dia, 0 qtde_dia
-          FROM VELKA_MAT.SALDO_ESTOQUE s {FILTRO s.sequencial_produto}
-        UNION ALL
-        SELECT pe.codigo_empresa, er.sequencial_produto_principal, 0, 0, 0, 0,
-               NVL(er.quantidade_reservada_peso, 0), NVL(er.quantidade_reservada, 0), 0, 0
-          FROM VELKA_VEN.ESTOQUE_RESERVADO er
-          JOIN VELKA_VEN.ITEM_PEDIDO ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
-          JOIN VELKA_VEN.PEDIDO pe ON pe.sequencial_pedido = ip.sequencial_pedido
-               {FILTRO er.sequencial_produto_principal}
-           AND NVL(pe.data_entrega, pe.data_emissao) <= :2
-        UNION ALL
-        SELECT d.codigo_empresa, d.sequencial_produto, 0, 0, 0, 0, 0, 0, NVL(d.peso, 0), NVL(d.quantidade, 0)
-          FROM VELKA_PCP.PRODUCAO_DIA d {FILTRO d.sequencial_produto}
-           AND d.data = TRUNC(:1)) x
+       x.peso, x.qtde, x.peso_bloqueado, x.qtde_bloqueada, x.peso_reservado, x.qtde_reservada, x.peso_dia, x.qtde_dia
+  FROM (SELECT u.codigo_empresa, u.sequencial_produto,
+               NVL(SUM(u.peso), 0) peso, NVL(SUM(u.qtde), 0) qtde,
+               NVL(SUM(u.peso_bloqueado), 0) peso_bloqueado, NVL(SUM(u.qtde_bloqueada), 0) qtde_bloqueada,
+               NVL(SUM(u.peso_reservado), 0) peso_reservado, NVL(SUM(u.qtde_reservada), 0) qtde_reservada,
+               NVL(SUM(u.peso_dia), 0) peso_dia, NVL(SUM(u.qtde_dia), 0) qtde_dia
+          FROM (SELECT s.codigo_empresa, s.sequencial_produto, s.peso_estoque peso, s.quantidade_estoque qtde,
+                       s.peso_bloqueado, s.quantidade_bloqueada qtde_bloqueada,
+                       0 peso_reservado, 0 qtde_reservada, 0 peso_dia, 0 qtde_dia
+                  FROM VELKA_MAT.SALDO_ESTOQUE s {FILTRO s.sequencial_produto}
+                UNION ALL
+                SELECT pe.codigo_empresa, er.sequencial_produto_principal, 0, 0, 0, 0,
+                       er.quantidade_reservada_peso, er.quantidade_reservada, 0, 0
+                  FROM VELKA_VEN.ESTOQUE_RESERVADO er
+                  JOIN VELKA_VEN.ITEM_PEDIDO ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
+                  JOIN VELKA_VEN.PEDIDO pe ON pe.sequencial_pedido = ip.sequencial_pedido
+                       {FILTRO er.sequencial_produto_principal}
+                   AND NVL(pe.data_entrega, pe.data_emissao) <= :2
+                UNION ALL
+                SELECT d.codigo_empresa, d.sequencial_produto, 0, 0, 0, 0, 0, 0, d.peso, d.quantidade
+                  FROM VELKA_PCP.PRODUCAO_DIA d {FILTRO d.sequencial_produto}
+                   AND d.data = TRUNC(:1)) u
+         GROUP BY u.codigo_empresa, u.sequencial_produto) x
   JOIN VELKA_VEN.PRODUTO p ON p.sequencial_produto = x.sequencial_produto
- GROUP BY p.codigo_material, x.codigo_empresa, x.sequencial_produto
  ORDER BY p.codigo_material, x.codigo_empresa, x.sequencial_produto)SQL";
 
 // The statement for one material, or for all of them.

@@ -600,6 +600,8 @@ void FnConcat(sqlite3_context* ctx, int n, sqlite3_value** a) {
   ResultText(ctx, out);
 }
 
+// Registered as deterministic: SQLite then reads it once per run of a statement and not per row,
+// which is Oracle's SYSDATE (one value for the whole statement) and spares a clock read per row.
 void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
   // A DATE holds whole seconds.
   double now = Self(ctx)->database->Now();
@@ -711,7 +713,7 @@ void RegisterBuiltins(sqlite3* db, Impl* impl) {
       {"CEIL", 1, Math1<std::ceil>, true}, {"FLOOR", 1, Math1<std::floor>, true}, {"SIGN", 1, Math1<Sign>, true},
       {"SQRT", 1, Math1<std::sqrt>, true}, {"POWER", 2, FnPower, true},    {"CHR", 1, FnChr, true},
       {"ADD_MONTHS", 2, FnAddMonths, true}, {"LAST_DAY", 1, FnLastDay, true}, {"CONCAT", 2, FnConcat, false},
-      {"ora_div", 2, FnDiv, true},       {"ora_concat", -1, FnConcat, false}, {"ora_sysdate", 0, FnSysdate, false},
+      {"ora_div", 2, FnDiv, true},       {"ora_concat", -1, FnConcat, false}, {"ora_sysdate", 0, FnSysdate, true},
       {"ora_user", 0, FnUser, false},    {"ora_uid", 0, FnUid, false},      {"ora_nextval", 1, FnNextval, false},
       {"ora_currval", 1, FnCurrval, false}, {"ora_conv", 2, FnConv, false}, {"ora_call", -1, FnCall, false},
       {"ora_date_text", 1, FnDateText, false},

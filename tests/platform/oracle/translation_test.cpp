@@ -1,6 +1,7 @@
 // Oracle statements through the stand-in: each case gives the result Oracle gives.
 #include <gtest/gtest.h>
 
+#include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
 #include "stand_in_fixture.h"
@@ -324,6 +325,28 @@ TEST_F(Translation, ExpressionColumnsAreTypedByTheirFirstValueNotTheirFirstRow) 
   int count = 0;
   while (allNull->Next()) ++count;
   EXPECT_EQ(count, 2);
+}
+
+// A clock that moves a second each time it is read.
+class TickingClock : public core::Clock {
+ public:
+  core::TDateTime Now() const override { return core::EncodeDateTime(2026, 3, 10, 14, 30, 0) + ++ticks_ / 86400.0; }
+
+ private:
+  mutable int ticks_ = 0;
+};
+
+// As in Oracle, SYSDATE is one value for every row of a statement (and so a condition on it is
+// reckoned once, not per row), and each run reads the clock anew.
+TEST_F(Translation, SysdateIsOneValueForTheWholeStatement) {
+  db->SetClock(std::make_shared<TickingClock>());
+  const std::string sql =
+      "SELECT COUNT(*) R, COUNT(DISTINCT T) N, MAX(T) T FROM (SELECT SYSDATE T FROM VELKA_VEN.PRODUTO A, "
+      "VELKA_VEN.PRODUTO B)";
+  const std::string first = Rows(sql);
+  ASSERT_EQ(first.substr(0, first.find('\n')), "R|N|T");
+  EXPECT_NE(first.find("\n9|1|"), std::string::npos) << first;
+  EXPECT_NE(Rows(sql), first);
 }
 
 TEST_F(Translation, BindsOfOneNameAndOfEveryType) {
