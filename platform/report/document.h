@@ -40,10 +40,19 @@ struct PageItem {
   std::vector<int> bars;
 };
 
+// Where a band printed on a page.
+struct BandArea {
+  std::string name;
+  RectMM box;
+};
+
 struct PageRecord {
   int number = 1;  // from 1
   double width = 210, height = 297;
   std::vector<PageItem> items;
+  std::vector<BandArea> bands;  // in print order
+
+  const BandArea* FindBand(const std::string& name) const;
 
   // The texts of the page in drawing order (what a reader of the page would find).
   std::vector<std::string> Texts() const;

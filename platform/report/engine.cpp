@@ -166,6 +166,7 @@ class Paginator {
 
   void Emit(const Band& b, double top, double height) {
     const double left = report_.page.marginLeft;
+    page().bands.push_back({b.name, {left, top, report_.BandWidth(), height}});
     for (const auto& e : b.elements) {
       if (!e.visible) continue;
       PageItem item;

@@ -146,6 +146,12 @@ const PageItem* PageRecord::FindItem(const std::string& name) const {
   return nullptr;
 }
 
+const BandArea* PageRecord::FindBand(const std::string& name) const {
+  for (const auto& band : bands)
+    if (band.name == name) return &band;
+  return nullptr;
+}
+
 std::string RowSource::DisplayText(const std::string& field) const {
   const core::Variant v = Value(field);
   return v.IsNull() ? std::string() : v.AsString();

@@ -172,6 +172,14 @@ TEST(Paginate, BandThatDoesNotFitStartsANewPageAndForcedBreaksDoToo) {
   Document doc = Paginate(r, nullptr, Options());
   ASSERT_EQ(doc.PageCount(), 2);
   EXPECT_DOUBLE_EQ(doc.pages[1].FindItem("N")->box.top, 10);
+  // Each page knows where its bands printed (a picture of one band is cut out there).
+  ASSERT_EQ(doc.pages[1].bands.size(), 1u);
+  const BandArea* next = doc.pages[1].FindBand("Next");
+  ASSERT_NE(next, nullptr);
+  EXPECT_DOUBLE_EQ(next->box.top, 10);
+  EXPECT_DOUBLE_EQ(next->box.height, 100);
+  EXPECT_DOUBLE_EQ(next->box.width, r.BandWidth());
+  EXPECT_EQ(doc.pages[0].FindBand("Next"), nullptr);
 
   Report forced;
   forced.AddBand(BandKind::Detail, "A", 10).Add(Label("A", "a", 0, 0, 10, 5));
