@@ -8,6 +8,8 @@
 #include "framework/report_hooks.h"
 #include "spine/life_cycle.h"
 #include "stock_query/consulta_estoque_vendas.h"
+#include "stock_query/order_list/dialogos_pedido.h"
+#include "stock_query/order_list/digitacao_pedido.h"
 #if ERP_WITH_QT_VIEW
 #include "platform/report/qt_renderer.h"
 #include "platform/ui_qt/view.h"
@@ -25,6 +27,9 @@ void AssembleLibrary() {
   RegisterErrorTranslator(framework::TranslateException);
 
   RegisterStockQueryForm<stock_query::TF_ConsultaEstoqueVendas>();
+  // The order list, also for a host that opens it by name; the screens it opens come with their units.
+  ui::RegisterFormClass<stock_query::TF_DigitacaoPedido>("TF_DigitacaoPedido");
+  stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
 
   // The bank classes with all their operations and the slip-API mapping lists.
   cobranca::RegistrarBancos();

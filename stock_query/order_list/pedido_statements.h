@@ -24,7 +24,7 @@ extern const char* const kSqlAcordoComercial;
 extern const char* const kSqlObservacoes;
 extern const char* const kSqlNotaSaida;
 extern const char* const kSqlVerificaBoletimOcorrencia;
-extern const char* const kSqlFuncionario;
+extern const char* const kSqlFuncionarioPedido;
 extern const char* const kSqlConfiguracaoPedido;
 
 extern const char* const kSqlModificaPedido;

@@ -16,7 +16,7 @@ namespace stocktest {
 inline const core::TDateTime kAgora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
 
 struct StockCompany {
-  void Open() {
+  void Open(const char* fixture = kFixture) {
     cfg = erpdb::DefaultSettings();
     database = erpdb::CreateFreshDatabase(cfg);
     database->SetClock(std::make_shared<core::FixedClock>(kAgora));
@@ -24,7 +24,7 @@ struct StockCompany {
     driver = erpdb::MakeDriver();
     db::TDatabase::SetDefaultDriver(driver.get());
     session = database->Connect(cfg.user, cfg.password);
-    session->ExecuteScript(kFixture);
+    session->ExecuteScript(fixture);
     session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
     spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
     module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");

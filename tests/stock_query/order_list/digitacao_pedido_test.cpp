@@ -1,0 +1,481 @@
+// The order list driven as a user would, on the small company of order_list_fixture.h.
+#include "stock_query/order_list/digitacao_pedido.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/lookups.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/input.h"
+#include "spine/global_routines.h"
+#include "platform/ui/testing/driver.h"
+#include "stock_query/consulta_estoque_vendas.h"
+#include "stock_query/order_list/dialogos_pedido.h"
+#include "stock_query/order_list/pedido_statements.h"
+#include "stock_query/order_list/pesquisa_pedidos.h"
+#include "tests/stock_query/order_list/order_list_fixture.h"
+#include "tests/stock_query/stock_screen_fixture.h"
+
+namespace {
+
+using core::Variant;
+using stock_query::TF_DigitacaoPedido;
+
+// What the list asked of the screens it opens.
+struct Chamadas {
+  std::vector<std::string> editor;  // "novo 501", "altera 501" (the order of MainTable's row)
+  std::vector<double> cancelamentos;
+  int mover = 0;
+  std::vector<std::string> impressoes, romaneios;
+};
+
+class EditorFalso : public stock_query::IEditorPedido {
+ public:
+  explicit EditorFalso(Chamadas& c) : c_(c) {}
+  void DesabilitaHabilitarPedido() override {}
+  void NovoRegistro(db::TQuery&) override { c_.editor.push_back("novo"); }
+  void AlteraRegistro(db::TQuery& m) override {
+    c_.editor.push_back("altera " + m.FieldByName("NUMERO_PEDIDO").AsString());
+  }
+
+ private:
+  Chamadas& c_;
+};
+
+class OrderListTest : public ::testing::Test, protected stocktest::StockCompany {
+ protected:
+  void SetUp() override {
+    Open(ordertest::kFixture);
+    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
+    stock_query::DialogosPedido d;
+    d.editor = [this](TF_DigitacaoPedido&) { return std::make_unique<EditorFalso>(chamadas); };
+    d.cancelamento = [this](TF_DigitacaoPedido&, double p) { chamadas.cancelamentos.push_back(p); };
+    d.mover = [this](TF_DigitacaoPedido&) { ++chamadas.mover; };
+    d.parametroRelatorio = [this](TF_DigitacaoPedido&, const std::string& f) { chamadas.impressoes.push_back(f); };
+    d.romaneio = [this](TF_DigitacaoPedido&, bool ordem, const std::string& f) {
+      chamadas.romaneios.push_back((ordem ? "ordem" : "simples") + f);
+    };
+    stock_query::InstalaDialogos(d);
+  }
+  void TearDown() override {
+    ui::TComponent::Free(form);
+    ui::TComponent::Free(dono);
+    ui::FreeAndNil(framework::F_PesquisaGlobal5);
+    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
+    Close();
+  }
+
+  TF_DigitacaoPedido& Abre() {
+    form = ui::CreateForm<TF_DigitacaoPedido>(nullptr);
+    form->Show();
+    return *form;
+  }
+  // Searches with the screen's filters; the typed value goes through the edit.
+  void Pesquisa(int campo, int operador, const std::string& texto) {
+    form->ComboCampo->SetItemIndex(campo);
+    form->ComboOperador->SetItemIndex(operador);
+    form->Word_Search->SetText(texto);
+    form->B_Localiza->Click();
+  }
+  std::set<int64_t> Numeros() {
+    std::set<int64_t> v;
+    db::TQuery& q = form->MainTable;
+    for (int r = 0; r < q.RowCount(); ++r) v.insert(q.RowValue(r, q.FieldByName("NUMERO_PEDIDO")).AsInteger());
+    return v;
+  }
+  void Foca(int64_t numero) {
+    db::TQuery& q = form->MainTable;
+    for (int r = 0; r < q.RowCount(); ++r)
+      if (q.RowValue(r, q.FieldByName("NUMERO_PEDIDO")).AsInteger() == numero) {
+        form->view_Pedido->ViewData().RowOfRecord(r)->SetFocused(true);
+        return;
+      }
+    FAIL() << "order " << numero << " not listed";
+  }
+  std::vector<double> ClausulaIn() {
+    std::vector<double> v;
+    auto cur = session->Query("SELECT NUMERO FROM VELKA.CLAUSULA_IN WHERE CHAVE = 2 ORDER BY NUMERO");
+    while (cur->Next()) v.push_back(cur->Value(0).AsFloat());
+    return v;
+  }
+
+  TF_DigitacaoPedido* form = nullptr;
+  ui::TForm* dono = nullptr;
+  Chamadas chamadas;
+  ui::testing::TestDriver ui;
+};
+
+// Line for line; a difference shows the first line that differs.
+void ExpectMesmasLinhas(const std::string& texto, const std::string& esperado) {
+  auto linhas = [](const std::string& t) {
+    std::vector<std::string> v;
+    size_t i = 0;
+    for (size_t j; (j = t.find('\n', i)) != std::string::npos; i = j + 1) v.push_back(t.substr(i, j - i));
+    if (i < t.size()) v.push_back(t.substr(i));
+    return v;
+  };
+  const auto a = linhas(texto), b = linhas(esperado);
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) {
+      EXPECT_EQ(a[i], b[i]) << "line " << i + 1;
+      return;
+    }
+  EXPECT_EQ(a.size(), b.size());
+}
+
+// ---- the statement of each search -----------------------------------------------------------------
+
+TEST_F(OrderListTest, EachSearchAddsItsConditionWithTheValueBoundAndFindsItsOrders) {
+  using namespace stock_query;
+  struct Caso {
+    int campo, operador;
+    std::string texto;
+    std::string marcador, condicao;  // "" when nothing is added for the value
+    Variant valor;
+    bool comPeriodo;
+    std::set<int64_t> esperados;
+  };
+  const std::set<int64_t> hoje = {501, 502, 503, 504, 505, 507, 509};
+  const std::vector<Caso> casos = {
+      {cpNumeroPedido, opIgual, "501", "/*FILTRO_PEDIDO*/", " AND PEDIDO.NUMERO_PEDIDO = :VALOR_PESQUISA", "501", false, {501}},
+      {cpNumeroPedido, opContendo, "50", "/*FILTRO_PEDIDO*/", " AND PEDIDO.NUMERO_PEDIDO LIKE :VALOR_PESQUISA", "%50%", false,
+       {501, 502, 503, 504, 505, 506, 507, 508, 509}},
+      {cpNumeroPedido, opIniciado, "51", "/*FILTRO_PEDIDO*/", " AND PEDIDO.NUMERO_PEDIDO LIKE :VALOR_PESQUISA", "51%", false, {512}},
+      {cpNumeroPedido, opFinalizado, "8", "/*FILTRO_PEDIDO*/", " AND PEDIDO.NUMERO_PEDIDO LIKE :VALOR_PESQUISA", "%8", false, {508}},
+      {cpCategoria, opIgual, "2", "/*FILTRO*/", " AND SEQUENCIAL_CATEGORIA_PEDIDO = :VALOR_PESQUISA", 2.0, true, {503}},
+      {cpRomaneio, opIgual, "71", "/*FILTRO_ROMANEIO*/", " AND ROMANEIO.SEQUENCIAL_ROMANEIO = :VALOR_PESQUISA", 71.0, false, {505, 506}},
+      {cpCliente, opMaior, "0", "/*FILTRO*/", " AND CODIGO_CLIENTE > :VALOR_PESQUISA", 0.0, true, hoje},
+      {cpCnpjCpf, opIniciado, "112", "/*FILTRO*/", " AND CGC_CLIENTE LIKE :VALOR_PESQUISA", "112%", true, hoje},
+      {cpCnpjCpf, opDiferente, "11222333000144", "/*FILTRO*/", " AND CGC_CLIENTE <> :VALOR_PESQUISA", "11222333000144", true, {}},
+      {cpRegiaoVenda, opIgual, "1", "/*FILTRO*/", " AND SEQUENCIAL_REGIAO_VENDA = :VALOR_PESQUISA", 1.0, true, hoje},
+      {cpNumeroPedido, opIgual, "", "", "", Variant(), true, hoje},
+  };
+  auto& f = Abre();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto + " in field " + std::to_string(c.campo));
+    Pesquisa(c.campo, c.operador, c.texto);
+    std::string esperado = SqlPedidos();
+    auto troca = [&esperado](const std::string& de, const std::string& para) {
+      for (size_t p = esperado.find(de); p != std::string::npos; p = esperado.find(de, p + para.size()))
+        esperado.replace(p, de.size(), para);
+    };
+    if (!c.marcador.empty()) troca(c.marcador, c.condicao);
+    if (c.comPeriodo) troca("/*FILTRO_DATA*/", kFiltroDataPedido);
+    ExpectMesmasLinhas(f.MainTable.SQL().Text(), esperado);
+    if (!c.marcador.empty()) {
+      EXPECT_EQ(f.MainTable.ParamByName("VALOR_PESQUISA").Value(), c.valor);
+    }
+    EXPECT_EQ(Numeros(), c.esperados);
+  }
+}
+
+TEST_F(OrderListTest, PeriodsSituationsAndExportOrders) {
+  auto& f = Abre();
+  struct Caso {
+    int periodo;
+    std::vector<ui::TCheckBox*> desmarcadas;
+    std::set<int64_t> esperados;
+  };
+  const std::vector<Caso> casos = {
+      {stock_query::ppOntem, {}, {506}},
+      {stock_query::ppSemanaPassada, {}, {508}},   // Monday 02/03 to Sunday 08/03
+      {stock_query::ppMesPassado, {}, {512}},      // February
+      {stock_query::ppEsteMes, {f.cbPendentes, f.cbIncompletos, f.cbAprovados}, {504, 505, 506, 507, 508}},
+  };
+  for (const Caso& c : casos) {
+    f.ComboPeriodo->SetItemIndex(c.periodo);
+    for (ui::TCheckBox* cb : c.desmarcadas) cb->SetChecked(false);
+    Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+    EXPECT_EQ(Numeros(), c.esperados) << c.periodo;
+    f.cbSituacoes->SetChecked(true);
+  }
+  // No box ticked lists every situation, as all do.
+  f.ComboPeriodo->SetItemIndex(stock_query::ppHoje);
+  f.cbSituacoes->SetChecked(false);
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  EXPECT_EQ(Numeros(), (std::set<int64_t>{501, 502, 503, 504, 505, 507, 509}));
+  EXPECT_EQ(f.MainTable.SQL().Text().find("SITUACAO_PED IN"), std::string::npos);
+  // Export orders come only for the origin "CO".
+  f.origem = "CO";
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "511");
+  EXPECT_EQ(Numeros(), std::set<int64_t>{511});
+}
+
+TEST_F(OrderListTest, TypedTextWithQuotesCommentsOrGreatLengthChangesNoStatement) {
+  auto& f = Abre();
+  for (const std::string& texto : std::vector<std::string>{"O'BRIEN", "1' OR '1'='1", "*/ OR 1=1 --", std::string(10000, '9')}) {
+    Pesquisa(stock_query::cpCnpjCpf, stock_query::opContendo, texto);
+    EXPECT_EQ(Numeros(), std::set<int64_t>{}) << texto.substr(0, 20);
+    EXPECT_EQ(f.MainTable.SQL().Text().find(texto.substr(0, 8)), std::string::npos);
+  }
+  // "%" typed by the user stays a wildcard.
+  Pesquisa(stock_query::cpCnpjCpf, stock_query::opIniciado, "11%44");
+  EXPECT_EQ(Numeros().size(), 7u);
+  // A text that is not a number for a numeric field fails as the statement would.
+  f.ComboCampo->SetItemIndex(stock_query::cpCliente);
+  f.ComboOperador->SetItemIndex(stock_query::opIgual);
+  f.Word_Search->SetText("ABC");
+  EXPECT_THROW(f.B_LocalizaClick(f.B_Localiza), core::EDatabaseError);
+  EXPECT_FALSE(f.MainTable.Active());
+}
+
+TEST_F(OrderListTest, ATypedOrderNumberLeavesOutThePeriodAndEnterOpensASingleOrder) {
+  auto& f = Abre();
+  f.ComboCampo->SetItemIndex(stock_query::cpNumeroPedido);
+  ui.Focus(*f.Word_Search);
+  ui.Type("508");
+  EXPECT_FALSE(f.ComboPeriodo->Enabled());
+  EXPECT_FALSE(f.cbPendentes->Enabled());
+  ui.Enter();
+  EXPECT_EQ(Numeros(), std::set<int64_t>{508});
+  EXPECT_EQ(chamadas.editor, std::vector<std::string>{"altera 508"});
+  ui.Focus(*f.Word_Search);
+  for (int i = 0; i < 3; ++i) ui.Key(ui::VK_BACK);
+  EXPECT_TRUE(f.ComboPeriodo->Enabled());
+  EXPECT_TRUE(f.gbSituacoes->Enabled());
+}
+
+// ---- what the grid shows ------------------------------------------------------------------------
+
+TEST_F(OrderListTest, EverySituationHasItsTextAndTheRowsItsColour) {
+  auto& f = Abre();
+  f.ComboPeriodo->SetItemIndex(stock_query::ppEsteMes);
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  struct Caso {
+    int64_t numero;
+    const char* situacao;
+    ui::TColor cor;
+  };
+  const std::vector<Caso> casos = {
+      {501, "Pendente", ui::clWindowText},  {502, "Incompleto", ui::clWindowText},
+      {503, "Aprovado", ui::clWindowText},  {504, "Em Expedição", ui::RGB(0, 255, 128)},
+      {505, "Expedido", ui::clGreen},       {506, "Faturado", ui::clWindowText},
+      {507, "Cancelado", ui::clWindowText}, {508, "Reprovado", ui::clWindowText},
+  };
+  auto* view = f.view_Pedido;
+  const int situacao = view->FindColumnByFieldName("SITUACAO_PED")->Index();
+  const int cliente = view->FindColumnByFieldName("NOME_CLIENTE")->Index();
+  for (const Caso& c : casos) {
+    Foca(c.numero == 501 ? 502 : 501);  // a row that is not selected
+    int linha = -1;
+    for (int r = 0; r < view->ViewData().RowCount(); ++r)
+      if (view->ViewData().Rows(r)->Values(view->FindColumnByFieldName("NUMERO_PEDIDO")->Index()).AsInteger() == c.numero)
+        linha = r;
+    ASSERT_GE(linha, 0) << c.numero;
+    EXPECT_EQ(view->ViewData().Rows(linha)->DisplayTexts(situacao), c.situacao);
+    EXPECT_EQ(view->CellAppearance(linha, cliente).textColor, c.cor) << c.numero;
+    EXPECT_TRUE(view->CellAppearance(linha, cliente).filled);
+  }
+  Foca(504);
+  const int linha = view->Controller().FocusedRowIndex();
+  EXPECT_EQ(view->CellAppearance(linha, situacao).textColor, ui::clWhite);
+  EXPECT_EQ(view->CellAppearance(linha, situacao).background, TF_DigitacaoPedido::kCorSelecao);
+  EXPECT_EQ(view->DataController().FooterSummaryText(0), "Quantidade->");
+  EXPECT_EQ(view->DataController().FooterSummaryText(4), "9 Pedidos");
+  EXPECT_EQ(view->DataController().FooterSummaryText(3), "45.000,00");
+}
+
+TEST_F(OrderListTest, AnExpandedOrderShowsItsItems) {
+  auto& f = Abre();
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  EXPECT_EQ(ClausulaIn(), (std::vector<double>{1, 2, 3, 4, 5, 7, 9}));
+  f.view_Pedido->ViewData().Expand(true);
+  auto* row = f.view_Pedido->ViewData().RowOfRecord(0);
+  ASSERT_NE(row->Detail(), nullptr);
+  EXPECT_EQ(row->Detail()->RecordCount(), 1);
+  const int total = f.view_ItemPedido->FindColumnByFieldName("VALOR_TOTAL")->Index();
+  EXPECT_EQ(row->Detail()->DisplayTexts(0, total), "5.000,00");
+  f.b_Retrair->Click();
+  EXPECT_EQ(f.view_Pedido->ViewData().RowOfRecord(0)->Detail(), nullptr);
+}
+
+// ---- the unseen road of the stock query -----------------------------------------------------------
+
+TEST_F(OrderListTest, CreatedUnseenByTheStockScreenItsChangeActionReachesTheEditorWithItsRow) {
+  dono = ui::CreateForm<ui::TForm>(nullptr);
+  dono->SetName("F_ConsultaEstoqueVendas");
+  form = ui::CreateForm<TF_DigitacaoPedido>(dono);
+  EXPECT_EQ(stock_query::F_DigitacaoPedido, form);
+  EXPECT_EQ(form->v_controla_numeracao_pedido, 0);
+  EXPECT_EQ(form->vCalculoFaturamento, "");
+  EXPECT_EQ(form->Log, "");
+  EXPECT_TRUE(form->validarGravacaoPedido);
+  EXPECT_EQ(form->vFiltro_digitacao_pedido, "R");
+  EXPECT_TRUE(form->B_Carregamento->Visible());
+  for (ui::TCheckBox* cb : {form->cbSituacoes, form->cbPendentes, form->cbExpedidos}) EXPECT_TRUE(cb->Checked());
+  // As the stock query narrows it: one order of its company and issue date.
+  form->origem = "CA";
+  db::TQuery& m = form->MainTable;
+  m.Close();
+  m.SQL().SetText(form->MainTableOriginal);
+  spine::SubstituiSQL(m, "/*FILTRO_PEDIDO*/", " AND PEDIDO.NUMERO_PEDIDO = :NUMERO ");
+  m.ParamByName("NUMERO").SetAsFloat(501);
+  m.ParamByName("CODIGO_EMPRESA").SetAsFloat(1);
+  m.ParamByName("SOMENTE_AGUARDANDO_LIBERACAO").SetAsFloat(0);
+  m.ParamByName("CONSULTA").SetAsFloat(0);
+  m.Open();
+  ASSERT_EQ(m.RecordCount(), 1);
+  form->B_Altera->Click();
+  EXPECT_EQ(chamadas.editor, std::vector<std::string>{"altera 501"});
+  EXPECT_EQ(form->Log.rfind("(Alteração): Pedido: 501 - Usuário: ", 0), 0u) << form->Log;
+  // The refresh rebuilt the list from its own filters (today, all situations) and found 501 again.
+  EXPECT_EQ(m.FieldByName("NUMERO_PEDIDO").AsInteger(), 501);
+  EXPECT_EQ(Numeros().size(), 7u);
+}
+
+// ---- actions ---------------------------------------------------------------------------------------
+
+TEST_F(OrderListTest, ChangeRightsOfShippedApprovedAndContractOrders) {
+  auto& f = Abre();
+  struct Caso {
+    int64_t numero;
+    const char* direito;  // set to 1 for the second try
+    std::string aviso;
+  };
+  const std::vector<Caso> casos = {
+      {505, "ALTERAR_PEDIDOS", "ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do funcionário!"},
+      {503, "ALTERA_PEDIDO_APROVADO",
+       "ATENÇÃO! Usuário sem permissão para alterar pedido Aprovado! Verifique as permissões do funcionário!"},
+  };
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  for (const Caso& c : casos) {
+    chamadas.editor.clear();
+    ui.ClearDialogs();
+    Foca(c.numero);
+    f.B_Altera->Click();
+    EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{c.aviso});
+    EXPECT_TRUE(chamadas.editor.empty());
+    EXPECT_EQ(f.MainTable.FieldByName("NUMERO_PEDIDO").AsInteger(), c.numero);  // refreshed, focused again
+    session->Exec(std::string("UPDATE VELKA_RH.FUNCIONARIO SET ") + c.direito + " = 1 WHERE USERNAME = USER");
+    Foca(c.numero);
+    f.B_Altera->Click();
+    EXPECT_EQ(chamadas.editor, std::vector<std::string>{"altera " + std::to_string(c.numero)});
+  }
+  // A contract order: the button is off, and neither the menu nor a double click opens it.
+  chamadas.editor.clear();
+  Foca(509);
+  EXPECT_FALSE(f.B_Altera->Enabled());
+  f.Altera1->Click();
+  bool handled = false;
+  f.view_PedidoCellDblClick(f.view_Pedido, f.view_Pedido->Controller().FocusedRow(), nullptr, handled);
+  EXPECT_TRUE(chamadas.editor.empty());
+  Foca(501);
+  f.view_PedidoCellDblClick(f.view_Pedido, f.view_Pedido->Controller().FocusedRow(), nullptr, handled);
+  EXPECT_EQ(chamadas.editor, std::vector<std::string>{"altera 501"});
+}
+
+TEST_F(OrderListTest, CancelAndMoveRules) {
+  auto& f = Abre();
+  f.ComboPeriodo->SetItemIndex(stock_query::ppEsteMes);
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  Foca(501);
+  ui.Answer(ui::mrYes);
+  f.B_Cancela->Click();
+  EXPECT_EQ(chamadas.cancelamentos, std::vector<double>{1});
+  Foca(506);  // invoiced, its invoice live
+  ui.ClearDialogs();
+  ui.Answer(ui::mrYes);
+  f.B_Cancela->Click();
+  EXPECT_EQ(ui.DialogTexts().back(), "É necessário cancelar a(s) nota(s) referente(s) a este pedido! ");
+  session->Exec("UPDATE VELKA_MAT.NOTA_SAIDA SET SITUACAO = 'C'");
+  ui.Answer(ui::mrYes);
+  ui.Answer(ui::mrYes);
+  f.B_Cancela->Click();
+  EXPECT_EQ(ui.DialogTexts().back(), "Confirma o cancelamento do pedido?");
+  EXPECT_EQ(chamadas.cancelamentos, (std::vector<double>{1, 6}));
+  session->Exec("INSERT INTO VELKA_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO) VALUES (44, 2)");
+  Foca(502);
+  ui.Answer(ui::mrYes);
+  EXPECT_THROW(f.B_CancelaClick(f.B_Cancela), core::EAbort);
+  EXPECT_EQ(ui.DialogTexts().back(), "Não é possivel Cancelar o Pedido 2, ele esta vinculado ao Boletim de Ocorrencia 44");
+
+  struct Mover {
+    int64_t numero;
+    std::string aviso;
+  };
+  for (const Mover& c : std::vector<Mover>{
+           {504, "Atenção! Não é possível mover este pedido pois o mesmo já foi adicionado no Romaneio 70! Por favor verifique."},
+           {507, "Atenção! Não é possível mover este pedido pois o mesmo encontra-se cancelado! Por favor verifique."},
+           {502, "Atenção! Não é possível mover este pedido pois o mesmo encontra-se aberto! Por favor verifique."},
+           {501, ""}}) {
+    ui.ClearDialogs();
+    Foca(c.numero);
+    f.B_MoverPedido->Click();
+    EXPECT_EQ(ui.DialogTexts(), c.aviso.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.aviso});
+  }
+  EXPECT_EQ(chamadas.mover, 1);
+}
+
+TEST_F(OrderListTest, MarkingStaysInTheCacheAndPrintingHandsOverTheMarkedOrders) {
+  auto& f = Abre();
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  Foca(501);
+  f.B_Print->Click();
+  EXPECT_EQ(ClausulaIn(), std::vector<double>{1});
+  f.b_SelecionarTodos->Click();
+  EXPECT_EQ(f.ContaPedidosSelecionados(), 7);
+  f.MainTable.Locate("NUMERO_PEDIDO", Variant(503));
+  f.MainTable.Edit();
+  f.MainTable.FieldByName("SELECIONA").SetValue(0);
+  f.MainTable.Post();
+  f.b_InverterSelecao->Click();
+  EXPECT_EQ(f.ContaPedidosSelecionados(), 1);
+  EXPECT_FALSE(f.vSelecao);
+  f.B_Print->Click();
+  EXPECT_EQ(ClausulaIn(), std::vector<double>{3});
+  EXPECT_EQ(chamadas.impressoes.size(), 2u);
+  EXPECT_TRUE(f.MainTable.UpdatesPending());
+  // The loading list gets every order shown; company 1 works without loading order.
+  f.B_Carregamento->Click();
+  EXPECT_EQ(ClausulaIn(), (std::vector<double>{1, 2, 3, 4, 5, 7, 9}));
+  ASSERT_EQ(chamadas.romaneios.size(), 1u);
+  EXPECT_EQ(chamadas.romaneios[0].rfind("simples AND EXISTS", 0), 0u);
+}
+
+// ---- preferences and the company --------------------------------------------------------------
+
+TEST_F(OrderListTest, SavedSituationsComeBackAndABrokenPreferenceFallsBackToTheDefaults) {
+  auto& f = Abre();
+  f.cbCancelados->SetChecked(false);
+  f.cbReprovados->SetChecked(false);
+  EXPECT_FALSE(f.cbSituacoes->Checked());
+  ui.Answer(ui::mrYes);
+  f.cxButton1->Click();
+  ui::TComponent::Free(form);
+  auto& g = Abre();
+  EXPECT_FALSE(g.cbCancelados->Checked());
+  EXPECT_FALSE(g.cbReprovados->Checked());
+  EXPECT_TRUE(g.cbPendentes->Checked());
+  ui::TComponent::Free(form);
+  session->Exec("UPDATE VELKA.PREFERENCIA_USUARIO SET PREFERENCIA = '[[cbCancelados=talvez'");
+  ui.ClearDialogs();
+  auto& h = Abre();
+  EXPECT_TRUE(h.cbCancelados->Checked());
+  EXPECT_TRUE(ui.Dialogs().empty());
+}
+
+TEST_F(OrderListTest, AnotherCompanyIsSearchedWithItsOwnSwitches) {
+  auto& f = Abre();
+  ASSERT_TRUE(ui::input::Select(*f.ComboEmpresa, 1));
+  EXPECT_EQ(Numeros(), std::set<int64_t>{510});
+  EXPECT_EQ(f.Q_Parametros.FieldByName("UTILIZA_ORDEM_CARREGAMENTO").AsInteger(), 1);
+  EXPECT_EQ(f.vFiltro_digitacao_pedido, "E");
+  EXPECT_EQ(f.view_PedidoNOME_CLIENTE->Caption(), "Nome Fantasia");
+}
+
+TEST_F(OrderListTest, UntilTheyAreBuiltTheOrderEditorAndTheDialogsSayTheyAreNotAvailable) {
+  stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
+  auto& f = Abre();
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  Foca(501);
+  f.B_Altera->Click();
+  f.B_Pesquisa_Principal->Click();
+  EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{"O editor de pedidos não está disponível nesta versão.",
+                                                        "A consulta de saldo não está disponível nesta versão."}));
+}
+
+}  // namespace
