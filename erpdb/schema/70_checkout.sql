@@ -75,3 +75,23 @@ CREATE TABLE VELKA_FIN.RELACIONAMENTO_TITULO_RECEBER (
   SEQUENCIAL_TITULO_RECEBER  NUMBER(10) NOT NULL,
   SEQUENCIAL_PEDIDO          NUMBER(10) NOT NULL
 );
+
+-- The server's record of an order's card pre-authorisation: the share added to the order's value
+-- (for weighing differences) and the amount it gives. A row without a share keeps its amount.
+CREATE TABLE VELKA_VEN.PRE_AUTORIZACAO_PEDIDO (
+  SEQUENCIAL_PEDIDO  NUMBER(10) NOT NULL PRIMARY KEY,
+  PERCENTUAL         NUMBER(7,2),
+  VALOR              NUMBER(15,2)
+);
+
+-- The notices of payment links the server sends to the customer, one row a notice.
+CREATE TABLE VELKA_VEN.NOTIFICACAO_LINK_PAGAMENTO (
+  ID_NOTIFICACAO     NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_PEDIDO  NUMBER(10) NOT NULL,
+  DATA               DATE
+);
+
+CREATE SEQUENCE VELKA_VEN.SQ_NOTIFICACAO_LINK_PAGAMENTO;
+
+-- How an item is packed ('L' loose, weighed as shipped).
+ALTER TABLE VELKA_VEN.ITEM_PEDIDO ADD EMBALAGEM VARCHAR2(1);

@@ -1,0 +1,239 @@
+#include "checkout/checkout_conn.h"
+
+#include <atomic>
+
+#include "platform/core/clock.h"
+#include "platform/core/strings.h"
+#include "platform/core/textforms.h"
+#include "spine/life_cycle.h"
+
+namespace checkout {
+
+RequestSettings& CheckoutRequestSettings() {
+  static RequestSettings settings;
+  return settings;
+}
+
+struct TCorvantaCheckoutConn::Api {
+  bool found = false;
+  bool hasUrl = false;
+  std::string url, usuario, senha, token;
+};
+
+namespace {
+
+std::string NextDatabaseName() {
+  static std::atomic<int> next{0};
+  return "CorvantaCheckoutConn" + std::to_string(++next);
+}
+
+// The key of an API as the queries bind it: a whole number, or a conversion error.
+int64_t ApiKey(const std::string& AIdAPI) {
+  int64_t key = 0;
+  if (!core::TryStrToInt64(core::Trim(AIdAPI), key))
+    throw core::EConvertError("'" + AIdAPI + "' is not a valid integer value");
+  return key;
+}
+
+const char* const kResourceQuery =
+    "SELECT R.ID_INTEGRACAO_RECURSO, R.STORED_PROCEDURE FROM VELKA_MAT.INTEGRACAO_RECURSO R, "
+    "VELKA_MAT.INTEGRACAO_API A WHERE A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API "
+    "AND R.ID_INTEGRACAO_API = :ID_INTEGRACAO_API AND UPPER(R.NOME_RECURSO) = UPPER(:NOME_RECURSO) "
+    "AND A.URL IS NOT NULL AND ROWNUM <= 1";
+
+}  // namespace
+
+TCorvantaCheckoutConn::TCorvantaCheckoutConn() : databaseName_(NextDatabaseName()), connection_("FDConnection") {
+  connection_.SetDatabaseName(databaseName_);
+}
+
+TCorvantaCheckoutConn::~TCorvantaCheckoutConn() { Close(); }
+
+void TCorvantaCheckoutConn::Close() { connection_.Close(); }
+
+db::TDatabase& TCorvantaCheckoutConn::FDConnection() {
+  if (connection_.Connected()) return connection_;
+  // The server-session source of credentials does not exist outside such a server: the library's
+  // data module gives them.
+  if (!spine::DataModule_Library) throw core::Exception("Não foi possível conectar ao banco de dados.");
+  spine::DataModule_Library->ConnectOwn(connection_, {}, spine::TPreparation::RoleAndSettings);
+  return connection_;
+}
+
+std::unique_ptr<db::TQuery> TCorvantaCheckoutConn::NewQuery(const std::string& sql) {
+  FDConnection();
+  auto q = std::make_unique<db::TQuery>();
+  q->SetDatabaseName(databaseName_);
+  q->SQL().SetText(sql);
+  return q;
+}
+
+bool TCorvantaCheckoutConn::RecursoHabilitado(const std::string& AIdAPI, const std::string& ANomeRecurso) {
+  auto q = NewQuery(kResourceQuery);
+  q->ParamByName("ID_INTEGRACAO_API").SetAsInteger(ApiKey(AIdAPI));
+  q->ParamByName("NOME_RECURSO").SetAsString(ANomeRecurso);
+  q->Open();
+  return !q->IsEmpty();
+}
+
+std::string TCorvantaCheckoutConn::RetornaNomeServico(const std::string& AIdAPI, const std::string& ANomeRecurso) {
+  auto q = NewQuery(kResourceQuery);
+  q->ParamByName("ID_INTEGRACAO_API").SetAsInteger(ApiKey(AIdAPI));
+  q->ParamByName("NOME_RECURSO").SetAsString(ANomeRecurso);
+  q->Open();
+  if (q->IsEmpty()) return ANomeRecurso;
+  return q->FieldByName("STORED_PROCEDURE").AsString();
+}
+
+net::Json TCorvantaCheckoutConn::RetornaHeadJson(const std::string& ADocumento, const std::string& AOperacao,
+                                                  const std::string& Aid_integracao) {
+  net::Json head = net::Json::object();
+  head["documento"] = ADocumento;
+  head["operacao"] = AOperacao;
+  // A number whose text is the key; a key that is no number cannot be one.
+  head["id_integracao"] = net::ParseJson(Aid_integracao, "id_integracao");
+  return head;
+}
+
+std::string TCorvantaCheckoutConn::RetornaOperacao(const std::string& AOperacao) {
+  if (AOperacao == "D") return "delete";
+  if (AOperacao == "I") return "insert";
+  return "update";
+}
+
+net::Json TCorvantaCheckoutConn::RetornaJsonErro(const std::string& message) {
+  net::Json error = net::Json::object();
+  error["errorCode"] = "404";
+  error["status"] = "Erro";
+  error["message"] = message;
+  return error;
+}
+
+std::string TCorvantaCheckoutConn::RetornaJsonLinkExpirado() {
+  const std::string now = net::FormatIso8601Utc(net::LocalToUtc(core::Now()));
+  net::Json payment = net::Json::object();
+  payment["$id"] = "3";
+  payment["price"] = "0";
+  payment["numberOfPayments"] = "1";
+  payment["createdDate"] = now;
+  payment["status"] = "EXPIRED";
+  net::Json order = net::Json::object();
+  order["$id"] = "2";
+  order["orderNumber"] = "";
+  order["createdDate"] = now;
+  order["payment"] = payment;
+  net::Json reply = net::Json::object();
+  reply["$id"] = "1";
+  reply["productId"] = "";
+  reply["createdDate"] = now;
+  reply["orders"] = net::Json::array({order});
+  return reply.dump();
+}
+
+net::HttpMethod TCorvantaCheckoutConn::RetornaMetodoRequisicao(const std::string& letter) {
+  switch (letter.empty() ? '\0' : letter[0]) {
+    case 'I': return net::HttpMethod::Post;
+    case 'U': return net::HttpMethod::Put;
+    case 'G': return net::HttpMethod::Get;
+    case 'D': return net::HttpMethod::Delete;
+    default: return net::HttpMethod::Patch;
+  }
+}
+
+std::string TCorvantaCheckoutConn::OperationWord(const std::string& letter) {
+  switch (letter.empty() ? '\0' : letter[0]) {
+    case 'I': return "INCLUSÃO";
+    case 'U': return "ALTERAÇÃO";
+    case 'G': return "CONSULTA";
+    case 'D': return "EXCLUSÃO";
+    default: return "PATCH";
+  }
+}
+
+TCorvantaCheckoutConn::Api TCorvantaCheckoutConn::ReadApi(const std::string& AIdAPI) {
+  auto q = NewQuery(
+      "SELECT ID_INTEGRACAO_API, NOME, URL, TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA, TRIM(TOKEN) TOKEN, "
+      "VALIDADE_TOKEN FROM VELKA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API");
+  q->ParamByName("ID_INTEGRACAO_API").SetAsInteger(ApiKey(AIdAPI));
+  q->Open();
+  Api api;
+  if (q->IsEmpty()) return api;
+  api.found = true;
+  api.hasUrl = !q->FieldByName("URL").IsNull();
+  api.url = q->FieldByName("URL").AsString();
+  if (!api.url.empty() && api.url.back() == '/') api.url.pop_back();
+  api.usuario = q->FieldByName("USUARIO").AsString();
+  api.senha = q->FieldByName("SENHA").AsString();
+  api.token = q->FieldByName("TOKEN").AsString();
+  return api;
+}
+
+std::string TCorvantaCheckoutConn::RequestJson(const std::string& AIdAPI, const std::string& AOperacao,
+                                               const std::string& AServico, const std::string& ARecurso,
+                                               const std::string& Aid_integracao, const net::Json& AJson,
+                                               const std::string& AParametro, int& AStatusCode,
+                                               std::string& AJsonRetorno, const std::string& AMetodoLog,
+                                               TAutenticacao AAutenticacao, bool AVerificaVigencia,
+                                               bool ADataVigente) {
+  AJsonRetorno.clear();
+  std::string result = "OK";
+  const net::HttpMethod method = RetornaMetodoRequisicao(AOperacao);
+  const std::string word = OperationWord(AMetodoLog);
+  const std::string envio = AJson.dump();
+  std::string logged;  // the reply text the log keeps
+  try {
+    Api api = ReadApi(AIdAPI);
+    if (!api.found || !api.hasUrl) {
+      AStatusCode = 500;
+      AJsonRetorno = RetornaJsonErro("URL API não informado.").dump();
+      throw core::Exception("URL API não informado.");
+    }
+    net::HttpRequest request;
+    request.method = method;
+    // An empty service path leaves the parameter alone after the base, without an empty segment.
+    std::string resource = AServico;
+    if (!AParametro.empty()) resource = AServico.empty() ? AParametro : AServico + "/" + AParametro;
+    request.url = api.url + "/" + resource;
+    request.headers = {{"Accept", "application/json"}};
+    if (method == net::HttpMethod::Post || method == net::HttpMethod::Put || method == net::HttpMethod::Patch) {
+      request.headers.emplace_back("Content-Type", "application/json");
+      request.hasBody = true;
+      request.body = envio;
+    } else {
+      request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    }
+    if (AAutenticacao == TAutenticacao::BASIC)
+      request.auth = {net::AuthKind::Basic, api.usuario, api.senha, ""};
+    else
+      request.auth = {net::AuthKind::Bearer, "", "", api.token};
+    const RequestSettings& settings = CheckoutRequestSettings();
+    request.connectTimeoutMs = settings.connectTimeoutMs;
+    request.timeoutMs = settings.timeoutMs;
+    request.maxReplyBytes = settings.maxReplyBytes;
+
+    std::string body;  // what this step read of the reply
+    try {
+      net::HttpResponse response = http_.Send(request);
+      if (response.status >= 500) throw net::HttpError("server error");
+      body = response.body;
+      AJsonRetorno = body;
+      AStatusCode = response.status;
+      logged = body;
+      if (response.status > 299) {
+        if (AVerificaVigencia && body.empty() && response.status == 404 && !ADataVigente)
+          AJsonRetorno = RetornaJsonLinkExpirado();
+        else
+          throw core::Exception(body);
+      }
+    } catch (const std::exception&) {
+      throw core::Exception("Erro ao executar " + body);
+    }
+  } catch (const std::exception& e) {
+    result = RetornaJsonErro(e.what()).dump();
+    logged = result;
+  }
+  GravaLogIntegracao(AIdAPI, ARecurso, word, AStatusCode, Aid_integracao, envio, logged);
+  return result;
+}
+
+}  // namespace checkout

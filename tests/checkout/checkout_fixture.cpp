@@ -1,0 +1,83 @@
+#include "tests/checkout/checkout_fixture.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/core/clock.h"
+#include "platform/db/database.h"
+#include "platform/ui/forms.h"
+#include "spine/life_cycle.h"
+
+namespace checkout::testing {
+
+void CheckoutDb::SetUp() {
+  const char* tz = std::getenv("TZ");
+  hadTz_ = tz != nullptr;
+  savedTz_ = tz ? tz : "";
+  setenv("TZ", "America/Sao_Paulo", 1);
+  tzset();
+  now_ = core::EncodeDateTime(2026, 12, 15, 12, 0, 0);
+  core::SetClock(std::make_shared<core::FixedClock>(now_));
+  cfg_ = erpdb::DefaultSettings();
+  db_ = erpdb::CreateFreshDatabase(cfg_);
+  db_->SetClock(std::make_shared<core::FixedClock>(now_));
+  driver_ = erpdb::MakeDriver();
+  db::TDatabase::SetDefaultDriver(driver_.get());
+  admin_ = db_->ConnectTrusted("SYS");
+  host_ = db_->Connect(cfg_.user, cfg_.password);
+  ui_ = std::make_unique<ui::testing::TestDriver>();
+  module_ = ui::CreateForm<spine::TDataModule_Library>(
+      nullptr, spine::ConnectionSettings{db_->Path(), cfg_.user, cfg_.password, cfg_.rolePassword},
+      "/nonexistent-host-folder");
+  module_->Database1.SetHandle(host_.get());
+  spine::DataModule_Library = module_;
+  CheckoutRequestSettings() = RequestSettings{1000, 800, 1u << 20};
+
+  admin_->ExecuteScript(
+      "INSERT INTO VELKA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA, TOKEN, VALIDADE_TOKEN) "
+      "VALUES (1, 'Corvanta', '" + processor_.BaseUrl() + "/v1/', ' client ', ' s3cret-pw ', ' tok-stored ', "
+      "SYSDATE + 1/24);"
+      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE) "
+      "VALUES (1, 1, 'Token', 'oauth/token');"
+      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (2, 1, 'CriarLinkPagamento', 'links', NULL, NULL, NULL, NULL, NULL);"
+      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (3, 1, 'AtualizarLinkPagamento', 'links', NULL, NULL, NULL, NULL, NULL);"
+      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (4, 1, 'ConsultarLinkPagamento', 'links', NULL, NULL, NULL, NULL, NULL);"
+      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (5, 1, 'ExcluirLinkPagamento', 'links', NULL, NULL, NULL, NULL, NULL);"
+      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (6, 1, 'ConsultarPagamentoIDLink', 'links', NULL, NULL, NULL, NULL, NULL);"
+      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (7, 1, 'ConsultarPagamentoCheckoutOrderNumber', 'orders', NULL, NULL, NULL, NULL, NULL);"
+      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (8, 1, 'CapturarTransacao', 'orders', NULL, NULL, NULL, NULL, NULL);"
+      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (9, 1, 'CancelarTransacao', 'orders', NULL, NULL, NULL, NULL, NULL);"
+      "INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
+      "VALUES (1, 'Cartão de crédito', 'CT', 1, 1);"
+      "INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
+      "VALUES (2, 'Boleto', 'BO', NULL, NULL);"
+      "INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, DATA_ENTREGA, "
+      "SITUACAO, ID_ESPECIE_COBRANCA) VALUES (100, 47, 1, SYSDATE, TRUNC(SYSDATE) + 2, 'N', 1);"
+      "INSERT INTO VELKA_VEN.PRE_AUTORIZACAO_PEDIDO (SEQUENCIAL_PEDIDO, PERCENTUAL, VALOR) VALUES (100, NULL, 9.99)");
+}
+
+void CheckoutDb::TearDown() {
+  spine::DataModule_Library = nullptr;
+  ui::TComponent::Free(module_);
+  ui_.reset();
+  db::TDatabase::SetDefaultDriver(nullptr);
+  host_.reset();
+  admin_.reset();
+  driver_.reset();
+  db_.reset();
+  core::SetClock(nullptr);
+  CheckoutRequestSettings() = RequestSettings{};
+  if (hadTz_) setenv("TZ", savedTz_.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+
+void CheckoutDb::TokenValidUntil(const char* validity) {
+  Exec(std::string("UPDATE VELKA_MAT.INTEGRACAO_API SET VALIDADE_TOKEN = ") + validity);
+}
+
+void CheckoutDb::DisableResource(const std::string& name) {
+  Exec("DELETE FROM VELKA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = '" + name + "'");
+}
+
+}  // namespace checkout::testing

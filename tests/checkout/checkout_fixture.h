@@ -1,0 +1,58 @@
+#pragma once
+// A fresh stand-in ERP database with the library's data module, one card order, the checkout's
+// API configured against a fake card processor on loopback, and both clocks fixed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "checkout/checkout_conn.h"
+#include "checkout/corvanta_checkout.h"
+#include "erpdb/erpdb.h"
+#include "platform/net/testing/loopback_server.h"
+#include "platform/ui/testing/driver.h"
+#include "spine/data_module.h"
+
+namespace checkout::testing {
+
+using net::testing::RecordedRequest;
+using net::testing::ScriptedAnswer;
+
+inline ScriptedAnswer Reply(int status, std::string body) {
+  return ScriptedAnswer{status, std::move(body), "application/json", {}, {}};
+}
+
+class CheckoutDb : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The fixture's rows and checks run as the administrator.
+  oracle::StandInSession& Admin() { return *admin_; }
+  void Exec(const std::string& sql) { admin_->Exec(sql); }
+  core::Variant Value(const std::string& sql) { return admin_->QueryValue(sql); }
+  std::string Text(const std::string& sql) { return Value(sql).AsString(); }
+  int Count(const std::string& table) { return static_cast<int>(Value("SELECT COUNT(*) FROM " + table).AsInteger()); }
+
+  // The stored token is valid for an hour unless a test says otherwise.
+  void TokenValidUntil(const char* validity);
+  void DisableResource(const std::string& name);
+  std::vector<RecordedRequest> Requests() const { return processor_.Requests(); }
+
+  static constexpr const char* kOrder = "100";
+  // Noon of 15 December 2026 on both clocks (local time, UTC-3).
+  core::TDateTime now_ = 0;
+  std::string savedTz_;
+  bool hadTz_ = false;
+  erpdb::Settings cfg_;
+  std::shared_ptr<oracle::StandInDatabase> db_;
+  std::unique_ptr<oracle::StandInDriver> driver_;
+  std::unique_ptr<oracle::StandInSession> admin_;
+  std::unique_ptr<oracle::StandInSession> host_;
+  std::unique_ptr<ui::testing::TestDriver> ui_;
+  spine::TDataModule_Library* module_ = nullptr;
+  net::testing::LoopbackServer processor_;
+  TCorvantaCheckout checkout_;
+};
+
+}  // namespace checkout::testing
