@@ -49,6 +49,27 @@ Report Listing() {
   return r;
 }
 
+// A stretching detail band of the given height with a memo of the field OBS at memoTop, then a
+// five-millimetre band "After".
+Report MemoThenAfter(double bandHeight, double memoTop, double memoWidth, bool wordWrap) {
+  Report r;
+  auto& b = r.AddBand(BandKind::Detail, "Obs", bandHeight);
+  b.stretch = true;
+  auto& memo = b.Add(Memo("Texto", {}, 0, memoTop, memoWidth, 5));
+  memo.field = "OBS";
+  memo.autoStretch = true;
+  memo.wordWrap = wordWrap;
+  r.AddBand(BandKind::Detail, "After", 5).Add(Label("After", "x", 0, 0, 10, 5));
+  return r;
+}
+
+std::vector<double> Tops(const PageRecord& p, const std::string& name) {
+  std::vector<double> tops;
+  for (const auto& i : p.items)
+    if (i.name == name) tops.push_back(i.box.top);
+  return tops;
+}
+
 int Count(const PageRecord& p, const std::string& name) {
   return static_cast<int>(std::count_if(p.items.begin(), p.items.end(), [&](const PageItem& i) { return i.name == name; }));
 }
@@ -193,20 +214,11 @@ TEST(Paginate, BandThatDoesNotFitStartsANewPageAndForcedBreaksDoToo) {
 }
 
 TEST(Paginate, StretchingMemoGrowsItsBand) {
-  Report r;
-  auto& b = r.AddBand(BandKind::Detail, "Obs", 10);
-  b.stretch = true;
-  auto& memo = b.Add(Memo("Texto", {}, 0, 2, 100, 5));
-  memo.field = "OBS";
-  memo.autoStretch = true;
-  r.AddBand(BandKind::Detail, "After", 5).Add(Label("After", "x", 0, 0, 10, 5));
+  Report r = MemoThenAfter(10, 2, 100, false);
   TableRowSource rows({"OBS"});
   rows.AddRow({"uma"});
   rows.AddRow({"l1\nl2\nl3\nl4"});
-  Document doc = Paginate(r, &rows, Options());
-  std::vector<double> afterTops;
-  for (const auto& i : doc.pages[0].items)
-    if (i.name == "After") afterTops.push_back(i.box.top);
+  const std::vector<double> afterTops = Tops(Paginate(r, &rows, Options()).pages[0], "After");
   ASSERT_EQ(afterTops.size(), 2u);
   EXPECT_DOUBLE_EQ(afterTops[0], 10 + 10);             // one line fits the designed 10 mm
   EXPECT_DOUBLE_EQ(afterTops[1], 10 + 15 + 2 + 20 + 3);  // four lines: 2 mm top, 20 mm, the 3 mm below
@@ -238,21 +250,12 @@ TEST(Paginate, LandscapeSwapsTheSheetAndLinesRunAlongTheirBoxes) {
 // spacing, and every output says why it cannot be made instead of writing nothing quietly.
 TEST(Headless, PagesLayOutWithTheFacesMetricsAndOutputsAreRefused) {
   ASSERT_FALSE(HasRenderer());
-  Report r;
-  auto& b = r.AddBand(BandKind::Detail, "Obs", 6);
-  b.stretch = true;
-  auto& memo = b.Add(Memo("Texto", {}, 0, 0, 30, 5));
-  memo.field = "OBS";
-  memo.autoStretch = true;
-  memo.wordWrap = true;
-  r.AddBand(BandKind::Detail, "After", 5).Add(Label("After", "x", 0, 0, 10, 5));
+  Report r = MemoThenAfter(6, 0, 30, true);
   TableRowSource rows({"OBS"});
   rows.AddRow({"curto"});
   rows.AddRow({"Recebimento através do cheque número do banco"});
   Document doc = Paginate(r, &rows);
-  std::vector<double> tops;
-  for (const auto& i : doc.pages[0].items)
-    if (i.name == "After") tops.push_back(i.box.top);
+  const std::vector<double> tops = Tops(doc.pages[0], "After");
   ASSERT_EQ(tops.size(), 2u);
   EXPECT_DOUBLE_EQ(tops[0], 10 + 6);
   EXPECT_GT(tops[1] - tops[0] - 5, 6 + 2 * 3.5);  // the long text wraps onto at least three lines
