@@ -27,12 +27,17 @@ void TShortString<N, semPontuacao>::assign(std::string_view value) {
     i += len;
     ++chars;
   }
-  value_.assign(value.substr(0, std::min(i, value.size())));
+  value_ = value.substr(0, std::min(i, value.size()));
 }
 template class TShortString<2>;
 template class TShortString<8, true>;
 
 void TEndereco::Assign(const TEndereco& s) { *this = s; }
+
+const TTexto& LocalPagamentoPadrao() {
+  static const TTexto padrao("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO");
+  return padrao;
+}
 
 // ---- TBanco ----
 
@@ -195,6 +200,35 @@ void TTitulo::CopiarTudo(const TTitulo& s) {
   CopiarTudoSob(SacadoAvalista, s.SacadoAvalista);
   DataJuliana = s.DataJuliana;
   ChaveASBACE = s.ChaveASBACE;
+}
+
+namespace {
+
+void CompartilharEndereco(TEndereco& e, const TEndereco& m) {
+  for (TTexto TEndereco::*t : {&TEndereco::Rua, &TEndereco::Numero, &TEndereco::Complemento, &TEndereco::Bairro,
+                               &TEndereco::Cidade, &TEndereco::EMail})
+    (e.*t).CompartilharSeIgual(m.*t);
+  e.Estado.CompartilharSeIgual(m.Estado);
+  e.CEP.CompartilharSeIgual(m.CEP);
+}
+
+// A payer or guarantor that neither title names stays unmade.
+void CompartilharPessoa(TSobDemanda<TPessoa>& p, const TSobDemanda<TPessoa>& m) {
+  if (!p.Criado() || !m.Criado()) return;
+  for (TTexto TPessoa::*t : {&TPessoa::NumeroCPFCGC, &TPessoa::Nome, &TPessoa::EnderecoCedente, &TPessoa::RazaoSocial})
+    (p.get()->*t).CompartilharSeIgual(m.get()->*t);
+  if (p->Endereco.Criado() && m->Endereco.Criado()) CompartilharEndereco(*p->Endereco, *m->Endereco);
+}
+
+}  // namespace
+
+void TTitulo::CompartilharTextos(const TTitulo& m) {
+  for (TTexto TTitulo::*t : {&TTitulo::OcorrenciaOriginal, &TTitulo::MotivoRejeicaoComando, &TTitulo::LocalPagamento,
+                             &TTitulo::SeuNumero, &TTitulo::NossoNumero, &TTitulo::NumeroDocumento, &TTitulo::Carteira,
+                             &TTitulo::Parcela, &TTitulo::DataJuliana, &TTitulo::ChaveASBACE})
+    (this->*t).CompartilharSeIgual(m.*t);
+  CompartilharPessoa(Sacado, m.Sacado);
+  CompartilharPessoa(SacadoAvalista, m.SacadoAvalista);
 }
 
 std::string TTitulo::CalcularDigitoNossoNumero() const {

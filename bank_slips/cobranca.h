@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bank_slips/currency.h"
+#include "bank_slips/texto.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 
@@ -34,16 +35,27 @@ class TShortString {
   TShortString& operator=(std::string_view value) { assign(value); return *this; }
   TShortString& operator=(const char* value) { assign(value); return *this; }
   TShortString& operator=(const std::string& value) { assign(value); return *this; }
-  operator const std::string&() const { return value_; }  // NOLINT
-  const std::string& str() const { return value_; }
+  operator std::string_view() const { return value_; }  // NOLINT
+  operator std::string() const { return value_; }       // NOLINT
+  std::string str() const { return value_; }
+  const TTexto& texto() const { return value_; }
   bool empty() const { return value_.empty(); }
+  size_t size() const { return value_.size(); }
   friend bool operator==(const TShortString& a, std::string_view b) { return a.value_ == b; }
   friend bool operator==(const TShortString& a, const char* b) { return a.value_ == b; }
-  friend bool operator==(const TShortString& a, const TShortString& b) { return a.value_ == b.value_; }
+  friend bool operator==(const TShortString& a, const TShortString& b) { return a.value_ == b.value_.view(); }
+  friend std::string operator+(const TShortString& a, std::string_view b) { return a.value_ + b; }
+  friend std::string operator+(std::string_view a, const TShortString& b) { return a + b.value_; }
+  friend std::string operator+(const std::string& a, const TShortString& b) { return a + b.value_; }
+  friend std::string operator+(const char* a, const TShortString& b) { return a + b.value_; }
 
  private:
   void assign(std::string_view value);
-  std::string value_;
+  TTexto value_;
+
+ public:
+  // Takes the other's storage when both hold the same text.
+  void CompartilharSeIgual(const TShortString& outro) { value_.CompartilharSeIgual(outro.value_); }
 };
 
 // A nested object made on first use: a title that never names its guarantor holds none. Reading
@@ -224,14 +236,14 @@ enum TTipoOcorrencia : int {
 // An address.
 class TEndereco {
  public:
-  std::string Rua;
-  std::string Numero;
-  std::string Complemento;
-  std::string Bairro;
-  std::string Cidade;
+  TTexto Rua;
+  TTexto Numero;
+  TTexto Complemento;
+  TTexto Bairro;
+  TTexto Cidade;
   TEstado Estado;
   TCEP CEP;
-  std::string EMail;
+  TTexto EMail;
 
   void Assign(const TEndereco& source);
   void CopiarTudo(const TEndereco& source) { Assign(source); }
@@ -265,26 +277,26 @@ class TContaBancaria {
   TContaBancaria& operator=(const TContaBancaria&) = delete;
 
   TSobDemanda<TBanco> Banco;
-  std::string CodigoAgencia;
-  std::string DigitoAgencia;
-  std::string PostoAgencia;
-  std::string NumeroConta;
-  std::string DigitoConta;
-  std::string BancoCorrespondente;
-  std::string CodigoAgenciaCorrespondente;
-  std::string DigitoAgenciaCorrespondente;
-  std::string NumeroContaCorrespondente;
-  std::string DigitoContaCorrespondente;
-  std::string CIP;
-  std::string NomeCliente;
-  std::string TipoConta;
-  std::string UsoBanco;
-  std::string TipoContrato;
-  std::string NumeroContrato;
-  std::string DigitoContrato;
+  TTexto CodigoAgencia;
+  TTexto DigitoAgencia;
+  TTexto PostoAgencia;
+  TTexto NumeroConta;
+  TTexto DigitoConta;
+  TTexto BancoCorrespondente;
+  TTexto CodigoAgenciaCorrespondente;
+  TTexto DigitoAgenciaCorrespondente;
+  TTexto NumeroContaCorrespondente;
+  TTexto DigitoContaCorrespondente;
+  TTexto CIP;
+  TTexto NomeCliente;
+  TTexto TipoConta;
+  TTexto UsoBanco;
+  TTexto TipoContrato;
+  TTexto NumeroContrato;
+  TTexto DigitoContrato;
   int ImprimirDigitoBoleto = 0;
   int NossoNumeroRegraPadrao = 0;
-  std::string BoletoResponsabilidade;
+  TTexto BoletoResponsabilidade;
 
   // Copies the bank, agency, account, client name, account type, bank use and contract; keeps
   // the correspondent data, CIP and the printing switches of the target.
@@ -303,10 +315,10 @@ class TPessoa {
   TPessoa& operator=(const TPessoa&) = delete;
 
   TTipoInscricao TipoInscricao = tiPessoaFisica;
-  std::string NumeroCPFCGC;
-  std::string Nome;
-  std::string EnderecoCedente;
-  std::string RazaoSocial;
+  TTexto NumeroCPFCGC;
+  TTexto Nome;
+  TTexto EnderecoCedente;
+  TTexto RazaoSocial;
   TSobDemanda<TEndereco> Endereco;
   TSobDemanda<TContaBancaria> ContaBancaria;
 
@@ -318,12 +330,12 @@ class TPessoa {
 // The beneficiary of a title.
 class TCedente : public TPessoa {
  public:
-  std::string CodigoConvenio;
-  std::string IdentificacaoEmpresa;
-  std::string CodigoEmpresaBanco;
-  std::string CodigoCedente;
-  std::string DigitoCodigoCedente;
-  std::string LinhaDigitavelRecibPagador;
+  TTexto CodigoConvenio;
+  TTexto IdentificacaoEmpresa;
+  TTexto CodigoEmpresaBanco;
+  TTexto CodigoCedente;
+  TTexto DigitoCodigoCedente;
+  TTexto LinhaDigitavelRecibPagador;
   bool Cedente7posicoes = false;
 
   // The person's copy, then agreement, beneficiary code and digit, receipt line and the
@@ -335,6 +347,9 @@ class TCedente : public TPessoa {
   bool operator==(const TCedente&) const = default;
 };
 
+// The payment place a new title names; one text that every title shares.
+const TTexto& LocalPagamentoPadrao();
+
 // One collection title.
 class TTitulo {
  public:
@@ -344,16 +359,16 @@ class TTitulo {
   TTitulo& operator=(const TTitulo&) = delete;
 
   TTipoOcorrencia TipoOcorrencia = toRemessaRegistrar;
-  std::string OcorrenciaOriginal;
-  std::string MotivoRejeicaoComando;
-  std::string LocalPagamento = "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO";
+  TTexto OcorrenciaOriginal;
+  TTexto MotivoRejeicaoComando;
+  TTexto LocalPagamento = LocalPagamentoPadrao();
   TSobDemanda<TCedente> Cedente;
   TSobDemanda<TPessoa> Sacado;
   TSobDemanda<TPessoa> SacadoAvalista;
-  std::string SeuNumero;
-  std::string NossoNumero;
-  std::string NumeroDocumento;
-  std::string Carteira;
+  TTexto SeuNumero;
+  TTexto NossoNumero;
+  TTexto NumeroDocumento;
+  TTexto Carteira;
   TAceiteDocumento AceiteDocumento = adNao;
   TImprimeComprovanteEntrega ImprimeComprovanteEntrega = aNao;
   TImprimeFichaRegistro ImprimeFichaRegistro = tNao;
@@ -380,11 +395,11 @@ class TTitulo {
   TEmissaoBoleto EmissaoBoleto = ebClienteEmite;
   Currency DescontoAbatimento;
   Currency ValorCobrado;
-  std::string Parcela;
+  TTexto Parcela;
   int TipoIdentificadorBoleto = 4;
   int CobrancaRegistrada = 1;
-  std::string DataJuliana;
-  std::string ChaveASBACE;
+  TTexto DataJuliana;
+  TTexto ChaveASBACE;
   int GeraObsevacaoPadraoVariaveis = 0;
 
   // A new barcode object on every call, owned by the caller. Sets ChaveASBACE on the way.
@@ -399,6 +414,9 @@ class TTitulo {
   void Assign(const TTitulo& source);
   // Every stored property, nested ones included.
   void CopiarTudo(const TTitulo& source);
+  // The texts equal to the model's (the title's own, its payer's and guarantor's and their
+  // addresses') take the model's storage; no value changes. A batch's titles repeat most of them.
+  void CompartilharTextos(const TTitulo& modelo);
 };
 
 // "Nosso número: %s / Seu número: %s" of a title, as the refusals name it.

@@ -151,7 +151,7 @@ auto membro(G g, M m) {
 }
 template <class C>
 void texto(Tabela& t, const std::string& nome, C campo) {
-  t[nome] = [campo](TTitulo& ti, std::string_view, std::string_view v) { campo(ti) = std::string(v); };
+  t[nome] = [campo](TTitulo& ti, std::string_view, std::string_view v) { campo(ti) = v; };
 }
 template <class C>
 void numero(Tabela& t, const std::string& nome, C campo) {
@@ -189,7 +189,7 @@ template <class G>
 void conta(Tabela& t, const std::string& pre, G c) {
   t[pre + "Banco.Codigo"] = [c](TTitulo& ti, std::string_view, std::string_view v) { c(ti).Banco->SetCodigo(v); };
   using C = TContaBancaria;
-  for (auto [nome, m] : std::initializer_list<std::pair<const char*, std::string C::*>>{
+  for (auto [nome, m] : std::initializer_list<std::pair<const char*, TTexto C::*>>{
            {"CodigoAgencia", &C::CodigoAgencia},
            {"DigitoAgencia", &C::DigitoAgencia},
            {"PostoAgencia", &C::PostoAgencia},
@@ -233,7 +233,7 @@ Tabela montarTabela() {
   t["TipoOcorrencia"] = [](TTitulo& ti, std::string_view n, std::string_view v) { ti.TipoOcorrencia = ocorrencia(n, v); };
   t["EspecieDocumento"] = [](TTitulo& ti, std::string_view n, std::string_view v) { ti.EspecieDocumento = especie(n, v); };
   pessoa(t, "Cedente.", cedente);
-  for (auto [nome, m] : std::initializer_list<std::pair<const char*, std::string TCedente::*>>{
+  for (auto [nome, m] : std::initializer_list<std::pair<const char*, TTexto TCedente::*>>{
            {"CodigoConvenio", &TCedente::CodigoConvenio},
            {"IdentificacaoEmpresa", &TCedente::IdentificacaoEmpresa},
            {"CodigoEmpresaBanco", &TCedente::CodigoEmpresaBanco},
@@ -252,7 +252,7 @@ Tabela montarTabela() {
   };
   pessoa(t, "Sacado.", [](TTitulo& ti) -> TPessoa& { return *ti.Sacado; });
   pessoa(t, "SacadoAvalista.", [](TTitulo& ti) -> TPessoa& { return *ti.SacadoAvalista; });
-  for (auto [nome, m] : std::initializer_list<std::pair<const char*, std::string T::*>>{
+  for (auto [nome, m] : std::initializer_list<std::pair<const char*, TTexto T::*>>{
            {"OcorrenciaOriginal", &T::OcorrenciaOriginal},
            {"MotivoRejeicaoComando", &T::MotivoRejeicaoComando},
            {"LocalPagamento", &T::LocalPagamento},

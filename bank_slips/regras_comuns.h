@@ -35,8 +35,8 @@ struct Campos {
         parc(t.Parcela) {}
 
   const TTitulo& titulo;
-  const std::string &ag, &dag, &conta, &dconta, &posto, &bc, &agc, &tpc, &nrc, &dgc, &tipoConta, &uso;
-  const std::string &cc, &dcc, &conv, &emp, &nn, &cart, &parc;
+  const TTexto &ag, &dag, &conta, &dconta, &posto, &bc, &agc, &tpc, &nrc, &dgc, &tipoConta, &uso;
+  const TTexto &cc, &dcc, &conv, &emp, &nn, &cart, &parc;
 
   // The title number's digit as the title's own bank computes it.
   std::string DV() const { return titulo.CalcularDigitoNossoNumero(); }

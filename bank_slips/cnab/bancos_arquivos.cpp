@@ -100,6 +100,7 @@ void AcrescentarTitulo(TTituloList& titulos, std::unique_ptr<TTitulo> titulo) {
   if (titulos.Count() > 0) {
     const TTitulo& anterior = titulos[titulos.Count() - 1];
     titulo->Cedente.CompartilharSeIgual(anterior.Cedente);
+    titulo->CompartilharTextos(anterior);
   }
   titulos.Insert(titulos.Count(), std::move(titulo));
 }

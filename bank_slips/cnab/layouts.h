@@ -58,8 +58,9 @@ void ExigirBancoRetorno(std::string_view lido, std::string_view codigo, std::str
 // What a reading that succeeded leaves in the collection (a failed one leaves nothing).
 void ConcluirRetorno(TCobranca& cobranca, TDateTime data, int numero, std::unique_ptr<TTituloList> titulos);
 
-// Appends the title; a beneficiary equal to the previous title's is shared with it (a file's
-// titles nearly always name the same one).
+// Appends the title; a beneficiary equal to the previous title's, and texts equal to its texts,
+// are shared with it (a file's titles nearly always name the same beneficiary and repeat most
+// texts).
 void AcrescentarTitulo(TTituloList& titulos, std::unique_ptr<TTitulo> titulo);
 
 // The titles of a CNAB 400 return file: one per detail line (type 1) between header and trailer,

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bank_slips/cnab/fields.h"
+#include "bank_slips/cobranca.h"
 #include "bank_slips/currency.h"
 #include "bank_slips/rotinas.h"
 #include "platform/core/datetime.h"
@@ -20,6 +21,9 @@ class FieldValue {
   FieldValue(const char* text) : view_(text) {}  // NOLINT: sources return plain values
   FieldValue(std::string_view text) : view_(text) {}  // NOLINT
   FieldValue(const std::string& text) : view_(text) {}  // NOLINT
+  FieldValue(const TTexto& text) : view_(text) {}  // NOLINT: the title outlives its record
+  template <size_t N, bool P>
+  FieldValue(const TShortString<N, P>& text) : view_(text.texto()) {}  // NOLINT
   FieldValue(std::string&& text) : owned_(std::move(text)), isOwned_(true) {}  // NOLINT
   FieldValue(Currency amount) : amount_(amount) {}  // NOLINT
   static FieldValue Date(core::TDateTime date) {

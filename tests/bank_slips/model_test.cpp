@@ -12,7 +12,7 @@ using namespace cobranca;
 namespace {
 
 // Distinct values per "k" for every kind of property.
-void definir(std::string& f, int k) { f = "v" + std::to_string(k); }
+void definir(TTexto& f, int k) { f = "v" + std::to_string(k); }
 void definir(int& f, int k) { f = 10 + k; }
 void definir(bool& f, int k) { f = k % 2 != 0; }
 void definir(double& f, int k) { f = 40000 + k; }
@@ -25,7 +25,7 @@ template <class E>
   requires std::is_enum_v<E>
 void definir(E& f, int k) { f = static_cast<E>(k % 2); }
 
-std::string texto(const std::string& f) { return f; }
+std::string texto(const TTexto& f) { return f.str(); }
 std::string texto(int f) { return std::to_string(f); }
 std::string texto(bool f) { return f ? "true" : "false"; }
 std::string texto(double f) { return core::FloatToStr(f); }
@@ -154,6 +154,31 @@ TEST(TituloModel, TitlesShareAnEqualBeneficiaryUntilOneChangesIt) {
   EXPECT_EQ(lb.Cedente->Nome, "Outro");
   EXPECT_EQ(lb.Cedente->ContaBancaria->Banco->Codigo(), "341") << "the copy holds everything";
   EXPECT_NE(la.Cedente.get(), lb.Cedente.get());
+}
+
+// A title that takes a model's equal texts keeps every value of its own, a text changed later
+// changes in that title alone, and a payer neither title names stays unmade.
+TEST(TituloModel, EqualTextsShareTheirStorageAndKeepTheirValues) {
+  TTitulo modelo, igual, outro;
+  preencher(modelo, 1);
+  preencher(igual, 1);
+  preencher(outro, 2);
+  igual.CompartilharTextos(modelo);
+  outro.CompartilharTextos(modelo);
+  for (const auto& p : propriedades()) {
+    EXPECT_EQ(p.ler(igual), p.ler(modelo)) << p.nome;
+    EXPECT_NE(p.ler(outro), p.ler(modelo)) << p.nome;
+  }
+  EXPECT_EQ(igual.NossoNumero.data(), modelo.NossoNumero.data());
+  EXPECT_EQ(igual.Sacado->Endereco->Cidade.data(), modelo.Sacado->Endereco->Cidade.data());
+  EXPECT_NE(outro.NossoNumero.data(), modelo.NossoNumero.data());
+  igual.Sacado->Endereco->Cidade = "Londrina";
+  EXPECT_EQ(modelo.Sacado->Endereco->Cidade, "v1");
+
+  TTitulo vazio, semPagador;
+  semPagador.CompartilharTextos(vazio);
+  vazio.CompartilharTextos(modelo);
+  EXPECT_FALSE(vazio.Sacado.Criado() || vazio.SacadoAvalista.Criado() || semPagador.Sacado.Criado());
 }
 
 TEST(TituloModel, EnumerationOrdinalsAreFixed) {
