@@ -246,6 +246,12 @@ void FnTrunc(sqlite3_context* ctx, int n, sqlite3_value** a) {
       else r = std::floor(d);
       return sqlite3_result_double(ctx, r);
     }
+    if (n == 1 && (sqlite3_value_type(a[0]) == SQLITE_FLOAT || sqlite3_value_type(a[0]) == SQLITE_INTEGER)) {
+      // A whole number, or one well inside (n, n+1), truncates as its decimal form does: dates (a
+      // search truncates one for every row) skip the decimal text.
+      const double x = sqlite3_value_double(a[0]), t = std::trunc(x), f = std::fabs(x - t);
+      if (std::fabs(x) < 1e7 && (f == 0 || (f > 1e-7 && f < 1 - 1e-7))) return sqlite3_result_double(ctx, t);
+    }
     int places = n > 1 ? Places(ctx, a[1]) : 0;
     sqlite3_result_double(ctx, core::TruncDecimals(Num(ctx, a[0]), places));
   });

@@ -62,6 +62,10 @@ const Case kCases[] = {
      "A|B|C\n4000|2000|4000"},
     {"division is exact", "", "SELECT 7 / 2 D FROM DUAL", "D\n3.5"},
     {"TRUNC of a number", "", "SELECT TRUNC(12.3456, 2) A, TRUNC(-7.9) B FROM DUAL", "A|B\n12.34|-7"},
+    {"TRUNC to a whole number as the decimal form reads, next to the whole numbers too", "",
+     "SELECT TRUNC(46091.99999999999) A, TRUNC(46091.0000000001) B, TRUNC(46091.75) C, TRUNC(-2.99999999999999999) D, "
+     "TRUNC(12345678.9) E, TRUNC(46092) F FROM DUAL",
+     "A|B|C|D|E|F\n46092|46091|46091|-3|12345678|46092"},
     {"ROUND is decimal, half away from zero", "",
      "SELECT ROUND(2.675, 2) A, ROUND(-2.5) B, ROUND(1234.5678, -2) C FROM DUAL", "A|B|C\n2.68|-3|1200"},
     {"TO_CHAR with a number mask", "",
