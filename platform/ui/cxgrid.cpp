@@ -1,8 +1,10 @@
 #include "platform/ui/cxgrid.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/core/strings.h"
@@ -30,6 +32,36 @@ int CompareValues(const core::Variant& a, const core::Variant& b) {
   }
   std::string x = core::AnsiUpperCase(a.AsString()), y = core::AnsiUpperCase(b.AsString());
   return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// A value prepared for CompareValues: its upper-case text made once, not at every comparison.
+struct SortKey {
+  enum Kind { Null, Number, Text } kind = Null;
+  double number = 0;
+  std::string upper;
+};
+
+SortKey MakeSortKey(const core::Variant& v) {
+  SortKey k;
+  if (v.IsNull()) return k;
+  if (v.IsNumeric() || v.Type() == core::VarType::DateTime || v.Type() == core::VarType::Boolean) {
+    k.kind = SortKey::Number;
+    k.number = v.AsFloat();
+  } else {
+    k.kind = SortKey::Text;
+  }
+  k.upper = core::AnsiUpperCase(v.AsString());
+  return k;
+}
+
+// As CompareValues on the values the keys were made of.
+int CompareKeys(const SortKey& a, const SortKey& b) {
+  if (a.kind == SortKey::Null || b.kind == SortKey::Null)
+    return a.kind == b.kind ? 0 : (a.kind == SortKey::Null ? -1 : 1);
+  if (a.kind == SortKey::Number && b.kind == SortKey::Number)
+    return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+  int c = a.upper.compare(b.upper);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 std::string FormatWith(const std::string& pattern, const core::Variant& v) {
@@ -104,6 +136,14 @@ void TcxHintStyleController::HideHint() {
 }
 
 // ---- the view's private state ----------------------------------------------------------------------
+// One line of what the view shows: a group or data row, a group footer, a detail row of a master
+// row, or the footer. They are listed without touching a cell, so a window of them is cheap.
+struct TcxGridTableView::Line {
+  enum Kind { Row, GroupFooter, Detail, Footer } kind = Row;
+  TcxCustomGridRow* row = nullptr;
+  int detail = -1;  // Detail: the index among its master's details
+};
+
 struct TcxGridTableView::Impl {
   struct Link : db::TDataLink {
     Impl* d = nullptr;
@@ -178,6 +218,11 @@ struct TcxGridTableView::Impl {
   std::vector<TcxCustomGridRow*> top;        // the outermost rows
   std::vector<TcxCustomGridRow*> list;       // the rows now listed (once EnsureList ran)
   bool listStale = false;
+  // The lines shown, made again after any change of the rows or of what adds lines.
+  std::vector<Line> lines;
+  std::vector<int> lineOfRow;  // by row index
+  bool linesValid = false;
+  std::tuple<bool, TcxGridGroupFootersMode, bool> linesMadeFor;  // footer, group footers, group footer items
 
   TcxCustomGridRow* focused = nullptr;
   std::vector<TcxCustomGridRow*> selected;
@@ -198,6 +243,7 @@ struct TcxGridTableView::Impl {
   }
 
   void Notify(Change what) {
+    if (what == Change::Rows) linesValid = false;
     if (lock > 0) {
       pending.insert(what);
       return;
@@ -333,6 +379,12 @@ struct TcxGridTableView::Impl {
 
   void Rebuild(bool reopened) {
     KeysChanged();
+    if (!reopened && SameRows()) {
+      ClampTop();
+      Notify(Change::Rows);
+      FollowDataSet();
+      return;
+    }
     // What survives a change of rows (not a re-open): expanded groups, selection, focus.
     std::vector<RowId> expanded, selection, masters;
     bool hadFocus = focused != nullptr;
@@ -355,7 +407,13 @@ struct TcxGridTableView::Impl {
     selected.clear();
 
     const int n = RecordCount();
-    if (n > 0) Build(n);
+    if (n > 0) {
+      Build(n);
+    } else {
+      vals.clear();
+      keyVals.clear();
+      builtKeys.clear();
+    }
     if (!reopened) {
       for (const RowId& id : expanded)
         if (TcxCustomGridRow* r = Find(id); r && !r->IsData()) static_cast<TcxGridGroupRow*>(r)->expanded_ = true;
@@ -400,29 +458,81 @@ struct TcxGridTableView::Impl {
     for (int r = 0; r < n; ++r)
       if (Passes(r)) order.push_back(r);
     n = static_cast<int>(order.size());
-    if (!groups.empty() || !sorts.empty()) {
-      // Values read once per record and column.
-      std::vector<TcxGridColumn*> keys = groups;
-      keys.insert(keys.end(), sorts.begin(), sorts.end());
-      const int all = RecordCount();
-      vals.assign(keys.size(), std::vector<core::Variant>(all));
-      for (int r : order)  // record by record: the dataset keeps the last row it decoded
-        for (size_t k = 0; k < keys.size(); ++k) vals[k][r] = Value(r, keys[k]);
+    std::vector<TcxGridColumn*> keys = groups;
+    keys.insert(keys.end(), sorts.begin(), sorts.end());
+    const int all = RecordCount();
+    vals.assign(keys.size(), std::vector<core::Variant>(all));
+    sortKeys.assign(keys.size(), std::vector<SortKey>(all));
+    std::vector<db::TField*> fields = FieldsOf(keys);
+    const std::vector<db::TField*>& identity = KeyFields();
+    keyVals.assign(identity.size(), std::vector<core::Variant>(all));
+    for (int r = 0; r < all; ++r)  // record by record: the dataset keeps the last row it decoded
+      for (size_t k = 0; k < identity.size(); ++k) keyVals[k][r] = DataSet()->RowValue(r, *identity[k]);
+    for (int r : order)
+      for (size_t k = 0; k < keys.size(); ++k) {
+        if (fields[k]) vals[k][r] = DataSet()->RowValue(r, *fields[k]);
+        sortKeys[k][r] = MakeSortKey(vals[k][r]);
+      }
+    if (!keys.empty())
       std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
-          int c = CompareValues(vals[k][a], vals[k][b]);
+          int c = CompareKeys(sortKeys[k][a], sortKeys[k][b]);
           if (c == 0) continue;
           return keys[k]->SortOrder() == TcxDataSortOrder::soDescending ? c > 0 : c < 0;
         }
         return false;
       });
-    }
-    rowOfRecord.assign(RecordCount(), nullptr);
+    rowOfRecord.assign(all, nullptr);
     top = BuildLevel(groups, 0, order, 0, n, nullptr);
-    vals.clear();
+    builtOrders = SortOrders(keys);
+    builtKeys = std::move(keys);
+    sortKeys.clear();
   }
 
-  std::vector<std::vector<core::Variant>> vals;  // while building: [grouped, then sorted column][record]
+  std::vector<db::TField*> FieldsOf(const std::vector<TcxGridColumn*>& columns) {
+    std::vector<db::TField*> out;
+    for (TcxGridColumn* c : columns) out.push_back(DataSet()->FindField(c->FieldName()));
+    return out;
+  }
+
+  // The rows were built from these values: [grouped, then sorted column][record].
+  std::vector<std::vector<core::Variant>> vals;
+  std::vector<TcxGridColumn*> builtKeys;
+  std::vector<TcxDataSortOrder> builtOrders;
+  static std::vector<TcxDataSortOrder> SortOrders(const std::vector<TcxGridColumn*>& columns) {
+    std::vector<TcxDataSortOrder> out;
+    for (TcxGridColumn* c : columns) out.push_back(c->SortOrder());
+    return out;
+  }
+  std::vector<std::vector<core::Variant>> keyVals;  // [key field][record]: who each record was
+  std::vector<std::vector<SortKey>> sortKeys;  // while building
+
+  // A change of rows that leaves every record where it was (a figure of a row posted): the rows
+  // stay as they are, with what is open, selected and focused.
+  bool SameRows() {
+    if (!Open() || RecordCount() != static_cast<int>(rowOfRecord.size()) || (filterActive && !filter.empty()))
+      return false;
+    for (auto& r : dataRows)
+      if (r->detail_) return false;  // the details are read again
+    std::vector<TcxGridColumn*> keys = v->GroupedColumns();
+    for (TcxGridColumn* c : v->SortedColumns()) keys.push_back(c);
+    if (keys != builtKeys || vals.size() != keys.size() || SortOrders(keys) != builtOrders) return false;
+    std::vector<db::TField*> fields = FieldsOf(keys);
+    const std::vector<db::TField*>& identity = KeyFields();
+    if (identity.size() != keyVals.size()) return false;
+    auto same = [](const core::Variant& now, const core::Variant& before) {
+      return now == before && now.Type() == before.Type();
+    };
+    const int n = RecordCount();
+    for (int r = 0; r < n; ++r) {
+      for (size_t k = 0; k < identity.size(); ++k)
+        if (!same(DataSet()->RowValue(r, *identity[k]), keyVals[k][r])) return false;
+      if (!rowOfRecord[r]) return false;  // left out by a filter when built
+      for (size_t k = 0; k < keys.size(); ++k)
+        if (!same(fields[k] ? DataSet()->RowValue(r, *fields[k]) : core::Variant(), vals[k][r])) return false;
+    }
+    return true;
+  }
 
   std::vector<TcxCustomGridRow*> BuildLevel(const std::vector<TcxGridColumn*>& groups, size_t level,
                                              const std::vector<int>& order, int from, int to,
@@ -440,11 +550,12 @@ struct TcxGridTableView::Impl {
     }
     TcxGridColumn* col = groups[level];
     const auto& gv = vals[level];
+    const auto& gk = sortKeys[level];
     int i = from;
     while (i < to) {
       const core::Variant& value = gv[order[i]];
       int j = i + 1;
-      while (j < to && CompareValues(gv[order[j]], value) == 0) ++j;
+      while (j < to && CompareKeys(gk[order[j]], gk[order[i]]) == 0) ++j;
       groupRows.emplace_back(new TcxGridGroupRow(v, static_cast<int>(level), col, value));
       TcxGridGroupRow* g = groupRows.back().get();
       g->parent_ = parent;
@@ -468,6 +579,7 @@ struct TcxGridTableView::Impl {
 
   void RebuildList() {
     listStale = false;
+    linesValid = false;
     for (auto& g : groupRows) g->index_ = -1;
     for (auto& r : dataRows) r->index_ = -1;
     list.clear();
@@ -1390,109 +1502,159 @@ TcxCellAppearance TcxGridTableView::CellAppearance(int rowIndex, int columnIndex
   return a;
 }
 
-std::vector<TGridDisplayRow> TcxGridTableView::DisplayRows() const {
-  std::vector<TGridDisplayRow> out;
-  const auto cols = VisibleColumns();
-  auto footerCells = [&](const std::vector<std::unique_ptr<TcxGridSummaryItem>>& items, const std::vector<int>& recs,
-                         bool footer, bool groupFooterOnly) {
-    std::vector<std::string> cells(cols.size());
-    std::vector<const TcxGridSummaryItem*> shown;
-    std::vector<size_t> where;
-    for (auto& item : items) {
-      if (groupFooterOnly && item->Position != TcxSummaryPosition::spFooter) continue;
-      auto it = std::find(cols.begin(), cols.end(), d_->ColumnOf(*item));
-      if (it == cols.end()) continue;
-      shown.push_back(item.get());
-      where.push_back(static_cast<size_t>(it - cols.begin()));
-    }
-    std::vector<core::Variant> values = d_->Summaries(shown, recs);
-    for (size_t k = 0; k < shown.size(); ++k) {
-      auto* item = const_cast<TcxGridSummaryItem*>(shown[k]);
-      std::string text = d_->SummaryText(*item, values[k], footer);
-      std::string& cell = cells[where[k]];
-      cell += (cell.empty() || text.empty() ? "" : " ") + text;
-    }
-    return cells;
-  };
-  auto plain = [&](TGridDisplayRow& r, size_t n) {
-    r.textColor.assign(n, clDefault);
-    r.background.assign(n, clDefault);
-    r.checkState.assign(n, -1);
-  };
-  bool anyGroupFooterItem = std::any_of(d_->groupItems.begin(), d_->groupItems.end(),
-                                        [](auto& i) { return i->Position == TcxSummaryPosition::spFooter; });
-  std::function<void(TcxCustomGridRow*)> emit = [&](TcxCustomGridRow* row) {
-    TGridDisplayRow r;
-    r.level = row->Level();
-    r.focused = row->Focused();
-    r.selected = row->Selected();
-    r.row = row->Index();
+// ---- the lines shown -------------------------------------------------------------------------------
+void TcxGridTableView::AppendLines(const std::vector<TcxCustomGridRow*>& rows, bool groupFooters,
+                                   std::vector<Line>& out) const {
+  const auto mode = OptionsView.GroupFooters;
+  for (TcxCustomGridRow* row : rows) {
+    out.push_back(Line{Line::Row, row, -1});
     if (!row->IsData()) {
       auto* g = static_cast<TcxGridGroupRow*>(row);
-      r.kind = TGridDisplayRow::Group;
-      r.expanded = g->expanded_;
-      r.cells = {g->DisplayText()};
-      plain(r, 1);
-      out.push_back(std::move(r));
-      if (g->expanded_)
-        for (TcxCustomGridRow* c : g->children_) emit(c);
-      auto mode = OptionsView.GroupFooters;
-      if (anyGroupFooterItem && (mode == TcxGridGroupFootersMode::gfAlwaysVisible ||
-                                 (mode == TcxGridGroupFootersMode::gfVisibleWhenExpanded && g->expanded_))) {
-        TGridDisplayRow f;
-        f.kind = TGridDisplayRow::GroupFooter;
-        f.level = g->Level();
-        f.cells = footerCells(d_->groupItems, g->records_, false, true);
-        plain(f, cols.size());
-        out.push_back(std::move(f));
-      }
-      return;
+      if (g->expanded_) AppendLines(g->children_, groupFooters, out);
+      if (groupFooters && (mode == TcxGridGroupFootersMode::gfAlwaysVisible ||
+                           (mode == TcxGridGroupFootersMode::gfVisibleWhenExpanded && g->expanded_)))
+        out.push_back(Line{Line::GroupFooter, row, -1});
+    } else if (const TcxGridDetail* det = static_cast<TcxGridDataRow*>(row)->detail_.get()) {
+      for (int k = 0; k < det->RecordCount(); ++k) out.push_back(Line{Line::Detail, row, k});
     }
-    r.kind = TGridDisplayRow::Data;
-    r.record = row->RecordIndex();
-    const bool ownSelection = r.selected && !TcxStyle::Alive(Styles.Selection);
-    const TColor baseText = ownSelection ? clHighlightText : clWindowText;
-    const TColor baseBack = ownSelection ? clHighlight : clWindow;
-    for (TcxGridColumn* c : cols) {
-      TcxCellAppearance a;
-      try {
-        a = CellAppearance(row->Index(), c->Index());
-      } catch (...) {
-        Application().HandleException(const_cast<TcxGridTableView*>(this));
-        a.text = d_->Text(row->RecordIndex(), c);
-        a.textColor = baseText;
-        a.background = baseBack;
-      }
-      r.cells.push_back(a.text);
-      r.textColor.push_back(a.textColor == baseText ? clDefault : a.textColor);
-      r.background.push_back(a.background == baseBack ? clDefault : a.background);
-      r.checkState.push_back(a.checkState);
-    }
-    out.push_back(std::move(r));
-    if (auto* master = static_cast<TcxGridDataRow*>(row); master->detail_) {
-      const TcxGridDetail& det = *master->detail_;
-      TcxGridTableView* dv = det.GridView();
-      auto dcols = dv->VisibleColumns();
-      for (int k = 0; k < det.RecordCount(); ++k) {
-        TGridDisplayRow dr;
-        dr.detail = true;
-        dr.level = row->Level() + 1;
-        if (k == 0) dr.detailColumns = dv->ColumnInfos();
-        for (TcxGridColumn* c : dcols) dr.cells.push_back(det.DisplayTexts(k, c->Index()));
-        plain(dr, dcols.size());
-        out.push_back(std::move(dr));
-      }
-    }
-  };
-  for (TcxCustomGridRow* row : d_->top) emit(row);
-  if (OptionsView.Footer) {
-    TGridDisplayRow f;
-    f.kind = TGridDisplayRow::Footer;
-    f.cells = footerCells(d_->footerItems, d_->AllRecords(), true, false);
-    plain(f, cols.size());
-    out.push_back(std::move(f));
   }
+}
+
+const std::vector<TcxGridTableView::Line>& TcxGridTableView::Lines() const {
+  Impl& d = *d_;
+  d.EnsureList();
+  bool groupFooters = std::any_of(d.groupItems.begin(), d.groupItems.end(),
+                                  [](auto& i) { return i->Position == TcxSummaryPosition::spFooter; });
+  auto madeFor = std::make_tuple(OptionsView.Footer, OptionsView.GroupFooters, groupFooters);
+  if (d.linesValid && d.linesMadeFor == madeFor) return d.lines;
+  d.lines.clear();
+  AppendLines(d.top, groupFooters, d.lines);
+  if (OptionsView.Footer) d.lines.push_back(Line{Line::Footer, nullptr, -1});
+  d.lineOfRow.assign(d.list.size(), -1);
+  for (size_t i = 0; i < d.lines.size(); ++i)
+    if (d.lines[i].kind == Line::Row) d.lineOfRow[d.lines[i].row->index_] = static_cast<int>(i);
+  d.linesValid = true;
+  d.linesMadeFor = madeFor;
+  return d.lines;
+}
+
+namespace {
+void PlainColours(TGridDisplayRow& r, size_t n) {
+  r.textColor.assign(n, clDefault);
+  r.background.assign(n, clDefault);
+  r.checkState.assign(n, -1);
+}
+}  // namespace
+
+std::vector<std::string> TcxGridTableView::SummaryCells(const std::vector<TcxGridColumn*>& cols,
+                                                        const std::vector<int>& records, bool footer) const {
+  std::vector<std::string> cells(cols.size());
+  std::vector<const TcxGridSummaryItem*> shown;
+  std::vector<size_t> where;
+  for (auto& item : footer ? d_->footerItems : d_->groupItems) {
+    if (!footer && item->Position != TcxSummaryPosition::spFooter) continue;
+    auto it = std::find(cols.begin(), cols.end(), d_->ColumnOf(*item));
+    if (it == cols.end()) continue;
+    shown.push_back(item.get());
+    where.push_back(static_cast<size_t>(it - cols.begin()));
+  }
+  std::vector<core::Variant> values = d_->Summaries(shown, records);
+  for (size_t k = 0; k < shown.size(); ++k) {
+    auto* item = const_cast<TcxGridSummaryItem*>(shown[k]);
+    std::string text = d_->SummaryText(*item, values[k], footer);
+    std::string& cell = cells[where[k]];
+    cell += (cell.empty() || text.empty() ? "" : " ") + text;
+  }
+  return cells;
+}
+
+TGridDisplayRow TcxGridTableView::FormatLine(const Line& line, const std::vector<TcxGridColumn*>& cols,
+                                             bool firstShown) const {
+  TGridDisplayRow r;
+  if (line.kind == Line::Footer) {
+    r.kind = TGridDisplayRow::Footer;
+    r.cells = SummaryCells(cols, d_->AllRecords(), true);
+    PlainColours(r, cols.size());
+    return r;
+  }
+  TcxCustomGridRow* row = line.row;
+  if (line.kind == Line::GroupFooter) {
+    r.kind = TGridDisplayRow::GroupFooter;
+    r.level = row->Level();
+    r.cells = SummaryCells(cols, static_cast<TcxGridGroupRow*>(row)->records_, false);
+    PlainColours(r, cols.size());
+    return r;
+  }
+  if (line.kind == Line::Detail) {
+    const TcxGridDetail& det = *static_cast<TcxGridDataRow*>(row)->detail_;
+    TcxGridTableView* dv = det.GridView();
+    auto dcols = dv->VisibleColumns();
+    r.detail = true;
+    r.level = row->Level() + 1;
+    if (line.detail == 0 || firstShown) r.detailColumns = dv->ColumnInfos();
+    for (TcxGridColumn* c : dcols) r.cells.push_back(det.DisplayTexts(line.detail, c->Index()));
+    PlainColours(r, dcols.size());
+    return r;
+  }
+  r.level = row->Level();
+  r.focused = row->Focused();
+  r.selected = row->Selected();
+  r.row = row->Index();
+  if (!row->IsData()) {
+    auto* g = static_cast<TcxGridGroupRow*>(row);
+    r.kind = TGridDisplayRow::Group;
+    r.expanded = g->expanded_;
+    r.cells = {g->DisplayText()};
+    PlainColours(r, 1);
+    return r;
+  }
+  r.kind = TGridDisplayRow::Data;
+  r.record = row->RecordIndex();
+  const bool ownSelection = r.selected && !TcxStyle::Alive(Styles.Selection);
+  const TColor baseText = ownSelection ? clHighlightText : clWindowText;
+  const TColor baseBack = ownSelection ? clHighlight : clWindow;
+  for (TcxGridColumn* c : cols) {
+    TcxCellAppearance a;
+    try {
+      a = CellAppearance(row->Index(), c->Index());
+    } catch (...) {
+      Application().HandleException(const_cast<TcxGridTableView*>(this));
+      a.text = d_->Text(row->RecordIndex(), c);
+      a.textColor = baseText;
+      a.background = baseBack;
+    }
+    r.cells.push_back(a.text);
+    r.textColor.push_back(a.textColor == baseText ? clDefault : a.textColor);
+    r.background.push_back(a.background == baseBack ? clDefault : a.background);
+    r.checkState.push_back(a.checkState);
+  }
+  return r;
+}
+
+std::vector<TGridDisplayRow> TcxGridTableView::DisplayRows() const {
+  return DisplayRows(0, std::numeric_limits<int>::max());
+}
+
+std::vector<TGridDisplayRow> TcxGridTableView::DisplayRows(int first, int count) const {
+  std::vector<TGridDisplayRow> out;
+  const std::vector<Line>& lines = Lines();
+  first = std::max(first, 0);
+  const int end = static_cast<int>(std::min<int64_t>(lines.size(), static_cast<int64_t>(first) + std::max(count, 0)));
+  if (first >= end) return out;
+  const auto cols = VisibleColumns();
+  out.reserve(end - first);
+  // A callback may change the rows under the loop: the lines are copied first.
+  const std::vector<Line> shown(lines.begin() + first, lines.begin() + end);
+  for (const Line& line : shown) out.push_back(FormatLine(line, cols, out.empty()));
   return out;
+}
+
+int TcxGridTableView::DisplayRowCount() const { return static_cast<int>(Lines().size()); }
+
+int TcxGridTableView::DisplayRowIndex(int rowIndex) const {
+  if (rowIndex < 0 || rowIndex >= ViewData().RowCount()) return -1;
+  Lines();
+  return d_->lineOfRow[rowIndex];
 }
 
 // ---- geometry ------------------------------------------------------------------------------------

@@ -629,6 +629,12 @@ class TcxGridTableView : public TComponent {
   // coloured. An exception in a callback reaches the application's handler; the cell keeps the
   // grid's own colours.
   std::vector<TGridDisplayRow> DisplayRows() const;
+  // The same rows from `first` on, at most `count` of them, computed for those alone (a view shows
+  // the ones in its window); DisplayRowCount counts them all without computing any.
+  std::vector<TGridDisplayRow> DisplayRows(int first, int count) const;
+  int DisplayRowCount() const;
+  // The index among DisplayRows of the view's row rowIndex; -1 when it is not listed.
+  int DisplayRowIndex(int rowIndex) const;
 
   // ---- the user's actions (ui::input routes them as user events) --------------------------------
   // A click into a cell: focuses the row (and the column), toggles a check-box cell, starts a
@@ -668,6 +674,12 @@ class TcxGridTableView : public TComponent {
   friend class TcxGridBandedTableView;
   friend class TcxGridDataRow;
   struct Impl;
+  struct Line;
+  void AppendLines(const std::vector<TcxCustomGridRow*>& rows, bool groupFooters, std::vector<Line>& out) const;
+  const std::vector<Line>& Lines() const;
+  TGridDisplayRow FormatLine(const Line& line, const std::vector<TcxGridColumn*>& cols, bool firstShown) const;
+  std::vector<std::string> SummaryCells(const std::vector<TcxGridColumn*>& cols, const std::vector<int>& records,
+                                        bool footer) const;
   std::unique_ptr<Impl> d_;
   DataControllerT dataController_;
   ViewDataT viewData_;

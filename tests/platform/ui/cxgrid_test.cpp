@@ -190,6 +190,26 @@ TEST_F(CxGrid, RecordsAreFoundByTheirKeyAsTheDataSetHoldsItNow) {
   EXPECT_EQ(find({Variant(40)}), -1) << "the old key fields are gone";
 }
 
+TEST_F(CxGrid, APostedRowMovesToTheGroupAndPlaceItsValuesNowGiveIt) {
+  view->DataController().FullExpand();
+  auto post = [&](int codigo, const char* field, Variant value) {
+    f->data.Locate("CODIGO", Variant(codigo));
+    f->data.Edit();
+    f->data.FieldByName(field).SetValue(value);
+    f->data.Post();
+  };
+  post(4, "PESO", Variant(9.0));
+  EXPECT_EQ(Rows()[7], "2:FIGADO") << "a figure changes no place";
+  EXPECT_EQ(view->DataController().DisplayTexts(3, f->Peso->Index()), "9");
+  post(4, "LINHA", Variant("CORTES"));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"0:BOVINOS", "1:CORTES", "2:ALCATRA", "3:ALCATRA", "2:FIGADO",
+                                              "3:FIGADO", "2:PICANHA", "3:PICANHA", "0:SUINOS", "1:CORTES",
+                                              "2:LOMBO", "3:LOMBO", "2:PERNIL", "3:PERNIL"}));
+  post(3, "PRODUTO", Variant("ZEBU"));
+  EXPECT_EQ(Rows()[2], "2:FIGADO") << "a new value of the innermost group sorts again";
+  EXPECT_EQ(Key(view->Controller().FocusedRow()), 3) << "the focus stays on the posted record";
+}
+
 TEST_F(CxGrid, CanFocusRecordAsksForChangesThroughTheViewOnly) {
   std::vector<int> asked;
   bool allow = true;

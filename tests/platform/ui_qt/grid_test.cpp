@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QTabBar>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QToolButton>
 #include <sstream>
@@ -338,6 +340,72 @@ TEST_F(QtGrid, TheNewItemRowAppendsAndACellsButtonRunsItsHandler) {
   int records = f->data.RowCount();
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 2 * RowHeight() + RowHeight() / 2));
   EXPECT_EQ(f->data.RowCount(), records + 1) << "the new-item row";
+}
+
+// Many products under the same groups, the window scrolled to the middle of them.
+class QtBigGrid : public QtGrid {
+ protected:
+  void SetUp() override {
+    QtGrid::SetUp();
+    for (int i = 0; i < 600; ++i)
+      f->data.rows.push_back({100 + i, "BOVINOS", "CORTES", "CORTE " + std::to_string(1000 + i), Variant(i * 1.0)});
+    f->data.Close();
+    f->data.Open();
+    f->View->DataController().FullExpand();
+    f->View->Styles.OnGetContentStyle = [this](TcxGridTableView*, TcxCustomGridRow*, TcxGridColumn*, TcxStyle*&) {
+      ++styled;
+    };
+    QApplication::processEvents();
+    grid->installEventFilter(&painted);
+    grid->viewport()->installEventFilter(&painted);
+  }
+  // The regions painted since the last clear.
+  struct Painted : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } painted;
+  int styled = 0;
+  int LinesInView() const { return grid->viewport()->height() / RowHeight() + 2; }
+};
+
+TEST_F(QtBigGrid, AFocusMoveReadsTheRowsInViewAndRepaintsTheOldAndNewFocusedRows) {
+  QPoint row3 = RowPoint(3, 2 * 16 + 40);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, row3);
+  QApplication::processEvents();
+  const std::string clicked = f->View->Controller().FocusedRow()->DisplayTexts(f->Produto->Index());
+  styled = 0;
+  painted.region = QRegion();
+  QTest::keyClick(WidgetFor(f)->focusWidget(), Qt::Key_Down);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 500)) << "a repaint";
+  EXPECT_NE(f->View->Controller().FocusedRow()->DisplayTexts(f->Produto->Index()), clicked);
+  const int columns = static_cast<int>(f->View->VisibleColumns().size());
+  EXPECT_GT(styled, 0) << "the rows in view are read again";
+  EXPECT_LE(styled, LinesInView() * columns) << "and only they, of " << f->data.RowCount() << " products";
+  QRect rows(0, row3.y() - RowHeight() / 2, grid->viewport()->width(), 2 * RowHeight());
+  EXPECT_FALSE(painted.region.isEmpty());
+  EXPECT_TRUE(QRegion(rows).contains(painted.region.boundingRect())) << "repainted: the old and the new focused row";
+}
+
+TEST_F(QtBigGrid, ColumnsFitTheLongestTextInViewWhenTheDataChange) {
+  const int produto = 0;  // among the visible columns: Descrição, Quantidade
+  const int narrow = GridCellRect(*f->Grid, 2, produto).width();
+  // A long name far below the window does not widen the column; once the rows change with it in
+  // view, the column fits it.
+  const std::string name = "CORTE DE NOME MUITO MAIS LONGO QUE OS OUTROS";
+  f->data.Locate("CODIGO", Variant(650));
+  f->data.Edit();
+  f->data.FieldByName("PRODUTO").SetAsString(name);
+  f->data.Post();
+  QApplication::processEvents();
+  f->View->Controller().SetTopRowIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(GridCellRect(*f->Grid, 2, produto).width(), narrow);
+  f->View->Controller().SetTopRowIndex(f->View->ViewData().RowOfRecord(f->data.RecNo() - 1)->Index());
+  QApplication::processEvents();
+  EXPECT_GE(GridCellRect(*f->Grid, 2, produto).width(), QFontMetrics(grid->font()).horizontalAdvance(ToQ(name)));
 }
 
 TEST_F(QtGrid, ATimerOfAShownFormRunsWhileEnabled) {

@@ -1,0 +1,781 @@
+#include "platform/ui_qt/ext_grid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/db/field.h"
+#include "platform/ui/application.h"
+#include "platform/ui/input.h"
+#include "platform/ui/translation.h"
+
+namespace ui_qt {
+
+using namespace ui;
+
+namespace {
+
+constexpr int kMaxFitWidth = 360;
+
+bool SameLine(const TGridDisplayRow& a, const TGridDisplayRow& b) {
+  return a.kind == b.kind && a.level == b.level && a.expanded == b.expanded && a.cells == b.cells &&
+         a.textColor == b.textColor && a.background == b.background && a.checkState == b.checkState &&
+         a.focused == b.focused && a.selected == b.selected && a.record == b.record && a.row == b.row &&
+         a.detail == b.detail;
+}
+
+}  // namespace
+
+GridWidget::GridWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  viewport()->setFocusPolicy(Qt::NoFocus);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setMouseTracking(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+TcxGridTableView* GridWidget::View() const {
+  auto* g = dynamic_cast<TcxGrid*>(Control());
+  return g ? g->ActiveView() : nullptr;
+}
+
+void GridWidget::Refresh() {
+  if (settingTop_) return;  // the model follows our own scroll
+  dirty_ = true;
+  viewport()->update();
+  QTimer::singleShot(0, this, [guard = QPointer<GridWidget>(this)] {
+    if (guard && guard->dirty_) guard->Reload();
+  });
+}
+
+void GridWidget::Touch() {
+  if (settingTop_ || touched_ || dirty_) return;
+  touched_ = true;
+  QTimer::singleShot(0, this, [guard = QPointer<GridWidget>(this)] {
+    if (guard && guard->touched_) guard->RefreshWindow();
+  });
+}
+
+std::vector<TGridDisplayRow> GridWidget::AllRows() {
+  if (dirty_) Reload();
+  if (!lastFailure_.empty()) return {};
+  std::vector<TGridDisplayRow> all;
+  if (TcxGridTableView* v = View()) {
+    try {
+      all = v->DisplayRows();
+    } catch (...) {
+      return {};
+    }
+    return all;
+  }
+  all = window_;
+  if (hasFooter_) all.push_back(footer_);
+  return all;
+}
+const std::vector<TGridColumnInfo>& GridWidget::Columns() {
+  if (dirty_) Reload();
+  return columns_;
+}
+const std::vector<GridWidget::Band>& GridWidget::Bands() {
+  if (dirty_) Reload();
+  return bands_;
+}
+const std::vector<int>& GridWidget::Widths() {
+  if (dirty_) Reload();
+  return widths_;
+}
+QRect GridWidget::CellRectNow(int displayRow, int column) {
+  if (dirty_) Reload();
+  return CellRect(displayRow, column);
+}
+
+// ---- reading the model -----------------------------------------------------------------------------
+template <class F> bool GridWidget::Guarded(F read) {
+  try {
+    read();
+    lastFailure_.clear();
+    return true;
+  } catch (...) {
+    // The grid shows its headers without rows. The error is told once the paint is over (a
+    // dialog now would repaint this grid in the middle of it), and only once while it lasts.
+    window_.clear();
+    count_ = 0;
+    hasFooter_ = false;
+    std::string what = "?";
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    if (lastFailure_ != what) {
+      lastFailure_ = what;
+      QTimer::singleShot(0, this, [self = QPointer<GridWidget>(this), failure = std::current_exception()] {
+        TComponent* sender = self ? self->Control() : nullptr;
+        try {
+          std::rethrow_exception(failure);
+        } catch (...) {
+          Application().HandleException(sender);
+        }
+      });
+    }
+    return false;
+  }
+}
+
+void GridWidget::ReadLayout(TcxGridTableView& v) {
+  columns_ = v.ColumnInfos();
+  for (TcxGridColumn* c : v.VisibleColumns()) {
+    links_.push_back(c->Properties().Kind == TcxPropertiesKind::pkHyperLink);
+    buttons_.push_back(static_cast<bool>(c->Properties().OnButtonClick));
+  }
+  newItemRow_ = v.OptionsView.NewItemRow && v.OptionsData.Inserting;
+  showHeader_ = v.OptionsView.Header;
+  groupBox_ = v.OptionsView.GroupByBox;
+  for (TcxGridColumn* c : v.GroupedColumns()) grouped_ << ToQ(c->Caption());
+  groupedCount_ = static_cast<int>(grouped_.size());
+  auto* banded = dynamic_cast<TcxGridBandedTableView*>(&v);
+  if (!banded || !v.OptionsView.BandHeaders) return;
+  showBands_ = true;
+  int lastBand = -2;
+  for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+    int b = columns_[i].band;
+    if (bands_.empty() || lastBand != b) {
+      bool known = b >= 0 && b < banded->BandCount();
+      QString caption = known ? ToQ(banded->Bands(b)->Caption()) : QString();
+      bands_.push_back({caption, i, 0, known ? banded->Bands(b)->Width() : 0});
+      lastBand = b;
+    }
+    ++bands_.back().count;
+  }
+}
+
+// Everything of the view's layout that the drawing depends on, in one text: a change made by code
+// that tells nothing (options, a column's properties) is seen at the next look.
+std::string GridWidget::LayoutKey(TcxGridTableView& v) const {
+  std::string key = FromQ(font().toString());
+  auto add = [&](const std::string& s) {
+    key += s;
+    key += '\x1f';
+  };
+  for (const TGridColumnInfo& c : v.ColumnInfos())
+    add(c.caption + '|' + std::to_string(c.width) + '|' + std::to_string(static_cast<int>(c.alignment)) + '|' +
+        std::to_string(c.band) + (c.checkBox ? "|x|" : "||") + c.fieldName);
+  for (TcxGridColumn* c : v.VisibleColumns())
+    add(std::to_string(static_cast<int>(c->Properties().Kind)) + (c->Properties().OnButtonClick ? "b" : ""));
+  for (TcxGridColumn* c : v.GroupedColumns()) add(c->Caption());
+  if (auto* banded = dynamic_cast<TcxGridBandedTableView*>(&v))
+    for (int b = 0; b < banded->BandCount(); ++b)
+      add(banded->Bands(b)->Caption() + '|' + std::to_string(banded->Bands(b)->Width()));
+  const TcxGridOptionsView& o = v.OptionsView;
+  for (bool flag : {o.NewItemRow, v.OptionsData.Inserting, o.Header, o.GroupByBox, o.BandHeaders, o.Footer})
+    key += flag ? '1' : '0';
+  key += std::to_string(static_cast<int>(o.GroupFooters));
+  return key;
+}
+
+void GridWidget::Reload() {
+  if (reloading_) return;
+  reloading_ = true;
+  dirty_ = false;
+  touched_ = false;
+  window_.clear();
+  first_ = 0;
+  count_ = 0;
+  hasFooter_ = false;
+  footer_ = {};
+  columns_.clear();
+  links_.clear();
+  buttons_.clear();
+  newItemRow_ = false;
+  bands_.clear();
+  grouped_.clear();
+  showBands_ = false;
+  showHeader_ = true;
+  groupBox_ = false;
+  groupedCount_ = 0;
+  TcxGridTableView* v = View();
+  Guarded([&] {
+    if (v) {
+      layoutKey_ = LayoutKey(*v);
+      ReadLayout(*v);
+      // The rows last: when they fail, the headers are still there.
+      int lines = v->DisplayRowCount();
+      bool footer = v->OptionsView.Footer && lines > 0;
+      if (footer) footer_ = v->DisplayRows(lines - 1, 1).front();
+      hasFooter_ = footer;
+      count_ = lines - (footer ? 1 : 0);
+    } else if (TCustomDBGrid* g = DBGrid()) {
+      columns_ = g->ColumnInfos();
+      showHeader_ = g->Options() & dgTitles;
+      window_ = g->DisplayRows();
+      if (!window_.empty() && window_.back().kind == TGridDisplayRow::Footer) {
+        footer_ = window_.back();
+        window_.pop_back();
+        hasFooter_ = true;
+      }
+      count_ = static_cast<int>(window_.size());
+    }
+  });
+  if (links_.size() != columns_.size()) links_.assign(columns_.size(), false);
+  if (buttons_.size() != columns_.size()) buttons_.assign(columns_.size(), false);
+  UpdateScroll();
+  if (v && lastFailure_.empty()) {
+    FollowModel(*v);
+    if (window_.empty() || first_ != verticalScrollBar()->value()) LoadWindow();
+  }
+  MeasureWidths();
+  UpdateScroll();
+  reloading_ = false;
+  viewport()->update();
+}
+
+void GridWidget::LoadWindow() {
+  TcxGridTableView* v = View();
+  if (!v || !lastFailure_.empty()) return;
+  Guarded([&] {
+    first_ = std::clamp(verticalScrollBar()->value(), 0, std::max(0, count_ - 1));
+    window_ = v->DisplayRows(first_, std::min(VisibleRows() + 1, count_ - first_));
+  });
+}
+
+void GridWidget::RefreshWindow() {
+  touched_ = false;
+  TcxGridTableView* v = View();
+  if (dirty_ || !v || !lastFailure_.empty()) return Reload();
+  bool same = false;
+  Guarded([&] { same = LayoutKey(*v) == layoutKey_ && v->DisplayRowCount() == count_ + (hasFooter_ ? 1 : 0); });
+  if (!same) return Reload();
+  int top = verticalScrollBar()->value();
+  FollowModel(*v);
+  if (verticalScrollBar()->value() != top) return;  // scrolled: the new window is read and drawn
+  std::vector<TGridDisplayRow> old = window_;
+  int oldFirst = first_;
+  LoadWindow();
+  if (first_ != oldFirst || old.size() != window_.size()) return viewport()->update();
+  for (size_t i = 0; i < window_.size(); ++i)
+    if (!SameLine(old[i], window_[i])) viewport()->update(LineRect(first_ + static_cast<int>(i)));
+}
+
+void GridWidget::FollowModel(TcxGridTableView& v) {
+  // The focused row stays in sight.
+  int focused = v.DisplayRowIndex(v.Controller().FocusedRowIndex());
+  if (focused >= 0 && focused != lastFocused_) {
+    int top = verticalScrollBar()->value();
+    if (focused < top) verticalScrollBar()->setValue(focused);
+    else if (focused >= top + VisibleRows()) verticalScrollBar()->setValue(focused - VisibleRows() + 1);
+  }
+  lastFocused_ = focused;
+  // A top row set by code (a grid state put back after a search) scrolls the window there.
+  if (v.Controller().TopRowIndex() != lastModelTop_) {
+    lastModelTop_ = v.Controller().TopRowIndex();
+    int line = v.DisplayRowIndex(lastModelTop_);
+    if (line >= 0) {
+      ++scrolling_;
+      verticalScrollBar()->setValue(line);
+      --scrolling_;
+    }
+  }
+}
+
+// What a person must be able to read: captions, and every value the rows in the window and the
+// footer show.
+void GridWidget::MeasureWidths() {
+  widths_.clear();
+  QFontMetrics fm(font());
+  for (const auto& c : columns_) widths_.push_back(std::max(c.width, fm.horizontalAdvance(ToQ(c.caption)) + 10));
+  auto fit = [&](const TGridDisplayRow& r) {
+    if (r.kind == TGridDisplayRow::Group || r.detail) return;
+    for (size_t i = 0; i < r.cells.size() && i < widths_.size(); ++i)
+      widths_[i] = std::max(widths_[i], std::min(kMaxFitWidth, fm.horizontalAdvance(ToQ(r.cells[i])) + 8));
+  };
+  for (const TGridDisplayRow& r : window_) fit(r);
+  if (hasFooter_) fit(footer_);
+  for (const Band& b : bands_) {
+    int sum = 0;
+    for (int i = b.first; i < b.first + b.count; ++i) sum += widths_[i];
+    int need = std::max(b.width, fm.horizontalAdvance(b.caption) + 10);
+    if (need > sum && b.count > 0) widths_[b.first + b.count - 1] += need - sum;
+  }
+}
+
+const TGridDisplayRow* GridWidget::RowAt(int displayRow) const {
+  int i = displayRow - first_;
+  return i >= 0 && i < static_cast<int>(window_.size()) ? &window_[i] : nullptr;
+}
+
+// ---- geometry --------------------------------------------------------------------------------------
+int GridWidget::RowHeight() const { return QFontMetrics(font()).height() + 6; }
+int GridWidget::BodyHeight() const { return std::max(0, viewport()->height() - BodyTop() - FooterHeight()); }
+int GridWidget::ColumnLeft(int i) const {
+  int x = DataLeft();
+  for (int k = 0; k < i && k < static_cast<int>(widths_.size()); ++k) x += widths_[k];
+  return x - horizontalScrollBar()->value();
+}
+int GridWidget::TotalWidth() const {
+  int x = DataLeft();
+  for (int w : widths_) x += w;
+  return x;
+}
+
+void GridWidget::UpdateScroll() {
+  int visible = VisibleRows();
+  verticalScrollBar()->setRange(0, std::max(0, BodyRows() - visible));
+  verticalScrollBar()->setPageStep(visible);
+  horizontalScrollBar()->setRange(0, std::max(0, TotalWidth() - viewport()->width()));
+  horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+// More or fewer rows in view: they are read, and the columns fit to them.
+void GridWidget::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  UpdateScroll();
+  if (dirty_ || reloading_ || !View()) return;
+  LoadWindow();
+  MeasureWidths();
+  UpdateScroll();
+}
+
+void GridWidget::scrollContentsBy(int, int) {
+  if (!reloading_ || verticalScrollBar()->value() != first_) LoadWindow();
+  viewport()->update();
+  if (!scrolling_) SetTopFromScroll();
+}
+
+// The model keeps the top row too (its hit test and the grid state keeper read it).
+void GridWidget::SetTopFromScroll() {
+  TcxGridTableView* v = View();
+  if (!v) return;
+  for (int i = verticalScrollBar()->value(); i < BodyRows(); ++i) {
+    const TGridDisplayRow* r = RowAt(i);
+    if (!r) break;
+    if (r->row < 0) continue;
+    if (r->row != v->Controller().TopRowIndex()) {
+      ++scrolling_;
+      ++settingTop_;
+      Application().Run(Control(), [&] { v->Controller().SetTopRowIndex(r->row); });
+      --settingTop_;
+      --scrolling_;
+    }
+    lastModelTop_ = v->Controller().TopRowIndex();
+    break;
+  }
+}
+
+QRect GridWidget::CellRect(int displayRow, int column) const {
+  int width = column < static_cast<int>(widths_.size()) ? widths_[column] : 0;
+  if (displayRow < 0) return QRect(ColumnLeft(column), HeaderTop() + BandHeight(), width, RowHeight());
+  int y = BodyTop() + (displayRow - verticalScrollBar()->value()) * RowHeight();
+  return QRect(ColumnLeft(column), y, width, RowHeight());
+}
+QRect GridWidget::LineRect(int displayRow) const {
+  int y = BodyTop() + (displayRow - verticalScrollBar()->value()) * RowHeight();
+  return QRect(0, y, viewport()->width(), RowHeight());
+}
+bool GridWidget::HasButton(int column) const {
+  return column >= 0 && column < static_cast<int>(buttons_.size()) && buttons_[column];
+}
+bool GridWidget::IsLink(int column) const {
+  return column >= 0 && column < static_cast<int>(links_.size()) && links_[column];
+}
+Qt::Alignment GridWidget::AlignOf(int column) const {
+  switch (columns_[column].alignment) {
+    case TAlignment::taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case TAlignment::taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+GridWidget::Hit GridWidget::HitAt(QPoint pos) {
+  Hit hit;
+  if (dirty_) Reload();
+  if (reloading_) return hit;
+  int h = RowHeight();
+  for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
+    if (pos.x() >= ColumnLeft(i) && pos.x() < ColumnLeft(i) + widths_[i]) hit.column = i;
+  int headerTop = HeaderTop() + BandHeight();
+  if (showHeader_ && pos.y() >= headerTop && pos.y() < headerTop + h) {
+    hit.header = true;
+    return hit;
+  }
+  if (newItemRow_ && pos.y() >= NewItemTop() && pos.y() < BodyTop()) {
+    hit.newItem = true;
+    return hit;
+  }
+  if (pos.y() < BodyTop() || pos.y() >= BodyTop() + BodyHeight()) return hit;
+  int i = verticalScrollBar()->value() + (pos.y() - BodyTop()) / h;
+  const TGridDisplayRow* r = RowAt(i);
+  if (!r) return hit;
+  hit.row = i;
+  int indent = r->level * Indent() - horizontalScrollBar()->value();
+  hit.expandBox = r->kind == TGridDisplayRow::Group && pos.x() >= indent && pos.x() < indent + 16;
+  hit.button = r->kind == TGridDisplayRow::Data && HasButton(hit.column) && ButtonRect(CellRect(i, hit.column)).contains(pos);
+  return hit;
+}
+
+// ---- the mouse ---------------------------------------------------------------------------------------
+// The mouse over the grid, told to the model in the model's own geometry (header line, then rows
+// of fixed height from the top row, columns by their widths), so its hit test agrees.
+void GridWidget::mouseMoveEvent(QMouseEvent* e) {
+  TcxGridTableView* v = View();
+  if (!v || e->buttons() != Qt::NoButton) return;
+  Hit hit = HitAt(e->position().toPoint());
+  const TGridDisplayRow* r = RowAt(hit.row);
+  bool overLink = r && r->kind == TGridDisplayRow::Data && IsLink(hit.column);
+  viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  auto cols = v->VisibleColumns();
+  TcxGridColumn* column = hit.column >= 0 && hit.column < static_cast<int>(cols.size()) ? cols[hit.column] : nullptr;
+  int x = 0, y = 0;
+  int dx = column ? e->position().toPoint().x() - ColumnLeft(hit.column) : 0;
+  if (hit.header && column) {
+    v->CellOrigin(std::max(0, v->Controller().TopRowIndex()), column, x, y);
+    y = kcxGridHeaderHeight / 2;
+  } else if (r && r->row >= 0 && column) {
+    if (!v->CellOrigin(r->row, column, x, y)) return;
+    y += kcxGridRowHeight / 2;
+  } else {
+    return;
+  }
+  x += std::clamp(dx, 0, std::max(0, column->Width() - 1));
+  if (x == lastMouseX_ && y == lastMouseY_) return;
+  lastMouseX_ = x;
+  lastMouseY_ = y;
+  UserAction([&] { input::MouseMove(*v, x, y); });
+}
+
+bool GridWidget::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::Leave) {
+    lastMouseX_ = lastMouseY_ = -1;
+    if (TcxGridTableView* v = View()) UserAction([&] { input::MouseLeave(*v); });
+  }
+  return QAbstractScrollArea::viewportEvent(e);
+}
+
+// The user reaches the grid: it takes the focus first (an exit handler may refuse).
+bool GridWidget::FocusGrid() {
+  auto* control = dynamic_cast<TWinControl*>(Control());
+  if (!control) return false;
+  if (!control->Focused() && control->CanFocus()) {
+    input::Focus(*control);
+    UserEventDone();
+  }
+  control = dynamic_cast<TWinControl*>(Control());
+  return control && (control->Focused() || !control->CanFocus());
+}
+
+void GridWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  Hit hit = HitAt(e->position().toPoint());
+  if (!FocusGrid()) return;
+  if (TcxGridTableView* v = View()) {
+    auto cols = v->VisibleColumns();
+    TcxGridColumn* column = hit.column >= 0 && hit.column < static_cast<int>(cols.size()) ? cols[hit.column] : nullptr;
+    const TGridDisplayRow* r = RowAt(hit.row);
+    if (hit.newItem) {
+      UserAction([&] { input::AppendRow(*v); });
+    } else if (hit.header) {
+      if (column) UserAction([&] { input::ClickColumnHeader(*v, *column); });
+    } else if (r && hit.button && column) {
+      int row = r->row;
+      UserAction([&] { input::ClickCellButton(*v, row, *column); });
+    } else if (r) {
+      int row = r->row;
+      auto kind = r->kind;
+      if (kind == TGridDisplayRow::Group && hit.expandBox) UserAction([&] { input::ToggleGroup(*v, row); });
+      else if (kind == TGridDisplayRow::Data && column) UserAction([&] { input::ClickCell(*v, row, column); });
+      else if (kind != TGridDisplayRow::GroupFooter && row >= 0) UserAction([&] { input::ClickRow(*v, row); });
+    }
+  } else if (TCustomDBGrid* g = DBGrid()) {
+    auto cols = g->VisibleColumns();
+    TColumn* column = hit.column >= 0 && hit.column < static_cast<int>(cols.size()) ? cols[hit.column] : nullptr;
+    if (hit.header && column) UserAction([&] { input::ClickTitle(*g, *column); });
+    else if (const TGridDisplayRow* r = RowAt(hit.row)) {
+      int row = r->row;
+      UserAction([&] { input::ClickCell(*g, row, column); });
+    }
+  }
+  Touch();
+}
+
+// Whether the user may type into the column's cells (the model refuses the rest anyway).
+bool GridWidget::Editable(const TcxGridTableView& v, const TcxGridColumn& c) {
+  if (!v.OptionsData.Editing || !c.Options.Editing || c.Properties().ReadOnly) return false;
+  if (c.Properties().Kind != TcxPropertiesKind::pkText) return false;
+  const db::TField* f = c.Field();
+  return f && !f->ReadOnly();
+}
+
+// A line editor over the cell: Enter or leaving it writes the text through the model, Esc drops it.
+void GridWidget::StartEditing(int displayRow, int column) {
+  const TGridDisplayRow* r = RowAt(displayRow);
+  if (!r) return;
+  if (editor_) editor_->deleteLater();
+  auto* edit = new QLineEdit(viewport());
+  editor_ = edit;
+  edit->setProperty("erpOwnKeys", true);  // its keys are its own, not the form's
+  edit->setGeometry(CellRect(displayRow, column));
+  edit->setText(ToQ(r->cells[column]));
+  edit->selectAll();
+  int modelRow = r->row;
+  auto finish = [this, edit, modelRow, column](bool write) {
+    if (editor_ != edit) return;
+    editor_ = nullptr;
+    std::string text = FromQ(edit->text());
+    edit->hide();
+    edit->deleteLater();
+    TcxGridTableView* v = View();
+    if (!write || !v) return;
+    auto cols = v->VisibleColumns();
+    if (column >= static_cast<int>(cols.size())) return;
+    TcxGridColumn* c = cols[column];
+    UserAction([&] { input::EditCell(*v, modelRow, *c, text); });
+    Touch();
+    if (auto* grid = dynamic_cast<TWinControl*>(Control()); grid && grid->Focused()) setFocus();
+  };
+  QObject::connect(edit, &QLineEdit::returnPressed, edit, [finish] { finish(true); });
+  QObject::connect(edit, &QLineEdit::editingFinished, edit, [finish] { finish(true); });
+  edit->installEventFilter(this);
+  edit->show();
+  edit->setFocus();
+}
+
+bool GridWidget::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == editor_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    QLineEdit* edit = editor_;
+    editor_ = nullptr;
+    edit->hide();
+    edit->deleteLater();
+    setFocus();
+    return true;
+  }
+  return QAbstractScrollArea::eventFilter(watched, e);
+}
+
+void GridWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  Hit hit = HitAt(e->position().toPoint());
+  const TGridDisplayRow* r = RowAt(hit.row);
+  if (!r) return;
+  int row = r->row;
+  auto kind = r->kind;
+  if (TcxGridTableView* v = View()) {
+    auto cols = v->VisibleColumns();
+    TcxGridColumn* column = hit.column >= 0 && hit.column < static_cast<int>(cols.size()) ? cols[hit.column] : nullptr;
+    if (kind == TGridDisplayRow::Group) UserAction([&] { input::ToggleGroup(*v, row); });
+    else if (kind == TGridDisplayRow::Data && column && Editable(*v, *column)) StartEditing(hit.row, hit.column);
+    else if (kind == TGridDisplayRow::Data) UserAction([&] { input::DblClickRow(*v, row); });
+  } else if (TCustomDBGrid* g = DBGrid()) {
+    UserAction([&] { input::DblClick(*g); });
+  }
+  Touch();
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+QColor GridWidget::Colour(TColor c, QColor fallback) const {
+  return c == clDefault || c == clNone ? fallback : ToQColor(c);
+}
+
+void GridWidget::DrawHeader(QPainter& p, const QRect& r, const QString& text, Qt::Alignment align) {
+  if (r.width() <= 0 || r.height() <= 0) return;  // the style caches a picture of it
+  QStyleOptionHeader opt;
+  opt.initFrom(viewport());
+  opt.rect = r;
+  opt.text = text;
+  opt.textAlignment = align;
+  opt.state |= QStyle::State_Raised;
+  // The style may leave a clip behind.
+  p.save();
+  style()->drawControl(QStyle::CE_Header, &opt, &p, viewport());
+  p.restore();
+}
+
+void GridWidget::DrawCheck(QPainter& p, const QRect& cell, int state) {
+  QStyleOptionButton opt;
+  opt.initFrom(viewport());
+  int size = style()->pixelMetric(QStyle::PM_IndicatorWidth);
+  opt.rect = QRect(cell.center().x() - size / 2, cell.center().y() - size / 2, size, size);
+  opt.state = QStyle::State_Enabled | (state == 1 ? QStyle::State_On : state == 2 ? QStyle::State_NoChange : QStyle::State_Off);
+  p.save();
+  style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, viewport());
+  p.restore();
+}
+
+void GridWidget::DrawCells(QPainter& p, const TGridDisplayRow& row, int y, QColor text, QColor back, int fromLeft) {
+  int h = RowHeight();
+  for (int i = 0; i < static_cast<int>(columns_.size()) && i < static_cast<int>(row.cells.size()); ++i) {
+    QRect cell(ColumnLeft(i), y, widths_[i], h);
+    if (cell.right() < fromLeft) continue;
+    QColor bg = i < static_cast<int>(row.background.size()) ? Colour(row.background[i], back) : back;
+    QColor fg = i < static_cast<int>(row.textColor.size()) ? Colour(row.textColor[i], text) : text;
+    p.fillRect(cell.intersected(QRect(fromLeft, y, 1 << 20, h)), bg);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(cell.topRight(), cell.bottomRight());
+    if (row.kind == TGridDisplayRow::Data && HasButton(i)) {
+      // The cell's button ("…") at its right end.
+      QRect b = ButtonRect(cell);
+      p.fillRect(b, palette().color(QPalette::Button));
+      p.setPen(palette().color(QPalette::Mid));
+      p.drawRect(b.adjusted(0, 0, -1, -1));
+      p.setPen(palette().color(QPalette::ButtonText));
+      p.drawText(b, Qt::AlignCenter, QStringLiteral("…"));
+      cell.setRight(b.left() - 1);
+    }
+    int check = i < static_cast<int>(row.checkState.size()) ? row.checkState[i] : -1;
+    if (check >= 0) {
+      DrawCheck(p, cell, check);
+      continue;
+    }
+    // Hyperlink cells of data rows look like links (the click itself is the model's).
+    bool link = row.kind == TGridDisplayRow::Data && IsLink(i);
+    if (link && (i >= static_cast<int>(row.textColor.size()) || row.textColor[i] == clDefault) && !row.selected)
+      fg = QColor(0, 0, 238);
+    QFont f = p.font();
+    f.setUnderline(link);
+    p.setFont(f);
+    p.setPen(fg);
+    QRect inner = cell.adjusted(3, 0, -3, 0);
+    p.drawText(inner, static_cast<int>(AlignOf(i)),
+               QFontMetrics(p.font()).elidedText(ToQ(row.cells[i]), Qt::ElideRight, inner.width()));
+    f.setUnderline(false);
+    p.setFont(f);
+  }
+}
+
+void GridWidget::DrawGroupRow(QPainter& p, const TGridDisplayRow& row, int y) {
+  const QPalette& pal = palette();
+  int h = RowHeight();
+  int indent = row.level * Indent() - horizontalScrollBar()->value();
+  QRect line(indent, y, std::max(viewport()->width(), TotalWidth()) - indent, h);
+  p.fillRect(line, pal.color(QPalette::Window));
+  QRect box(indent + 3, y + (h - 9) / 2, 9, 9);
+  p.setPen(pal.color(QPalette::Text));
+  p.drawRect(box);
+  p.drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
+  if (!row.expanded) p.drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
+  QFont bold = p.font();
+  bold.setBold(true);
+  p.setFont(bold);
+  p.drawText(QRect(indent + 18, y, 1 << 20, h), Qt::AlignLeft | Qt::AlignVCenter,
+             row.cells.empty() ? QString() : ToQ(row.cells[0]));
+  p.setFont(font());
+}
+
+// A detail level's row: its own columns, from its master's indent on.
+void GridWidget::DrawDetailRow(QPainter& p, int displayRow, int y) {
+  const QPalette& pal = palette();
+  const TGridDisplayRow& row = *RowAt(displayRow);
+  int h = RowHeight();
+  detailColumns_.clear();
+  for (int k = displayRow; k >= first_ && detailColumns_.empty(); --k)
+    if (RowAt(k)->detail && !RowAt(k)->detailColumns.empty()) detailColumns_ = RowAt(k)->detailColumns;
+  int x = row.level * Indent() - horizontalScrollBar()->value();
+  for (size_t c = 0; c < row.cells.size() && c < detailColumns_.size(); ++c) {
+    int cw = std::max(detailColumns_[c].width, QFontMetrics(font()).horizontalAdvance(ToQ(row.cells[c])) + 8);
+    QRect cell(x, y, cw, h);
+    p.fillRect(cell, row.selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::AlternateBase));
+    p.setPen(row.selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    Qt::Alignment a = detailColumns_[c].alignment == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+    p.drawText(cell.adjusted(3, 0, -3, 0), static_cast<int>(a | Qt::AlignVCenter), ToQ(row.cells[c]));
+    p.setPen(pal.color(QPalette::Mid));
+    p.drawLine(cell.topRight(), cell.bottomRight());
+    x += cw;
+  }
+}
+
+void GridWidget::DrawHeaders(QPainter& p) {
+  const QPalette& pal = palette();
+  int h = RowHeight(), w = viewport()->width();
+  if (groupBox_) {
+    p.fillRect(QRect(0, 0, w, GroupBoxHeight()), pal.color(QPalette::Dark).lighter(150));
+    int x = 6;
+    for (const QString& g : grouped_) {
+      int bw = QFontMetrics(font()).horizontalAdvance(g) + 16;
+      DrawHeader(p, QRect(x, 5, bw, h), g, Qt::AlignCenter);
+      x += bw + 8;
+    }
+  }
+  int hy = HeaderTop();
+  if (showBands_) {
+    p.fillRect(QRect(0, hy, w, h), pal.color(QPalette::Button));
+    for (const Band& b : bands_) {
+      int left = ColumnLeft(b.first), right = ColumnLeft(b.first + b.count);
+      if (b.first == 0) left = -horizontalScrollBar()->value();
+      DrawHeader(p, QRect(left, hy, right - left, h), b.caption, Qt::AlignCenter);
+    }
+    hy += h;
+  }
+  if (showHeader_) {
+    p.fillRect(QRect(0, hy, w, h), pal.color(QPalette::Button));
+    DrawHeader(p, QRect(-horizontalScrollBar()->value(), hy, DataLeft(), h), QString(), Qt::AlignCenter);
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
+      DrawHeader(p, QRect(ColumnLeft(i), hy, widths_[i], h), ToQ(columns_[i].caption), Qt::AlignCenter);
+  }
+  if (newItemRow_) {
+    QRect line(0, NewItemTop(), w, h);
+    p.fillRect(line, pal.color(QPalette::AlternateBase));
+    p.setPen(pal.color(QPalette::PlaceholderText));
+    p.drawText(line.adjusted(DataLeft() + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               ToQ(ui::GridText("cxSGridNewItemRowInfoText", "Clique aqui para adicionar uma nova linha")));
+  }
+}
+
+// Never reads the model itself: the model's callbacks may show a dialog, which must not run inside
+// a paint; a pending read is queued (Refresh, Touch) and repaints when done. Only the lines in the
+// region asked for are drawn.
+void GridWidget::paintEvent(QPaintEvent* e) {
+  if (reloading_) return;  // a callback of the model is running a dialog: nothing complete to draw
+  QPainter p(viewport());
+  const QPalette& pal = palette();
+  const QRect region = e->rect();
+  int h = RowHeight(), w = viewport()->width();
+  p.fillRect(region, pal.color(QPalette::Base));
+
+  // Body first; the headers and the footer are drawn over it.
+  int top = verticalScrollBar()->value();
+  int y = BodyTop();
+  for (int i = top; i < BodyRows() && y < BodyTop() + BodyHeight(); ++i, y += h) {
+    const TGridDisplayRow* row = RowAt(i);
+    if (!row) break;
+    if (!region.intersects(QRect(0, y, w, h))) continue;
+    if (row->kind == TGridDisplayRow::Group) {
+      DrawGroupRow(p, *row, y);
+    } else if (row->kind == TGridDisplayRow::GroupFooter) {
+      int left = (row->level + 1) * Indent() - horizontalScrollBar()->value();
+      DrawCells(p, *row, y, pal.color(QPalette::Text), pal.color(QPalette::AlternateBase).darker(104), left);
+    } else if (row->detail) {
+      DrawDetailRow(p, i, y);
+    } else {
+      bool highlight = row->selected;
+      QColor text = highlight ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
+      QColor back = highlight ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
+      DrawCells(p, *row, y, text, back, DataLeft() - horizontalScrollBar()->value());
+      if (row->focused) {
+        p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+        p.drawRect(QRect(DataLeft() - horizontalScrollBar()->value(), y, TotalWidth() - DataLeft() - 1, h - 1));
+      }
+    }
+    p.setPen(pal.color(QPalette::Midlight));
+    p.drawLine(0, y + h - 1, w, y + h - 1);
+  }
+
+  if (region.top() < BodyTop()) DrawHeaders(p);
+  if (hasFooter_) {
+    int fy = viewport()->height() - FooterHeight();
+    if (region.bottom() < fy) return;
+    p.fillRect(QRect(0, fy, w, FooterHeight()), pal.color(QPalette::Button));
+    DrawCells(p, footer_, fy + 1, pal.color(QPalette::ButtonText), pal.color(QPalette::Button),
+              DataLeft() - horizontalScrollBar()->value());
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawLine(0, fy, w, fy);
+  }
+}
+
+}  // namespace ui_qt
