@@ -18,6 +18,7 @@
 #include "bank_slips/leitor_titulo.h"
 #include "bank_slips/registro_bancos.h"
 #include "bank_slips/rotinas.h"
+#include "slip_tool.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   cobranca::RegistrarBancos();
   std::string comando = argc < 2 ? "boleto" : argv[1];
   if (comando == "remessa" || comando == "retorno") return cobranca::RunCnabTool(argc, argv);
+  if (comando == "slip") return cobranca::RunSlipTool(argc, argv);
   try {
     if (comando == "boleto") return boleto(std::cin, std::cout);
   } catch (const std::exception& e) {
