@@ -17,15 +17,6 @@ void CheckAmountText(const std::string& text, const char* what) {
                           "), Verifique.");
 }
 
-core::TDateTime ProcessorTime(const net::Json& object, const char* name) {
-  return net::UtcToLocal(net::ParseIso8601(net::Text(net::Member(object, name)), name));
-}
-
-net::Json ReadReply(const std::string& reply) {
-  if (reply.empty()) throw core::Exception(kRetornoVazio);
-  return net::ParseJsonObject(reply);
-}
-
 namespace {
 
 net::Json LinkBody(const TPedidoRow& p, bool showDescription) {
@@ -56,11 +47,7 @@ std::string LinkParameter(const TPedidoRow& p) { return net::UrlEncode(p.ID_LINK
 // attempt does not leave two payable links; the message says what became of it.
 std::string CompensateLink(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, const TPedidoRow& p,
                            const std::string& reply) {
-  std::string id;
-  try {
-    id = net::Text(net::Member(net::ParseJsonObject(reply), "id"));
-  } catch (const std::exception&) {
-  }
+  const std::string id = LinkIdOf(reply);
   if (id.empty()) return {};
   const std::string& api = p.ID_INTEGRACAO_API;
   std::string deleted = "ExcluirLinkPagamento";
@@ -83,11 +70,11 @@ void GravaLinkPagamento(TCorvantaCheckoutConn& conn, const std::string& AIdPedid
   std::string id, shortUrl;
   core::Variant valor, vigencia;
   if (!deleting) {
-    net::Json link = ReadReply(reply);
-    id = net::Text(net::Member(link, "id"));
-    shortUrl = net::Text(net::Member(link, "shortUrl"));
-    valor = net::WholeNumber(net::Member(link, "price"), "price") / 100.0;
-    vigencia = net::FindMember(link, "expirationDate") ? ProcessorTime(link, "expirationDate") : now + kValidityDays;
+    const LinkReply link = ReadLinkReply(reply);
+    id = link.id;
+    shortUrl = link.shortUrl;
+    valor = link.price / 100.0;
+    vigencia = link.expiration.value_or(now + kValidityDays);
   }
   std::string sql =
       "BEGIN\n"

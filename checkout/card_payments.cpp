@@ -69,18 +69,9 @@ const char* CaptureRefusal(int64_t status) {
 
 void GravaPagamentoIDLink(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, const std::string& reply) {
   const core::TDateTime now = core::Now();
-  net::Json payment = ReadReply(reply);
-  const net::Json& orders = net::Member(payment, "orders");
-  if (!orders.is_array()) throw core::EConvertError("Field 'orders' is not an array");
-  if (orders.empty()) return;
-  net::Member(payment, "productId");
-  const net::Json& order = orders.front();
-  const std::string orderNumber = net::Text(net::Member(order, "orderNumber"));
-  const net::Json& pay = net::Member(order, "payment");
-  const core::TDateTime created = ProcessorTime(pay, "createdDate");
-  const int code = TCorvantaCheckout::RetornaCodigoStatus(net::Text(net::Member(pay, "status")));
-  const int64_t price = net::WholeNumber(net::Member(pay, "price"), "price");
-  const Letters* letters = LettersOf(code);
+  const PaymentByLink payment = ReadPaymentByLink(reply);
+  if (!payment.hasOrder) return;
+  const Letters* letters = LettersOf(payment.code);
   if (!letters) return;
   // The replication mode never outlives the block, also when a statement fails.
   auto block = conn.NewQuery(
@@ -100,37 +91,25 @@ void GravaPagamentoIDLink(TCorvantaCheckoutConn& conn, const std::string& AIdPed
       "    VELKA.PKG_RPL.DISABLE_REPLICATION_MODE;\n"
       "    RAISE;\n"
       "END;");
-  block->ParamByName("ORDER_NUMBER_LINK").SetAsString(orderNumber);
+  block->ParamByName("ORDER_NUMBER_LINK").SetAsString(payment.orderNumber);
   block->ParamByName("SITUACAO").SetAsString(letters->situacao);
   block->ParamByName("CARTAO_SITUACAO").SetAsString(letters->cartaoPorLink);
   block->ParamByName("DATA").SetAsDateTime(now);
   block->ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(OrderKey(AIdPedido));
   block->ParamByName("OPERACAO").SetAsString(letters->operacaoPorLink);
-  block->ParamByName("DATA_EVENTO").SetAsDateTime(created);
+  block->ParamByName("DATA_EVENTO").SetAsDateTime(payment.created);
   block->ParamByName("VIGENCIA_AUTORIZACAO").SetAsDateTime(now + kValidityDays);
-  block->ParamByName("VALOR").SetAsFloat(price / 100.0);
-  block->ParamByName("STATUS").SetAsInteger(code);
+  block->ParamByName("VALOR").SetAsFloat(payment.price / 100.0);
+  block->ParamByName("STATUS").SetAsInteger(payment.code);
   block->ExecSQL();
 }
 
 void GravaPagamentoOrderNumber(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, const std::string& reply) {
   const core::TDateTime now = core::Now();
-  net::Json answer = ReadReply(reply);
-  const net::Json& items = net::Member(net::Member(answer, "cart"), "items");
-  std::string unitPrice;  // stays empty without items
-  if (items.is_array() && !items.empty()) {
-    const net::Json* price = net::FindMember(items.front(), "unitPrice");
-    unitPrice = price ? net::Text(*price) : "0";
-  }
-  const net::Json& pay = net::Member(answer, "payment");
-  const core::TDateTime created = ProcessorTime(pay, "createdDate");
-  const core::TDateTime finished = ProcessorTime(pay, "finishedDate");
-  const int code = TCorvantaCheckout::RetornaCodigoStatus(net::Text(net::Member(pay, "status")));
-  const net::Json* authorization = net::FindMember(pay, "authorizationCode");
-  const net::Json* brand = net::FindMember(pay, "brand");
-  const Letters* letters = LettersOf(code);
+  const PaymentByOrder payment = ReadPaymentByOrder(reply);
+  const Letters* letters = LettersOf(payment.code);
   if (!letters) return;
-  const int64_t cents = net::WholeNumber(net::Json(unitPrice), "unitPrice");
+  const int64_t cents = payment.UnitPriceCents();
   auto block = conn.NewQuery(
       "BEGIN\n"
       "  UPDATE VELKA_VEN.PEDIDO SET CARTAO_SITUACAO = :CARTAO_SITUACAO\n"
@@ -144,12 +123,12 @@ void GravaPagamentoOrderNumber(TCorvantaCheckoutConn& conn, const std::string& A
   block->ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(OrderKey(AIdPedido));
   block->ParamByName("OPERACAO").SetAsString(letters->operacaoPorOrdem);
   block->ParamByName("DATA").SetAsDateTime(now);
-  block->ParamByName("DATA_EVENTO").SetAsDateTime(created);
-  block->ParamByName("VIGENCIA_AUTORIZACAO").SetAsDateTime(finished + kValidityDays);
+  block->ParamByName("DATA_EVENTO").SetAsDateTime(payment.created);
+  block->ParamByName("VIGENCIA_AUTORIZACAO").SetAsDateTime(payment.finished + kValidityDays);
   block->ParamByName("VALOR").SetAsFloat(cents / 100.0);
-  block->ParamByName("STATUS").SetAsInteger(code);
-  block->ParamByName("BANDEIRA").SetAsString(brand ? net::Text(*brand) : "");
-  block->ParamByName("CODIGO_AUTORIZACAO").SetAsString(authorization ? net::Text(*authorization) : "");
+  block->ParamByName("STATUS").SetAsInteger(payment.code);
+  block->ParamByName("BANDEIRA").SetAsString(payment.brand);
+  block->ParamByName("CODIGO_AUTORIZACAO").SetAsString(payment.authorizationCode);
   block->ExecSQL();
 }
 
@@ -157,7 +136,7 @@ void GravaTransacao(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, c
                     int64_t invoicedCents, char letter) {
   const core::TDateTime now = core::Now();
   const bool capture = letter == 'V';
-  const int64_t status = net::WholeNumber(net::Member(ReadReply(reply), "status"), "status");
+  const int64_t status = ReadTransactionStatus(reply);
   if (capture)
     if (const char* refusal = CaptureRefusal(status))
       throw core::Exception(std::string("Erro ao capturar a transação: ") + refusal);

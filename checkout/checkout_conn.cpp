@@ -179,7 +179,7 @@ std::string TCorvantaCheckoutConn::RequestJson(const std::string& AIdAPI, const 
   std::string result = "OK";
   const net::HttpMethod method = RetornaMetodoRequisicao(AOperacao);
   const std::string word = OperationWord(AMetodoLog);
-  const std::string envio = AJson.dump();
+  const std::string envio = net::Dump(AJson);
   std::string logged;  // the reply text the log keeps
   try {
     Api api = ReadApi(AIdAPI);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "checkout/checkout_conn.h"
+#include "checkout/json_fields.h"
 #include "platform/net/json.h"
 
 namespace checkout {
@@ -31,10 +32,11 @@ class TCorvantaCheckout {
   std::string CapturarTransacao(const std::string& AIdPedido, std::string& AJsonRetorno);
   std::string CancelarTransacao(const std::string& AIdPedido, std::string& AJsonRetorno);
   // The text of the first member of that name in the JSON text; empty when none. Never raises.
-  static std::string getCamposJsonString(const std::string& json, const std::string& value);
-
+  static std::string getCamposJsonString(const std::string& json, const std::string& value) {
+    return CampoJsonString(json, value);
+  }
   // The payment status code of a processor's status name (0 when unknown).
-  static int RetornaCodigoStatus(const std::string& name);
+  static int RetornaCodigoStatus(const std::string& name) { return CodigoStatus(name); }
 
   // What one operation does inside the common frame.
   struct Operation {

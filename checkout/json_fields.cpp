@@ -1,8 +1,9 @@
-// Reading one member out of a processor's reply, and the payment status codes of its names.
+#include "checkout/json_fields.h"
+
 #include <optional>
 
-#include "checkout/corvanta_checkout.h"
 #include "platform/core/strings.h"
+#include "platform/net/json.h"
 
 namespace checkout {
 
@@ -55,7 +56,7 @@ std::optional<std::string> ProcuraCampoJson(const net::Json& object, const std::
 
 }  // namespace
 
-std::string TCorvantaCheckout::getCamposJsonString(const std::string& json, const std::string& value) {
+std::string CampoJsonString(const std::string& json, const std::string& value) {
   try {
     net::Json root = net::Json::parse(ToAscii(json));
     if (!root.is_object()) return {};
@@ -65,7 +66,7 @@ std::string TCorvantaCheckout::getCamposJsonString(const std::string& json, cons
   }
 }
 
-int TCorvantaCheckout::RetornaCodigoStatus(const std::string& name) {
+int CodigoStatus(const std::string& name) {
   static const struct {
     const char* name;
     int code;

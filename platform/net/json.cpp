@@ -63,8 +63,10 @@ int64_t WholeNumber(const Json& value, std::string_view name) {
 std::string Text(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_null()) return {};
-  return value.dump();
+  return Dump(value);
 }
+
+std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 namespace {
 

@@ -29,6 +29,8 @@ const Json* FindMember(const Json& object, std::string_view name);
 int64_t WholeNumber(const Json& value, std::string_view name);
 // The text of a value: a string as it is, null as empty, anything else as its JSON text.
 std::string Text(const Json& value);
+// The compact JSON text; bytes that are no UTF-8 become U+FFFD instead of failing.
+std::string Dump(const Json& value);
 
 // A UTC time of ISO 8601 text ("2026-12-15T10:30:00Z", "2026-12-15T10:30:00.123-03:00",
 // "2026-12-15T10:30:00"; no zone means UTC). Raises core::EConvertError naming the member.

@@ -34,6 +34,16 @@ class CheckoutDb : public ::testing::Test {
   std::string Text(const std::string& sql) { return Value(sql).AsString(); }
   int Count(const std::string& table) { return static_cast<int>(Value("SELECT COUNT(*) FROM " + table).AsInteger()); }
 
+  // A column of the fixture's order, and of its latest card-history row.
+  std::string Order(const char* column) {
+    return Text(std::string("SELECT ") + column + " FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 100");
+  }
+  std::string History(const char* column) {
+    return Text(std::string("SELECT ") + column +
+                " FROM VELKA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE ID_HISTORICO_TRANSACAO_CARTAO = "
+                "(SELECT MAX(ID_HISTORICO_TRANSACAO_CARTAO) FROM VELKA_VEN.HISTORICO_TRANSACAO_CARTAO)");
+  }
+
   // The stored token is valid for an hour unless a test says otherwise.
   void TokenValidUntil(const char* validity);
   void DisableResource(const std::string& name);

@@ -22,14 +22,6 @@ class Links : public CheckoutDb {
     Exec("UPDATE VELKA_VEN.PEDIDO SET ID_LINK = 'lnk 1/x', URL_LINK = 'https://pay.example/abc', SITUACAO = 'E', "
          "CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 100");
   }
-  std::string Order(const char* column) {
-    return Text(std::string("SELECT ") + column + " FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 100");
-  }
-  std::string History(const char* column) {
-    return Text(std::string("SELECT ") + column +
-                " FROM VELKA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE ID_HISTORICO_TRANSACAO_CARTAO = "
-                "(SELECT MAX(ID_HISTORICO_TRANSACAO_CARTAO) FROM VELKA_VEN.HISTORICO_TRANSACAO_CARTAO)");
-  }
   std::string reply_;
 };
 

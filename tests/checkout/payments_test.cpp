@@ -24,14 +24,6 @@ class Payments : public CheckoutDb {
          "OPERACAO, DATA, VIGENCIA_AUTORIZACAO, VALOR, STATUS) VALUES (VELKA_VEN.SQ_HISTORICO_TRANSACAO_CARTAO.NEXTVAL, "
          "100, 'A', SYSDATE, " + vigencia + ", " + valor + ", 1)");
   }
-  std::string Order(const char* column) {
-    return Text(std::string("SELECT ") + column + " FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 100");
-  }
-  std::string History(const char* column) {
-    return Text(std::string("SELECT ") + column +
-                " FROM VELKA_VEN.HISTORICO_TRANSACAO_CARTAO WHERE ID_HISTORICO_TRANSACAO_CARTAO = "
-                "(SELECT MAX(ID_HISTORICO_TRANSACAO_CARTAO) FROM VELKA_VEN.HISTORICO_TRANSACAO_CARTAO)");
-  }
   int HistoryRows() { return Count("VELKA_VEN.HISTORICO_TRANSACAO_CARTAO"); }
   std::string reply_;
 };

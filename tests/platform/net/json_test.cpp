@@ -20,6 +20,7 @@ TEST(Json, KeepsMemberOrderAndReadsMembersOrFailsClearly) {
   EXPECT_EQ(Text(Member(reply, "n")), "");
   EXPECT_EQ(Text(Member(reply, "o")), R"({"a":1})");
   EXPECT_EQ(FindMember(reply, "missing"), nullptr);
+  EXPECT_EQ(Dump(Json::object({{"d", std::string("cut \xC3")}})), "{\"d\":\"cut \xEF\xBF\xBD\"}");
   EXPECT_THROW(Member(reply, "missing"), core::EConvertError);
   for (const char* bad : {"", "not json", "{\"a\":", "[1,2]", "\"text\"", "12"}) {
     EXPECT_THROW(ParseJsonObject(bad), core::EConvertError) << bad;

@@ -1,0 +1,132 @@
+// A payment link's creation as the order editor waits for it: CriarLinkPagamento against the
+// loopback double of the card processor, with its own connection, the pre-authorisation update,
+// the order query, the request, the order's and the history's rows and the log row written. The
+// floors, timed in the same iteration, share no checkout code: the same HTTP exchange alone (the
+// same body to the same double through cpp-httplib's own client) and the server's logon that every
+// operation's own connection costs (a stand-in session opened and its role enabled directly). What
+// is left is our own share of the call.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "checkout/corvanta_checkout.h"
+#include "erpdb/erpdb.h"
+#include "platform/db/database.h"
+#include "platform/net/testing/loopback_server.h"
+#include "platform/ui/forms.h"
+#include "spine/data_module.h"
+#include "spine/life_cycle.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kReply = R"({"id":"L1","shortUrl":"https://pay.example/L1","price":"999"})";
+
+struct Setup {
+  erpdb::Settings cfg = erpdb::DefaultSettings();
+  std::shared_ptr<oracle::StandInDatabase> db;
+  std::unique_ptr<oracle::StandInDriver> driver;
+  std::unique_ptr<oracle::StandInSession> admin, host;
+  spine::TDataModule_Library* module = nullptr;
+  net::testing::LoopbackServer processor;
+
+  Setup() {
+    db = erpdb::CreateFreshDatabase(cfg);
+    driver = erpdb::MakeDriver();
+    db::TDatabase::SetDefaultDriver(driver.get());
+    admin = db->ConnectTrusted("SYS");
+    host = db->Connect(cfg.user, cfg.password);
+    module = new spine::TDataModule_Library(
+        nullptr, spine::ConnectionSettings{db->Path(), cfg.user, cfg.password, cfg.rolePassword}, "/nonexistent");
+    spine::DataModule_Library = module;
+    module->Database1.SetHandle(host.get());
+    processor.SetRecording(false);
+    processor.SetHandler([](const net::testing::RecordedRequest&) {
+      return net::testing::ScriptedAnswer{201, kReply, "application/json", {}, {}};
+    });
+    admin->ExecuteScript(
+        "INSERT INTO VELKA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA, TOKEN, VALIDADE_TOKEN) "
+        "VALUES (1, 'Corvanta', '" + processor.BaseUrl() + "/v1/', 'client', 'secret', 'tok', SYSDATE + 1);"
+        "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
+        "STORED_PROCEDURE) VALUES (2, 1, 'CriarLinkPagamento', 'links');"
+        "INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
+        "VALUES (1, 'CT', 1, 1);"
+        "INSERT INTO VELKA_VEN.LINHA (CODIGO_LINHA, DESCRICAO) VALUES (1, 'Bovinos');"
+        "INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA, "
+        "PESO_LIQUIDO, CODIGO_UNIDADE_PESO) VALUES (1, 10, 'Picanha bovina resfriada', 1, 1, 1.5, 'KG');"
+        "INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, ID_ESPECIE_COBRANCA) "
+        "VALUES (100, 47, 1, 1);"
+        "INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+        "TIPO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO, EXPEDIDO) VALUES (1, 100, 1, 'P', 10, 13.5, 0);"
+        "INSERT INTO VELKA_VEN.PRE_AUTORIZACAO_PEDIDO (SEQUENCIAL_PEDIDO, PERCENTUAL, VALOR) VALUES (100, 10, NULL)");
+  }
+  ~Setup() {
+    spine::DataModule_Library = nullptr;
+    delete module;
+    db::TDatabase::SetDefaultDriver(nullptr);
+  }
+};
+
+double g_callMs = 0, g_floorMs = 0, g_logonMs = 0;
+
+void BM_CriarLinkPagamento(benchmark::State& state) {
+  Setup setup;
+  httplib::Client floor("127.0.0.1", setup.processor.Port());
+  const std::string body =
+      R"j({"Type":"Asset","name":"Pedido (47)","description":"Picanha bovina resfr - 10,000(KG) - R$135,00|",)j"
+      R"j("showDescription":"true","price":"14850","weight":"10000","shipping":{"type":"Free"},)j"
+      R"j("SoftDescriptor":"Pedido47"})j";
+  const httplib::Headers headers{{"Authorization", "Bearer tok"}, {"Accept", "application/json"}};
+  Clock::duration call{}, exchange{}, logon{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    checkout::TCorvantaCheckout checkout;
+    std::string reply;
+    std::string result = checkout.CriarLinkPagamento("100", reply);
+    auto t1 = Clock::now();
+    auto res = floor.Post("/v1/links", headers, body, "application/json");
+    auto t2 = Clock::now();
+    {
+      auto session = setup.db->Connect(setup.cfg.user, setup.cfg.password);
+      session->Exec("SET ROLE VELKA_USER IDENTIFIED BY \"" + setup.cfg.rolePassword + "\"");
+    }
+    auto t3 = Clock::now();
+    logon += t3 - t2;
+    if (result != "OK" || !res || res->status != 201) {
+      state.SkipWithError(("the call failed: " + result).c_str());
+      break;
+    }
+    call += t1 - t0;
+    exchange += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  g_callMs = std::chrono::duration<double, std::milli>(call).count() / n;
+  g_floorMs = std::chrono::duration<double, std::milli>(exchange).count() / n;
+  g_logonMs = std::chrono::duration<double, std::milli>(logon).count() / n;
+  state.counters["call_ms"] = g_callMs;
+  state.counters["exchange_ms"] = g_floorMs;
+  state.counters["logon_ms"] = g_logonMs;
+  state.counters["own_ms"] = g_callMs - g_floorMs - g_logonMs;
+  const int64_t logged = setup.admin->QueryValue("SELECT COUNT(*) FROM VELKA_MAT.INTEGRACAO_LOG").AsInteger();
+  if (logged != static_cast<int64_t>(n)) state.SkipWithError("a log row is missing");
+}
+BENCHMARK(BM_CriarLinkPagamento)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const double own = g_callMs - g_floorMs - g_logonMs;
+  std::printf("per call %.3f ms: HTTP exchange %.3f ms, server logon %.3f ms, own share %.3f ms (goal < 2 ms); "
+              "share outside the exchange %.1f %%\n",
+              g_callMs, g_floorMs, g_logonMs, own, 100 * (g_callMs - g_floorMs) / g_callMs);
+  std::printf("ratio call/(exchange + logon): %.2f\n", g_callMs / (g_floorMs + g_logonMs));
+  return 0;
+}
