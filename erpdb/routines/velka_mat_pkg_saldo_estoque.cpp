@@ -71,18 +71,20 @@ std::vector<oracle::ColumnInfo> SaldoColumns() {
 
 // The figures of the statement's rows, by material. The stock on hand already holds the day's
 // production, so "available" deducts it and "available counting production" does not.
-using PorMaterial = std::map<int64_t, oracle::Rows>;
+using PorMaterial = std::map<int64_t, oracle::SharedRows>;
 void LeSaldos(oracle::Cursor& cur, PorMaterial& out) {
+  std::map<int64_t, oracle::Rows> lidas;
   while (cur.Next()) {
     double v[8];
     for (int i = 0; i < 8; ++i) v[i] = cur.Value(static_cast<size_t>(3 + i)).AsFloat();
     const double peso = v[0], qtde = v[1], pesoBloq = v[2], qtdeBloq = v[3], pesoRes = v[4], qtdeRes = v[5],
                  pesoDia = v[6], qtdeDia = v[7];
     const double pesoProd = peso - pesoBloq - pesoRes, qtdeProd = qtde - qtdeBloq - qtdeRes;
-    out[cur.Value(0).AsInteger()].push_back({cur.Value(1).AsInteger(), cur.Value(2).AsInteger(), peso, qtde, pesoRes,
-                                             qtdeRes, pesoDia, qtdeDia, pesoProd - pesoDia, qtdeProd - qtdeDia,
-                                             qtdeBloq, pesoBloq, pesoProd, qtdeProd});
+    lidas[cur.Value(0).AsInteger()].push_back({cur.Value(1).AsInteger(), cur.Value(2).AsInteger(), peso, qtde,
+                                               pesoRes, qtdeRes, pesoDia, qtdeDia, pesoProd - pesoDia,
+                                               qtdeProd - qtdeDia, qtdeBloq, pesoBloq, pesoProd, qtdeProd});
   }
+  for (auto& [material, rows] : lidas) out[material] = std::make_shared<const oracle::Rows>(std::move(rows));
 }
 
 // What a cursor of the calling statement keeps: a statement that asks for a second material
@@ -93,8 +95,9 @@ struct Lidos {
   PorMaterial saldos;
 };
 
-oracle::Rows SaldoDisponivelVendas(oracle::RoutineCall& c) {
-  if (c.Arg(0).IsNull()) return {};
+// Every call of a cursor is answered from what it read, shared and not copied.
+oracle::SharedRows SaldoDisponivelVendas(oracle::RoutineCall& c) {
+  if (c.Arg(0).IsNull()) return nullptr;
   auto& s = c.Session();
   core::Variant inicio = c.Arg(1).IsNull() ? core::Variant::DateTime(core::DateOf(s.Database().Now())) : c.Arg(1);
   core::Variant entrega = c.Arg(2).IsNull() ? inicio : c.Arg(2);
@@ -117,7 +120,7 @@ oracle::Rows SaldoDisponivelVendas(oracle::RoutineCall& c) {
     lidos = novo;
   }
   auto it = lidos->saldos.find(material);
-  return it == lidos->saldos.end() ? oracle::Rows{} : it->second;
+  return it == lidos->saldos.end() ? nullptr : it->second;
 }
 
 }  // namespace

@@ -39,14 +39,30 @@ void RoutineRegistry::AddProcedure(std::string name, ProcedureBody body, std::ve
   Add(std::move(r));
 }
 
-void RoutineRegistry::AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
-                                       TableFunctionBody body) {
+namespace {
+
+Routine TableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns) {
   Routine r;
   r.kind = Routine::Kind::TableFunction;
   r.name = std::move(name);
   r.arity = arity;
   r.columns = std::move(columns);
+  return r;
+}
+
+}  // namespace
+
+void RoutineRegistry::AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
+                                       TableFunctionBody body) {
+  Routine r = TableFunction(std::move(name), arity, std::move(columns));
   r.table = std::move(body);
+  Add(std::move(r));
+}
+
+void RoutineRegistry::AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
+                                       SharedTableFunctionBody body) {
+  Routine r = TableFunction(std::move(name), arity, std::move(columns));
+  r.sharedTable = std::move(body);
   Add(std::move(r));
 }
 

@@ -82,6 +82,10 @@ using Rows = std::vector<Row>;
 using FunctionBody = std::function<core::Variant(RoutineCall&)>;
 using ProcedureBody = std::function<void(RoutineCall&)>;
 using TableFunctionBody = std::function<Rows(RoutineCall&)>;
+// A table function that keeps what it answers (for the next calls of a cursor) hands its rows out
+// shared: a call then costs no copy of them. Null is no rows.
+using SharedRows = std::shared_ptr<const Rows>;
+using SharedTableFunctionBody = std::function<SharedRows(RoutineCall&)>;
 
 struct Routine {
   enum class Kind { Function, Procedure, TableFunction };
@@ -93,6 +97,7 @@ struct Routine {
   FunctionBody function;
   ProcedureBody procedure;
   TableFunctionBody table;
+  SharedTableFunctionBody sharedTable;  // instead of `table`
   int id = 0;  // position in the registry, stable for its lifetime
 };
 
@@ -102,6 +107,8 @@ class RoutineRegistry {
   void AddProcedure(std::string name, ProcedureBody body, std::vector<ArgMode> modes = {});
   void AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
                         TableFunctionBody body);
+  void AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
+                        SharedTableFunctionBody body);
 
   // Case-insensitive; nullptr when not registered.
   const Routine* Find(std::string_view name) const;

@@ -25,7 +25,9 @@ struct VTab {
 
 struct VCursor {
   sqlite3_vtab_cursor base;
-  Rows rows;
+  Rows own;  // what a plain body answered
+  SharedRows shared;  // what a sharing body answered
+  const Rows* rows = &own;
   std::vector<core::Variant> args;
   size_t row = 0;
   std::shared_ptr<void> state;  // the routine's, across the calls on this cursor
@@ -128,7 +130,14 @@ int Filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_
   c->row = 0;
   try {
     RoutineCall call(*t->mod->impl->owner, c->args, &c->state);
-    c->rows = r->table(call);
+    c->own.clear();
+    c->shared.reset();
+    c->rows = &c->own;
+    if (r->sharedTable)
+      c->shared = r->sharedTable(call);
+    else
+      c->own = r->table(call);
+    c->rows = c->shared ? c->shared.get() : &c->own;
   } catch (const std::exception& e) {
     t->mod->impl->CaptureCurrent();
     sqlite3_free(t->base.zErrMsg);
@@ -145,7 +154,7 @@ int Next(sqlite3_vtab_cursor* cur) {
 
 int Eof(sqlite3_vtab_cursor* cur) {
   auto* c = reinterpret_cast<VCursor*>(cur);
-  return c->row >= c->rows.size();
+  return c->row >= c->rows->size();
 }
 
 int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
@@ -157,7 +166,7 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
     ResultValue(ctx, col - ncols < c->args.size() ? c->args[col - ncols] : core::Variant());
     return SQLITE_OK;
   }
-  const auto& row = c->rows[c->row];
+  const auto& row = (*c->rows)[c->row];
   ResultValue(ctx, col < row.size() ? row[col] : core::Variant());
   return SQLITE_OK;
 }

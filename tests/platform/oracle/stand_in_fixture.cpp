@@ -1,6 +1,7 @@
 #include "stand_in_fixture.h"
 
 #include <cstdio>
+#include <map>
 
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
@@ -47,6 +48,21 @@ std::shared_ptr<const oracle::RoutineRegistry> TestRoutines() {
                           oracle::Rows rows{{core::Variant(double(++v->chamadas)), v->ultimo}};
                           v->ultimo = c.Arg(0);
                           return rows;
+                        });
+    // The first two multiples of its argument, shared from the cursor's table of them; none for 2.
+    r->AddTableFunction("VELKA_VEN.PKG_TESTE.PPL_MULTIPLOS", 1, {{"M", oracle::ColumnType::Float}},
+                        [](oracle::RoutineCall& c) -> oracle::SharedRows {
+                          using Tabela = std::map<int64_t, oracle::SharedRows>;
+                          if (!c.CursorState()) {
+                            auto t = std::make_shared<Tabela>();
+                            for (int64_t n : {1, 3, 4})
+                              (*t)[n] = std::make_shared<const oracle::Rows>(
+                                  oracle::Rows{{core::Variant(double(n))}, {core::Variant(double(2 * n))}});
+                            c.CursorState() = t;
+                          }
+                          auto& t = *std::static_pointer_cast<Tabela>(c.CursorState());
+                          auto it = t.find(c.Arg(0).AsInteger());
+                          return it == t.end() ? nullptr : it->second;
                         });
     return std::shared_ptr<const oracle::RoutineRegistry>(r);
   }();

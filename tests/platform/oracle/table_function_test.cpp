@@ -16,5 +16,12 @@ TEST_F(StandInTest, ATableFunctionKeepsItsStateAcrossTheCallsOfOneCursor) {
             "CHAMADA|ANTERIOR\n1|<null>");
 }
 
+// A table function may hand out rows it keeps; every call reads its own, and a null answer is no row.
+TEST_F(StandInTest, ATableFunctionMayAnswerRowsItKeeps) {
+  EXPECT_EQ(Rows("SELECT P.CODIGO, F.M FROM VELKA_VEN.PRODUTO P, TABLE(VELKA_VEN.PKG_TESTE.PPL_MULTIPLOS(P.CODIGO)) F "
+                 "ORDER BY P.CODIGO, F.M"),
+            "CODIGO|M\n1|1\n1|2\n3|3\n3|6");
+}
+
 }  // namespace
 }  // namespace oratest
