@@ -6,6 +6,7 @@
 #include "framework/error_form.h"
 #include "framework/lookups.h"
 #include "framework/report_hooks.h"
+#include "order_editor/digitacao_pedido_detalhe.h"
 #include "spine/life_cycle.h"
 #include "stock_query/consulta_estoque_vendas.h"
 #include "stock_query/order_list/dialogos_pedido.h"
@@ -30,6 +31,7 @@ void AssembleLibrary() {
   // The order list, also for a host that opens it by name; the screens it opens come with their units.
   ui::RegisterFormClass<stock_query::TF_DigitacaoPedido>("TF_DigitacaoPedido");
   stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
+  order_editor::InstalaEditorPedido();
 
   // The bank classes with all their operations and the slip-API mapping lists.
   cobranca::RegistrarBancos();

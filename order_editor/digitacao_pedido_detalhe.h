@@ -1,0 +1,220 @@
+#pragma once
+// The modal editor of one sales-order header. It has no record of its own: it edits the order
+// list's MainTable in place, its header controls are bound to the list's data sources, and each
+// save runs the record editor's transaction over the list's query (and so the list's checks).
+#include <string>
+
+#include "framework/detail_grid.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/db/updatesql.h"
+#include "platform/ui/cxedit.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+namespace stock_query {
+class TF_DigitacaoPedido;
+}
+
+namespace order_editor {
+
+class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
+ public:
+  // `lista` is the running order list, the owner and the keeper of the edited order.
+  explicit TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPedido* lista);
+  ~TF_DigitacaoPedidoDetalhe() override;
+
+  stock_query::TF_DigitacaoPedido& Lista() const { return *lista_; }
+
+  // ---- datasets ----------------------------------------------------------------------------------
+  db::TQuery Q_Item_Pedido{"Q_Item_Pedido"};
+  db::TUpdateSQL UpdQ_Item_Pedido{"UpdQ_Item_Pedido"};
+  db::TDataSource DSQ_Item_Pedido{"DSQ_Item_Pedido"};
+  db::TQuery Q_BuscaSituacao{"Q_BuscaSituacao"};
+  db::TQuery Q_Cliente{"Q_Cliente"};
+  db::TQuery Q_Categoria{"Q_Categoria"};
+  db::TQuery Q_EspecieCobranca{"Q_EspecieCobranca"};
+  db::TQuery Q_Entidade{"Q_Entidade"};
+  db::TQuery Q_UpdateItemPedido{"Q_UpdateItemPedido"};
+  db::TQuery Q_ExcluirPedido{"Q_ExcluirPedido"};
+
+  // ---- toolbar and header ------------------------------------------------------------------------
+  ui::TSpeedButton* B_FecharPedido;
+  ui::TPanel* Panel_Abaixo_DbEdits;
+  ui::TPanel* Panel7;
+  ui::TDBText* DBText_NumeroPedido;
+  ui::TDBText* txtSituacaoPedido;
+  ui::TPanel* Panel_Agente_Cliente;
+  ui::TDBText* DBText_Empresa;
+  ui::TDBEdit* DBEdit_DataEmissao;
+  ui::TPanel* Panel_Secao;
+  ui::TDBEdit* DBEdit9;
+  ui::TSpeedButton* b_secao;
+  ui::TPanel* Panel_Categoria_Tabela_Condi_Esp;
+  ui::TPanel* pnlNotaDevolucao;
+  ui::TPanel* pnlDataEntrega;
+  ui::TCheckBox* CheckBox1;
+  ui::TcxDBDateEdit* AdrockDBDateTimeEdit1;
+  ui::TPanel* Panel4;
+  ui::TDBEdit* DBEdit3;  // category
+  ui::TSpeedButton* b_categoria;
+  ui::TDBEdit* DBEdit5;  // price table
+  ui::TSpeedButton* b_tabela_preco;
+  ui::TDBEdit* DBEdit6;  // payment condition
+  ui::TSpeedButton* b_condicao_pagamento;
+  ui::TDBEdit* DBEdit11;  // charge kind
+  ui::TSpeedButton* b_especie_cobranca;
+  ui::TPanel* Panel_AgenteCliente;
+  ui::TDBEdit* DBEdit4;  // client (entity code)
+  ui::TSpeedButton* B_Cliente;
+  ui::TDBText* DBText_NomeCliente;
+  ui::TDBEdit* DBEdit1;  // agent (entity code)
+  ui::TSpeedButton* b_representante;
+  ui::TDBText* DBText_NomeRepresentante;
+  ui::TPanel* Panel_EquipeVenda;
+  ui::TDBEdit* dbEquipeVenda;
+  ui::TSpeedButton* b_EquipeVenda;
+
+  // ---- pages -------------------------------------------------------------------------------------
+  ui::TPageControl* PageControl1;
+  ui::TTabSheet *Tab_Produto, *TabSheet1, *Tab_LocalEntrega, *TabFretes, *Tab_Exp, *tabRemessaContaOrdem,
+      *tabDistribuicaoRede, *tabComissao;
+  ui::TDBGrid* cxGridItens;
+  ui::TPanel* pnlBotoesItens;
+  ui::TSpeedButton *B_Adiciona, *B_Altera, *B_Exclui, *btnCalcular, *btnLiberarPrecoVenda;
+  ui::TGroupBox* gbAdicionaItensBO;
+  ui::TPanel* pnlOrdem;
+  ui::TPanel* panelPedidoCliente;
+  ui::TDBEdit* DBEdit12;  // PEDIDO_CLIENTE
+  ui::TPanel* pnlNumeroReservado;
+  ui::TDBEdit* edtValorFrete;
+  ui::TLabel* lblValorFrete;
+  ui::TDBEdit* dblkModalidadeFrete;
+  ui::TcxDBCheckBox* chkCobrarFrete;
+  ui::TCheckBox* ckbDistribuicaoRede;
+
+  // ---- right-hand side ---------------------------------------------------------------------------
+  ui::TGroupBox* gbSituacaoCliente;
+  ui::TSpeedButton* btnSituacaoPagamento;
+  ui::TGroupBox* gbConsultaSefaz;
+  ui::TLabel* txtSituacaoConsultaSefaz;
+  ui::TSpeedButton* btnHabilitaPedido;
+  ui::TPanel* pnObervacao;
+  ui::TGroupBox *gbObservacaoPedido, *gbObservacaoCorpoNota, *gbObservacaoExpedicao, *gbObservacaoFaturamento;
+  ui::TDBMemo *DBMemo5, *DBMemo2, *DBMemo1, *DBMemo3;
+  ui::TPopupMenu* PopupMenu5;
+
+  // ---- state (reset on show) ---------------------------------------------------------------------
+  bool sair = false;
+  bool Agente_OK = false, Cliente_OK = false, TabelaPreco_OK = false, CondicaoPagamento_OK = false,
+       EspeciePagamento_OK = false, NotaDevolucao_Ok = true, Secao_OK = false, QuantidadePrevista_OK = true,
+       DataEntrega_OK = true;
+  bool vRepresentanteDigitando = false;
+  std::string vTipoRepresentante;
+  std::string vUpdateItemPedido;
+  std::string vUf_Cliente;
+  double v_codigo_pais_empresa = 0, v_total_itens_nota = 0;
+  bool Categoria_OK = false;
+  bool GravandoPedido = false;
+  bool FechandoPedido = false;
+  int limite_itens_pedido = 0;
+  int especie_pagamento_cliente = 0;
+  int especie_pagamento_cliente_padrao = 0;
+  int sequencial_linha = 0;
+  int qtd_item_expedido = 0;
+  double promocional_ate = 0, especial_ate = 0, financeiro_ate = 0;
+  double old_sequencial_produto = 0;
+  double vcodClienteAntigo = 0, vcodClienteNovo = 0;
+  bool vExecutouAtualizacaoLimiteCredCliente = false;
+  bool modifica_item = false;
+  bool permiteFechar = true;
+  bool necessitaAprovacao = false;
+  bool exibeMensagem = true;
+  int vFiltroCategoriaVenda = 0;
+  std::string vFiltro_digitacao_pedido;
+  core::Variant vUtilizaLimiteCreditoRpl;
+  int vExigeInfPedidoCompraXML = 0;
+  int vExigeInfQtdeAuxiliar = 0;
+  bool v_gerado_automatico_ordem_transferencia = false;
+  bool vPERMITE_LIBERAR_PRECO_VENDA = false;
+  bool vValidarCotaEstoqueComercial = false;
+  double vIndiceDolar = 0;
+
+  // ---- life cycle --------------------------------------------------------------------------------
+  void FormCreate(ui::TObject* Sender);
+  void FormShow(ui::TObject* Sender);
+  void FormActivate(ui::TObject* Sender);
+  void FormCloseQuery(ui::TComponent* Sender, bool& CanClose);
+  void FormClose(ui::TObject* Sender, ui::TCloseAction& Action);
+  void FormDestroy(ui::TObject* Sender);
+  void B_NovoClick(ui::TObject* Sender);
+  void B_GravaClick(ui::TObject* Sender);
+  void B_SairClick(ui::TObject* Sender);
+  void PageControl1Change(ui::TObject* Sender);
+  void CheckBox1Click(ui::TObject* Sender);
+  void AdrockDBDateTimeEdit1Enter(ui::TObject* Sender);
+  void AdrockDBDateTimeEdit1Exit(ui::TObject* Sender);
+  void cxDBCheckBox1PropertiesChange(ui::TObject* Sender);
+  void GravaObservacoesPedido(bool excluindo);
+  void AtualizaDataEntrega();
+  void ValidaPedidoCliente();
+  bool PermiteAlterarPedidoCliente();
+
+  // ---- situation, closing, reopening -------------------------------------------------------------
+  void B_FecharPedidoClick(ui::TObject* Sender);
+  void FechaPedido();
+  void ReabrirPedido();
+  void ValidaFecharAutomatico();
+  void atualizaSituacao();
+  void atualizaCorSituacaoPedido();
+  void HabilitaEdicaoPedido();
+  bool ExistemPedidosDistribuicao();
+  bool alterarPedido();
+  void VerificaOrdemTransferencia(double sequencial_pedido);
+  void BloqueiaPedidoOrdemTransferencia();
+
+  // ---- header fields -----------------------------------------------------------------------------
+  void DBEdit4Exit(ui::TObject* Sender);
+  void DBEdit1Exit(ui::TObject* Sender);
+  void DBEdit6Exit(ui::TObject* Sender);
+  void DBEdit11Exit(ui::TObject* Sender);
+  // The minimum order value of the charge kind for the agent (aborts when refused).
+  void ValidaPedidoMinimo();
+
+  // The item query again for the order, from its first row.
+  void AbreItens();
+  // The edit controls of the header, pages and observations, on or off together.
+  void HabilitaEdicao(bool habilita);
+  // The colour of a header field that may (window) or may not (menu) be typed in.
+  static void CorCampo(ui::TWinControl* campo, bool habilitado);
+
+ private:
+  void CriaCabecalho();
+  void CriaPaginas();
+  void CriaLateral();
+  void CriaDatasets();
+  // The order row is in edit or insert.
+  bool Editando() const;
+  bool PedidoDerivado() const;
+  double Sequencial() const;
+  std::string Texto(const char* campo) const;
+  void PoeEmEdicao();
+  // The "Fechar o pedido?" question of save and new.
+  void PerguntaFecharPedido();
+
+  db::TDatabase& BaseDeDados();
+
+  stock_query::TF_DigitacaoPedido* lista_;
+  // The order was stored before this showing (it was opened for change, not inserted).
+  bool pedidoExistente_ = false;
+};
+
+extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
+
+// The order list's editor entry: this form, created with the list as owner for one showing.
+void InstalaEditorPedido();
+
+}  // namespace order_editor

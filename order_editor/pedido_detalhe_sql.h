@@ -1,0 +1,25 @@
+#pragma once
+// The statements of the order editor: its items, the situation of the order, the client and
+// category behind the header fields, and the server blocks that close and reopen an order.
+#include <string>
+
+namespace order_editor {
+
+// The order's items with their values (each rounded to 2 places) and the order's total.
+const std::string& SqlItemPedido();
+extern const char* const kSqlModificaItemPedido;
+extern const char* const kSqlModificaItemPedidoComissao;
+extern const char* const kSqlExcluiItemPedido;
+// The situation texts of :SEQUENCIAL_PEDIDO as the editor shows them.
+const std::string& SqlBuscaSituacao();
+extern const char* const kSqlCliente;
+extern const char* const kSqlCategoria;
+extern const char* const kSqlEspecieCobranca;
+extern const char* const kSqlEntidade;
+extern const char* const kSqlExcluirItensPedido;
+
+extern const char* const kSqlFechaPedido;
+extern const char* const kSqlReabrePedido;
+extern const char* const kSqlReabrePedidoDistribuicao;
+
+}  // namespace order_editor

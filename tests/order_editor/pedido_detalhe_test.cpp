@@ -1,0 +1,317 @@
+// The order editor opened from the order list's change action, driven as a user would, on the
+// small company of the order list's tests (orders 501 to 512, one item each worth 5,000.00).
+#include "order_editor/digitacao_pedido_detalhe.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "framework/lookups.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/testing/driver.h"
+#include "stock_query/order_list/dialogos_pedido.h"
+#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/pesquisa_pedidos.h"
+#include "tests/stock_query/order_list/order_list_fixture.h"
+#include "tests/stock_query/stock_screen_fixture.h"
+
+namespace {
+
+using core::Variant;
+using order_editor::TF_DigitacaoPedidoDetalhe;
+using stock_query::TF_DigitacaoPedido;
+
+// What the editor needs besides the list's company: entity codes equal to the client and agent
+// codes, the agent's clients, conditions, charge kinds and the reopen right.
+const char* const kEditor = R"SQL(
+UPDATE VELKA_FIN.CLIENTE SET CODIGO_ENTIDADE = CODIGO_CLIENTE;
+INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, TIPO_PESSOA, NOME_FANTAZIA, RAZAO_SOCIAL, UF, SEQUENCIAL_REGIAO_VENDA) VALUES (3, 3, 'J', 'Açougue Sul', 'Açougue Sul Ltda', 'RS', 1);
+INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, TIPO_PESSOA, NOME_FANTAZIA, RAZAO_SOCIAL, UF, SEQUENCIAL_REGIAO_VENDA, ATIVO) VALUES (4, 4, 'J', 'Inativo', 'Inativo Ltda', 'SP', 1, 0);
+INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, TIPO_PESSOA, NOME_FANTAZIA, RAZAO_SOCIAL, UF, SEQUENCIAL_REGIAO_VENDA) VALUES (5, 5, 'J', 'Sem Vínculo', 'Sem Vínculo Ltda', 'SP', 1);
+UPDATE VELKA_FIN.REPRESENTANTE SET CODIGO_ENTIDADE = CODIGO_REPRESENTANTE;
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (1, 1);
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (2, 1);
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (3, 1);
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (4, 1);
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EXCLUSAO, USUARIO_EXCLUSAO) VALUES (5, 1, SYSDATE, USER);
+INSERT INTO VELKA_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (1, '001', 'À Vista');
+INSERT INTO VELKA_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (2, '028', '28 Dias');
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'Boleto Bancário', 'CO');
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (3, 'Cartão de Crédito', 'CT');
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA_REPRES (CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA, PEDIDO_MINIMO) VALUES (1, 1, 100);
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA_REPRES (CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA, PEDIDO_MINIMO) VALUES (1, 3, 0);
+UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 1, ID_ESPECIE_COBRANCA = 1;
+UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1, ALTERAR_PEDIDOS = 1, ALTERA_PEDIDO_APROVADO = 1 WHERE USERNAME = USER
+)SQL";
+
+class PedidoDetalheTest : public ::testing::Test, protected stocktest::StockCompany {
+ protected:
+  void SetUp() override {
+    Open(ordertest::kFixture);
+    session->ExecuteScript(kEditor);
+    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
+    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
+    order_editor::InstalaEditorPedido();
+    lista = ui::CreateForm<TF_DigitacaoPedido>(nullptr);
+    lista->Show();
+  }
+  void TearDown() override {
+    ui::TComponent::Free(lista);
+    ui::FreeAndNil(framework::F_PesquisaGlobal5);
+    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
+    Close();
+  }
+
+  // The list searched by the order's number, the order focused.
+  void Foca(int64_t numero) {
+    lista->ComboCampo->SetItemIndex(stock_query::cpNumeroPedido);
+    lista->ComboOperador->SetItemIndex(stock_query::opIgual);
+    lista->Word_Search->SetText(std::to_string(numero));
+    lista->B_Localiza->Click();
+    db::TQuery& q = lista->MainTable;
+    ASSERT_TRUE(q.Locate("NUMERO_PEDIDO", Variant(numero))) << "order " << numero << " not listed";
+  }
+  // The list's change action on the order, with `script` run in the editor while it is shown.
+  void Altera(int64_t numero, std::function<void(TF_DigitacaoPedidoDetalhe&)> script) {
+    Foca(numero);
+    ui.ExpectModal<TF_DigitacaoPedidoDetalhe>(std::move(script));
+    lista->B_Altera->Click();
+  }
+  // Types into a header field and leaves it, as the user does.
+  void Digita(ui::TCustomEdit& campo, const std::string& texto, ui::TWinControl& proximo) {
+    ASSERT_TRUE(ui.Focus(campo)) << campo.Name() << " focused: " << ui.FocusedName();
+    campo.SelectAll();
+    ui.Type(texto);
+    ui.Focus(proximo);
+  }
+  Variant Coluna(const std::string& coluna, int64_t numero) {
+    return session->QueryValue("SELECT " + coluna + " FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = :1", {numero});
+  }
+
+  TF_DigitacaoPedido* lista = nullptr;
+  ui::testing::TestDriver ui;
+};
+
+// ---- open, change, save --------------------------------------------------------------------------
+
+TEST_F(PedidoDetalheTest, ChangedClientConditionAndDeliveryDateAreSavedAndListed) {
+  session->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2");  // the condition is free
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    EXPECT_EQ(f.B_FecharPedido->Caption(), "&Fechar");
+    Digita(*f.DBEdit4, "2", *f.DBEdit6);
+    Digita(*f.DBEdit6, "028", *f.DBEdit11);
+    f.CheckBox1->SetChecked(true);
+    f.CheckBox1->Click();
+    Digita(*f.AdrockDBDateTimeEdit1, "20/03/2026", *f.DBEdit11);
+    ui.Answer(ui::mrNo);  // "Fechar o pedido?"
+    f.B_Grava->Click();
+  });
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+  EXPECT_EQ(Coluna("CODIGO_CLIENTE", 502).AsInteger(), 2);
+  EXPECT_EQ(Coluna("SEQUENCIAL_CONDICAO_PAGAMENTO", 502).AsInteger(), 2);
+  EXPECT_EQ(Coluna("TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY')", 502).AsString(), "20/03/2026");
+  EXPECT_EQ(Coluna("FECHADO", 502).AsInteger(), 0);
+  Foca(502);
+  EXPECT_EQ(lista->MainTable.FieldByName("NOME_FANTASIA_CLIENTE").AsString(), "O'Brien Carnes");
+  EXPECT_EQ(lista->MainTable.FieldByName("CODIGO_CONDICAO_PAGAMENTO").AsString(), "028");
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    EXPECT_EQ(f.DBEdit4->Text(), "2");
+    EXPECT_EQ(f.DBEdit6->Text(), "028");
+    EXPECT_TRUE(f.CheckBox1->Checked());
+    f.B_Sair->Click();
+  });
+}
+
+TEST_F(PedidoDetalheTest, ObservationsAreSavedWithTheOrder) {
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ui.Focus(*f.DBMemo5);
+    ui.Type("Entregar pela manhã");
+    ui.Focus(*f.DBEdit11);
+    ui.Answer(ui::mrNo);
+    f.B_Grava->Click();
+  });
+  EXPECT_EQ(Coluna("OBSERVACAO_PEDIDO", 502).AsString(), "Entregar pela manhã");
+}
+
+// ---- client field --------------------------------------------------------------------------------
+
+TEST_F(PedidoDetalheTest, ClientExitRefusesAndKeepsTheOrderUnchanged) {
+  struct Caso {
+    const char* digitado;
+    const char* mensagem;
+  };
+  // The agent works by region: a client outside his links loses the typed code.
+  const Caso casos[] = {
+      {"5", "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!"},
+      {"99", "Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!"},
+      {"4", "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "},
+  };
+  for (const Caso& c : casos) {
+    ui.ClearDialogs();
+    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      Digita(*f.DBEdit4, c.digitado, *f.DBEdit3);
+      ui.Answer(ui::mrNo);  // "Dados alterados. Deseja gravar o registro?"
+      f.B_Sair->Click();
+    });
+    ASSERT_FALSE(ui.DialogTexts().empty()) << c.digitado << ::testing::PrintToString(ui.Exceptions());
+    EXPECT_EQ(ui.DialogTexts().front(), c.mensagem) << c.digitado;
+    EXPECT_EQ(Coluna("CODIGO_CLIENTE", 502).AsInteger(), 1) << c.digitado;
+  }
+}
+
+TEST_F(PedidoDetalheTest, TypedCodesWithQuotesOrLettersNeverReachTheStatements) {
+  const std::string longo(10000, '9');
+  for (const char* campo : {"DBEdit4", "DBEdit1", "DBEdit11"})
+  for (const std::string& texto : {std::string("1' OR '1'='1"), std::string("1 -- x"), std::string("abc"), longo}) {
+    SCOPED_TRACE(std::string(campo) + " " + texto.substr(0, 12));
+    ui.ClearDialogs();
+    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      Digita(*static_cast<ui::TCustomEdit*>(f.FindComponent(campo)), texto, *f.DBEdit3);
+      ui.Answer(ui::mrNo);
+      f.B_Sair->Click();
+    });
+    for (const std::string& e : ui.Exceptions()) EXPECT_EQ(e.find("ORA-"), std::string::npos) << e;
+    for (const std::string& d : ui.DialogTexts()) EXPECT_EQ(d.find("ORA-"), std::string::npos) << d;
+    EXPECT_EQ(Coluna("CODIGO_CLIENTE", 502).AsInteger(), 1);
+    EXPECT_EQ(Coluna("SEQUENCIAL_CONDICAO_PAGAMENTO", 502).AsInteger(), 1);
+  }
+}
+
+// ---- closing and reopening -----------------------------------------------------------------------
+
+TEST_F(PedidoDetalheTest, ClosingRunsTheServerValidation) {
+  struct Caso {
+    const char* preparo;  // run before the editor opens
+    const char* mensagem;  // empty: closed
+  };
+  const Caso casos[] = {
+      {"", ""},
+      {"UPDATE VELKA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 0 WHERE SEQUENCIAL_PEDIDO = 2;\n"
+       "UPDATE VELKA_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 0",
+       "ORA-20001: Pedido com item de valor unitário zerado."},
+      {"UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = NULL WHERE SEQUENCIAL_PEDIDO = 2",
+       "ORA-20001: Pedido sem condição de pagamento."},
+      {"UPDATE VELKA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 0.99 WHERE SEQUENCIAL_PEDIDO = 2",  // 198.00
+       "O Valor do pedido está abaixo do valor mínimo ( 200,00 ) para a Espécie Pagamento ( 1 )!"},
+      // Last: the items do not come back.
+      {"DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2", "Atenção! É Necessário informar os itens do pedido."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.preparo);
+    session->ExecuteScript(
+        "UPDATE VELKA_VEN.PEDIDO SET FECHADO = 0, SEQUENCIAL_CONDICAO_PAGAMENTO = 1 WHERE SEQUENCIAL_PEDIDO = 2;\n"
+        "UPDATE VELKA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 25 WHERE SEQUENCIAL_PEDIDO = 2;\n"
+        "UPDATE VELKA_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 200 WHERE ID_ESPECIE_COBRANCA = 1");
+    if (*c.preparo) session->ExecuteScript(c.preparo);
+    ui.ClearDialogs();
+    std::string caption;
+    bool fechou = false;
+    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      try {
+        f.B_FecharPedido->Click();
+      } catch (const core::EAbort&) {
+      } catch (const std::exception& e) {
+        ui.Answer(ui::mrNo);
+        ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+      }
+      fechou = f.ModalResult() != ui::mrNone;
+      caption = f.B_FecharPedido->Caption();
+      if (!fechou) {
+        ui.Answer(ui::mrNo);
+        f.B_Sair->Click();
+      }
+    });
+    const bool esperaFechar = !*c.mensagem;
+    EXPECT_EQ(Coluna("FECHADO", 502).AsInteger(), esperaFechar ? 1 : 0);
+    EXPECT_EQ(fechou, esperaFechar) << ::testing::PrintToString(ui.DialogTexts());
+    EXPECT_EQ(caption, esperaFechar ? "&Reabrir" : "&Fechar");
+    if (!esperaFechar) {
+      bool visto = false;
+      for (const std::string& d : ui.DialogTexts()) visto = visto || d.find(c.mensagem) != std::string::npos;
+      EXPECT_TRUE(visto) << c.mensagem << ::testing::PrintToString(ui.DialogTexts());
+    }
+  }
+}
+
+TEST_F(PedidoDetalheTest, ReopeningChecksTheRightAndTheCardAndMarksRevalidation) {
+  struct Caso {
+    const char* preparo;
+    const char* mensagem;  // empty: reopened
+  };
+  const Caso casos[] = {
+      {"", ""},
+      {"UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 0 WHERE USERNAME = USER",
+       "Atenção! Usuário sem permissão para Reabrir pedido. Verifique!"},
+      {"UPDATE VELKA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 3, CARTAO_SITUACAO = 'P' WHERE SEQUENCIAL_PEDIDO = 1",
+       "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de Cartão "
+       "de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!"},
+      {"INSERT INTO VELKA_PCP.ORDEM_TRANSFERENCIA (ID_ORDEM_TRANSFERENCIA, TRANSF_SEQUENCIAL_PEDIDO) VALUES (1, 1)",
+       "Operação não permitida! O Pedido 501 é proveniente de uma transferência e não pode ser alterado nesta tela."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.preparo);
+    session->Exec("UPDATE VELKA_VEN.PEDIDO SET FECHADO = 1, REVALIDAR_PEDIDO = 0, ID_ESPECIE_COBRANCA = 1, CARTAO_SITUACAO = NULL WHERE SEQUENCIAL_PEDIDO = 1");
+    session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1 WHERE USERNAME = USER");
+    session->Exec("DELETE FROM VELKA_PCP.ORDEM_TRANSFERENCIA");
+    if (*c.preparo) session->Exec(c.preparo);
+    ui.ClearDialogs();
+    std::string caption, antes;
+    Altera(501, [&](TF_DigitacaoPedidoDetalhe& f) {
+      antes = f.B_FecharPedido->Caption();
+      try {
+        f.B_FecharPedido->Click();
+      } catch (const core::EAbort&) {
+      }
+      caption = f.B_FecharPedido->Caption();
+      ui.Answer(ui::mrNo);
+      f.B_Sair->Click();
+    });
+    const bool reabre = !*c.mensagem;
+    EXPECT_EQ(antes, "&Reabrir");
+    EXPECT_EQ(Coluna("FECHADO", 501).AsInteger(), reabre ? 0 : 1);
+    EXPECT_EQ(Coluna("REVALIDAR_PEDIDO", 501).AsInteger(), reabre ? 1 : 0);
+    EXPECT_EQ(caption, reabre ? "&Fechar" : "&Reabrir");
+    if (!reabre) {
+      ASSERT_FALSE(ui.DialogTexts().empty());
+      EXPECT_EQ(ui.DialogTexts().back(), c.mensagem);
+    }
+  }
+}
+
+// ---- what each situation lets the user change -----------------------------------------------------
+
+bool Editavel(const ui::TCustomEdit& c) { return c.Enabled() && !c.ReadOnly(); }
+
+TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
+  struct Caso {
+    int64_t numero;
+    const char* situacao;
+    bool cabecalho;  // the header fields may be typed in
+    bool fechar;     // the close/reopen button works
+    const char* botao;
+  };
+  const Caso casos[] = {
+      {502, "Incompleto", true, true, "&Fechar"},  // open
+      {501, "Pendente", false, true, "&Reabrir"},   // closed
+      {506, "Faturado", false, false, "&Reabrir"},  // invoiced
+      {507, "Cancelado", false, false, "&Reabrir"},  // cancelled
+      {504, "Em Expedição", false, true, "&Reabrir"},  // on a loading list
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.numero);
+    Altera(c.numero, [&](TF_DigitacaoPedidoDetalhe& f) {
+      EXPECT_EQ(f.txtSituacaoPedido->Caption(), c.situacao);
+      EXPECT_EQ(Editavel(*f.DBEdit3), c.cabecalho);
+      EXPECT_EQ(Editavel(*f.DBEdit11), c.cabecalho);
+      EXPECT_EQ(f.CheckBox1->Enabled(), c.cabecalho);
+      EXPECT_EQ(f.B_FecharPedido->Enabled(), c.fechar);
+      EXPECT_EQ(f.B_FecharPedido->Caption(), c.botao);
+      EXPECT_TRUE(f.B_Sair->Enabled());
+      ui.Answer(ui::mrNo);
+      f.B_Sair->Click();
+    });
+  }
+}
+
+}  // namespace
