@@ -1,0 +1,341 @@
+// The data controller of a view: records, keys, the grid's own filter and the summaries.
+#include "platform/ui/cxgrid_internal.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace ui {
+
+using namespace cxgrid_detail;
+
+// ---- records, keys, filter and summaries ---------------------------------------------------------
+void TcxGridTableView::Impl::Notify(Change what) {
+  if (what == Change::Rows) linesValid = false;
+  if (lock > 0) {
+    pending.insert(what);
+    return;
+  }
+  v->Changed(what);
+}
+
+bool TcxGridTableView::Impl::Passes(int record) const {
+  if (!filterActive || filter.empty()) return true;
+  std::map<const TcxGridColumn*, bool> byColumn;  // column -> some alternative holds
+  for (const TcxFilterItem& f : filter) {
+    bool& ok = byColumn[f.Column];
+    if (ok) continue;
+    core::Variant v = Value(record, f.Column);
+    int c = CompareValues(v, f.Value);
+    switch (f.Operator) {
+      case TcxFilterOperator::foEqual: ok = c == 0; break;
+      case TcxFilterOperator::foNotEqual: ok = c != 0; break;
+      case TcxFilterOperator::foLess: ok = !v.IsNull() && c < 0; break;
+      case TcxFilterOperator::foLessEqual: ok = !v.IsNull() && c <= 0; break;
+      case TcxFilterOperator::foGreater: ok = c > 0; break;
+      case TcxFilterOperator::foGreaterEqual: ok = c >= 0; break;
+      case TcxFilterOperator::foLike:
+      case TcxFilterOperator::foNotLike: {
+        bool like = !v.IsNull() && Like(core::AnsiUpperCase(v.AsString()), core::AnsiUpperCase(f.Value.AsString()));
+        ok = f.Operator == TcxFilterOperator::foLike ? like : !like;
+        break;
+      }
+    }
+  }
+  for (auto& [col, ok] : byColumn)
+    if (!ok) return false;
+  return true;
+}
+
+bool TcxGridTableView::Impl::Like(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return text.empty();
+  if (pattern[0] == '%') {
+    for (size_t i = 0; i <= text.size(); ++i)
+      if (Like(text.substr(i), pattern.substr(1))) return true;
+    return false;
+  }
+  if (text.empty()) return false;
+  if (pattern[0] == '_' || pattern[0] == text[0]) return Like(text.substr(1), pattern.substr(1));
+  return false;
+}
+
+core::Variant TcxGridTableView::Impl::Value(int record, const TcxGridColumn* c) const {
+  if (!Open() || record < 0 || record >= RecordCount() || !c) return {};
+  db::TField* f = DataSet()->FindField(c->FieldName());
+  return f ? DataSet()->RowValue(record, *f) : core::Variant();
+}
+
+std::string TcxGridTableView::Impl::Text(int record, const TcxGridColumn* c) const {
+  if (!Open() || record < 0 || record >= RecordCount() || !c) return {};
+  db::TField* f = DataSet()->FindField(c->FieldName());
+  if (!f) return {};
+  core::Variant value = DataSet()->RowValue(record, *f);
+  if (!c->Properties().DisplayFormat.empty()) return FormatWith(c->Properties().DisplayFormat, value);
+  return f->FormatValue(value);
+}
+
+const std::vector<db::TField*>& TcxGridTableView::Impl::KeyFields() {
+  if (!Open()) {
+    keyFields.clear();
+    keyFieldsOf = nullptr;
+    return keyFields;
+  }
+  if (keyFieldsOf == DataSet()) return keyFields;
+  keyFields.clear();
+  keyFieldsOf = DataSet();
+  for (const std::string& name : Names(keyFieldNames)) {
+    db::TField* f = DataSet()->FindField(name);
+    if (!f) {
+      keyFields.clear();
+      break;
+    }
+    keyFields.push_back(f);
+  }
+  return keyFields;
+}
+
+void TcxGridTableView::Impl::KeysChanged() {
+  keyFieldsOf = nullptr;
+  keyMap.clear();
+  keyMapRecords = -1;
+}
+
+TcxKeyValues TcxGridTableView::Impl::Key(int record) {
+  TcxKeyValues key;
+  if (record < 0 || record >= RecordCount()) return key;
+  for (db::TField* f : KeyFields()) key.push_back(DataSet()->RowValue(record, *f));
+  return key;
+}
+
+bool TcxGridTableView::Impl::HasKey(int record, const TcxKeyValues& key) {
+  const auto& fields = KeyFields();
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (!(DataSet()->RowValue(record, *fields[i]) == key[i])) return false;
+  return true;
+}
+
+int TcxGridTableView::Impl::FindByKey(const TcxKeyValues& key) {
+  const auto& fields = KeyFields();
+  if (fields.empty() || fields.size() != key.size()) return -1;
+  const int n = RecordCount();
+  if (keyMapRecords != n) {
+    keyMap.clear();
+    keyMap.reserve(n);
+    for (int r = 0; r < n; ++r) keyMap.emplace(Key(r), r);  // the first record of a key wins
+    keyMapRecords = n;
+  }
+  auto it = keyMap.find(key);
+  if (it == keyMap.end()) return -1;
+  if (HasKey(it->second, key)) return it->second;
+  // The rows changed under the map without a word: made again once.
+  KeysChanged();
+  return FindByKey(key);
+}
+
+TcxGridSummaryItem* TcxGridTableView::Impl::AddSummary(std::vector<std::unique_ptr<TcxGridSummaryItem>>& items,
+                                                       TcxSummaryKind kind, std::string fieldName, std::string format,
+                                                       TcxGridColumn* column) {
+  items.emplace_back(new TcxGridSummaryItem);
+  TcxGridSummaryItem* i = items.back().get();
+  i->Kind = kind;
+  i->FieldName = std::move(fieldName);
+  i->Format = std::move(format);
+  i->Column = column;
+  i->index_ = static_cast<int>(items.size()) - 1;
+  return i;
+}
+
+std::vector<core::Variant> TcxGridTableView::Impl::Summaries(const std::vector<const TcxGridSummaryItem*>& items,
+                                                             const std::vector<int>& records) const {
+  struct Acc {
+    db::TField* f = nullptr;
+    bool usable = false;
+    double sum = 0;
+    int64_t count = 0;
+    core::Variant best;
+  };
+  std::vector<Acc> acc(items.size());
+  std::vector<core::Variant> out(items.size());
+  if (!Open()) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i]->Kind == TcxSummaryKind::skCount) out[i] = core::Variant(0);
+    return out;
+  }
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TcxGridSummaryItem& item = *items[i];
+    acc[i].f = item.FieldName.empty() ? nullptr : DataSet()->FindField(item.FieldName);
+    acc[i].usable = item.FieldName.empty() ? item.Kind == TcxSummaryKind::skCount : acc[i].f != nullptr;
+  }
+  for (int r : records)
+    for (size_t i = 0; i < items.size(); ++i) {
+      Acc& a = acc[i];
+      if (!a.usable) continue;
+      const TcxSummaryKind kind = items[i]->Kind;
+      if (!a.f) {
+        ++a.count;
+        continue;
+      }
+      core::Variant value = DataSet()->RowValue(r, *a.f);
+      if (value.IsNull()) continue;
+      ++a.count;
+      if (kind == TcxSummaryKind::skSum || kind == TcxSummaryKind::skAverage) a.sum += value.AsFloat();
+      else if ((kind == TcxSummaryKind::skMin || kind == TcxSummaryKind::skMax) &&
+               (a.best.IsNull() ||
+                (kind == TcxSummaryKind::skMin ? CompareValues(value, a.best) < 0 : CompareValues(value, a.best) > 0)))
+        a.best = std::move(value);
+    }
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Acc& a = acc[i];
+    switch (items[i]->Kind) {
+      case TcxSummaryKind::skCount: out[i] = a.usable ? core::Variant(a.count) : core::Variant(); break;
+      case TcxSummaryKind::skSum: out[i] = a.count ? core::Variant(a.sum) : core::Variant(); break;
+      case TcxSummaryKind::skAverage: out[i] = a.count ? core::Variant(a.sum / a.count) : core::Variant(); break;
+      case TcxSummaryKind::skMin:
+      case TcxSummaryKind::skMax: out[i] = a.best; break;
+      case TcxSummaryKind::skNone: break;
+    }
+  }
+  return out;
+}
+
+std::string TcxGridTableView::Impl::SummaryText(TcxGridSummaryItem& item, const core::Variant& value, bool footer) const {
+  std::string text = FormatWith(item.Format, value);
+  if (item.OnGetText) item.OnGetText(item, value, footer, text);
+  return text;
+}
+
+std::vector<int> TcxGridTableView::Impl::AllRecords() const {
+  std::vector<int> all;
+  std::function<void(const std::vector<TcxCustomGridRow*>&)> walk = [&](const std::vector<TcxCustomGridRow*>& rows) {
+    for (TcxCustomGridRow* r : rows) {
+      if (r->IsData()) all.push_back(r->RecordIndex());
+      else walk(static_cast<TcxGridGroupRow*>(r)->children_);
+    }
+  };
+  walk(top);
+  return all;
+}
+
+// ---- data controller -----------------------------------------------------------------------------
+db::TDataSource* TcxGridTableView::DataControllerT::DataSource() const { return v_->d_->link.DataSource(); }
+void TcxGridTableView::DataControllerT::SetDataSource(db::TDataSource* source) {
+  if (source == DataSource()) return;
+  v_->d_->link.SetDataSource(source);
+  v_->d_->Rebuild(true);
+}
+db::TDataSet* TcxGridTableView::DataControllerT::DataSet() const { return v_->d_->DataSet(); }
+const std::string& TcxGridTableView::DataControllerT::KeyFieldNames() const { return v_->d_->keyFieldNames; }
+void TcxGridTableView::DataControllerT::SetKeyFieldNames(std::string names) {
+  v_->d_->keyFieldNames = std::move(names);
+  v_->d_->KeysChanged();
+}
+int TcxGridTableView::DataControllerT::RecordCount() const { return v_->d_->RecordCount(); }
+core::Variant TcxGridTableView::DataControllerT::Values(int recordIndex, int columnIndex) const {
+  if (columnIndex < 0 || columnIndex >= v_->ColumnCount()) return {};
+  return v_->d_->Value(recordIndex, v_->Columns(columnIndex));
+}
+std::string TcxGridTableView::DataControllerT::DisplayTexts(int recordIndex, int columnIndex) const {
+  if (columnIndex < 0 || columnIndex >= v_->ColumnCount()) return {};
+  return v_->d_->Text(recordIndex, v_->Columns(columnIndex));
+}
+core::Variant TcxGridTableView::DataControllerT::FieldValue(int recordIndex, std::string_view fieldName) const {
+  auto& d = *v_->d_;
+  if (!d.Open() || recordIndex < 0 || recordIndex >= d.RecordCount()) return {};
+  db::TField* f = d.DataSet()->FindField(fieldName);
+  return f ? d.DataSet()->RowValue(recordIndex, *f) : core::Variant();
+}
+TcxKeyValues TcxGridTableView::DataControllerT::KeyValues(int recordIndex) const { return v_->d_->Key(recordIndex); }
+int TcxGridTableView::DataControllerT::FindRecordIndexByKey(const TcxKeyValues& key) const {
+  return v_->d_->FindByKey(key);
+}
+int TcxGridTableView::DataControllerT::FocusedRecordIndex() const { return v_->Controller().FocusedRecordIndex(); }
+int TcxGridTableView::DataControllerT::FocusedRowIndex() const { return v_->Controller().FocusedRowIndex(); }
+void TcxGridTableView::DataControllerT::SetFocusedRowIndex(int index) { v_->Controller().SetFocusedRowIndex(index); }
+void TcxGridTableView::DataControllerT::FullExpand() { v_->ViewData().Expand(true); }
+void TcxGridTableView::DataControllerT::FullCollapse() { v_->ViewData().Collapse(true); }
+void TcxGridTableView::DataControllerT::AddFilter(TcxGridColumn* column, TcxFilterOperator op, core::Variant value) {
+  if (!column || column->GridView() != v_) return;
+  v_->d_->filter.push_back({column, op, std::move(value)});
+  v_->d_->Rebuild(false);
+}
+void TcxGridTableView::DataControllerT::ClearFilter() {
+  if (v_->d_->filter.empty()) return;
+  v_->d_->filter.clear();
+  v_->d_->Rebuild(false);
+}
+bool TcxGridTableView::DataControllerT::FilterActive() const { return v_->d_->filterActive && !v_->d_->filter.empty(); }
+void TcxGridTableView::DataControllerT::SetFilterActive(bool active) {
+  if (active == v_->d_->filterActive) return;
+  v_->d_->filterActive = active;
+  v_->d_->Rebuild(false);
+}
+const std::vector<TcxFilterItem>& TcxGridTableView::DataControllerT::FilterItems() const { return v_->d_->filter; }
+std::vector<int> TcxGridTableView::DataControllerT::FilteredRecordIndexes() const { return v_->d_->AllRecords(); }
+
+const std::string& TcxGridTableView::DataControllerT::DetailKeyFieldNames() const {
+  return v_->d_->detailKeyFieldNames;
+}
+void TcxGridTableView::DataControllerT::SetDetailKeyFieldNames(std::string names) {
+  v_->d_->detailKeyFieldNames = std::move(names);
+}
+const std::string& TcxGridTableView::DataControllerT::MasterKeyFieldNames() const {
+  return v_->d_->masterKeyFieldNames;
+}
+void TcxGridTableView::DataControllerT::SetMasterKeyFieldNames(std::string names) {
+  v_->d_->masterKeyFieldNames = std::move(names);
+}
+bool TcxGridTableView::DataControllerT::DetailInSQLMode() const { return v_->d_->detailInSQL; }
+void TcxGridTableView::DataControllerT::SetDetailInSQLMode(bool on) { v_->d_->detailInSQL = on; }
+void TcxGridTableView::DataControllerT::BeginUpdate() { ++v_->d_->lock; }
+void TcxGridTableView::DataControllerT::EndUpdate() {
+  auto& d = *v_->d_;
+  if (d.lock == 0 || --d.lock > 0) return;
+  auto pending = std::move(d.pending);
+  d.pending.clear();
+  for (Change c : pending) v_->Changed(c);
+}
+bool TcxGridTableView::DataControllerT::Locked() const { return v_->d_->lock > 0; }
+
+TcxGridSummaryItem* TcxGridTableView::DataControllerT::AddFooterSummary(TcxSummaryKind kind, std::string fieldName,
+                                                                        std::string format, TcxGridColumn* column) {
+  TcxGridSummaryItem* i = Impl::AddSummary(v_->d_->footerItems, kind, std::move(fieldName), std::move(format), column);
+  v_->d_->Notify(Change::Rows);
+  return i;
+}
+TcxGridSummaryItem* TcxGridTableView::DataControllerT::AddGroupSummary(TcxSummaryKind kind, std::string fieldName,
+                                                                       std::string format, TcxGridColumn* column,
+                                                                       TcxSummaryPosition position) {
+  TcxGridSummaryItem* i = Impl::AddSummary(v_->d_->groupItems, kind, std::move(fieldName), std::move(format), column);
+  i->Position = position;
+  v_->d_->Notify(Change::Rows);
+  return i;
+}
+int TcxGridTableView::DataControllerT::FooterSummaryCount() const {
+  return static_cast<int>(v_->d_->footerItems.size());
+}
+TcxGridSummaryItem* TcxGridTableView::DataControllerT::FooterSummaryItems(int index) const {
+  return v_->d_->footerItems.at(index).get();
+}
+int TcxGridTableView::DataControllerT::GroupSummaryCount() const { return static_cast<int>(v_->d_->groupItems.size()); }
+TcxGridSummaryItem* TcxGridTableView::DataControllerT::DefaultGroupSummaryItems(int index) const {
+  return v_->d_->groupItems.at(index).get();
+}
+core::Variant TcxGridTableView::DataControllerT::FooterSummaryValue(int index) const {
+  auto& d = *v_->d_;
+  return d.Summary(*d.footerItems.at(index), d.AllRecords());
+}
+std::string TcxGridTableView::DataControllerT::FooterSummaryText(int index) const {
+  auto& d = *v_->d_;
+  TcxGridSummaryItem& item = *d.footerItems.at(index);
+  return d.SummaryText(item, d.Summary(item, d.AllRecords()), true);
+}
+core::Variant TcxGridTableView::DataControllerT::GroupSummaryValue(const TcxGridGroupRow& row, int index) const {
+  auto& d = *v_->d_;
+  return d.Summary(*d.groupItems.at(index), row.RecordIndexes());
+}
+std::string TcxGridTableView::DataControllerT::GroupSummaryText(const TcxGridGroupRow& row, int index) const {
+  auto& d = *v_->d_;
+  TcxGridSummaryItem& item = *d.groupItems.at(index);
+  return d.SummaryText(item, d.Summary(item, row.RecordIndexes()), false);
+}
+
+}  // namespace ui

@@ -1,0 +1,277 @@
+#pragma once
+// What the grid's files share: the view's private state (TcxGridTableView::Impl), the lines it
+// shows, and the value helpers. Not for use outside the grid.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/strings.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/field.h"
+#include "platform/ui/cxgrid.h"
+
+namespace ui {
+namespace cxgrid_detail {
+
+// Null first, numbers and dates by value, texts without regard to letter case.
+int CompareValues(const core::Variant& a, const core::Variant& b);
+
+// A value prepared for CompareValues: its upper-case text made once, not at every comparison.
+struct SortKey {
+  enum Kind { Null, Number, Text } kind = Null;
+  double number = 0;
+  std::string upper;
+};
+
+SortKey MakeSortKey(const core::Variant& v);
+
+// As CompareValues on the values the keys were made of.
+int CompareKeys(const SortKey& a, const SortKey& b);
+
+std::string FormatWith(const std::string& pattern, const core::Variant& v);
+
+// Equal keys (Variant ==: numbers by value, texts by their bytes) hash alike.
+struct KeyHash {
+  size_t operator()(const TcxKeyValues& key) const {
+    size_t h = key.size();
+    for (const core::Variant& v : key) {
+      size_t x = 0;
+      if (v.IsNull()) x = 0;
+      else if (v.IsNumeric()) x = std::hash<double>()(v.AsFloat() + 0.0);  // +0.0: -0 and 0 alike
+      else x = std::hash<std::string>()(v.AsString());
+      h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    }
+    return h;
+  }
+};
+
+bool SameAsText(const core::Variant& a, const core::Variant& b);
+
+// Names a component just built for an owner; a refused name frees it again (as Make does).
+template <class T> T* Named(T* component, std::string name) {
+  try {
+    component->SetName(std::move(name));
+  } catch (...) {
+    TComponent::Free(component);
+    throw;
+  }
+  return component;
+}
+
+}  // namespace cxgrid_detail
+
+// One line of what the view shows: a group or data row, a group footer, a detail row of a master
+// row, or the footer. They are listed without touching a cell, so a window of them is cheap.
+struct TcxGridTableView::Line {
+  enum Kind { Row, GroupFooter, Detail, Footer } kind = Row;
+  TcxCustomGridRow* row = nullptr;
+  int detail = -1;  // Detail: the index among its master's details
+};
+
+struct TcxGridTableView::Impl {
+  struct Link : db::TDataLink {
+    Impl* d = nullptr;
+    void ActiveChanged() override { d->Rebuild(true); }
+    void DataSetChanged() override { d->Rebuild(false); }
+    void LayoutChanged() override { d->Rebuild(false); }
+    void DataSetScrolled(int) override { d->FollowDataSet(); }
+    void RecordChanged(db::TField*) override {
+      d->KeysChanged();  // an edit may change a key
+      d->Notify(Change::Rows);
+    }
+  };
+
+  explicit Impl(TcxGridTableView* view) : v(view) { link.d = this; }
+
+  TcxGridTableView* v;
+  Link link;
+  std::string keyFieldNames;
+  std::string detailKeyFieldNames, masterKeyFieldNames;
+  bool detailInSQL = false;
+  std::vector<TcxFilterItem> filter;
+  bool filterActive = true;
+  std::vector<db::TField*> keyFields;
+  const db::TDataSet* keyFieldsOf = nullptr;  // the dataset keyFields were found in; nullptr: look again
+  std::unordered_map<TcxKeyValues, int, cxgrid_detail::KeyHash> keyMap;
+  int keyMapRecords = -1;  // the record count the map was made for; -1: none
+
+  bool Passes(int record) const;
+
+  static bool Like(std::string_view text, std::string_view pattern);
+  std::vector<std::unique_ptr<TcxGridSummaryItem>> footerItems, groupItems;
+
+  std::vector<std::unique_ptr<TcxGridGroupRow>> groupRows;
+  std::vector<std::unique_ptr<TcxGridDataRow>> dataRows;
+  std::vector<TcxGridDataRow*> rowOfRecord;  // by record index
+  std::vector<TcxCustomGridRow*> top;        // the outermost rows
+  std::vector<TcxCustomGridRow*> list;       // the rows now listed (once EnsureList ran)
+  bool listStale = false;
+  // The lines shown, made again after any change of the rows or of what adds lines.
+  std::vector<Line> lines;
+  std::vector<int> lineOfRow;  // by row index
+  bool linesValid = false;
+  std::tuple<bool, TcxGridGroupFootersMode, bool> linesMadeFor;  // footer, group footers, group footer items
+
+  TcxCustomGridRow* focused = nullptr;
+  std::vector<TcxCustomGridRow*> selected;
+  TcxGridColumn* focusedColumn = nullptr;
+  TcxGridColumn* selFrom = nullptr;
+  TcxGridColumn* selTo = nullptr;
+  int topRow = -1;
+  int sortStamp = 0;
+
+  int lock = 0;
+  std::set<Change> pending;
+  bool moving = false;  // the view moves the dataset: its scroll is ours
+
+  db::TDataSet* DataSet() const { return link.DataSet(); }
+  bool Open() const {
+    db::TDataSet* ds = DataSet();
+    return ds && ds->Active() && link.Active();
+  }
+
+  void Notify(Change what);
+
+  // ---- records ----------------------------------------------------------------------------------
+  int RecordCount() const { return Open() ? DataSet()->RowCount() : 0; }
+
+  core::Variant Value(int record, const TcxGridColumn* c) const;
+
+  std::string Text(int record, const TcxGridColumn* c) const;
+
+  // The key fields are looked up once per build of the rows, and the records by key through a map
+  // made on the first search after it (a state keeper finds every saved row through it).
+  const std::vector<db::TField*>& KeyFields();
+  void KeysChanged();
+
+  TcxKeyValues Key(int record);
+
+  bool HasKey(int record, const TcxKeyValues& key);
+
+  int FindByKey(const TcxKeyValues& key);
+
+  // ---- rows ---------------------------------------------------------------------------------------
+  // The identity of a row across a rebuild: a group by its values from the outermost level, a data
+  // row by its key (or its record index without key fields).
+  struct RowId {
+    bool group = false;
+    std::vector<core::Variant> path;  // group values; a data row's key
+    int record = -1;
+    bool operator<(const RowId& o) const {
+      if (group != o.group) return group < o.group;
+      if (path.size() != o.path.size()) return path.size() < o.path.size();
+      for (size_t i = 0; i < path.size(); ++i)
+        if (int c = cxgrid_detail::CompareValues(path[i], o.path[i])) return c < 0;
+      return record < o.record;
+    }
+  };
+
+  RowId IdOf(const TcxCustomGridRow* row);
+
+  TcxCustomGridRow* Find(const RowId& id);
+
+  void Rebuild(bool reopened);
+
+  void Build(int n);
+
+  std::vector<db::TField*> FieldsOf(const std::vector<TcxGridColumn*>& columns);
+
+  // The rows were built from these values: [grouped, then sorted column][record].
+  std::vector<std::vector<core::Variant>> vals;
+  std::vector<TcxGridColumn*> builtKeys;
+  std::vector<TcxDataSortOrder> builtOrders;
+  static std::vector<TcxDataSortOrder> SortOrders(const std::vector<TcxGridColumn*>& columns);
+  std::vector<std::vector<core::Variant>> keyVals;  // [key field][record]: who each record was
+  std::vector<std::vector<cxgrid_detail::SortKey>> sortKeys;  // while building
+
+  // A change of rows that leaves every record where it was (a figure of a row posted): the rows
+  // stay as they are, with what is open, selected and focused.
+  bool SameRows();
+
+  std::vector<TcxCustomGridRow*> BuildLevel(const std::vector<TcxGridColumn*>& groups, size_t level,
+                                             const std::vector<int>& order, int from, int to,
+                                             TcxGridGroupRow* parent);
+
+  // Expanding only adds rows: the list is made again when it is next read, so opening many groups
+  // in a row (a state keeper's restore) lists the rows once.
+  void ListGrew() {
+    listStale = true;
+    Notify(Change::Rows);
+  }
+  void EnsureList() {
+    if (listStale) RebuildList();
+  }
+
+  void RebuildList();
+
+  // The list changed by expanding or collapsing: hidden rows leave the selection, a hidden focus
+  // goes to the group row that now holds it.
+  void ListChanged();
+
+  static TcxGridSummaryItem* AddSummary(std::vector<std::unique_ptr<TcxGridSummaryItem>>& items, TcxSummaryKind kind,
+                                        std::string fieldName, std::string format, TcxGridColumn* column);
+
+  // Expands or collapses the group rows among `rows` (with `deep`, every group below them too);
+  // true when any of them changed.
+  static bool SetGroupsExpanded(const std::vector<TcxCustomGridRow*>& rows, bool expanded, bool deep);
+  static bool SetGroupExpanded(TcxGridGroupRow* g, bool expanded, bool deep);
+
+  void MakeVisible(TcxCustomGridRow* row);
+
+  void ClampTop();
+
+  bool IsSelected(const TcxCustomGridRow* r) const {
+    return std::find(selected.begin(), selected.end(), r) != selected.end();
+  }
+
+  // ---- details -----------------------------------------------------------------------------------
+  TcxGridTableView* DetailView() const {
+    TcxGridLevel* l = v->level_;
+    return l && !l->children_.empty() ? l->children_.front()->view_ : nullptr;
+  }
+
+  static std::vector<std::string> Names(const std::string& list);
+
+  void LoadDetail(TcxGridDataRow* row);
+
+  // ---- focus -------------------------------------------------------------------------------------
+  // A focus change through the view: OnCanFocusRecord, then the dataset follows a data row.
+  bool FocusRow(TcxCustomGridRow* row, bool byUser);
+
+  // The dataset moved by itself: the focus follows without asking.
+  void FollowDataSet();
+
+  void ScrollIntoView() {
+    if (focused && focused->Index() >= 0 && (topRow < 0 || focused->Index() < topRow)) topRow = focused->Index();
+  }
+
+  void SelectionChanged() {
+    Notify(Change::Selection);
+    if (v->OnSelectionChanged) v->OnSelectionChanged(v);
+  }
+
+  // ---- summaries ---------------------------------------------------------------------------------
+  TcxGridColumn* ColumnOf(const TcxGridSummaryItem& item) const {
+    return item.Column ? item.Column : v->FindColumnByFieldName(item.FieldName);
+  }
+
+  // Several summaries over the same records in one pass (record by record: the dataset keeps
+  // the last row it decoded).
+  std::vector<core::Variant> Summaries(const std::vector<const TcxGridSummaryItem*>& items,
+                                       const std::vector<int>& records) const;
+
+  core::Variant Summary(const TcxGridSummaryItem& item, const std::vector<int>& records) const {
+    return Summaries({&item}, records).front();
+  }
+
+  std::string SummaryText(TcxGridSummaryItem& item, const core::Variant& value, bool footer) const;
+
+  std::vector<int> AllRecords() const;
+};
+
+}  // namespace ui
