@@ -186,6 +186,9 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   void view_PedidoFocusedRecordChanged(ui::TcxGridTableView* Sender, ui::TcxCustomGridRow* APrevFocusedRecord,
                                        ui::TcxCustomGridRow* AFocusedRecord);
   bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
+  // Whether an order of the client may go on a loading list: no overdue debt, or a supervisor with
+  // the right released it (usuarioInclusaoRomaneio and dataInclusaoRomaneio say who and when).
+  bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa);
   void AtualizaListaPedidos();
   // The routing integration of an order: none in this installation (both ids 0).
   TRetornoPedido verificaPedidoTemRoteirizador(double codigoEmpresa, double sequencialPedido);

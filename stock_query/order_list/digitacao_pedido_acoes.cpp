@@ -11,6 +11,7 @@
 #include "spine/shared_query.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/pedido_statements.h"
 
 namespace stock_query {
 
@@ -262,6 +263,42 @@ bool TF_DigitacaoPedido::ValidaTipoFretePedidoRomaneio(double pSequencialRomanei
     return false;
   }
   return true;
+}
+
+bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa) {
+  db::TQuery q;
+  q.SetDatabaseName(spine::kDatabaseName);
+  q.SQL().SetText(kSqlClienteInadimplente);
+  q.ParamByName("CODIGO_CLIENTE").SetAsFloat(codigoCliente);
+  q.ParamByName("CODIGO_EMPRESA").SetAsFloat(codigoEmpresa);
+  q.Open();
+  if (q.IsEmpty()) {
+    usuarioInclusaoRomaneio = core::Trim(spine::RetornaUsuario());
+    dataInclusaoRomaneio = spine::DataHoraServidor();
+    return true;
+  }
+  const std::string pergunta = "O cliente \"" + Texto(q, "CODIGO_CLIENTE") + " - " + Texto(q, "RAZAO_SOCIAL") +
+                               "\" possui título vencido desde " + core::DateToStr(q.FieldByName("DATA_VENCIMENTO").AsDateTime()) +
+                               ". Confirma a inclusão deste pedido no Romaneio?";
+  if (ui::MessageBox(pergunta, ".:Aviso:.", ui::MB_ICONQUESTION | ui::MB_YESNO) != ui::mrYes) return false;
+  framework::F_Login_Confirmacao = ui::CreateForm<framework::TF_Login_Confirmacao>(this);
+  struct Libera {
+    ~Libera() { ui::FreeAndNil(framework::F_Login_Confirmacao); }
+  } libera;
+  try {
+    framework::F_Login_Confirmacao->ShowModal();
+    if (!framework::F_Login_Confirmacao->conectou) return false;
+    if (!framework::permiteClienteDevRomaneio()) {
+      ui::MessageBox("O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de Romaneio!",
+                     ".:Aviso:.", ui::MB_ICONERROR | ui::MB_OK);
+      return false;
+    }
+    usuarioInclusaoRomaneio = framework::F_Login_Confirmacao->Usuario->Text();
+    dataInclusaoRomaneio = spine::DataHoraServidor();
+    return true;
+  } catch (...) {
+    throw core::EAbort();
+  }
 }
 
 }  // namespace stock_query

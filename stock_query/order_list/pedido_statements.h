@@ -26,6 +26,9 @@ extern const char* const kSqlNotaSaida;
 extern const char* const kSqlVerificaBoletimOcorrencia;
 extern const char* const kSqlFuncionarioPedido;
 extern const char* const kSqlConfiguracaoPedido;
+// The client's overdue debts in a company, oldest first: titles of charge kinds CO and CA past due
+// and returned post-dated cheques whatever their due date; none when the company does not check.
+extern const char* const kSqlClienteInadimplente;
 
 extern const char* const kSqlModificaPedido;
 extern const char* const kSqlInserePedido;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/dialogs.h"
 #include "framework/lookups.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/input.h"
@@ -476,6 +477,82 @@ TEST_F(OrderListTest, UntilTheyAreBuiltTheOrderEditorAndTheDialogsSayTheyAreNotA
   f.B_Pesquisa_Principal->Click();
   EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{"O editor de pedidos não está disponível nesta versão.",
                                                         "A consulta de saldo não está disponível nesta versão."}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- operations for the loading lists ----------------------------------------------------------------
+
+TEST_F(OrderListTest, FreightModesOfALoadingListMayNotBeMixed) {
+  auto& f = Abre();
+  EXPECT_TRUE(f.ValidaTipoFretePedidoRomaneio(71));   // 505 and 506, both without a mode: one mode
+  EXPECT_TRUE(f.ValidaTipoFretePedidoRomaneio(999));  // no order
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = '1' WHERE SEQUENCIAL_PEDIDO = 6");
+  EXPECT_FALSE(f.ValidaTipoFretePedidoRomaneio(71));
+  ASSERT_EQ(ui.Dialogs().size(), 1u);
+  EXPECT_EQ(ui.Dialogs()[0].request.text,
+            "Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete diferentes. Verifique!");
+  session->Exec("UPDATE VELKA_VEN.PARAMETROS SET VALIDAR_TIPO_FRETE_ROMANEIO = 0");
+  f.Q_Parametros.Close();
+  f.Q_Parametros.Open();
+  EXPECT_TRUE(f.ValidaTipoFretePedidoRomaneio(71));
+}
+
+TEST_F(OrderListTest, AnOverdueClientNeedsASupervisorsReleaseForALoadingList) {
+  session->ExecuteScript(R"SQL(
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'Boleto', 'CO');
+INSERT INTO VELKA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR, NUMERO_TITULO, CODIGO_CLIENTE, CODIGO_EMPRESA_LOCAL, ID_ESPECIE_COBRANCA, DATA_VENCIMENTO) VALUES (1, 100, 'T1', 1, 1, 1, TO_DATE('2026-03-05', 'YYYY-MM-DD'));
+INSERT INTO VELKA_FIN.MOTIVO_DEVOLUCAO (ID_MOTIVO_DEVOLUCAO, DESCRICAO) VALUES (11, 'Sem fundos');
+INSERT INTO VELKA_FIN.CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, CODIGO_CLIENTE, CODIGO_EMPRESA_LOCAL, NUMERO_CHEQUE, VENCIMENTO, VALOR) VALUES (1, 2, 1, 777, TO_DATE('2026-03-20', 'YYYY-MM-DD'), 50);
+INSERT INTO VELKA_FIN.MOVIMENTO_CHEQUE_PRE (ID_MOVIMENTO_CHEQUE_PRE, SEQUENCIAL_CHEQUE_PRE, TIPO, ID_MOTIVO_DEVOLUCAO) VALUES (1, 1, 2, 11);
+INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES ('SUPERVISOR', 1);
+INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, PERMITE_CLIENTE_DEV_ROMANEIO) VALUES ('AUXILIAR', 0)
+)SQL");
+  auto& f = Abre();
+  // The company does not check: anyone's order goes, on the session user's name.
+  EXPECT_TRUE(f.validaClienteInadimplenteRomaneio(1, 1));
+  EXPECT_EQ(f.usuarioInclusaoRomaneio, cfg.user);
+  EXPECT_TRUE(ui.Dialogs().empty());
+  session->Exec("UPDATE VELKA_VEN.PARAMETROS SET VALIDA_CLIENTE_DEV_ROMANEIO = 1");
+  ui.Answer(ui::mrNo);
+  EXPECT_FALSE(f.validaClienteInadimplenteRomaneio(1, 1));
+  EXPECT_EQ(ui.Dialogs().back().request.text,
+            "O cliente \"1 - Mercado Central Ltda\" possui título vencido desde 05/03/2026. Confirma a inclusão deste pedido "
+            "no Romaneio?");
+  // A returned cheque counts whatever its due date; the release is the proven login of a user with the right.
+  struct Caso {
+    const char* usuario;
+    bool conectou, esperado;
+  };
+  for (const Caso& c : std::vector<Caso>{{"SUPERVISOR", true, true}, {"AUXILIAR", true, false}, {"SUPERVISOR", false, false}}) {
+    f.usuarioInclusaoRomaneio.clear();
+    ui.Answer(ui::mrYes);
+    ui.ExpectModal("TF_Login_Confirmacao", [&c](ui::TCustomForm& dlg) {
+      framework::F_Login_Confirmacao->Usuario->SetText(c.usuario);
+      framework::F_Login_Confirmacao->current_user = c.usuario;
+      framework::F_Login_Confirmacao->conectou = c.conectou;
+      ui::input::CloseBox(dlg);
+    });
+    EXPECT_EQ(f.validaClienteInadimplenteRomaneio(2, 1), c.esperado) << c.usuario << c.conectou;
+    EXPECT_EQ(f.usuarioInclusaoRomaneio, c.esperado ? c.usuario : "");
+    EXPECT_EQ(framework::F_Login_Confirmacao, nullptr);
+  }
+  EXPECT_NE(ui.DialogTexts()[2].find("\"2 - O'Brien Carnes ME\" possui título vencido desde 20/03/2026"), std::string::npos);
+  EXPECT_EQ(ui.DialogTexts()[3],
+            "O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de Romaneio!");
+}
+
+TEST_F(OrderListTest, TheDateEditsRefuseADateThatDoesNotExist) {
+  auto& f = Abre();
+  f.ComboPeriodo->SetItemIndex(stock_query::ppPersonalizado);
+  f.ComboPeriodoCloseUp(f.ComboPeriodo);
+  EXPECT_TRUE(f.pnData->Visible());
+  ui.Focus(*f.Data);
+  f.Data->SetText("31/02/2026");
+  EXPECT_FALSE(ui.Focus(*f.DataFinal));
+  EXPECT_EQ(ui.FocusedName(), "Data");
 }
 
 }  // namespace
