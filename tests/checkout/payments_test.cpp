@@ -232,7 +232,7 @@ TEST_F(Payments, CaptureAndVoidOfTheInvoicedAmount) {
     Exec(std::string("UPDATE VELKA_VEN.PEDIDO SET CARTAO_SITUACAO = '") + c.cartao + "', ORDER_NUMBER_LINK = '" +
          c.orderNumber + "'");
     if (c.invoiced) {
-      Exec(std::string("INSERT INTO VELKA_FIN.TITULO_RECEBER VALUES (1, ") + c.invoiced + ")");
+      Exec(std::string("INSERT INTO VELKA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR) VALUES (1, ") + c.invoiced + ")");
       Exec("INSERT INTO VELKA_FIN.RELACIONAMENTO_TITULO_RECEBER VALUES (1, 100)");
     }
     processor_.ClearRequests();
