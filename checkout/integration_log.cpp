@@ -5,6 +5,7 @@
 #include "checkout/checkout_conn.h"
 #include "platform/core/clock.h"
 #include "platform/core/strings.h"
+#include "platform/db/transaction.h"
 
 namespace checkout {
 
@@ -52,38 +53,40 @@ void TCorvantaCheckoutConn::GravaLogIntegracao(const std::string& AIdAPI, const 
     recurso->Open();
     if (recurso->IsEmpty()) return;
     const int64_t idRecurso = recurso->Fields(0).AsInteger();
-    const int64_t idLog = RetornaProximoSequencial("VELKA_MAT.SQ_INTEGRACAO_LOG");
     const core::TDateTime now = NowToTheSecond();
+    // The row, its texts and the resource's pointer are one commit: a log row is whole or absent.
+    db::RunInTransaction(FDConnection(), [&] {
+      const int64_t idLog = RetornaProximoSequencial("VELKA_MAT.SQ_INTEGRACAO_LOG");
+      auto insert = NewQuery(
+          "INSERT INTO VELKA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
+          "IDENTIFICADOR, CHAVE, SITUACAO, RESOLVE_INTEGRACAO) VALUES (:ID_INTEGRACAO_LOG, :ID_INTEGRACAO_RECURSO, "
+          ":TIMESTAMP_LOG, :IDENTIFICADOR, :CHAVE, :SITUACAO, :RESOLVE_INTEGRACAO)");
+      insert->ParamByName("ID_INTEGRACAO_LOG").SetAsInteger(idLog);
+      insert->ParamByName("ID_INTEGRACAO_RECURSO").SetAsInteger(idRecurso);
+      insert->ParamByName("TIMESTAMP_LOG").SetAsDateTime(now);
+      insert->ParamByName("IDENTIFICADOR").SetAsString(word);
+      insert->ParamByName("CHAVE").SetAsString(chave);
+      insert->ParamByName("SITUACAO").SetAsString(texts.situacao);
+      insert->ParamByName("RESOLVE_INTEGRACAO").SetAsInteger(texts.resolve);
+      insert->ExecSQL();
 
-    auto insert = NewQuery(
-        "INSERT INTO VELKA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
-        "IDENTIFICADOR, CHAVE, SITUACAO, RESOLVE_INTEGRACAO) VALUES (:ID_INTEGRACAO_LOG, :ID_INTEGRACAO_RECURSO, "
-        ":TIMESTAMP_LOG, :IDENTIFICADOR, :CHAVE, :SITUACAO, :RESOLVE_INTEGRACAO)");
-    insert->ParamByName("ID_INTEGRACAO_LOG").SetAsInteger(idLog);
-    insert->ParamByName("ID_INTEGRACAO_RECURSO").SetAsInteger(idRecurso);
-    insert->ParamByName("TIMESTAMP_LOG").SetAsDateTime(now);
-    insert->ParamByName("IDENTIFICADOR").SetAsString(word);
-    insert->ParamByName("CHAVE").SetAsString(chave);
-    insert->ParamByName("SITUACAO").SetAsString(texts.situacao);
-    insert->ParamByName("RESOLVE_INTEGRACAO").SetAsInteger(texts.resolve);
-    insert->ExecSQL();
+      auto texts3 = NewQuery(
+          "UPDATE VELKA_MAT.INTEGRACAO_LOG SET JSON_ENVIO = :JSON_ENVIO, JSON_RETORNO = :JSON_RETORNO, "
+          "MENSAGEM_RETORNO = :MENSAGEM_RETORNO WHERE ID_INTEGRACAO_LOG = :ID_INTEGRACAO_LOG");
+      texts3->ParamByName("JSON_ENVIO").SetAsMemo(envio);
+      texts3->ParamByName("JSON_RETORNO").SetAsMemo(retorno);
+      texts3->ParamByName("MENSAGEM_RETORNO").SetAsMemo(retorno);
+      texts3->ParamByName("ID_INTEGRACAO_LOG").SetAsInteger(idLog);
+      texts3->ExecSQL();
 
-    auto texts3 = NewQuery(
-        "UPDATE VELKA_MAT.INTEGRACAO_LOG SET JSON_ENVIO = :JSON_ENVIO, JSON_RETORNO = :JSON_RETORNO, "
-        "MENSAGEM_RETORNO = :MENSAGEM_RETORNO WHERE ID_INTEGRACAO_LOG = :ID_INTEGRACAO_LOG");
-    texts3->ParamByName("JSON_ENVIO").SetAsMemo(envio);
-    texts3->ParamByName("JSON_RETORNO").SetAsMemo(retorno);
-    texts3->ParamByName("MENSAGEM_RETORNO").SetAsMemo(retorno);
-    texts3->ParamByName("ID_INTEGRACAO_LOG").SetAsInteger(idLog);
-    texts3->ExecSQL();
-
-    auto pointer = NewQuery(
-        "UPDATE VELKA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO_INTEGRACAO, "
-        "ULTIMA_MENSAGEM = :ULTIMA_MENSAGEM WHERE ID_INTEGRACAO_RECURSO = :ID_INTEGRACAO_RECURSO");
-    pointer->ParamByName("PONTEIRO_INTEGRACAO").SetAsDateTime(now);
-    pointer->ParamByName("ULTIMA_MENSAGEM").SetAsString(texts.ultimaMensagem);
-    pointer->ParamByName("ID_INTEGRACAO_RECURSO").SetAsInteger(idRecurso);
-    pointer->ExecSQL();
+      auto pointer = NewQuery(
+          "UPDATE VELKA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = :PONTEIRO_INTEGRACAO, "
+          "ULTIMA_MENSAGEM = :ULTIMA_MENSAGEM WHERE ID_INTEGRACAO_RECURSO = :ID_INTEGRACAO_RECURSO");
+      pointer->ParamByName("PONTEIRO_INTEGRACAO").SetAsDateTime(now);
+      pointer->ParamByName("ULTIMA_MENSAGEM").SetAsString(texts.ultimaMensagem);
+      pointer->ParamByName("ID_INTEGRACAO_RECURSO").SetAsInteger(idRecurso);
+      pointer->ExecSQL();
+    });
   } catch (const std::exception&) {
     // A lost log row leaves the call's outcome as it was.
   }
