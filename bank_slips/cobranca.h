@@ -48,14 +48,12 @@ class TShortString {
   friend std::string operator+(std::string_view a, const TShortString& b) { return a + b.value_; }
   friend std::string operator+(const std::string& a, const TShortString& b) { return a + b.value_; }
   friend std::string operator+(const char* a, const TShortString& b) { return a + b.value_; }
+  // Takes the other's storage when both hold the same text.
+  void CompartilharSeIgual(const TShortString& outro) { value_.CompartilharSeIgual(outro.value_); }
 
  private:
   void assign(std::string_view value);
   TTexto value_;
-
- public:
-  // Takes the other's storage when both hold the same text.
-  void CompartilharSeIgual(const TShortString& outro) { value_.CompartilharSeIgual(outro.value_); }
 };
 
 // A nested object made on first use: a title that never names its guarantor holds none. Reading
