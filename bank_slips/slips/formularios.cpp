@@ -72,6 +72,7 @@ struct TOpcoes {
   bool parcela = false;        // "Parcela" boxes
   bool chaveAsbace = false;    // "CHAVE ASBACE" lines
   bool enderecoCedente = true; // the small beneficiary address line
+  bool linhaDoRecibo = true;   // the typeable line on the payer's receipt
 };
 
 // Writes the controls of one band, named by role and the band's suffix.
@@ -287,7 +288,7 @@ void DesenharFicha(report::Report& r, const TOpcoes& o, const TBandaBoleto& qual
   } else {
     y = 1;
   }
-  d.Cabecalho(y, logos, !registro);
+  d.Cabecalho(y, logos, compensacao || (recibo && o.linhaDoRecibo));
   y += kCabecalho;
   d.LinhaLocalPagamento(y);
   y += kLinha;
@@ -454,6 +455,7 @@ TBoletoSemRegistro::TBoletoSemRegistro() : TFormularioBoleto(TTipoFormulario::Bo
   TOpcoes o{TTipoFormulario::BoletoSemRegistro, TextosSemRegistro()};
   o.parcela = true;
   o.enderecoCedente = false;
+  o.linhaDoRecibo = false;
   auto logos = [](const TBandaBoleto& q) {
     const std::string s = q.sufixo;
     return std::vector<std::string>{q == kCompensacao ? "imgNomeBanco03" : "imgNomeBanco" + s,
@@ -475,6 +477,7 @@ TBoletoSemRegistro::TBoletoSemRegistro() : TFormularioBoleto(TTipoFormulario::Bo
 
 TBoleto104::TBoleto104() : TFormularioBoleto(TTipoFormulario::Boleto104) {
   TOpcoes o{TTipoFormulario::Boleto104, Textos104()};
+  o.linhaDoRecibo = false;
   auto logos = [](const TBandaBoleto& q) {
     return std::vector<std::string>{std::string("imgNomeBanco") + (q == kEntrega ? "Entrega" : q.sufixo)};
   };
@@ -497,10 +500,10 @@ TBoleto104::TBoleto104() : TFormularioBoleto(TTipoFormulario::Boleto104) {
                                       {"SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)",
                                        "Para pessoas com deficiência auditiva ou de fala: 0800 726 2492",
                                        "Ouvidoria: 0800 725 7474    caixa.gov.br"},
-                                      0, ficha.height, 140, 10);
+                                      0, linha4.top + linha4.height + 0.5, 140, 9);
   memo.font.size = 6;
+  ficha.height = memo.top + memo.height + 1;
   ficha.Add(memo);
-  ficha.height += 10;
 }
 
 TBoleto021::TBoleto021() : TFormularioBoleto(TTipoFormulario::Boleto021) {
