@@ -556,3 +556,47 @@ TEST_F(OrderListTest, TheDateEditsRefuseADateThatDoesNotExist) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrderListTest, TheNameOfATypedTeamOrRegionShowsOnlyWhereTheUserWorks) {
+  session->ExecuteScript(R"SQL(
+INSERT INTO VELKA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (2, 'Interior');
+INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, USER);
+INSERT INTO VELKA_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES (2, '12', 'Equipe Interior')
+)SQL");
+  auto& f = Abre();
+  struct Caso {
+    int campo;
+    const char* texto;
+    bool todas;  // VISUALIZAR_PEDIDOS
+    ui::TLabel* rotulo;
+    const char* nome;
+  };
+  const std::vector<Caso> casos = {
+      {stock_query::cpEquipeVenda, "10", true, f.lbEquipeVendas, "Equipe Capital"},
+      {stock_query::cpEquipeVenda, "12", true, f.lbEquipeVendas, ""},  // not one of the user's teams
+      {stock_query::cpRegiaoVenda, "2", true, f.lbRegiaoVenda, "Interior"},
+      {stock_query::cpRegiaoVenda, "2", false, f.lbRegiaoVenda, ""},
+      {stock_query::cpRegiaoVenda, "1", false, f.lbRegiaoVenda, "Capital"},
+      {stock_query::cpCliente, "2", true, f.lbCliente, "O'Brien Carnes"},
+      {stock_query::cpCliente, "99", true, f.lbCliente, ""},
+  };
+  for (const Caso& c : casos) {
+    session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = :1 WHERE USERNAME = USER", {c.todas ? 1 : 0});
+    f.ComboCampo->SetItemIndex(c.campo);
+    f.ComboCampoCloseUp(f.ComboCampo);
+    EXPECT_EQ(f.pnPesqCliente->Visible(), c.campo == stock_query::cpCliente);
+    EXPECT_EQ(f.pnPesqRegiaoVenda->Visible(), c.campo == stock_query::cpRegiaoVenda);
+    ui.Focus(*f.Word_Search);  // reads the rights again for a team or a region
+    ui.Type(c.texto);
+    ui.Focus(*f.ComboOperador);
+    EXPECT_EQ(c.rotulo->Caption(), c.nome) << c.campo << " " << c.texto << " " << c.todas;
+  }
+  f.ComboCampo->SetItemIndex(stock_query::cpRegiaoVenda);
+  f.Word_Search->SetText(" 1 ");
+  EXPECT_EQ(f.RegVenda(), "1");
+  EXPECT_EQ(f.EqpVenda(), "0");
+}
+
+}  // namespace
