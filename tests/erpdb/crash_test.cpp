@@ -40,9 +40,10 @@ class Killed : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Runs `work` in a child process; kills it after `after` unless it ended by then. True when killed.
-  template <class Work>
-  bool RunAndKill(Work work, std::chrono::microseconds after) {
+  // Runs `work` in a child process; kills it `after` the parent's `ready()` returned, unless it ended
+  // by then. True when killed.
+  template <class Work, class Ready = void (*)()>
+  bool RunAndKill(Work work, std::chrono::microseconds after, Ready ready = [] {}) {
     pid_t child = fork();
     if (child == 0) {
       int rc = 0;
@@ -54,6 +55,7 @@ class Killed : public ::testing::Test {
       }
       _exit(rc);
     }
+    ready();
     auto deadline = Clock::now() + after;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -153,17 +155,23 @@ TEST_F(Killed, TheRecordEditorsSaveLosesNoCommittedRow) {
     SCOPED_TRACE("round " + std::to_string(round));
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    auto after = std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 600)(random));
+    // The clock starts at the first save, so that a slow start (a loaded machine, sanitizers) still
+    // gets killed among its saves.
+    auto after = std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 300)(random));
+    std::string reported;
+    char buf[4096];
+    ssize_t n;
     EXPECT_TRUE(RunAndKill(
         [&] {
           close(fds[0]);
           SaveUntilKilled(path, cfg, round, fds[1]);
         },
-        after));
-    close(fds[1]);
-    std::string reported;
-    char buf[4096];
-    ssize_t n;
+        after,
+        [&] {
+          close(fds[1]);
+          while (reported.find('\n') == std::string::npos && (n = read(fds[0], buf, sizeof buf)) > 0)
+            reported.append(buf, static_cast<size_t>(n));
+        }));
     while ((n = read(fds[0], buf, sizeof buf)) > 0) reported.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     for (size_t at = 0, end; (end = reported.find('\n', at)) != std::string::npos; at = end + 1)
