@@ -279,11 +279,12 @@ void TF_DigitacaoPedidoDetalhe::FormDestroy(ui::TObject*) {
 
 void TF_DigitacaoPedidoDetalhe::GravaObservacoesPedido(bool excluindo) {
   db::TQuery& obs = Lista().Q_Observacoes;
-  if (excluindo || obs.State() != db::dsEdit) return;
-  obs.Post();
+  if (excluindo) return;
+  if (obs.State() == db::dsEdit) obs.Post();
   // The observations are a cached query of their own: posted alone they would never reach the
-  // order row, so they are written here, inside the order's save.
-  obs.ApplyUpdates();
+  // order row, so they are written here, inside the order's save; and again after a save that was
+  // rolled back, since their cache is kept until the save commits.
+  if (obs.UpdatesPending()) obs.ApplyUpdates();
 }
 
 void TF_DigitacaoPedidoDetalhe::B_SairClick(ui::TObject* Sender) {

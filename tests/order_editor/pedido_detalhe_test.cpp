@@ -134,6 +134,95 @@ TEST_F(PedidoDetalheTest, ObservationsAreSavedWithTheOrder) {
   EXPECT_EQ(Coluna("OBSERVACAO_PEDIDO", 502).AsString(), "Entregar pela manhã");
 }
 
+// Another session saved the order while this one edited it: the save fails with the dataset
+// layer's message, keeps this session's edits and writes nothing of them.
+TEST_F(PedidoDetalheTest, SecondSaveOfTheSameOrderFailsAndKeepsItsEdits) {
+  session->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2");
+  auto outra = database->Connect(cfg.user, cfg.password);
+  std::string erro, condicaoNaTela;
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    Digita(*f.DBEdit6, "028", *f.DBEdit11);
+    outra->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 1, PEDIDO_CLIENTE = 'OUTRO' WHERE SEQUENCIAL_PEDIDO = 2");
+    outra->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 3 WHERE SEQUENCIAL_PEDIDO = 2");
+    ui.Answer(ui::mrNo);  // "Fechar o pedido?"
+    try {
+      f.B_Grava->Click();
+    } catch (const std::exception& e) {
+      erro = e.what();
+    }
+    condicaoNaTela = f.DBEdit6->Text();
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+  EXPECT_NE(erro.find("changed or deleted by another user"), std::string::npos) << erro;
+  EXPECT_EQ(condicaoNaTela, "028");
+  EXPECT_EQ(Coluna("SEQUENCIAL_CONDICAO_PAGAMENTO", 502).AsInteger(), 3);
+  EXPECT_EQ(Coluna("PEDIDO_CLIENTE", 502).AsString(), "OUTRO");
+}
+
+// The shared session with a fault at one step of the save: the order's update or the commit.
+class SessaoComFalha : public oracle::Session {
+ public:
+  explicit SessaoComFalha(oracle::Session& s) : s_(s) {}
+  std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
+    if (falhaUpdate && sql.rfind("UPDATE /*PRG# 0263*/ VELKA_VEN.PEDIDO", 0) == 0)
+      throw core::EDatabaseError("ORA-01653: unable to extend table", 1653);
+    return s_.Execute(sql, binds);
+  }
+  int64_t RowsAffected() const override { return s_.RowsAffected(); }
+  bool InTransaction() const override { return s_.InTransaction(); }
+  void StartTransaction() override { s_.StartTransaction(); }
+  void Commit() override {
+    if (falhaCommit && s_.InTransaction()) throw core::EDatabaseError("ORA-02091: transaction rolled back", 2091);
+    s_.Commit();
+  }
+  void Rollback() override { s_.Rollback(); }
+  std::string UserName() const override { return s_.UserName(); }
+  bool falhaUpdate = false, falhaCommit = false;
+
+ private:
+  oracle::Session& s_;
+};
+
+TEST_F(PedidoDetalheTest, AFaultAtAnyStepOfTheSaveLeavesTheOrderAsItWasAndItSavesAgain) {
+  session->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2");
+  SessaoComFalha falha(*session);
+  module->Database1.SetHandle(&falha);
+  for (const char* passo : {"post", "apply", "commit"}) {
+    SCOPED_TRACE(passo);
+    session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 1, OBSERVACAO_PEDIDO = NULL WHERE SEQUENCIAL_PEDIDO = 2");
+    std::string erro;
+    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      Digita(*f.DBEdit6, "028", *f.DBEdit11);
+      ui.Focus(*f.DBMemo5);
+      ui.Type("Urgente");
+      ui.Focus(*f.DBEdit11);
+      lista->MainTable.BeforePost = [&](db::TDataSet&) {
+        if (std::string(passo) == "post") throw core::EDatabaseError("a check refused the order");
+      };
+      falha.falhaUpdate = std::string(passo) == "apply";
+      falha.falhaCommit = std::string(passo) == "commit";
+      ui.Answer(ui::mrNo);  // "Fechar o pedido?"
+      try {
+        f.B_Grava->Click();
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+      EXPECT_FALSE(erro.empty());
+      EXPECT_EQ(f.ModalResult(), ui::mrNone);
+      EXPECT_EQ(session->QueryValue("SELECT SEQUENCIAL_CONDICAO_PAGAMENTO FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsInteger(), 1);
+      EXPECT_TRUE(session->QueryValue("SELECT OBSERVACAO_PEDIDO FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").IsNull());
+      lista->MainTable.BeforePost = nullptr;
+      falha.falhaUpdate = falha.falhaCommit = false;
+      ui.Answer(ui::mrNo);
+      f.B_Grava->Click();
+    });
+    EXPECT_EQ(Coluna("SEQUENCIAL_CONDICAO_PAGAMENTO", 502).AsInteger(), 2);
+    EXPECT_EQ(Coluna("OBSERVACAO_PEDIDO", 502).AsString(), "Urgente");
+  }
+  module->Database1.SetHandle(session.get());
+}
+
 // ---- client field --------------------------------------------------------------------------------
 
 TEST_F(PedidoDetalheTest, ClientExitRefusesAndKeepsTheOrderUnchanged) {
