@@ -183,6 +183,12 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void DBEdit11Exit(ui::TObject* Sender);
   // The minimum order value of the charge kind for the agent (aborts when refused).
   void ValidaPedidoMinimo();
+  // A client load's defaults: category, price table and charge kind.
+  void CategoriaDoCliente();
+  void TabelaDoCliente();
+  void EspecieDoCliente();
+  // A new order's agent from the user's own link to an agent.
+  void AgenteDoUsuario();
 
   // The item query again for the order, from its first row.
   void AbreItens();
@@ -206,6 +212,9 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void PerguntaFecharPedido();
 
   db::TDatabase& BaseDeDados();
+  // A column of the company's parameters (the list's row, else read for the order's company).
+  core::Variant Parametro(const char* coluna);
+  static int Inteiro(const core::Variant& v) { return v.IsNull() ? 0 : static_cast<int>(v.AsInteger()); }
 
   stock_query::TF_DigitacaoPedido* lista_;
   // The order was stored before this showing (it was opened for change, not inserted).

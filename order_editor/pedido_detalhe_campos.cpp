@@ -21,17 +21,15 @@ namespace {
   core::Abort();
 }
 
-core::Variant Parametro(stock_query::TF_DigitacaoPedido& lista, const char* coluna) {
-  const db::TQuery& par = lista.Q_Parametros;
-  if (par.Active() && !par.IsEmpty())
-    if (const db::TField* f = par.FindField(coluna)) return f->Value();
-  return spine::BuscaValor("VELKA_VEN.PARAMETROS", coluna, "CODIGO_EMPRESA",
-                           lista.MainTable.FieldByName("CODIGO_EMPRESA").Value());
-}
-
-int Inteiro(const core::Variant& v) { return v.IsNull() ? 0 : static_cast<int>(v.AsInteger()); }
 
 }  // namespace
+
+core::Variant TF_DigitacaoPedidoDetalhe::Parametro(const char* coluna) {
+  const db::TQuery& par = Lista().Q_Parametros;
+  if (par.Active() && !par.IsEmpty())
+    if (const db::TField* f = par.FindField(coluna)) return f->Value();
+  return spine::BuscaValor("VELKA_VEN.PARAMETROS", coluna, "CODIGO_EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA").Value());
+}
 
 // ---- set-up on show -----------------------------------------------------------------------------
 
@@ -65,26 +63,26 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
     Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
   }
   vUpdateItemPedido = UpdQ_Item_Pedido.ModifySQL().Text();
-  UpdQ_Item_Pedido.ModifySQL().SetText(Inteiro(Parametro(lista, "ALTERA_COMISSAO_ITEM_PEDIDO")) != 0
+  UpdQ_Item_Pedido.ModifySQL().SetText(Inteiro(Parametro("ALTERA_COMISSAO_ITEM_PEDIDO")) != 0
                                            ? Q_UpdateItemPedido.SQL().Text()
                                            : vUpdateItemPedido);
-  const int corpo = Inteiro(Parametro(lista, "PED_EXIBIR_OBS_CORPO"));
-  const int faturamento = Inteiro(Parametro(lista, "PED_EXIBIR_OBS_FATURAMENTO"));
+  const int corpo = Inteiro(Parametro("PED_EXIBIR_OBS_CORPO"));
+  const int faturamento = Inteiro(Parametro("PED_EXIBIR_OBS_FATURAMENTO"));
   gbObservacaoCorpoNota->SetVisible(corpo == 1);
   gbObservacaoFaturamento->SetVisible(faturamento == 1);
 
-  vFiltroCategoriaVenda = Inteiro(Parametro(lista, "FILTRO_CATEGORIA_PEDIDO"));
-  const core::Variant filtro = Parametro(lista, "FILTRO_DIGITACAO_PEDIDO");
+  vFiltroCategoriaVenda = Inteiro(Parametro("FILTRO_CATEGORIA_PEDIDO"));
+  const core::Variant filtro = Parametro("FILTRO_DIGITACAO_PEDIDO");
   vFiltro_digitacao_pedido = filtro.IsNull() ? std::string() : filtro.AsString();
   Panel_EquipeVenda->SetVisible(vFiltro_digitacao_pedido == "E");
-  vUtilizaLimiteCreditoRpl = Parametro(lista, "UTILIZA_LIMITE_CREDITO_RPL");
+  vUtilizaLimiteCreditoRpl = Parametro("UTILIZA_LIMITE_CREDITO_RPL");
   vcodClienteAntigo = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE").AsFloat();
   pnlOrdem->SetVisible(lista.vGerarRomaneioPedido == 0);
 
   modifica_item = Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK =
       EspeciePagamento_OK = Secao_OK = false;
   NotaDevolucao_Ok = QuantidadePrevista_OK = true;
-  DataEntrega_OK = Inteiro(Parametro(lista, "LAYOUT_EXPORTACAO_DADOS")) != 3;
+  DataEntrega_OK = Inteiro(Parametro("LAYOUT_EXPORTACAO_DADOS")) != 3;
   const bool categoriaLivre = Texto("SITUACAO") != "F" && !PedidoDerivado();
   DBEdit3->SetEnabled(categoriaLivre);
   b_categoria->SetEnabled(categoriaLivre);
@@ -119,7 +117,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   txtSituacaoConsultaSefaz->SetCaption(Texto("DESCRICAO_SITUACAO_SINTEGRA"));
   const core::Variant vejoFrete = spine::BuscaValor("VELKA_RH.FUNCIONARIO", "VISUALIZA_FRETE_PEDIDO", "USERNAME",
                                                     core::Variant(spine::RetornaUsuario()));
-  const bool frete = Inteiro(Parametro(lista, "UTILIZA_FRETE_PEDIDO")) == 1 && Inteiro(vejoFrete) == 1;
+  const bool frete = Inteiro(Parametro("UTILIZA_FRETE_PEDIDO")) == 1 && Inteiro(vejoFrete) == 1;
   for (ui::TControl* c : {static_cast<ui::TControl*>(chkCobrarFrete), static_cast<ui::TControl*>(lblValorFrete),
                           static_cast<ui::TControl*>(edtValorFrete)})
     c->SetVisible(frete);
@@ -133,6 +131,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
     b_representante->SetEnabled(false);
     B_Cliente->SetEnabled(false);
   }
+  AgenteDoUsuario();
   B_Altera->SetEnabled(true);
   gbAdicionaItensBO->SetVisible(lista.origem == "BO");
 
@@ -146,7 +145,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   atualizaCorSituacaoPedido();
   btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !PedidoDerivado());
   btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
-  if (Inteiro(Parametro(lista, "BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
+  if (Inteiro(Parametro("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
     DBEdit11->SetEnabled(false);
     b_especie_cobranca->SetEnabled(false);
     CorCampo(DBEdit11, false);
@@ -248,10 +247,34 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(ui::TObject*) {
   MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA").SetValue(regiao);
   MainTable->FieldByName("REGIAO_VENDA").SetValue(
       spine::BuscaValor("VELKA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA", regiao));
+  CategoriaDoCliente();
+  if (Q_Cliente.FieldByName("TEM_SECAO").AsInteger() == 0) TabelaDoCliente();
+  EspecieDoCliente();
   if (vcodClienteAntigo != vcodClienteNovo) vExecutouAtualizacaoLimiteCredCliente = false;
   if (Q_Cliente.FieldByName("ATIVO").AsInteger() != 1)
     Recusa("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
            ui::TMsgDlgType::mtError);
+}
+
+void TF_DigitacaoPedidoDetalhe::AgenteDoUsuario() {
+  spine::SharedQuery q(
+      "SELECT /*PRG#270*/ R.CODIGO_ENTIDADE, R.CODIGO_REPRESENTANTE, R.TIPO_AGENTE, R.NOME_FANTASIA FANTASIA, R.VENDA_PADRAO "
+      "FROM VELKA_FIN.REPRESENTANTE R, VELKA_VEN.ENTIDADE E, VELKA_RH.FUNCIONARIO F "
+      "WHERE E.CODIGO_ENTIDADE = R.CODIGO_ENTIDADE AND F.CODIGO_ENTIDADE = E.CODIGO_ENTIDADE AND F.USERNAME = USER");
+  q.Open();
+  vRepresentanteDigitando = !q.IsEmpty();
+  vTipoRepresentante = vRepresentanteDigitando ? q.FieldByName("TIPO_AGENTE").AsString() : std::string();
+  if (MainTable->State() != db::dsInsert) return;
+  const char* campos[][2] = {{"CODIGO_ENTIDADE_REPRESENTANTE", "CODIGO_ENTIDADE"},
+                             {"CODIGO_REPRESENTANTE", "CODIGO_REPRESENTANTE"},
+                             {"NOME_FANTASIA_REPRESENTANTE", "FANTASIA"},
+                             {"FORMA_PEDIDO", "VENDA_PADRAO"}};
+  for (const auto& c : campos) {
+    db::TField& f = MainTable->FieldByName(c[0]);
+    if (vRepresentanteDigitando) f.SetValue(q.FieldByName(c[1]).Value());
+    else f.Clear();
+  }
+  Agente_OK = vRepresentanteDigitando;
 }
 
 // ---- agent ---------------------------------------------------------------------------------------

@@ -296,6 +296,32 @@ TEST_F(HostScript, ActionsReachModalFormsAndTheSessionOfTheScreens) {
   EXPECT_NE(LineStarting(o.out.substr(screen), "memo\tMemo1\t\t3"), "");
 }
 
+// The order editor reached from the order list's change action on a demo order: a field changed,
+// the order saved, its row read back.
+TEST_F(HostScript, TheOrderEditorChangesAndSavesADemoOrder) {
+  Outcome o = RunScript(
+      "open TF_DigitacaoPedido\n"
+      "set ComboCampo \"Número Pedido\"\n"
+      "type Word_Search 700102\n"
+      "click B_Localiza\n"
+      "click B_Altera\n"
+      "dump\n"
+      "set CheckBox1 checked\n"
+      "type AdrockDBDateTimeEdit1 20/03/2026\n"
+      "click Tab_LocalEntrega\n"
+      "type DBEdit12 OC-4471\n"
+      "focus DBEdit3\n"
+      "answer no\n"
+      "click B_Grava\n"
+      "sql SELECT NUMERO_PEDIDO, TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY') ENTREGA, PEDIDO_CLIENTE, FECHADO "
+      "FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 700102\n");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_NE(o.out.find("form\tF_DigitacaoPedidoDetalhe\t"), std::string::npos) << o.out.substr(0, 2000);
+  EXPECT_NE(o.out.find("NUMERO_PEDIDO\tENTREGA\tPEDIDO_CLIENTE\tFECHADO\n700102\t20/03/2026\tOC-4471\t0\n"),
+            std::string::npos)
+      << o.out.substr(o.out.size() > 600 ? o.out.size() - 600 : 0);
+}
+
 TEST_F(HostScript, TheFirstActionThatCannotBeDoneStopsTheRun) {
   struct Case {
     const char* script;

@@ -403,4 +403,62 @@ TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
   }
 }
 
+// ---- a new order's defaults -----------------------------------------------------------------------
+
+// The user is the agent 1; the agent sells category 1 by default; client 3 has two price tables
+// (the second its default) and one charge kind, a card.
+const char* const kTermos = R"SQL(
+INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (1, 1, 'Rep Um', 1);
+UPDATE VELKA_FIN.REPRESENTANTE SET VENDA_PADRAO = 'N', TIPO_AGENTE = 'R' WHERE CODIGO_REPRESENTANTE = 1;
+UPDATE VELKA_RH.FUNCIONARIO SET CODIGO_ENTIDADE = 1 WHERE USERNAME = USER;
+INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "DEFAULT") VALUES (1, 1, 1);
+INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "DEFAULT") VALUES (2, 1, 0);
+INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, VARIACAO_UNIDADE_VENDIDA, TIPO_QTDE_NEGOCIADA) VALUES (11, 110, 1, 'Tabela Varejo', 0, NULL);
+INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, VARIACAO_UNIDADE_VENDIDA, TIPO_QTDE_NEGOCIADA) VALUES (12, 120, 1, 'Tabela Mix', 1, 'P');
+INSERT INTO VELKA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, PADRAO) VALUES (3, 11, 0);
+INSERT INTO VELKA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, PADRAO) VALUES (3, 12, 1);
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) VALUES (3, 3)
+)SQL";
+
+TEST_F(PedidoDetalheTest, ANewOrderTakesTheUsersAgentAndTheClientsTerms) {
+  session->ExecuteScript(kTermos);
+  ui.ExpectModal<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe& f) {
+    db::TQuery& m = lista->MainTable;
+    EXPECT_EQ(m.State(), db::dsInsert);
+    EXPECT_EQ(m.FieldByName("CODIGO_ENTIDADE_REPRESENTANTE").AsInteger(), 1);
+    EXPECT_EQ(m.FieldByName("CODIGO_REPRESENTANTE").AsInteger(), 1);
+    EXPECT_EQ(m.FieldByName("NOME_FANTASIA_REPRESENTANTE").AsString(), "Rep Um");
+    EXPECT_EQ(m.FieldByName("FORMA_PEDIDO").AsString(), "N");
+    // What the list's new-order path gives a new row (not part of the editor).
+    m.FieldByName("CODIGO_EMPRESA").SetValue(1);
+    m.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").SetValue(1);
+    Digita(*f.DBEdit4, "3", *f.DBEdit3);
+    EXPECT_EQ(m.FieldByName("CODIGO_CLIENTE").AsInteger(), 3) << ::testing::PrintToString(ui.DialogTexts()) << ::testing::PrintToString(ui.Exceptions());
+    EXPECT_EQ(m.FieldByName("SEQUENCIAL_REGIAO_VENDA").AsInteger(), 1);
+    EXPECT_EQ(m.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO").AsInteger(), 1);
+    EXPECT_TRUE(f.Categoria_OK);
+    EXPECT_EQ(m.FieldByName("NUMERO_TABELA").AsInteger(), 120);
+    EXPECT_TRUE(lista->vExibirQtdeNegociadaMixProduto);
+    EXPECT_TRUE(f.DBEdit5->Enabled());  // two tables: the user may choose the other
+    EXPECT_EQ(m.FieldByName("ID_ESPECIE_COBRANCA").AsInteger(), 3);
+    EXPECT_EQ(m.FieldByName("TIPO_ESPECIE_COBRANCA").AsString(), "CT");
+    EXPECT_EQ(m.FieldByName("DESCR_VALOR_MIN_PARCELA").AsString(), "Não há");
+    EXPECT_FALSE(f.DBEdit11->Enabled());  // the client's only kind
+    EXPECT_EQ(f.especie_pagamento_cliente, 1);
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+  lista->B_Novo->Click();
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+}
+
+TEST_F(PedidoDetalheTest, ANewOrderOfAUserWithoutAnAgentLeavesTheAgentEmpty) {
+  ui.ExpectModal<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe& f) {
+    EXPECT_TRUE(lista->MainTable.FieldByName("CODIGO_REPRESENTANTE").IsNull());
+    EXPECT_FALSE(f.vRepresentanteDigitando);
+    f.B_Sair->Click();
+  });
+  lista->B_Novo->Click();
+}
+
 }  // namespace
