@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <numeric>
 #include <unordered_map>
 
@@ -131,7 +133,8 @@ long long Floor(Rows& data, const std::vector<int64_t>& saved) {
   return found;
 }
 
-double g_keptRatio = 0, g_keptMs = 0;
+// Per size, one median a repetition.
+std::map<int, std::vector<double>> g_keptMs, g_keptRatio;
 
 void BM_ReOpenKept(benchmark::State& state) {
   Grid g(static_cast<int>(state.range(0)));
@@ -160,12 +163,15 @@ void BM_ReOpenKept(benchmark::State& state) {
     state.SkipWithError("the state did not come back");
   std::sort(kept.begin(), kept.end());
   std::sort(floor.begin(), floor.end());
-  g_keptMs = kept[kept.size() / 2];
-  g_keptRatio = g_keptMs / floor[floor.size() / 2];
-  state.counters["kept_ms"] = g_keptMs;
-  state.counters["ratio"] = g_keptRatio;
+  const int rows = static_cast<int>(state.range(0));
+  const double ms = kept[kept.size() / 2];
+  const double ratio = ms / floor[floor.size() / 2];
+  g_keptMs[rows].push_back(ms);
+  g_keptRatio[rows].push_back(ratio);
+  state.counters["kept_ms"] = ms;
+  state.counters["ratio"] = ratio;
 }
-BENCHMARK(BM_ReOpenKept)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReOpenKept)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 
 void BM_DisplayRows(benchmark::State& state) {
   Grid g(static_cast<int>(state.range(0)));
@@ -179,10 +185,16 @@ BENCHMARK(BM_DisplayRows)->Arg(3000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (g_keptMs > 0)
-    std::printf("re-open between a save and a restore of the grid state (last size): %.1f ms, %.2fx the plain "
-                "ordering and key lookup\n",
-                g_keptMs, g_keptRatio);
+  auto spread = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.2f / %.2f / %.2f", v.front(), v[v.size() / 2], v.back());
+    return std::string(buf);
+  };
+  for (const auto& [rows, ms] : g_keptMs)
+    std::printf("re-open of %d rows between a save and a restore of the grid state, %zu runs, min / median / max: "
+                "%s ms; %s x the plain ordering and key lookup\n",
+                rows, ms.size(), spread(ms).c_str(), spread(g_keptRatio[rows]).c_str());
   benchmark::Shutdown();
   return 0;
 }
