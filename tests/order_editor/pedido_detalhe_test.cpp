@@ -294,7 +294,7 @@ TEST_F(PedidoDetalheTest, ClosingRunsTheServerValidation) {
         "UPDATE VELKA_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 200 WHERE ID_ESPECIE_COBRANCA = 1");
     if (*c.preparo) session->ExecuteScript(c.preparo);
     ui.ClearDialogs();
-    std::string caption;
+    std::string caption, situacao;
     bool fechou = false;
     Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
       try {
@@ -306,6 +306,7 @@ TEST_F(PedidoDetalheTest, ClosingRunsTheServerValidation) {
       }
       fechou = f.ModalResult() != ui::mrNone;
       caption = f.B_FecharPedido->Caption();
+      situacao = f.txtSituacaoPedido->Caption();
       if (!fechou) {
         ui.Answer(ui::mrNo);
         f.B_Sair->Click();
@@ -315,6 +316,7 @@ TEST_F(PedidoDetalheTest, ClosingRunsTheServerValidation) {
     EXPECT_EQ(Coluna("FECHADO", 502).AsInteger(), esperaFechar ? 1 : 0);
     EXPECT_EQ(fechou, esperaFechar) << ::testing::PrintToString(ui.DialogTexts());
     EXPECT_EQ(caption, esperaFechar ? "&Reabrir" : "&Fechar");
+    EXPECT_EQ(situacao, esperaFechar ? "Pendente" : "Incompleto");
     if (!esperaFechar) {
       bool visto = false;
       for (const std::string& d : ui.DialogTexts()) visto = visto || d.find(c.mensagem) != std::string::npos;
@@ -345,7 +347,7 @@ TEST_F(PedidoDetalheTest, ReopeningChecksTheRightAndTheCardAndMarksRevalidation)
     session->Exec("DELETE FROM VELKA_PCP.ORDEM_TRANSFERENCIA");
     if (*c.preparo) session->Exec(c.preparo);
     ui.ClearDialogs();
-    std::string caption, antes;
+    std::string caption, antes, situacao;
     Altera(501, [&](TF_DigitacaoPedidoDetalhe& f) {
       antes = f.B_FecharPedido->Caption();
       try {
@@ -353,6 +355,7 @@ TEST_F(PedidoDetalheTest, ReopeningChecksTheRightAndTheCardAndMarksRevalidation)
       } catch (const core::EAbort&) {
       }
       caption = f.B_FecharPedido->Caption();
+      situacao = f.txtSituacaoPedido->Caption();
       ui.Answer(ui::mrNo);
       f.B_Sair->Click();
     });
@@ -361,6 +364,7 @@ TEST_F(PedidoDetalheTest, ReopeningChecksTheRightAndTheCardAndMarksRevalidation)
     EXPECT_EQ(Coluna("FECHADO", 501).AsInteger(), reabre ? 0 : 1);
     EXPECT_EQ(Coluna("REVALIDAR_PEDIDO", 501).AsInteger(), reabre ? 1 : 0);
     EXPECT_EQ(caption, reabre ? "&Fechar" : "&Reabrir");
+    EXPECT_EQ(situacao, reabre ? "Incompleto" : "Pendente");
     if (!reabre) {
       ASSERT_FALSE(ui.DialogTexts().empty());
       EXPECT_EQ(ui.DialogTexts().back(), c.mensagem);
