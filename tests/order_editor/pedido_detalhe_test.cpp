@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/lookups.h"
 #include "platform/core/exceptions.h"
@@ -221,6 +222,27 @@ TEST_F(PedidoDetalheTest, AFaultAtAnyStepOfTheSaveLeavesTheOrderAsItWasAndItSave
     EXPECT_EQ(Coluna("OBSERVACAO_PEDIDO", 502).AsString(), "Urgente");
   }
   module->Database1.SetHandle(session.get());
+}
+
+// Leaving an order below its charge kind's minimum: OK keeps the user typing, Cancel leaves
+// without saving and never deletes the items of an order that was there before.
+TEST_F(PedidoDetalheTest, LeavingBelowTheMinimumKeepsTheItemsOfAnExistingOrder) {
+  session->Exec("UPDATE VELKA_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 10000 WHERE ID_ESPECIE_COBRANCA = 1");
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    f.PageControl1->SetActivePage(f.Tab_LocalEntrega);
+    Digita(*f.DBEdit12, "OC-9", *f.DBEdit3);
+    ui.Answer(ui::mrOk);  // "Deseja continuar digitando o pedido?"
+    f.B_Sair->Click();
+    ui.Answer(ui::mrCancel);
+    f.B_Sair->Click();
+  });
+  // Asked on each attempt to leave: after OK the editor stayed open.
+  const std::vector<std::string> pergunta(
+      2, "O Valor do pedido está abaixo do valor mínimo ( 10.000,00 ) para a Espécie Pagamento ( 1 )!\r"
+         "Deseja continuar digitando o pedido?");
+  EXPECT_EQ(ui.DialogTexts(), pergunta);
+  EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsInteger(), 1);
+  EXPECT_EQ(Coluna("PEDIDO_CLIENTE", 502).AsString(), "");
 }
 
 // ---- client field --------------------------------------------------------------------------------
