@@ -33,9 +33,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
-#if UI_QT_HAS_DBCTRLS
 #include "platform/ui/dbctrls.h"
-#endif
 #include "platform/ui/translation.h"
 #include "platform/ui_qt/ext_grid.h"
 #include "platform/ui_qt/widgets.h"
@@ -49,7 +47,6 @@ namespace {
 template <class W> W* As(QWidget* w) { return dynamic_cast<W*>(w); }
 void SetKind(QWidget* w, const char* kind) { w->setProperty("erpKind", QString::fromLatin1(kind)); }
 
-#if UI_QT_HAS_DBCTRLS
 // The field a data-aware control shows (empty for others).
 std::string DataFieldOf(const TControl& c) {
   if (auto* e = dynamic_cast<const TDBEdit*>(&c)) return e->DataField();
@@ -151,7 +148,6 @@ class CtrlGridWidget : public QFrame {
  private:
   int top_ = 0;
 };
-#endif
 
 // ---- splitter: dragging resizes the control it sits against -------------------------------------------
 class SplitterWidget : public QFrame {
@@ -329,7 +325,6 @@ QWidget* CreateExtWidget(TControl& control, QWidget* parent) {
   } else if (control.Is<TImage>()) {
     auto* l = new QLabel(parent);
     SetKind(w = l, "image");
-#if UI_QT_HAS_DBCTRLS
   } else if (control.Is<TDBCtrlGrid>()) {
     SetKind(w = new CtrlGridWidget(parent), "ctrlgrid");
   } else if (control.Is<TDBNavigator>()) {
@@ -365,7 +360,6 @@ QWidget* CreateExtWidget(TControl& control, QWidget* parent) {
       if (auto* c = dynamic_cast<TControl*>(ComponentFor(box)); c && WidgetFor(c) == box) SyncWidget(*c, box);
     });
     SetKind(w = box, "combo");
-#endif
   }
   return w;
 }
@@ -445,7 +439,6 @@ bool SyncExtWidget(TControl& control, QWidget* w) {
     return true;
   }
   if (control.Is<TToolBar>()) return true;
-#if UI_QT_HAS_DBCTRLS
   if (auto* cg = dynamic_cast<CtrlGridWidget*>(w)) {
     cg->Place();
     return true;
@@ -469,7 +462,6 @@ bool SyncExtWidget(TControl& control, QWidget* w) {
     box->setCurrentIndex(static_cast<int>(items.indexOf(ToQ(lookup->DisplayText()))));
     return true;
   }
-#endif
   return false;
 }
 
@@ -531,15 +523,12 @@ void ExtRefresh() {
         if (g->View()) g->Touch();
         else g->Refresh();
       }
-#if UI_QT_HAS_DBCTRLS
   for (QWidget* top : QApplication::topLevelWidgets())
     for (QFrame* frame : top->findChildren<QFrame*>())
       if (auto* g = dynamic_cast<CtrlGridWidget*>(frame)) g->Place();
-#endif
 }
 
 bool ExtPreferredSize(const TControl& control, QWidget* w, QSize& size) {
-#if UI_QT_HAS_DBCTRLS
   if (auto* grid = dynamic_cast<const TDBCtrlGrid*>(&control)) {
     // As wide as the panel's controls side by side, as high as RowCount panels of them.
     int width = 8, height = 0;
@@ -553,7 +542,6 @@ bool ExtPreferredSize(const TControl& control, QWidget* w, QSize& size) {
                  control.Height() > 0 ? control.Height() : (height + 6) * std::max(1, grid->RowCount()) + m.top() + m.bottom());
     return true;
   }
-#endif
   (void)control;
   (void)w;
   (void)size;
@@ -600,7 +588,6 @@ QRect GridCellRect(const TControl& grid, int displayRow, int column) {
 }
 
 bool LayoutExtChildren(const TWinControl& container, QWidget* area) {
-#if UI_QT_HAS_DBCTRLS
   if (container.Is<TDBCtrlGrid>()) {
     // The panel's controls: at their bounds, or side by side when built without any.
     int x = 4;
@@ -619,7 +606,6 @@ bool LayoutExtChildren(const TWinControl& container, QWidget* area) {
     }
     return true;
   }
-#endif
   if (auto* pc = dynamic_cast<const TPageControl*>(&container)) {
     for (int i = 0; i < pc->PageCount(); ++i)
       if (QWidget* w = WidgetFor(pc->Pages(i))) w->setGeometry(area->contentsRect());

@@ -78,7 +78,7 @@ void UnmapWidget(ui::TComponent* component);
 
 namespace ui_qt {
 
-// ---- the controls beyond the standard ones (ext.cpp; stubs in ext_none.cpp) ------------------------
+// ---- the controls beyond the standard ones (ext.cpp) ---------------------------------------------
 // nullptr when the control is not one of them.
 QWidget* CreateExtWidget(ui::TControl& control, QWidget* parent);
 // False when the control is not one of them.
