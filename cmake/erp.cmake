@@ -85,6 +85,7 @@ function(erp_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_include_directories(${B_NAME} PRIVATE ${ERP_SOURCE_ROOT}/bench/common)
 endfunction()
 
 # erp_check_headless([<program targets...>]): one test that fails when a headless test program

@@ -22,6 +22,7 @@
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
 #include "stock_query/order_list/digitacao_pedido.h"
+#include "spread.h"
 
 namespace {
 
@@ -141,12 +142,7 @@ BENCHMARK(BM_AbreLista)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitio
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  auto spread = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.1f / %.1f / %.1f", v.front(), v[v.size() / 2], v.back());
-    return std::string(buf);
-  };
+  auto spread = [](std::vector<double> v) { return Spread(std::move(v), 1); };
   std::vector<double> ms, piso, razao;
   for (const Resultado& r : g_resultados) {
     ms.push_back(r.ms);

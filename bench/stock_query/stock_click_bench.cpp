@@ -24,6 +24,7 @@
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
 #include "stock_screen.h"
+#include "spread.h"
 
 namespace {
 
@@ -143,12 +144,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   g_screen.reset();
-  auto spread = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.2f / %.2f / %.2f", v.front(), v[v.size() / 2], v.back());
-    return std::string(buf);
-  };
+  auto spread = [](std::vector<double> v) { return Spread(std::move(v), 2); };
   for (const auto& [products, runs] : g_results) {
     std::vector<double> click, key, rc, rk;
     for (const Result& r : runs) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "stock_screen.h"
+#include "spread.h"
 
 namespace {
 
@@ -73,12 +74,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   // Over the repetitions (--benchmark_repetitions): min / median / max of each run's median.
-  auto spread = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.1f / %.1f / %.1f", v.front(), v[v.size() / 2], v.back());
-    return std::string(buf);
-  };
+  auto spread = [](std::vector<double> v) { return Spread(std::move(v), 1); };
   std::map<int, double> median;
   for (const auto& [products, runs] : g_results) {
     std::vector<double> ms, perK, ratio;

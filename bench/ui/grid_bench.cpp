@@ -17,6 +17,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/cxgrid.h"
+#include "spread.h"
 
 namespace {
 
@@ -185,12 +186,7 @@ BENCHMARK(BM_DisplayRows)->Arg(3000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  auto spread = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.2f / %.2f / %.2f", v.front(), v[v.size() / 2], v.back());
-    return std::string(buf);
-  };
+  auto spread = [](std::vector<double> v) { return Spread(std::move(v), 2); };
   for (const auto& [rows, ms] : g_keptMs)
     std::printf("re-open of %d rows between a save and a restore of the grid state, %zu runs, min / median / max: "
                 "%s ms; %s x the plain ordering and key lookup\n",
