@@ -168,12 +168,20 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(ui::TComponent* owner) : TPesquisaBase(ow
 
 core::Variant TF_PesquisaGlobal5::Open(const std::string& SQL, int ResultField, int DefaultField,
                                        int DefaultOperator, pgStyle Style, const std::string& OrderField) {
+  return Open(SQL, {}, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+core::Variant TF_PesquisaGlobal5::Open(const std::string& SQL,
+                                       const std::vector<std::pair<std::string, core::Variant>>& Params,
+                                       int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                                       const std::string& OrderField) {
   Query.Close();
   std::vector<std::string> lines{"SELECT * FROM ("};
   AddLines(lines, SQL);
   lines.insert(lines.end(), {")", kWhereMarker, kOrderByMarker});
   if (!core::Trim(OrderField).empty()) lines.push_back("ORDER BY " + QuotedName(core::Trim(OrderField)));
   Query.SQL().Assign(lines);
+  for (const auto& [name, value] : Params) Query.ParamByName(name).SetValue(value);
   struct CloseQuery {
     db::TQuery& q;
     ~CloseQuery() { q.Close(); }

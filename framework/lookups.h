@@ -4,6 +4,7 @@
 // row (or of the marked rows). One instance of each lives from start-up to the library's exit.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/base_forms.h"
@@ -76,6 +77,11 @@ class TF_PesquisaGlobal5 : public TPesquisaBase {
   // The value of column ResultField (from 1) of the row chosen, Null when the user cancelled.
   core::Variant Open(const std::string& SQL, int ResultField, int DefaultField, int DefaultOperator,
                      pgStyle Style, const std::string& OrderField = {});
+  // The same with the statement's parameters bound by name, so that what a user typed never
+  // becomes part of the text; they stay bound through the word searches.
+  core::Variant Open(const std::string& SQL, const std::vector<std::pair<std::string, core::Variant>>& Params,
+                     int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                     const std::string& OrderField = {});
 
   void FormShow(ui::TObject* Sender);
   void B_LocalizaClick(ui::TObject* Sender);

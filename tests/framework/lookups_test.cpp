@@ -72,6 +72,21 @@ TEST_F(Lookup, ExactlyOneRowChoosesItselfAndEnterInTheGridChooses) {
   EXPECT_EQ(chosen.AsInteger(), 4);
 }
 
+// A caller's value travels as a parameter: a quote in it neither breaks the statement nor
+// widens it, and a word search keeps it bound.
+TEST_F(Lookup, BoundParametersStayBoundThroughTheSearch) {
+  const std::string sql = kEmpresas + " WHERE RAZAO_SOCIAL <> :EXCLUIDA";
+  int rows = -1;
+  ui.ExpectModal("TF_PesquisaGlobal5", [&](ui::TCustomForm&) {
+    rows = F_PesquisaGlobal5->Query.RecordCount();
+    ui.Type("ávila");
+    ui.Enter();  // one row left once the excluded one stays out: it is chosen
+  });
+  core::Variant v = F_PesquisaGlobal5->Open(sql, {{"EXCLUIDA", core::Variant("D'ÁVILA CARNES")}}, 2, 2, 3, pgWordSearch);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(v.AsString(), "d'ávila minúsculo");
+}
+
 TEST_F(Lookup, SearchPredicatesQuoteTheTextAndKeepOneWhereLine) {
   struct Case {
     ui::TRadioButton* TPesquisaBase::*radio;
