@@ -1,0 +1,97 @@
+#pragma once
+// The order editor opened from the order list's change action, driven as a user would, on the
+// small company of the order list's tests (orders 501 to 512, one item each worth 5,000.00).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/lookups.h"
+#include "order_editor/digitacao_pedido_detalhe.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/testing/driver.h"
+#include "stock_query/order_list/dialogos_pedido.h"
+#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/pesquisa_pedidos.h"
+#include "tests/stock_query/order_list/order_list_fixture.h"
+#include "tests/stock_query/stock_screen_fixture.h"
+
+namespace editortest {
+
+using core::Variant;
+using order_editor::TF_DigitacaoPedidoDetalhe;
+using stock_query::TF_DigitacaoPedido;
+
+// What the editor needs besides the list's company: entity codes equal to the client and agent
+// codes, the agent's clients, conditions, charge kinds and the reopen right.
+inline const char* const kEditor = R"SQL(
+UPDATE VELKA_FIN.CLIENTE SET CODIGO_ENTIDADE = CODIGO_CLIENTE;
+INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, TIPO_PESSOA, NOME_FANTAZIA, RAZAO_SOCIAL, UF, SEQUENCIAL_REGIAO_VENDA) VALUES (3, 3, 'J', 'Açougue Sul', 'Açougue Sul Ltda', 'RS', 1);
+INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, TIPO_PESSOA, NOME_FANTAZIA, RAZAO_SOCIAL, UF, SEQUENCIAL_REGIAO_VENDA, ATIVO) VALUES (4, 4, 'J', 'Inativo', 'Inativo Ltda', 'SP', 1, 0);
+INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, TIPO_PESSOA, NOME_FANTAZIA, RAZAO_SOCIAL, UF, SEQUENCIAL_REGIAO_VENDA) VALUES (5, 5, 'J', 'Sem Vínculo', 'Sem Vínculo Ltda', 'SP', 1);
+UPDATE VELKA_FIN.REPRESENTANTE SET CODIGO_ENTIDADE = CODIGO_REPRESENTANTE;
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (1, 1);
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (2, 1);
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (3, 1);
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (4, 1);
+INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EXCLUSAO, USUARIO_EXCLUSAO) VALUES (5, 1, SYSDATE, USER);
+INSERT INTO VELKA_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (1, '001', 'À Vista');
+INSERT INTO VELKA_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (2, '028', '28 Dias');
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'Boleto Bancário', 'CO');
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (3, 'Cartão de Crédito', 'CT');
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA_REPRES (CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA, PEDIDO_MINIMO) VALUES (1, 1, 100);
+INSERT INTO VELKA_FIN.ESPECIE_COBRANCA_REPRES (CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA, PEDIDO_MINIMO) VALUES (1, 3, 0);
+UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 1, ID_ESPECIE_COBRANCA = 1;
+UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1, ALTERAR_PEDIDOS = 1, ALTERA_PEDIDO_APROVADO = 1 WHERE USERNAME = USER
+)SQL";
+
+class PedidoDetalheTest : public ::testing::Test, protected stocktest::StockCompany {
+ protected:
+  void SetUp() override {
+    Open(ordertest::kFixture);
+    session->ExecuteScript(kEditor);
+    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
+    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
+    order_editor::InstalaEditorPedido();
+    lista = ui::CreateForm<TF_DigitacaoPedido>(nullptr);
+    lista->Show();
+  }
+  void TearDown() override {
+    ui::TComponent::Free(lista);
+    ui::FreeAndNil(framework::F_PesquisaGlobal5);
+    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
+    Close();
+  }
+
+  // The list searched by the order's number, the order focused.
+  void Foca(int64_t numero) {
+    lista->ComboCampo->SetItemIndex(stock_query::cpNumeroPedido);
+    lista->ComboOperador->SetItemIndex(stock_query::opIgual);
+    lista->Word_Search->SetText(std::to_string(numero));
+    lista->B_Localiza->Click();
+    db::TQuery& q = lista->MainTable;
+    ASSERT_TRUE(q.Locate("NUMERO_PEDIDO", Variant(numero))) << "order " << numero << " not listed";
+  }
+  // The list's change action on the order, with `script` run in the editor while it is shown.
+  void Altera(int64_t numero, std::function<void(TF_DigitacaoPedidoDetalhe&)> script) {
+    Foca(numero);
+    ui.ExpectModal<TF_DigitacaoPedidoDetalhe>(std::move(script));
+    lista->B_Altera->Click();
+  }
+  // Types into a header field and leaves it, as the user does.
+  void Digita(ui::TCustomEdit& campo, const std::string& texto, ui::TWinControl& proximo) {
+    ASSERT_TRUE(ui.Focus(campo)) << campo.Name() << " focused: " << ui.FocusedName();
+    campo.SelectAll();
+    ui.Type(texto);
+    ui.Focus(proximo);
+  }
+  Variant Coluna(const std::string& coluna, int64_t numero) {
+    return session->QueryValue("SELECT " + coluna + " FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = :1", {numero});
+  }
+
+  TF_DigitacaoPedido* lista = nullptr;
+  ui::testing::TestDriver ui;
+};
+
+}  // namespace editortest
