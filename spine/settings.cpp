@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/ini.h"
@@ -34,26 +35,42 @@ std::string SettingsFilePath() {
   return base + "/estoquevendas/library.ini";
 }
 
-ConnectionSettings LoadConnectionSettings() {
-  ConnectionSettings s;
+namespace {
+
+// The settings file, checked; nothing when there is none.
+std::optional<core::IniDocument> LoadSettingsFile() {
   std::string path = SettingsFilePath();
   struct stat st {};
-  if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) throw core::Exception("Arquivo de configuração inválido: " + path);
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-      throw core::Exception("O arquivo de configuração " + path +
-                            " guarda senhas e não pode ser lido por outros usuários (use chmod 600).");
-    core::IniDocument ini = core::IniDocument::LoadFromFile(path);
-    s.serverName = ini.ReadString("Connection", "ServerName");
-    s.userName = ini.ReadString("Connection", "UserName");
-    s.password = ini.ReadString("Connection", "Password");
-    s.rolePassword = ini.ReadString("Connection", "RolePassword");
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) throw core::Exception("Arquivo de configuração inválido: " + path);
+  if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    throw core::Exception("O arquivo de configuração " + path +
+                          " guarda senhas e não pode ser lido por outros usuários (use chmod 600).");
+  return core::IniDocument::LoadFromFile(path);
+}
+
+}  // namespace
+
+ConnectionSettings LoadConnectionSettings() {
+  ConnectionSettings s;
+  if (std::optional<core::IniDocument> ini = LoadSettingsFile()) {
+    s.serverName = ini->ReadString("Connection", "ServerName");
+    s.userName = ini->ReadString("Connection", "UserName");
+    s.password = ini->ReadString("Connection", "Password");
+    s.rolePassword = ini->ReadString("Connection", "RolePassword");
   }
   Override(s.serverName, "ESTOQUEVENDAS_SERVER_NAME");
   Override(s.userName, "ESTOQUEVENDAS_USER_NAME");
   Override(s.password, "ESTOQUEVENDAS_PASSWORD");
   Override(s.rolePassword, "ESTOQUEVENDAS_ROLE_PASSWORD");
   return s;
+}
+
+std::string LoadSetting(const std::string& section, const std::string& key, const char* envName) {
+  std::string value;
+  if (std::optional<core::IniDocument> ini = LoadSettingsFile()) value = ini->ReadString(section, key);
+  Override(value, envName);
+  return value;
 }
 
 std::vector<std::string> DefaultDatabaseParams(const ConnectionSettings& settings) {

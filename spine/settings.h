@@ -27,6 +27,10 @@ std::string SettingsFilePath();
 // Raises core::Exception when the file exists but cannot be used.
 ConnectionSettings LoadConnectionSettings();
 
+// One more value of the settings file (same checks), the environment variable winning when it
+// is set; empty when neither has it. For the installation's keys of the outside services.
+std::string LoadSetting(const std::string& section, const std::string& key, const char* envName);
+
 // The parameter list `Database1` holds before the host's session arrives: the usual settings of the
 // Oracle driver, "DEFAULT COMPANY" 1, and server, user and password from the settings.
 std::vector<std::string> DefaultDatabaseParams(const ConnectionSettings& settings);
