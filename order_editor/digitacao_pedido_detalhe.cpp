@@ -203,7 +203,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
 void TF_DigitacaoPedidoDetalhe::CriaLateral() {
   db::TDataSource* obs = &Lista().DS_Observacoes;
   gbSituacaoCliente = Ctl<ui::TGroupBox>(this, "gbSituacaoCliente", this, "Situação do Cliente ");
-  btnSituacaoPagamento = Ctl<ui::TSpeedButton>(this, "btnSituacaoPagamento", gbSituacaoCliente);
+  CriaPainelCartao();
   gbConsultaSefaz = Ctl<ui::TGroupBox>(this, "gbConsultaSefaz", this, "Situação Cliente Sefaz");
   txtSituacaoConsultaSefaz = Ctl<ui::TLabel>(this, "txtSituacaoConsultaSefaz", gbConsultaSefaz);
   btnHabilitaPedido = Ctl<ui::TSpeedButton>(this, "btnHabilitaPedido", gbConsultaSefaz, "&Habilitar Pedido");

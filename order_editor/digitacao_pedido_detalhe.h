@@ -190,6 +190,24 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   // A new order's agent from the user's own link to an agent.
   void AgenteDoUsuario();
 
+  // ---- card payment ------------------------------------------------------------------------------
+  ui::TPanel* pnlSituacaoPagamento;
+  ui::TLabel* lblSituacaoPagamento;
+  ui::TDBText* txtSituacaoPagamento;
+  // The payment link of a card order served by the checkout, asked for once the order is saved
+  // and the server accepts it; a failure raises "Erro ao comunicar com a Corvanta " and the reason.
+  // True when a link was created.
+  bool GeraSuperLinkCartao();
+  // Deletes the order's payment link at the processor; refused once the client paid through it.
+  bool ExcluiSuperLinkCartao();
+  void btnSituacaoPagamentoClick(ui::TObject* Sender);
+  // Why a card order whose client was already asked to pay can be neither reopened nor unlinked.
+  static constexpr const char* kPreAutorizacaoEnviada =
+      "Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de "
+      "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!";
+  // The payment-situation panel, for card orders only.
+  void ExibeSituacaoPagamento();
+
   // The item query again for the order, from its first row.
   void AbreItens();
   // The edit controls of the header, pages and observations, on or off together.
@@ -202,6 +220,13 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void CriaPaginas();
   void CriaLateral();
   void CriaDatasets();
+  void CriaPainelCartao();
+  // Q_EspecieCobranca re-read for the order's charge kind; true for a card.
+  bool EspecieCartao();
+  bool IntegradoCheckout() const;
+  // After a close that failed once the link existed: the link is deleted again (or both failures
+  // are raised together).
+  void ExcluiLinkAposFalha(const std::exception& falha);
   // The order row is in edit or insert.
   bool Editando() const;
   bool PedidoDerivado() const;

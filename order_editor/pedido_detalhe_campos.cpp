@@ -155,6 +155,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
     DBEdit12->SetEnabled(true);
   }
   PageControl1->SetActivePage(Tab_Produto);
+  ExibeSituacaoPagamento();
   vValidarCotaEstoqueComercial = Texto("UTILIZA_COTA_ESTOQUE") == "1";
 
   // View only: nothing can be saved or added, from the menus or the tool bar alike.

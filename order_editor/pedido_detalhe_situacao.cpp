@@ -201,8 +201,14 @@ void TF_DigitacaoPedidoDetalhe::FechaPedido() {
     Recusa("Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista "
            "para realizar o Fechamento do Pedido!",
            ui::TMsgDlgType::mtError);
+  const bool link = GeraSuperLinkCartao();
   // The block commits on its own; the save before it left nothing pending on the session.
-  Executa(kSqlFechaPedido, Sequencial());
+  try {
+    Executa(kSqlFechaPedido, Sequencial());
+  } catch (const std::exception& e) {
+    if (link) ExcluiLinkAposFalha(e);
+    throw;
+  }
   if (Lista().vExibirQtdeNegociadaMixProduto) {
     const double total = Q_Item_Pedido.FieldByName("TOTAL_QUANTIDADE_ITEM").AsFloat();
     MainTable->FieldByName("QUANTIDADE_PREVISTA").SetValue(spine::ArredondaDecimais(0, total));
@@ -232,13 +238,8 @@ void TF_DigitacaoPedidoDetalhe::ReabrirPedido() {
   if (direito.IsNull() || direito.AsInteger() != 1)
     Recusa("Atenção! Usuário sem permissão para Reabrir pedido. Verifique!");
   // The charge kind is read for this order, not taken from whatever the query last held.
-  Q_EspecieCobranca.Close();
-  Q_EspecieCobranca.ParamByName("ID_ESPECIE_COBRANCA").SetValue(MainTable->FieldByName("ID_ESPECIE_COBRANCA").Value());
-  Q_EspecieCobranca.Open();
-  const bool cartao = !Q_EspecieCobranca.IsEmpty() && Q_EspecieCobranca.FieldByName("TIPO").AsString() == "CT";
-  if (cartao && !core::Trim(Texto("CARTAO_SITUACAO")).empty())
-    Recusa("Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de "
-           "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!",
+  if (EspecieCartao() && !core::Trim(Texto("CARTAO_SITUACAO")).empty())
+    Recusa(kPreAutorizacaoEnviada,
            ui::TMsgDlgType::mtError);
   const std::string numero = Texto("NUMERO_PEDIDO");
   if (ContaLinhas("SELECT COUNT(*) FROM VELKA_PCP.ORDEM_TRANSFERENCIA WHERE TRANSF_SEQUENCIAL_PEDIDO = :PEDIDO", "PEDIDO",

@@ -134,7 +134,8 @@ const char* const kSqlCategoria = R"SQL(SELECT /*PRG#270*/ NECESSITA_APROVACAO,
 
 const char* const kSqlEspecieCobranca = R"SQL(SELECT /*PRG#270*/ ID_ESPECIE_COBRANCA,
        DESCRICAO,
-       TIPO
+       TIPO,
+       TIPO_INTEGRACAO_API
   FROM VELKA_FIN.ESPECIE_COBRANCA
  WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA)SQL";
 
@@ -161,6 +162,16 @@ BEGIN
   UPDATE VELKA_VEN.PEDIDO SET FECHADO = 1, REVALIDAR_PEDIDO = 0 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
   VELKA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(:SEQUENCIAL_PEDIDO);
   COMMIT;
+END;)SQL";
+
+// The close block's validation alone, for what must happen between it and the close.
+const char* const kSqlValidaPedido = R"SQL(DECLARE
+  V_MENSAGEM VARCHAR2(4000);
+BEGIN
+  V_MENSAGEM ::= VELKA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(:SEQUENCIAL_PEDIDO);
+  IF V_MENSAGEM IS NOT NULL THEN
+    RAISE_APPLICATION_ERROR(-20001, V_MENSAGEM);
+  END IF;
 END;)SQL";
 
 // Reopened and marked for revalidation in one block, so neither happens without the other.

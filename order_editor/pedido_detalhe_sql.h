@@ -19,6 +19,7 @@ extern const char* const kSqlEntidade;
 extern const char* const kSqlExcluirItensPedido;
 
 extern const char* const kSqlFechaPedido;
+extern const char* const kSqlValidaPedido;
 extern const char* const kSqlReabrePedido;
 extern const char* const kSqlReabrePedidoDistribuicao;
 

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/forms.h"
 #include "spine/life_cycle.h"
+#include "tests/checkout/checkout_config.h"
 
 namespace checkout::testing {
 
@@ -34,19 +35,7 @@ void CheckoutDb::SetUp() {
   CheckoutRequestSettings() = RequestSettings{1000, 800, 1u << 20};
 
   admin_->ExecuteScript(
-      "INSERT INTO VELKA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA, TOKEN, VALIDADE_TOKEN) "
-      "VALUES (1, 'Corvanta', '" + processor_.BaseUrl() + "/v1/', ' client ', ' s3cret-pw ', ' tok-stored ', "
-      "SYSDATE + 1/24);"
-      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, STORED_PROCEDURE) "
-      "VALUES (1, 1, 'Token', 'oauth/token');"
-      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (2, 1, 'CriarLinkPagamento', 'links', NULL, NULL, NULL, NULL, NULL);"
-      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (3, 1, 'AtualizarLinkPagamento', 'links', NULL, NULL, NULL, NULL, NULL);"
-      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (4, 1, 'ConsultarLinkPagamento', 'links', NULL, NULL, NULL, NULL, NULL);"
-      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (5, 1, 'ExcluirLinkPagamento', 'links', NULL, NULL, NULL, NULL, NULL);"
-      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (6, 1, 'ConsultarPagamentoIDLink', 'links', NULL, NULL, NULL, NULL, NULL);"
-      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (7, 1, 'ConsultarPagamentoCheckoutOrderNumber', 'orders', NULL, NULL, NULL, NULL, NULL);"
-      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (8, 1, 'CapturarTransacao', 'orders', NULL, NULL, NULL, NULL, NULL);"
-      "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO VALUES (9, 1, 'CancelarTransacao', 'orders', NULL, NULL, NULL, NULL, NULL);"
+      ConfiguracaoCheckout(processor_.BaseUrl()) +
       "INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
       "VALUES (1, 'Cartão de crédito', 'CT', 1, 1);"
       "INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) "
