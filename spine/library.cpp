@@ -11,6 +11,7 @@
 #include "stock_query/consulta_estoque_vendas.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_cancelamento.h"
 #if ERP_WITH_QT_VIEW
 #include "platform/report/qt_renderer.h"
 #include "platform/ui_qt/view.h"
@@ -32,6 +33,7 @@ void AssembleLibrary() {
   ui::RegisterFormClass<stock_query::TF_DigitacaoPedido>("TF_DigitacaoPedido");
   stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
   order_editor::InstalaEditorPedido();
+  stock_query::InstalaCancelamentoPedido();
 
   // The bank classes with all their operations and the slip-API mapping lists.
   cobranca::RegistrarBancos();
