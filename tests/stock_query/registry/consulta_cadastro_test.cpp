@@ -256,6 +256,68 @@ TEST_F(Registry, ADatabaseErrorOfTheSettingsEndsWithoutAReason) {
   EXPECT_EQ(form->LProgresso->Caption(), "Conexão com eDoc falhou");
 }
 
+// The dialog: the chosen state is asked, the postal code checked, and the address confirmed.
+TEST_F(Registry, TheDialogOffersThePostalCodeServicesAddress) {
+  edoc.Add(Frigorifico("111111111111", "1"));
+  cep.Add({"3550308", "01310100", "Avenida Paulista", "SP", "São Paulo", "Bela Vista"});
+  ui.ExpectModal<TF_SEFAZ>([this](TF_SEFAZ& f) {
+    EXPECT_EQ(f.edDocumento->Text(), kCnpj);
+    EXPECT_FALSE(f.pnEndereco->Visible());
+    EXPECT_EQ(f.cmbUF->Items().size(), 27u);
+    ui.Focus(*f.cmbUF);
+    ui.Type("SP");
+    EXPECT_EQ(f.cmbUF->ItemIndex(), -1);  // only picked from the list
+    f.cmbUF->SetItemIndex(25);
+    ui.Click(*f.cxButton1);
+    EXPECT_TRUE(f.pnEndereco->Visible());
+    EXPECT_TRUE(f.btnConfirmar->Enabled());
+    EXPECT_EQ(f.LProgresso->Caption(), "Escolha o endereço e clique em \"Confirmar\".");
+    EXPECT_EQ(f.rbEnderecoCep->Caption(), "Avenida Paulista Bela Vista São Paulo-SP");
+    f.rbEnderecoCep->SetChecked(true);
+    ui.Click(*f.btnConfirmar);
+  });
+  EXPECT_EQ(form->ConsultaNovoCNPJ(kCnpj, 1), 0);
+  EXPECT_EQ(form->XMLCadastro.Endereco, "Avenida Paulista");
+  EXPECT_EQ(form->XMLCadastro.Numero, "");
+  EXPECT_EQ(form->XMLCadastro.Cidade, "São Paulo");
+  EXPECT_EQ(form->XMLCadastro.Nome, "Boi & Cia Frigorífico Ltda");
+}
+
+TEST_F(Registry, TheDialogAsksAgainWhenThereIsNoAddressToConfirm) {
+  struct Case {
+    const char* name;
+    bool cepFalha;
+    bool cadastrado;
+    int result;
+    bool asks;
+  } cases[] = {{"postal code unknown", false, true, 3, false},
+               {"postal-code service down", true, true, 9, true},
+               {"not registered", false, false, -1, true}};
+  edoc.Add(Frigorifico("111111111111", "1"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cep.SetFault(c.cepFalha ? "SOAP-ENV:Server" : "", "fora do ar");
+    ui.ClearDialogs();
+    ui.Answer(ui::mrYes);
+    ui.Answer(ui::mrNo);
+    ui.ExpectModal<TF_SEFAZ>([this, c](TF_SEFAZ& f) {
+      f.cmbUF->SetItemIndex(c.cadastrado ? 25 : 18);
+      ui.Click(*f.cxButton1);
+      EXPECT_EQ(f.pnEndereco->Visible(), !c.asks);
+      if (c.asks) {
+        EXPECT_EQ(f.ActiveControl(), f.cmbUF);  // Yes: another try
+        ui.Click(*f.cxButton1);                // No: closed with Cancel
+        EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{"Deseja efetuar nova consulta?", "Deseja efetuar nova consulta?"}));
+      } else {
+        EXPECT_EQ(f.rbEnderecoCep->Caption(), "CEP não encontrado!");
+        EXPECT_FALSE(f.rbEnderecoCep->Enabled());
+        ui.Click(*f.btnConfirmar);
+      }
+    });
+    EXPECT_EQ(form->ConsultaNovoCNPJ(kCnpj, 1), c.result);
+  }
+}
+
 TEST(RegistryText, TagsAreFoundAsPlainText) {
   using stock_query::GetValueTag;
   struct Case {
