@@ -208,6 +208,25 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   // The payment-situation panel, for card orders only.
   void ExibeSituacaoPagamento();
 
+  // ---- credit, order and daily limits (pedido_detalhe_limites.cpp) ------------------------------
+  db::TQuery Q_Credito_Cliente{"Q_Credito_Cliente"};
+  db::TDataSource DS_Credito_Cliente{"DS_Credito_Cliente"};
+  db::TQuery Q_Pedidos_Dia{"Q_Pedidos_Dia"};
+  ui::TDBMemo* dbObsAtualizacaoLimiteCredito = nullptr;
+  ui::TSpeedButton* btnAtualizaLimiteCredito = nullptr;
+  bool UltrapassouLimiteCredito(bool atualizaItem, double valorPendente);
+  bool UltrapassouLimitePedido(double valorPendente);
+  bool UltrapassouLimiteDia(double valorPendente);
+  void AtualizaCreditoCliente();
+  void Q_Credito_ClienteAfterOpen(db::TDataSet& DataSet);
+  void btnAtualizaLimiteCreditoClick(ui::TObject* Sender);
+  // One client occurrence ('O'), written at once on the shared session: it is part of whatever
+  // transaction the caller has open.
+  void RegistraOcorrenciaCliente(const std::string& historico, double codigoCliente);
+  // The credit panel's figures and the datasets behind them (called by the constructor).
+  void CriaLimites();
+  void AtualizaHistoricoCredito();
+
   // The item query again for the order, from its first row.
   void AbreItens();
   // The edit controls of the header, pages and observations, on or off together.

@@ -1,4 +1,6 @@
-// VELKA_FIN.PKG_CLIENTE: the name of a client as a company shows it.
+// VELKA_FIN.PKG_CLIENTE: the name of a client as a company shows it, and its credit figures.
+#include <string>
+
 #include "platform/oracle/routines.h"
 #include "platform/oracle/stand_in.h"
 
@@ -14,8 +16,39 @@ core::Variant RetornaNomeCliente(oracle::RoutineCall& c) {
       {c.Arg(0), c.Arg(1)});
 }
 
+// The value of an item as the credit figures count it: weighed units by their weight.
+const char* const kValorItem =
+    "ROUND(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG' "
+    "THEN IT.QUANTIDADE * NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) ELSE IT.QUANTIDADE END * IT.VALOR_UNITARIO, 2)";
+
+core::Variant Numero(const core::Variant& v) { return v.IsNull() ? core::Variant(0.0) : v; }
+
+// The client's registered credit limit.
+core::Variant LimiteCredito(oracle::RoutineCall& c) {
+  return Numero(c.Session().QueryValue("SELECT LIMITE_CREDITO FROM VELKA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :1", {c.Arg(0)}));
+}
+
+// What the client owes: its titles not yet settled.
+core::Variant ValorDebito(oracle::RoutineCall& c) {
+  return Numero(c.Session().QueryValue(
+      "SELECT SUM(VALOR) FROM VELKA_FIN.TITULO_RECEBER WHERE CODIGO_CLIENTE = :1 AND DATA_BAIXA IS NULL", {c.Arg(0)}));
+}
+
+// The value of the client's orders not yet invoiced, cancelled or refused.
+core::Variant PedidosPendentes(oracle::RoutineCall& c) {
+  return Numero(c.Session().QueryValue(
+      std::string("SELECT SUM(") + kValorItem +
+          ") FROM VELKA_VEN.PEDIDO P, VELKA_VEN.ITEM_PEDIDO IT, VELKA_VEN.PRODUTO PR "
+          "WHERE IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO "
+          "AND P.CODIGO_CLIENTE = :1 AND NVL(P.SITUACAO, 'E') NOT IN ('C', 'F', 'R')",
+      {c.Arg(0)}));
+}
+
 }  // namespace
 
 void Register_velka_fin_pkg_cliente(oracle::RoutineRegistry& r) {
   r.AddFunction("VELKA_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE", RetornaNomeCliente);
+  r.AddFunction("VELKA_FIN.PKG_CLIENTE.LIMITE_CREDITO", LimiteCredito);
+  r.AddFunction("VELKA_FIN.PKG_CLIENTE.VALOR_DEBITO", ValorDebito);
+  r.AddFunction("VELKA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES", PedidosPendentes);
 }

@@ -1,6 +1,11 @@
-// VELKA_VEN.PKG_PEDIDO: the server's validation of an order before it is closed, and the store
-// orders of a chain-store distribution made and undone with it.
+// VELKA_VEN.PKG_PEDIDO: the server's validation of an order before it is closed, the store
+// orders of a chain-store distribution made and undone with it, and the due dates of a payment
+// condition.
+#include <cmath>
+#include <memory>
 #include <string>
+
+#include "platform/core/textforms.h"
 
 #include "platform/oracle/routines.h"
 #include "platform/oracle/stand_in.h"
@@ -59,10 +64,27 @@ void DesfazPedidoDistribRede(oracle::RoutineCall& c) {
   c.Session().Exec("DELETE FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :1", {pedido});
 }
 
+// The due dates of the condition's instalments counted from the date, "dd/mm/yyyy" each, in
+// instalment order.
+core::Variant VencimentoTitulos(oracle::RoutineCall& c) {
+  if (c.Arg(0).IsNull() || c.Arg(1).IsNull()) return core::Variant();
+  std::unique_ptr<oracle::Cursor> dias = c.Session().Query(
+      "SELECT NVL(DIAS, 0) FROM VELKA_VEN.PARCELA_CONDICAO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = :1 ORDER BY NUMERO_PARCELA",
+      {c.Arg(1)});
+  const double base = std::floor(c.Arg(0).AsFloat());
+  std::string texto;
+  while (dias->Next()) {
+    if (!texto.empty()) texto += " ";
+    texto += core::DateToStr(base + dias->Value(0).AsFloat());
+  }
+  return texto.empty() ? core::Variant() : core::Variant(texto);
+}
+
 }  // namespace
 
 void Register_velka_ven_pkg_pedido(oracle::RoutineRegistry& r) {
   r.AddFunction("VELKA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", ValidarPedido);
+  r.AddFunction("VELKA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS", VencimentoTitulos);
   r.AddProcedure("VELKA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", GeraPedidoDistribuicaoRede);
   r.AddProcedure("VELKA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE", DesfazPedidoDistribRede);
 }
