@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "erpdb/erpdb.h"
+#include "host/demo_services.h"
 #include "host/session_setup.h"
 #include "platform/core/clock.h"
 #include "platform/oracle/session.h"
@@ -178,6 +179,9 @@ void RunHost(const HostOptions& options) {
 
   erpdb::Settings demo = erpdb::DefaultSettings();
   fs::path database = options.database.empty() ? fs::path(DefaultDemoDatabasePath()) : fs::path(options.database);
+  // The demo (the default database, or one this run creates) gets the doubles of the outside
+  // services; a database of the user's own is left with its own settings.
+  const bool demoDatabase = options.database.empty() || !fs::exists(database);
   if (!fs::exists(database)) {
     if (options.database.empty())
       fs::create_directories(database.parent_path());
@@ -198,6 +202,8 @@ void RunHost(const HostOptions& options) {
   // Loaded before the rows are written: a library that cannot load never needs them.
   Library library;
   SessionRows rows(*session, SessionParameters(database.string(), login.user, login.password));
+  std::optional<DemoServices> services;
+  if (demoDatabase) services.emplace(*session, 1);
   // The ERP application tears the library down before it unloads it, also after a failure. What
   // the library threw is told again in the host's own type: its code goes with the library.
   std::optional<std::string> failure;

@@ -347,3 +347,33 @@ TEST_F(HostScript, TheFirstActionThatCannotBeDoneStopsTheRun) {
   }
 }
 #endif
+
+namespace {
+
+// The demo company asks the doubles the host started; a database of the user's own keeps its
+// settings and gets no double.
+TEST_F(HostRun, TheDemoPointsItsOutsideServicesAtTheHostsDoublesAndAnOwnDatabaseKeepsItsSettings) {
+  const std::string named = home_ + "/empresa.db";
+  Outcome created = Run(ERP_HOST_PROGRAM, Unattended({"--db", named}));
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  const std::string user = erpdb::DefaultSettings().user;
+  {
+    auto database = oracle::StandInDatabase::Open(named, erpdb::Routines());
+    auto session = database->ConnectTrusted(user);
+    EXPECT_EQ(session->QueryValue("SELECT EDOC_HOST || '|' || EDOC_GRUPO FROM VELKA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1")
+                  .AsString(),
+              "127.0.0.1|DEMO");
+    EXPECT_GT(session->QueryValue("SELECT TO_NUMBER(EDOC_PORTA) FROM VELKA_NFE.PARAMETROS").AsInteger(), 0);
+    session->Exec("UPDATE VELKA_NFE.PARAMETROS SET EDOC_HOST = 'edoc.empresa.local', EDOC_PORTA = '8443'");
+  }
+  // Now it is the user's own database: run again, nothing is repointed.
+  Outcome again = Run(ERP_HOST_PROGRAM, Unattended({"--db", named}));
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  auto database = oracle::StandInDatabase::Open(named, erpdb::Routines());
+  EXPECT_EQ(database->ConnectTrusted(user)
+                ->QueryValue("SELECT EDOC_HOST || ':' || EDOC_PORTA FROM VELKA_NFE.PARAMETROS WHERE CODIGO_EMPRESA = 1")
+                .AsString(),
+            "edoc.empresa.local:8443");
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The outside services of the demo on one machine: the e-document manager's registry query and
+// the postal-code service, played by loopback doubles that answer from the demo's own clients, and
+// the demo company's settings pointed at them for as long as the host runs. Started only on a
+// demo database; a database of the host's own keeps its real settings.
+#include <memory>
+
+#include "platform/oracle/session.h"
+
+namespace host {
+
+class DemoServices {
+ public:
+  // Reads the clients on the session and writes the company's settings (the manager's user and
+  // password are made afresh for each run).
+  DemoServices(oracle::Session& session, int company);
+  ~DemoServices();
+  DemoServices(const DemoServices&) = delete;
+  DemoServices& operator=(const DemoServices&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host
