@@ -18,6 +18,10 @@ double vCodigoIndiceMoeda = 0;
 
 namespace {
 
+// The bands of view_Pedido that are not laid out by the constructor's tables.
+constexpr int kBandaImprime = 8;
+constexpr int kBandaOculta = 9;
+
 struct Coluna {
   const char* nome;
   const char* caption;
@@ -211,7 +215,12 @@ void TF_DigitacaoPedido::CriaGrade() {
   view_Pedido->AddBand("Condições Comerciais");
   view_Pedido->AddBand("Cliente");
   view_Pedido->AddBand("Faturamento");
-  view_Pedido->AddBand("");
+  view_Pedido->AddBand("Criação");
+  view_Pedido->AddBand("Alteração");
+  view_Pedido->AddBand("Cancelamento");
+  view_Pedido->AddBand("")->SetFixedKind(ui::TcxGridBandFixedKind::fkRight);
+  // Every other column of MainTable, there for whoever reads the view's columns, never shown.
+  view_Pedido->AddBand("")->SetVisible(false);
   Colunas(view_Pedido, 0, {{"view_PedidoCODIGO_EMPRESA", "Emp.", "CODIGO_EMPRESA", nullptr, 36},
                            {"view_PedidoNUMERO_PEDIDO", "Nº Pedido", "NUMERO_PEDIDO", nullptr, 70},
                            {"view_PedidoSITUACAO_PED", "Situação", "SITUACAO_PED", nullptr, 90}});
@@ -241,10 +250,16 @@ void TF_DigitacaoPedido::CriaGrade() {
                            {"view_PedidoSERIE", "Série", "SERIE", nullptr, 36},
                            {"view_PedidoDATA_FATURAMENTO", "Data", "DATA_FATURAMENTO", "dd/mm/yyyy", 76},
                            {"view_PedidoSITUACAO_NF", "Situação", "SITUACAO_NF", nullptr, 80}});
+  Colunas(view_Pedido, 5, {{"view_PedidoUSUARIO_CRIACAO", "Usuário", "USUARIO_CRIACAO", nullptr, 80},
+                           {"view_PedidoDATA_CRIACAO_TRATADA", "Data", "DATA_CRIACAO_TRATADA", "dd/mm/yyyy hh:mm", 110}});
+  Colunas(view_Pedido, 6, {{"view_PedidoUSUARIO_ALTERACAO", "Usuário", "USUARIO_ALTERACAO", nullptr, 80},
+                           {"view_PedidoDATA_ALTERACAO", "Data", "DATA_ALTERACAO", "dd/mm/yyyy hh:mm", 110}});
+  Colunas(view_Pedido, 7, {{"view_PedidoUSUARIO_CANCELAMENTO", "Usuário", "USUARIO_CANCELAMENTO", nullptr, 80},
+                           {"view_PedidoDATA_CANCELAMENTO", "Data", "DATA_CANCELAMENTO", nullptr, 76}});
   view_PedidoNOME_CLIENTE = FindComponent("view_PedidoNOME_CLIENTE") ? view_Pedido->FindColumnByFieldName("NOME_CLIENTE")
                                                                      : nullptr;
   // The marking column, the only one the user edits: its click posts into the cached updates.
-  view_PedidoSELECIONA = view_Pedido->CreateColumn("view_PedidoSELECIONA", 5);
+  view_PedidoSELECIONA = view_Pedido->CreateColumn("view_PedidoSELECIONA", kBandaImprime);
   view_PedidoSELECIONA->SetCaption("Imprime");
   view_PedidoSELECIONA->SetFieldName("SELECIONA");
   view_PedidoSELECIONA->SetWidth(50);
@@ -364,8 +379,20 @@ void TF_DigitacaoPedido::Q_EmpresaAfterScroll(db::TDataSet& DataSet) {
   ProcessoSimplificadoExpedicaoManual = DataSet.FieldByName("EXPEDICAO_MANUAL_SIMPLIFICADA").AsInteger() != 0;
 }
 
+void TF_DigitacaoPedido::ColunasOcultas(db::TDataSet& DataSet) {
+  for (int i = 0; i < DataSet.FieldCount(); ++i) {
+    const std::string& campo = DataSet.Fields(i).FieldName();
+    if (view_Pedido->FindColumnByFieldName(campo)) continue;
+    ui::TcxGridColumn* col = view_Pedido->CreateColumn("view_Pedido" + campo, kBandaOculta);
+    col->SetCaption(campo);
+    col->SetFieldName(campo);
+    col->Options.Editing = false;
+  }
+}
+
 void TF_DigitacaoPedido::MainTableAfterOpen(db::TDataSet& DataSet) {
   TF_EntryGrid5::MainTableAfterOpen(DataSet);
+  ColunasOcultas(DataSet);
   if (db::TField* f = DataSet.FindField("DESCONTO_PROMOCIONAL")) f->SetDisplayFormat(",0.000000");
   for (const char* c : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
     if (db::TField* f = DataSet.FindField(c)) f->SetDisplayFormat(",0.00");

@@ -131,6 +131,8 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   void Q_EmpresaAfterOpen(db::TDataSet& DataSet);
   void Q_EmpresaAfterScroll(db::TDataSet& DataSet);
   void MainTableAfterOpen(db::TDataSet& DataSet);
+  // The hidden band's columns for the fields no band shows, made once.
+  void ColunasOcultas(db::TDataSet& DataSet);
   void MainTableBeforeEdit(db::TDataSet& DataSet) { vSelecao = false; }
   void CarregaItensPedidos();
   void Q_ItemPedidoBeforeOpen(db::TDataSet& DataSet);

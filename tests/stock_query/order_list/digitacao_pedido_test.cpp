@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -597,6 +598,91 @@ INSERT INTO VELKA_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRI
   f.Word_Search->SetText(" 1 ");
   EXPECT_EQ(f.RegVenda(), "1");
   EXPECT_EQ(f.EqpVenda(), "0");
+}
+
+// ---- the grid's bands and the search pickers ---------------------------------------------------------
+
+TEST_F(OrderListTest, BandsShowTheirColumnsAndTheRestStaysInAHiddenBand) {
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET USUARIO_CANCELAMENTO = 'ANA' WHERE SEQUENCIAL_PEDIDO = 7");
+  auto& f = Abre();
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "507");
+  std::vector<std::string> bandas;
+  for (int b = 0; b < f.view_Pedido->BandCount(); ++b)
+    if (f.view_Pedido->Bands(b)->Visible()) bandas.push_back(f.view_Pedido->Bands(b)->Caption());
+  EXPECT_EQ(bandas, (std::vector<std::string>{"", "Pedido", "Condições Comerciais", "Cliente", "Faturamento", "Criação",
+                                              "Alteração", "Cancelamento", ""}));
+  EXPECT_EQ(f.view_Pedido->Bands(f.view_PedidoSELECIONA->BandIndex())->FixedKind(), ui::TcxGridBandFixedKind::fkRight);
+  ui::TcxGridColumn* usuario = f.view_Pedido->FindColumnByFieldName("USUARIO_CANCELAMENTO");
+  ASSERT_NE(usuario, nullptr);
+  EXPECT_EQ(f.view_Pedido->Bands(usuario->BandIndex())->Caption(), "Cancelamento");
+  EXPECT_EQ(f.view_Pedido->DataController().DisplayTexts(0, usuario->Index()), "ANA");
+  // Every field of the query has a column; those of no band are never shown.
+  for (int i = 0; i < f.MainTable.FieldCount(); ++i) {
+    ui::TcxGridColumn* c = f.view_Pedido->FindColumnByFieldName(f.MainTable.Fields(i).FieldName());
+    ASSERT_NE(c, nullptr) << f.MainTable.Fields(i).FieldName();
+  }
+  ui::TcxGridColumn* link = f.view_Pedido->FindColumnByFieldName("CARTAO_SITUACAO");
+  EXPECT_FALSE(link->IsVisible());
+  const auto visiveis = f.view_Pedido->VisibleColumns();
+  EXPECT_EQ(std::find(visiveis.begin(), visiveis.end(), link), visiveis.end());
+  const int colunas = f.view_Pedido->ColumnCount();
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "501");
+  EXPECT_EQ(f.view_Pedido->ColumnCount(), colunas);  // made once
+}
+
+// Each picker lists what the user may choose; the choice becomes the search text and names itself.
+TEST_F(OrderListTest, PickersPutTheChosenCodeIntoTheSearchAndNameIt) {
+  session->ExecuteScript(
+      "INSERT INTO VELKA_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES (2, '20', 'Equipe Interior');"
+      "INSERT INTO VELKA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (2, 'Interior');"
+      "INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (2, USER)");
+  using Linhas = std::vector<std::string>;
+  struct Caso {
+    const char* preparo;
+    int campo;
+    Linhas linhas;  // "code name" as the picker lists them
+    const char* escolha;
+    const char* rotulo;  // the picker's label after the choice
+  };
+  const Caso casos[] = {
+      {"", stock_query::cpCliente, {"1 Mercado Central", "2 O'Brien Carnes"}, "2", "lbCliente"},
+      {"", stock_query::cpEquipeVenda, {"10 Equipe Capital"}, "10", "lbEquipeVendas"},
+      {"", stock_query::cpRegiaoVenda, {"0 < Todas >", "1 Capital", "2 Interior"}, "1", "lbRegiaoVenda"},
+      {"UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = USER", stock_query::cpRegiaoVenda,
+       {"0 < Todas >", "2 Interior"}, "2", "lbRegiaoVenda"},
+  };
+  const std::map<std::string, std::string> nomes = {
+      {"2", "O'Brien Carnes"}, {"10", "Equipe Capital"}, {"1", "Capital"}, {"2R", "Interior"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.campo) + c.preparo);
+    if (*c.preparo) session->Exec(c.preparo);
+    ui::TComponent::Free(form);
+    auto& f = Abre();
+    f.ComboCampo->UserSelect(c.campo);
+    Linhas vistas;
+    for (const char* acao : {"cancela", "escolhe"}) {
+      vistas.clear();
+      ui.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& l) {
+        for (l.Query.First(); !l.Query.Eof(); l.Query.Next())
+          vistas.push_back(l.Query.Fields(0).AsString() + " " + l.Query.Fields(1).AsString());
+        if (std::string(acao) == "cancela") return l.B_Cancela->Click();
+        ASSERT_TRUE(l.Query.Locate(l.Query.Fields(0).FieldName(), Variant(c.escolha)));
+        l.B_OK->Click();
+      });
+      f.Word_Search->SetText("");
+      dynamic_cast<ui::TSpeedButton*>(f.FindComponent(c.campo == stock_query::cpCliente       ? "btnPesquisaCliente"
+                                                      : c.campo == stock_query::cpEquipeVenda ? "btnPesqEquipeVendas"
+                                                                                              : "btnPesqRegiaoVenda"))
+          ->Click();
+      EXPECT_EQ(vistas, c.linhas);
+      if (std::string(acao) == "cancela") {
+        EXPECT_EQ(f.Word_Search->Text(), "");
+      }
+    }
+    EXPECT_EQ(f.Word_Search->Text(), c.escolha);
+    const std::string chave = c.campo == stock_query::cpRegiaoVenda && std::string(c.escolha) == "2" ? "2R" : c.escolha;
+    EXPECT_EQ(dynamic_cast<ui::TLabel*>(f.FindComponent(c.rotulo))->Caption(), nomes.at(chave));
+  }
 }
 
 }  // namespace
