@@ -290,7 +290,7 @@ void TDataSet::CalculateRow(int row) {
   }
   state_ = saved;
   cur_ = savedCur;
-  s.SetRow(row, cells.data());
+  s.SetCalculated(row, cells.data());
 }
 
 void TDataSet::CalculateEditBuffer() {
@@ -483,6 +483,10 @@ core::Variant TDataSet::RowValue(int row, const TField& field) const {
 std::string TDataSet::RowDisplayText(int row, const TField& field) const {
   return field.FormatValue(RowValue(row, field));
 }
+
+uint64_t TDataSet::RowsVersion() const { return store_->version; }
+
+int TDataSet::LastWrittenRow() const { return store_->lastWritten; }
 
 TBookmark TDataSet::RowBookmark(int row) const {
   if (row < 0 || row >= RowCount()) Error("Row out of range");

@@ -93,6 +93,11 @@ class TDataSet {
   core::Variant RowValue(int row, const TField& field) const;
   std::string RowDisplayText(int row, const TField& field) const;
   TBookmark RowBookmark(int row) const;
+  // Grows with every row written, added or removed (not with a row's calculated cells kept);
+  // LastWrittenRow is the row rewritten by the last change, -1 when it added or removed rows. A
+  // view that keeps figures over the rows tells from the two a post of one row from any other change.
+  uint64_t RowsVersion() const;
+  int LastWrittenRow() const;
 
   // --- editing -------------------------------------------------------------------------------
   void Insert();  // before the current row

@@ -51,6 +51,10 @@ struct TDataSet::Store {
   TBookmark nextId = 1;
   uint32_t nextSeq = 1;
   bool hasCalc = false;
+  // One more for every row written, added or removed; lastWritten is the row of the last write
+  // when it was a rewrite, else -1.
+  uint64_t version = 0;
+  int lastWritten = -1;
 
   int Rows() const { return static_cast<int>(meta.size()); }
 
@@ -93,9 +97,17 @@ struct TDataSet::Store {
   void SetRow(int r, const core::Variant* values) {
     Settle();
     meta[static_cast<size_t>(r)].data = Encode(values);
+    ++version;
+    lastWritten = r;
+  }
+  // The row's calculated cells kept: what the row reads as does not change.
+  void SetCalculated(int r, const core::Variant* values) {
+    Settle();
+    meta[static_cast<size_t>(r)].data = Encode(values);
   }
   void InsertRow(int r, const core::Variant* values, Meta m) {
     Settle();
+    Moved();
     if (values) {
       m.data = Encode(values);
     } else {
@@ -106,11 +118,13 @@ struct TDataSet::Store {
   }
   void EraseRow(int r) {
     Settle();
+    Moved();
     meta.erase(meta.begin() + r);
   }
   // A row for the loader to fill; it is encoded when the next one is asked for or the load ends.
   core::Variant* AddRow() {
     Settle();
+    Moved();
     pending.assign(static_cast<size_t>(stride), core::Variant());
     meta.push_back(NewMeta(nextId++, false));
     loading = true;
@@ -132,6 +146,7 @@ struct TDataSet::Store {
     return -1;
   }
   void Clear() {
+    Moved();
     meta.clear();
     orig.clear();
     deleted.clear();
@@ -152,6 +167,11 @@ struct TDataSet::Store {
   bool loading = false;
   mutable std::vector<uint32_t> offsets;
   mutable const char* offsetsOf = nullptr;
+
+  void Moved() {
+    ++version;
+    lastWritten = -1;
+  }
 
   const char* CellAt(int r, int slot) const {
     const char* d = meta[static_cast<size_t>(r)].data;

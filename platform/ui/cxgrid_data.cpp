@@ -1,4 +1,4 @@
-// The data controller of a view: records, keys, the grid's own filter and the summaries.
+// The data controller of a view: records, keys, the grid's own filter and the summary items.
 #include "platform/ui/cxgrid_internal.h"
 
 #include <algorithm>
@@ -8,7 +8,7 @@ namespace ui {
 
 using namespace cxgrid_detail;
 
-// ---- records, keys, filter and summaries ---------------------------------------------------------
+// ---- records, keys, filter and summary items -----------------------------------------------------
 void TcxGridTableView::Impl::Notify(Change what) {
   if (what == Change::Rows) linesValid = false;
   if (lock > 0) {
@@ -144,65 +144,6 @@ TcxGridSummaryItem* TcxGridTableView::Impl::AddSummary(std::vector<std::unique_p
   return i;
 }
 
-std::vector<core::Variant> TcxGridTableView::Impl::Summaries(const std::vector<const TcxGridSummaryItem*>& items,
-                                                             const std::vector<int>& records) const {
-  struct Acc {
-    db::TField* f = nullptr;
-    bool usable = false;
-    double sum = 0;
-    int64_t count = 0;
-    core::Variant best;
-  };
-  std::vector<Acc> acc(items.size());
-  std::vector<core::Variant> out(items.size());
-  if (!Open()) {
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i]->Kind == TcxSummaryKind::skCount) out[i] = core::Variant(0);
-    return out;
-  }
-  for (size_t i = 0; i < items.size(); ++i) {
-    const TcxGridSummaryItem& item = *items[i];
-    acc[i].f = item.FieldName.empty() ? nullptr : DataSet()->FindField(item.FieldName);
-    acc[i].usable = item.FieldName.empty() ? item.Kind == TcxSummaryKind::skCount : acc[i].f != nullptr;
-  }
-  for (int r : records)
-    for (size_t i = 0; i < items.size(); ++i) {
-      Acc& a = acc[i];
-      if (!a.usable) continue;
-      const TcxSummaryKind kind = items[i]->Kind;
-      if (!a.f) {
-        ++a.count;
-        continue;
-      }
-      core::Variant value = DataSet()->RowValue(r, *a.f);
-      if (value.IsNull()) continue;
-      ++a.count;
-      if (kind == TcxSummaryKind::skSum || kind == TcxSummaryKind::skAverage) a.sum += value.AsFloat();
-      else if ((kind == TcxSummaryKind::skMin || kind == TcxSummaryKind::skMax) &&
-               (a.best.IsNull() ||
-                (kind == TcxSummaryKind::skMin ? CompareValues(value, a.best) < 0 : CompareValues(value, a.best) > 0)))
-        a.best = std::move(value);
-    }
-  for (size_t i = 0; i < items.size(); ++i) {
-    const Acc& a = acc[i];
-    switch (items[i]->Kind) {
-      case TcxSummaryKind::skCount: out[i] = a.usable ? core::Variant(a.count) : core::Variant(); break;
-      case TcxSummaryKind::skSum: out[i] = a.count ? core::Variant(a.sum) : core::Variant(); break;
-      case TcxSummaryKind::skAverage: out[i] = a.count ? core::Variant(a.sum / a.count) : core::Variant(); break;
-      case TcxSummaryKind::skMin:
-      case TcxSummaryKind::skMax: out[i] = a.best; break;
-      case TcxSummaryKind::skNone: break;
-    }
-  }
-  return out;
-}
-
-std::string TcxGridTableView::Impl::SummaryText(TcxGridSummaryItem& item, const core::Variant& value, bool footer) const {
-  std::string text = FormatWith(item.Format, value);
-  if (item.OnGetText) item.OnGetText(item, value, footer, text);
-  return text;
-}
-
 std::vector<int> TcxGridTableView::Impl::AllRecords() const {
   std::vector<int> all;
   std::function<void(const std::vector<TcxCustomGridRow*>&)> walk = [&](const std::vector<TcxCustomGridRow*>& rows) {
@@ -320,13 +261,12 @@ TcxGridSummaryItem* TcxGridTableView::DataControllerT::DefaultGroupSummaryItems(
   return v_->d_->groupItems.at(index).get();
 }
 core::Variant TcxGridTableView::DataControllerT::FooterSummaryValue(int index) const {
-  auto& d = *v_->d_;
-  return d.Summary(*d.footerItems.at(index), d.AllRecords());
+  return v_->d_->FooterValues().at(static_cast<size_t>(index));
 }
 std::string TcxGridTableView::DataControllerT::FooterSummaryText(int index) const {
   auto& d = *v_->d_;
   TcxGridSummaryItem& item = *d.footerItems.at(index);
-  return d.SummaryText(item, d.Summary(item, d.AllRecords()), true);
+  return d.SummaryText(item, d.FooterValues().at(static_cast<size_t>(index)), true);
 }
 core::Variant TcxGridTableView::DataControllerT::GroupSummaryValue(const TcxGridGroupRow& row, int index) const {
   auto& d = *v_->d_;

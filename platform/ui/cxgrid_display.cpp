@@ -135,7 +135,13 @@ std::vector<std::string> TcxGridTableView::SummaryCells(const std::vector<TcxGri
     shown.push_back(item.get());
     where.push_back(static_cast<size_t>(it - cols.begin()));
   }
-  std::vector<core::Variant> values = d_->Summaries(shown, records);
+  std::vector<core::Variant> values;
+  if (footer) {
+    const std::vector<core::Variant> all = d_->FooterValues();
+    for (const TcxGridSummaryItem* item : shown) values.push_back(all[static_cast<size_t>(item->Index())]);
+  } else {
+    values = d_->Summaries(shown, records);
+  }
   for (size_t k = 0; k < shown.size(); ++k) {
     auto* item = const_cast<TcxGridSummaryItem*>(shown[k]);
     std::string text = d_->SummaryText(*item, values[k], footer);
@@ -150,7 +156,7 @@ TGridDisplayRow TcxGridTableView::FormatLine(const Line& line, const std::vector
   TGridDisplayRow r;
   if (line.kind == Line::Footer) {
     r.kind = TGridDisplayRow::Footer;
-    r.cells = SummaryCells(cols, d_->AllRecords(), true);
+    r.cells = SummaryCells(cols, {}, true);
     PlainColours(r, cols.size());
     return r;
   }

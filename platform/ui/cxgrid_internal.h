@@ -52,6 +52,35 @@ struct KeyHash {
 
 bool SameAsText(const core::Variant& a, const core::Variant& b);
 
+// A sum of doubles held exactly (as parts that do not overlap), so that values added and taken
+// away again in any order give the figure of one sum over what is left.
+class ExactSum {
+ public:
+  void Add(double x);
+  void Remove(double x);
+  double Value() const;
+
+ private:
+  void AddFinite(double x);
+  std::vector<double> parts_;  // by growing magnitude
+  int nan_ = 0, up_ = 0, down_ = 0;  // NaN, +inf and -inf among the values
+};
+
+// One summary item's figures over some records.
+struct SummaryFigures {
+  db::TField* field = nullptr;
+  bool usable = false;  // a count of records, or a field that exists
+  ExactSum sum;
+  int64_t count = 0;
+  core::Variant best;  // min or max
+  int64_t bestCount = 0;  // records holding exactly `best`
+  bool stale = false;     // min or max lost track: count again
+
+  void Add(TcxSummaryKind kind, const core::Variant& value);
+  void Remove(TcxSummaryKind kind, const core::Variant& value);
+  core::Variant Result(TcxSummaryKind kind) const;
+};
+
 // Names a component just built for an owner; a refused name frees it again (as Make does).
 template <class T> T* Named(T* component, std::string name) {
   try {
@@ -83,6 +112,9 @@ struct TcxGridTableView::Impl {
     void RecordChanged(db::TField*) override {
       d->KeysChanged();  // an edit may change a key
       d->Notify(Change::Rows);
+    }
+    void EditingChanged() override {
+      if (Editing()) d->EditBegins();
     }
   };
 
@@ -192,6 +224,14 @@ struct TcxGridTableView::Impl {
   // A change of rows that leaves every record where it was (a figure of a row posted): the rows
   // stay as they are, with what is open, selected and focused.
   bool SameRows();
+  // The rows version of the dataset at which vals and keyVals were last found true, and the row
+  // then read from its edit buffer (-1: none): the next check reads only the rows changed since.
+  bool rowsChecked = false;
+  uint64_t rowsCheckedVersion = 0;
+  int rowsCheckedEdit = -1;
+  bool allRecordsBuilt = false;  // no record was left out by the filter
+  void RowsChecked();
+  bool RecordSame(int record, const std::vector<TcxGridColumn*>& keys, const std::vector<db::TField*>& fields);
 
   std::vector<TcxCustomGridRow*> BuildLevel(const std::vector<TcxGridColumn*>& groups, size_t level,
                                              const std::vector<int>& order, int from, int to,
@@ -262,8 +302,29 @@ struct TcxGridTableView::Impl {
 
   // Several summaries over the same records in one pass (record by record: the dataset keeps
   // the last row it decoded).
+  std::vector<cxgrid_detail::SummaryFigures> Count(const std::vector<const TcxGridSummaryItem*>& items,
+                                    const std::vector<int>& records) const;
   std::vector<core::Variant> Summaries(const std::vector<const TcxGridSummaryItem*>& items,
                                        const std::vector<int>& records) const;
+
+  // The footer's figures are kept between changes of the rows: a post of one row moves them by
+  // that row's values before and after; anything else (the rows built again, other rows written,
+  // the items changed) counts them again on the next read. Lookup fields, whose values live in
+  // another dataset, are counted on every read.
+  struct Footer {
+    bool valid = false;
+    uint64_t version = 0;  // the dataset's rows version they were counted at
+    std::vector<std::pair<TcxSummaryKind, db::TField*>> madeFor;
+    std::vector<cxgrid_detail::SummaryFigures> figures;
+    std::vector<core::Variant> values;
+    // The row whose edit began at `version`, with its values then.
+    int editRow = -1;
+    std::vector<core::Variant> editValues;
+  } footer;
+  std::vector<core::Variant> FooterValues();
+  void EditBegins();
+  void MoveFooter(const std::vector<const TcxGridSummaryItem*>& items);
+  std::vector<const TcxGridSummaryItem*> FooterItems() const;
 
   core::Variant Summary(const TcxGridSummaryItem& item, const std::vector<int>& records) const {
     return Summaries({&item}, records).front();

@@ -75,6 +75,8 @@ void TcxGridTableView::Impl::Rebuild(bool reopened) {
   focused = nullptr;
   selected.clear();
 
+  footer.valid = false;
+  rowsChecked = false;
   const int n = RecordCount();
   if (n > 0) {
     Build(n);
@@ -82,6 +84,7 @@ void TcxGridTableView::Impl::Rebuild(bool reopened) {
     vals.clear();
     keyVals.clear();
     builtKeys.clear();
+    allRecordsBuilt = true;
   }
   if (!reopened) {
     for (const RowId& id : expanded)
@@ -153,6 +156,8 @@ void TcxGridTableView::Impl::Build(int n) {
     });
   rowOfRecord.assign(all, nullptr);
   top = BuildLevel(groups, 0, order, 0, n, nullptr);
+  allRecordsBuilt = n == all;
+  RowsChecked();
   builtOrders = SortOrders(keys);
   builtKeys = std::move(keys);
   sortKeys.clear();
@@ -171,7 +176,8 @@ std::vector<TcxDataSortOrder> TcxGridTableView::Impl::SortOrders(const std::vect
 }
 
 bool TcxGridTableView::Impl::SameRows() {
-  if (!Open() || RecordCount() != static_cast<int>(rowOfRecord.size()) || (filterActive && !filter.empty()))
+  if (!Open() || RecordCount() != static_cast<int>(rowOfRecord.size()) || (filterActive && !filter.empty()) ||
+      !allRecordsBuilt)
     return false;
   for (auto& r : dataRows)
     if (r->detail_) return false;  // the details are read again
@@ -181,18 +187,49 @@ bool TcxGridTableView::Impl::SameRows() {
   std::vector<db::TField*> fields = FieldsOf(keys);
   const std::vector<db::TField*>& identity = KeyFields();
   if (identity.size() != keyVals.size()) return false;
+  // Only the rows written since the last check, and those read from an edit buffer, can differ;
+  // lookup values live in another dataset and are read again every time.
+  db::TDataSet& ds = *DataSet();
+  bool all = !rowsChecked;
+  for (db::TField* f : fields) all = all || (f && f->Lookup());
+  for (db::TField* f : identity) all = all || f->Lookup();
+  std::vector<int> changed;
+  const uint64_t version = ds.RowsVersion();
+  if (!all && version != rowsCheckedVersion) {
+    if (version == rowsCheckedVersion + 1 && ds.LastWrittenRow() >= 0) changed.push_back(ds.LastWrittenRow());
+    else all = true;
+  }
+  if (all) {
+    for (int r = 0, n = RecordCount(); r < n; ++r)
+      if (!RecordSame(r, keys, fields)) return false;
+  } else {
+    if (rowsCheckedEdit >= 0) changed.push_back(rowsCheckedEdit);
+    if (ds.State() == db::dsEdit || ds.State() == db::dsInsert) changed.push_back(ds.CurrentRow());
+    for (int r : changed)
+      if (r >= 0 && r < RecordCount() && !RecordSame(r, keys, fields)) return false;
+  }
+  RowsChecked();
+  return true;
+}
+
+bool TcxGridTableView::Impl::RecordSame(int r, const std::vector<TcxGridColumn*>& keys,
+                                        const std::vector<db::TField*>& fields) {
   auto same = [](const core::Variant& now, const core::Variant& before) {
     return now == before && now.Type() == before.Type();
   };
-  const int n = RecordCount();
-  for (int r = 0; r < n; ++r) {
-    for (size_t k = 0; k < identity.size(); ++k)
-      if (!same(DataSet()->RowValue(r, *identity[k]), keyVals[k][r])) return false;
-    if (!rowOfRecord[r]) return false;  // left out by a filter when built
-    for (size_t k = 0; k < keys.size(); ++k)
-      if (!same(fields[k] ? DataSet()->RowValue(r, *fields[k]) : core::Variant(), vals[k][r])) return false;
-  }
+  const std::vector<db::TField*>& identity = KeyFields();
+  for (size_t k = 0; k < identity.size(); ++k)
+    if (!same(DataSet()->RowValue(r, *identity[k]), keyVals[k][r])) return false;
+  for (size_t k = 0; k < keys.size(); ++k)
+    if (!same(fields[k] ? DataSet()->RowValue(r, *fields[k]) : core::Variant(), vals[k][r])) return false;
   return true;
+}
+
+void TcxGridTableView::Impl::RowsChecked() {
+  db::TDataSet& ds = *DataSet();
+  rowsChecked = true;
+  rowsCheckedVersion = ds.RowsVersion();
+  rowsCheckedEdit = ds.State() == db::dsEdit || ds.State() == db::dsInsert ? ds.CurrentRow() : -1;
 }
 
 std::vector<TcxCustomGridRow*> TcxGridTableView::Impl::BuildLevel(const std::vector<TcxGridColumn*>& groups,

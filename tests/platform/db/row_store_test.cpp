@@ -2,6 +2,7 @@
 // editing, cached updates and calculated fields.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,69 @@ TEST(RowStore, EditsCachedUpdatesAndCalculatedFieldsKeepTheirValues) {
   for (t.First(); !t.Eof(); t.Next())
     names.push_back(t.FieldByName("NOME").AsString() + "|" + t.FieldByName("ROTULO").AsString().substr(0, 5));
   EXPECT_EQ(names, (std::vector<std::string>{"um|um/xx", "dois|dois/", "três|três"}));
+}
+
+// A view that keeps figures over the rows follows one post of a row by the version and the row
+// written; anything else must show as another change.
+TEST(RowStore, TheRowsVersionTellsOnePostOfARowFromAnyOtherChange) {
+  Table t;
+  t.columns = {{"CODIGO", ftFloat, 0}, {"NOME", ftString, 20}};
+  t.rows = {{Variant(1.0), Variant("um")}, {Variant(2.0), Variant("dois")}, {Variant(3.0), Variant("três")}};
+  t.AddField("CODIGO", ftFloat);
+  t.AddField("NOME", ftString, 20);
+  t.AddField("ROTULO", ftString, 30, fkCalculated);
+  t.OnCalcFields = [](TDataSet& d) { d.FieldByName("ROTULO").SetAsString(d.FieldByName("NOME").AsString() + "!"); };
+  t.SetCachedUpdates(true);
+  t.Open();
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int moves;    // how far the version moves
+    int written;  // the row named as written last; -1: rows added or removed
+  };
+  const Step steps[] = {
+      {"calculated cells read", [&] { (void)t.RowValue(2, t.FieldByName("ROTULO")); }, 0, -2},
+      {"an edit cancelled",
+       [&] {
+         t.Edit();
+         t.FieldByName("NOME").SetAsString("x");
+         t.Cancel();
+       },
+       0, -2},
+      {"a post of the second row",
+       [&] {
+         t.Next();
+         t.Edit();
+         t.FieldByName("NOME").SetAsString("DOIS");
+         t.Post();
+       },
+       1, 1},
+      {"a delete", [&] { t.Delete(); }, 1, -1},
+      {"an insert cancelled",
+       [&] {
+         t.Insert();
+         t.Cancel();
+       },
+       2, -1},
+      {"a revert of the cached changes", [&] { t.CancelUpdates(); }, 1, -1},
+      {"a re-read", [&] { t.Close(), t.Open(); }, 4, -1},
+  };
+  for (const Step& s : steps) {
+    const uint64_t before = t.RowsVersion();
+    const int lastBefore = t.LastWrittenRow();
+    s.run();
+    if (s.moves == 0) {
+      EXPECT_EQ(t.RowsVersion(), before) << s.what;
+      EXPECT_EQ(t.LastWrittenRow(), lastBefore) << s.what;
+      continue;
+    }
+    if (s.written >= 0) {
+      EXPECT_EQ(t.RowsVersion(), before + s.moves) << s.what;
+    } else {
+      EXPECT_GE(t.RowsVersion(), before + s.moves) << s.what;
+    }
+    EXPECT_EQ(t.LastWrittenRow(), s.written) << s.what;
+  }
 }
 
 }  // namespace
