@@ -208,6 +208,7 @@ void TF_DigitacaoPedidoDetalhe::CriaLateral() {
   gbConsultaSefaz = Ctl<ui::TGroupBox>(this, "gbConsultaSefaz", this, "Situação Cliente Sefaz");
   txtSituacaoConsultaSefaz = Ctl<ui::TLabel>(this, "txtSituacaoConsultaSefaz", gbConsultaSefaz);
   btnHabilitaPedido = Ctl<ui::TSpeedButton>(this, "btnHabilitaPedido", gbConsultaSefaz, "&Habilitar Pedido");
+  btnHabilitaPedido->OnClick = [this](ui::TObject* s) { btnHabilitaPedidoClick(s); };
   pnObervacao = Ctl<ui::TPanel>(this, "pnObervacao", this);
   auto memo = [&](const char* box, const char* caption, const char* name, const char* field, ui::TDBMemo*& m) {
     auto* g = Ctl<ui::TGroupBox>(this, box, pnObervacao, caption);

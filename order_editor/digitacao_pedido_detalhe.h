@@ -227,6 +227,13 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void CriaLimites();
   void AtualizaHistoricoCredito();
 
+  // ---- taxpayer-registry switch (pedido_detalhe_sintegra.cpp) -----------------------------------
+  // Whether orders of the category are checked against the registry (category 0 always).
+  bool ativaConsultaSEFAZ(double categoriaPedido);
+  // The release of an order the registry gave no answer for, confirmed by a supervisor who holds
+  // the right, with its reason as a client occurrence stored together with the order.
+  void btnHabilitaPedidoClick(ui::TObject* Sender);
+
   // The item query again for the order, from its first row.
   void AbreItens();
   // The edit controls of the header, pages and observations, on or off together.
