@@ -125,7 +125,23 @@ void TF_DigitacaoPedido::B_CancelaClick(ui::TObject*) {
   }
 }
 
-TRetornoPedido TF_DigitacaoPedido::verificaPedidoTemRoteirizador(double, double) { return {}; }
+TRetornoPedido TF_DigitacaoPedido::verificaPedidoTemRoteirizador(double codigoEmpresa, double sequencialPedido) {
+  TRetornoPedido r;
+  db::TQuery q;
+  q.SetDatabaseName(spine::kDatabaseName);
+  q.SQL().SetText(
+      "SELECT /*PRG# 0263*/ ID_RETORNO_ROTEIRIZADOR, ID_RETORNO_ROTEIRIZADOR_PEDIDO "
+      "  FROM VELKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO "
+      " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  q.ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(static_cast<int64_t>(sequencialPedido));
+  q.ParamByName("CODIGO_EMPRESA").SetAsInteger(static_cast<int64_t>(codigoEmpresa));
+  q.Open();
+  if (!q.IsEmpty()) {
+    r.idRoteirizador = static_cast<int>(q.Fields(0).AsInteger());
+    r.idRoteirizadorPedido = static_cast<int>(q.Fields(1).AsInteger());
+  }
+  return r;
+}
 
 void TF_DigitacaoPedido::Cancela_Pedido(double pedido) {
   const TRetornoPedido r = verificaPedidoTemRoteirizador(MainTable.FieldByName("CODIGO_EMPRESA").AsFloat(),

@@ -685,4 +685,51 @@ TEST_F(OrderListTest, PickersPutTheChosenCodeIntoTheSearchAndNameIt) {
   }
 }
 
+TEST_F(OrderListTest, AnOrderOnARoutingIsCancelledOnlyWhenTheUserConfirms) {
+  session->ExecuteScript(
+      "INSERT INTO VELKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO VALUES (5, 77, 1, 1);"
+      "INSERT INTO VELKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO VALUES (6, 88, 2, 2)");  // another company's
+  auto& f = Abre();
+  const stock_query::TRetornoPedido r = f.verificaPedidoTemRoteirizador(1, 1);
+  EXPECT_EQ(r.idRoteirizador, 77);
+  EXPECT_EQ(r.idRoteirizadorPedido, 5);
+  EXPECT_EQ(f.verificaPedidoTemRoteirizador(1, 2).idRoteirizador, 0);
+  f.ComboPeriodo->SetItemIndex(stock_query::ppEsteMes);
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  Foca(501);
+  ui.Answer(ui::mrYes);  // "Deseja cancelar o pedido selecionado ?"
+  ui.Answer(ui::mrNo);
+  EXPECT_THROW(f.B_CancelaClick(f.B_Cancela), core::EAbort);
+  EXPECT_EQ(ui.DialogTexts().back(),
+            "O pedido que está tentando cancelar está vinculado ao roteirizador 77, deseja realmente cancelar o pedido?");
+  EXPECT_TRUE(chamadas.cancelamentos.empty());
+  ui.Answer(ui::mrYes);
+  ui.Answer(ui::mrYes);
+  f.B_Cancela->Click();
+  Foca(502);
+  ui.ClearDialogs();
+  ui.Answer(ui::mrYes);
+  f.B_Cancela->Click();
+  EXPECT_EQ(ui.DialogTexts().size(), 1u);
+  EXPECT_EQ(chamadas.cancelamentos, (std::vector<double>{1, 2}));
+}
+
+TEST_F(OrderListTest, TheOrdersPortAndRemittanceClientAreNamed) {
+  session->ExecuteScript(
+      "INSERT INTO VELKA_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO) VALUES (3, 'Porto de Santos');"
+      "UPDATE VELKA_FIN.CLIENTE SET CODIGO_ENTIDADE = 20 WHERE CODIGO_CLIENTE = 2;"
+      "INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (20, 20, 'O''Brien Carnes ME');"
+      "UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_PORTO = 3, CODIGO_CLIENTE_REMESSA = 2 WHERE SEQUENCIAL_PEDIDO = 1");
+  auto& f = Abre();
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  EXPECT_EQ(Numeros(), (std::set<int64_t>{501, 502, 503, 504, 505, 507, 509}));
+  db::TQuery& q = f.MainTable;
+  ASSERT_TRUE(q.Locate("NUMERO_PEDIDO", Variant(501)));
+  EXPECT_EQ(q.FieldByName("DESCRICAO_PORTO").AsString(), "Porto de Santos");
+  EXPECT_EQ(q.FieldByName("RAZAO_CLIENTE_REMESSA").AsString(), "O'Brien Carnes ME");
+  ASSERT_TRUE(q.Locate("NUMERO_PEDIDO", Variant(502)));
+  EXPECT_TRUE(q.FieldByName("DESCRICAO_PORTO").IsNull());
+  EXPECT_TRUE(q.FieldByName("RAZAO_CLIENTE_REMESSA").IsNull());
+}
+
 }  // namespace
