@@ -4,6 +4,7 @@
 #include "platform/core/strings.h"
 #include "platform/net/url.h"
 #include "spine/global_routines.h"
+#include "spine/settings.h"
 #include "spine/shared_query.h"
 #include "stock_query/registry/pesquisa_cep.h"
 
@@ -86,6 +87,9 @@ std::string Pergunta(net::HttpClient& http, const ParametrosEdoc& p, const std::
                {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}};
   r.auth = {net::AuthKind::Basic, p.usuario, p.senha, ""};
   r.timeoutMs = tempoLimite;
+  // The password goes with every request: over plain http only to the local machine, unless the
+  // installation says its network is trusted.
+  r.allowPlainHttp = spine::LoadSetting("EDoc", "AllowPlainHttp", "ESTOQUEVENDAS_EDOC_ALLOW_PLAIN_HTTP") == "1";
   net::HttpResponse answer = http.Send(r);
   if (answer.status < 200 || answer.status > 299) {
     std::string corpo = answer.body.substr(0, 200);

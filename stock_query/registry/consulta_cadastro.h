@@ -2,7 +2,10 @@
 // The taxpayer-registry query: whether a company (CNPJ and state) is enabled in the state's
 // registry, asked of the e-document manager the company runs, with its answers kept a day in the
 // database. Used as a service object (ConsultaCNPJ) by the order save checks, and as a dialog
-// (ConsultaNovoCNPJ) that also offers the postal-code service's address.
+// (ConsultaNovoCNPJ) that also offers the postal-code service's address. The manager is reached
+// over https, or over plain http on the local machine; plain http to another machine only when
+// the installation allows it ([EDoc] AllowPlainHttp=1 in the library's settings file, or
+// ESTOQUEVENDAS_EDOC_ALLOW_PLAIN_HTTP=1), since its password goes with every request.
 #include <memory>
 #include <string>
 

@@ -226,6 +226,19 @@ TEST_F(Registry, AHostWithItsSchemeIsUsedAsItIs) {
   EXPECT_NE(form->XMLCadastro.MotivoRetorno.find("GET https://127.0.0.1:"), std::string::npos);
 }
 
+TEST_F(Registry, PlainHttpToAnotherMachineOnlyWhenTheInstallationAllowsIt) {
+  edoc.Add(Frigorifico("111111111111", "1"));
+  Exec("UPDATE VELKA_NFE.PARAMETROS SET EDOC_HOST = '192.0.2.1'");
+  EXPECT_EQ(form->ConsultaCNPJ(kCnpj, "SP", 1), -1);
+  EXPECT_NE(form->XMLCadastro.MotivoRetorno.find("plain http is refused"), std::string::npos) << form->XMLCadastro.MotivoRetorno;
+  // 0.0.0.0 is no loopback name, yet it reaches this machine's double.
+  Exec("UPDATE VELKA_NFE.PARAMETROS SET EDOC_HOST = '0.0.0.0'");
+  setenv("ESTOQUEVENDAS_EDOC_ALLOW_PLAIN_HTTP", "1", 1);
+  EXPECT_EQ(form->ConsultaCNPJ(kCnpj, "SP", 1), 0);
+  unsetenv("ESTOQUEVENDAS_EDOC_ALLOW_PLAIN_HTTP");
+  EXPECT_EQ(edoc.Queries(), 1u);
+}
+
 TEST_F(Registry, AnUnreachableManagerGivesNoAnswerWithTheReason) {
   net::testing::ClosingServer closing;
   struct Case {

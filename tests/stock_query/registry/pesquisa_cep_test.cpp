@@ -108,6 +108,24 @@ TEST_F(PostalCode, AFailureOfTheServiceOrOfTheRecordingGivesNine) {
   }
 }
 
+// With the WSDL the client reads the endpoint of the service's port from it.
+TEST_F(PostalCode, AClientMadeWithTheWsdlTakesItsPortsAddress) {
+  net::testing::LoopbackServer wsdl;
+  wsdl.Queue({200,
+              "<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\">"
+              "<service name=\"Outro\"><port name=\"ISDMCepPort\"><soap:address location=\"http://127.0.0.1:1/x\"/></port></service>"
+              "<service name=\"ISDMCepservice\"><port name=\"ISDMCepPort\"><soap:address location=\"" +
+                  cep.BaseUrl() + "/WS/ConsultaCepWS.dll/soap/ISDMCep\"/></port></service></definitions>",
+              "text/xml", {}, {}});
+  setenv("ESTOQUEVENDAS_CEP_HOST", wsdl.BaseUrl().c_str(), 1);
+  auto cliente = stock_query::CriaClienteISDMCep(true);
+  auto lista = cliente->ConsultaCep("h", "01310100", "i");
+  ASSERT_EQ(lista.size(), 1u);
+  EXPECT_EQ(lista[0].endereco, "Avenida Paulista");
+  ASSERT_EQ(wsdl.Requests().size(), 1u);
+  EXPECT_EQ(wsdl.Requests()[0].target, "/WS/ConsultaCepWS.dll/wsdl/ISDMCep");
+}
+
 TEST_F(PostalCode, TheSearchDialogListsTheServicesCodesAndTakesTheChosenOne) {
   ui.ExpectModal<TF_CEP>([this](TF_CEP& f) {
     EXPECT_EQ(f.seLimite->Value(), 30);
