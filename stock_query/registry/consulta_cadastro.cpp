@@ -15,13 +15,6 @@ namespace {
 // Answers longer than this are never cached (the cache column's width, in characters).
 constexpr size_t kMaxCacheChars = 4000;
 
-size_t CharCount(const std::string& utf8) {
-  size_t n = 0;
-  for (unsigned char c : utf8)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 struct ParametrosEdoc {
   std::string host, porta, grupo, usuario, senha, cnpjEmpresa;
 };
@@ -108,10 +101,6 @@ std::string MotivoExcecao(std::string texto) {
   return texto;
 }
 
-std::string ComTraco(const std::string& cep) {
-  return cep.size() > 5 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep;
-}
-
 // The city of an IBGE code in a state (bound: both come from the answer).
 std::string CidadeDoMunicipio(const std::string& cMun, const std::string& uf) {
   spine::SharedQuery q("SELECT DESCRICAO FROM VELKA_FIN.CIDADE WHERE CODIGO_MUNICIPIO_IBGE = :CMUN AND UF = :UF");
@@ -189,7 +178,7 @@ void TF_SEFAZ::ExecutaConsultaCadastro(const std::string& Documento, const std::
       static net::HttpClient padrao;
       resposta = Pergunta(Http ? *Http : padrao, p, Documento, UF, TempoLimiteLeitura);
       c.XML = resposta;
-      if (CharCount(resposta) <= kMaxCacheChars && !GetValueTag("cStat", resposta).empty())
+      if (core::Utf8Length(resposta) <= kMaxCacheChars && !GetValueTag("cStat", resposta).empty())
         GravaCache(Documento, UF, resposta);
     }
     c.XML = resposta;
@@ -236,7 +225,7 @@ int TF_SEFAZ::ConsultaCNPJ(const std::string& CNPJ, const std::string& UF, doubl
   if (XMLCadastro.SituacaoRetorno == "111") {
     TXMLCadastro resposta = lido;
     resposta.XML = XMLCadastro.XML;
-    if (!resposta.CEP.empty()) resposta.CEP = ComTraco(resposta.CEP);
+    if (!resposta.CEP.empty()) resposta.CEP = CepComTraco(resposta.CEP);
     XMLCadastro = resposta;
     MostraEndereco(XMLCadastro);
     return XMLCadastro.SituacaoCadastro == "1" ? kHabilitado : kNaoHabilitado;
@@ -250,7 +239,7 @@ int TF_SEFAZ::ConsultaCNPJ(const std::string& CNPJ, const std::string& UF, doubl
       const bool comEndereco = FindString("<ender>", bloco);
       LeInfCad(bloco, XMLCadastro, comEndereco);
       if (comEndereco) {
-        if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = ComTraco(XMLCadastro.CEP);
+        if (!XMLCadastro.CEP.empty()) XMLCadastro.CEP = CepComTraco(XMLCadastro.CEP);
         MostraEndereco(XMLCadastro);
       }
       resultado = XMLCadastro.SituacaoCadastro == "1" ? kHabilitado : kNaoHabilitado;

@@ -9,8 +9,6 @@ namespace stock_query {
 
 namespace {
 
-std::string ComTraco(const std::string& cep) { return cep.size() > 5 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep; }
-
 double Numero(const std::string& texto, const char* campo) {
   try {
     size_t lido = 0;
@@ -29,6 +27,8 @@ ui::TEdit* Criterio(TF_CEP* f, const char* nome, const char* rotulo) {
 }
 
 }  // namespace
+
+std::string CepComTraco(const std::string& cep) { return cep.size() > 5 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep; }
 
 TF_CEP::TF_CEP(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("F_CEP");
@@ -90,7 +90,7 @@ int TF_CEP::Consulta(const std::string& pCEP) {
     if (lista.empty()) return kNaoEncontrado;
     const CepStruct& c = lista.front();
     Dados.CodigoMunicipio = c.cod_munic;
-    Dados.CEP = ComTraco(c.cep);
+    Dados.CEP = CepComTraco(c.cep);
     Dados.Endereco = c.endereco;
     Dados.UF = c.uf;
     Dados.Municipio = c.nome_munic;
@@ -141,7 +141,7 @@ void TF_CEP::B_LocalizaClick(ui::TObject*) {
   CDS_Resultado.CreateDataSet();
   for (const CepStruct& c : lista) {
     CDS_Resultado.Append();
-    CDS_Resultado.FieldByName("Cep").SetAsString(ComTraco(c.cep));
+    CDS_Resultado.FieldByName("Cep").SetAsString(CepComTraco(c.cep));
     CDS_Resultado.FieldByName("Endereco").SetAsString(c.endereco);
     CDS_Resultado.FieldByName("Bairro").SetAsString(c.bairro);
     CDS_Resultado.FieldByName("Municipio").SetAsString(c.nome_munic);

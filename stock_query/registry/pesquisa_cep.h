@@ -15,6 +15,9 @@
 
 namespace stock_query {
 
+// A postal code of digits written with its dash before the sixth character ("01310100" is "01310-100").
+std::string CepComTraco(const std::string& cep);
+
 struct TDadosCEP {
   double IDCidade = 0;
   std::string CodigoMunicipio, CEP, Endereco, UF, Municipio, Bairro;
