@@ -7,9 +7,15 @@
 //   cobranca-tool remessa ARQUIVO < titulos.txt
 //   cobranca-tool retorno ARQUIVO
 //     the bank files (see bank_slips/cnab/cnab_tool.h).
+//   cobranca-tool slip [--png|--ficha] ARQUIVO < titulo.txt
+//     the printed slip (see slip_tool.h), drawn by the program cobranca-slip beside this one.
 //
 // Any failure prints its message on standard error and exits with 1.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -18,7 +24,6 @@
 #include "bank_slips/leitor_titulo.h"
 #include "bank_slips/registro_bancos.h"
 #include "bank_slips/rotinas.h"
-#include "slip_tool.h"
 
 namespace {
 
@@ -48,10 +53,26 @@ int boleto(std::istream& in, std::ostream& out) {
   return 0;
 }
 
+// The drawing program lies beside this one; it gets the same arguments and standard input.
+int slip(char** argv) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    std::cerr << "cobranca-tool: " << ec.message() << '\n';
+    return 1;
+  }
+  const std::string programa = (self.parent_path() / "cobranca-slip").string();
+  argv[0] = const_cast<char*>(programa.c_str());
+  ::execv(programa.c_str(), argv);
+  std::cerr << programa << ": " << std::strerror(errno) << '\n';
+  return 1;
+}
+
 void uso(std::ostream& err) {
   err << "uso: cobranca-tool [boleto] < titulo.txt\n"
          "     cobranca-tool remessa ARQUIVO < titulos.txt\n"
-         "     cobranca-tool retorno ARQUIVO\n";
+         "     cobranca-tool retorno ARQUIVO\n"
+         "     cobranca-tool slip [--png|--ficha] ARQUIVO < titulo.txt\n";
 }
 
 }  // namespace
@@ -60,7 +81,7 @@ int main(int argc, char** argv) {
   cobranca::RegistrarBancos();
   std::string comando = argc < 2 ? "boleto" : argv[1];
   if (comando == "remessa" || comando == "retorno") return cobranca::RunCnabTool(argc, argv);
-  if (comando == "slip") return cobranca::RunSlipTool(argc, argv);
+  if (comando == "slip") return slip(argv);
   try {
     if (comando == "boleto") return boleto(std::cin, std::cout);
   } catch (const std::exception& e) {
