@@ -138,11 +138,21 @@ class TDesenho {
     Campo("DataVencimento", "Vencimento", kColunaDireita, y, kLargura - kColunaDireita, HAlign::Right).font.bold = true;
   }
 
-  // The beneficiary with its address line, and the agency/beneficiary code.
-  void LinhaBeneficiario(double y, double h, const std::string& legendaAgencia, bool endereco) {
-    Caixa(Lbl("NomeCedente"), o_.textos.beneficiario, 0, y, kColunaDireita, h);
-    Texto(Txt("NomeCedente"), "", 18, y + 0.4, kColunaDireita - 19, 3.4, 7.5, true);
-    if (endereco) Texto(Txt("EnderecoCedente"), "", 1, y + h - 3.8, kColunaDireita - 2, 3.4, 6.5);
+  // The beneficiary with its address line, and the agency/beneficiary code. With the address
+  // line the caption is a label of its own inside the cell's frame, so that it can move up when
+  // the line is left out.
+  void LinhaBeneficiario(double y, double h, const std::string& legendaAgencia, const TBandaBoleto* endereco) {
+    if (!endereco) {
+      Caixa(Lbl("NomeCedente"), o_.textos.beneficiario, 0, y, kColunaDireita, h);
+      Texto(Txt("NomeCedente"), "", 18, y + 0.4, kColunaDireita - 19, 3.4, 7.5, true);
+    } else {
+      const TCelulaBeneficiario& c = CelulaBeneficiario(*endereco);
+      auto topo = [&](double unidades) { return y + (unidades - c.legendaSemEndereco) * kMmPorUnidade; };
+      Caixa("frmNomeCedente" + s_, "", 0, y, kColunaDireita, h);
+      Texto(Lbl("NomeCedente"), o_.textos.beneficiario, 0, topo(c.legenda), kColunaDireita, 3, kFonteLegenda);
+      Texto(Txt("NomeCedente"), "", 18, topo(c.nome), kColunaDireita - 19, 3.4, 7.5, true);
+      Texto(Txt("EnderecoCedente"), "", 1, topo(c.endereco), kColunaDireita - 2, 3.4, 6.5);
+    }
     Caixa(Lbl("AgenciaCodigoCedente"), legendaAgencia, kColunaDireita, y, kLargura - kColunaDireita, h);
     Texto(Txt("AgenciaCodigoCedente"), "", kColunaDireita + 1, y + h - 4.4, kLargura - kColunaDireita - 2, 4,
           kFonteValor, false, HAlign::Right);
@@ -227,6 +237,19 @@ class TDesenho {
   const TOpcoes& o_;
 };
 
+}  // namespace
+
+const TCelulaBeneficiario& CelulaBeneficiario(const TBandaBoleto& banda) {
+  static const TCelulaBeneficiario recibo{61, 74, 63, 71, 61}, registro{59, 72, 61, 68, 59},
+      compensacao{63, 76, 65, 72, 61};
+  if (banda == kRecibo) return recibo;
+  if (banda == kRegistro) return registro;
+  if (banda == kCompensacao) return compensacao;
+  throw std::invalid_argument(std::string("a band without the beneficiary's address line: ") + banda.banda);
+}
+
+namespace {
+
 Band& NovaBanda(report::Report& r, BandKind kind, const char* nome, double altura) {
   return r.AddBand(kind, nome, altura);
 }
@@ -239,7 +262,7 @@ void DesenharEntrega(report::Report& r, const TOpcoes& o, const std::vector<std:
   double y = kCabecalho + 1;
   d.LinhaLocalPagamento(y);
   y += kLinha;
-  d.LinhaBeneficiario(y, kLinha, o.textos.agenciaCodigo, false);
+  d.LinhaBeneficiario(y, kLinha, o.textos.agenciaCodigo, nullptr);
   y += kLinha;
   d.Campo("NumeroDocumento", "N. do Documento", 0, y, 35);
   d.Campo("DataProcessamento", "Data Processamento", 35, y, 35);
@@ -293,7 +316,7 @@ void DesenharFicha(report::Report& r, const TOpcoes& o, const TBandaBoleto& qual
   d.LinhaLocalPagamento(y);
   y += kLinha;
   d.LinhaBeneficiario(y, kLinha + 1, recibo ? o.textos.agenciaCodigoRecibo : o.textos.agenciaCodigo,
-                      o.enderecoCedente);
+                      o.enderecoCedente ? &qual : nullptr);
   y += kLinha + 1;
   d.LinhasDocumento(y);
   if (o.parcela) {

@@ -32,6 +32,16 @@ inline constexpr TBandaBoleto kRecibo{kBandaRecibo, ""};
 inline constexpr TBandaBoleto kRegistro{kBandaRegistro, "2"};
 inline constexpr TBandaBoleto kCompensacao{kBandaCompensacao, "3"};
 
+// The beneficiary's cell of the payer's receipt, the registration slip and the compensation slip,
+// in the form's units (96 to the inch): the tops of the name, the address line and the caption
+// with an address line, and of the name and the caption without one, when the name takes the
+// address line's place.
+struct TCelulaBeneficiario {
+  double nome, endereco, legenda, nomeSemEndereco, legendaSemEndereco;
+};
+const TCelulaBeneficiario& CelulaBeneficiario(const TBandaBoleto& banda);
+inline constexpr double kMmPorUnidade = 25.4 / 96;
+
 class TFormularioBoleto {
  public:
   virtual ~TFormularioBoleto() = default;

@@ -306,14 +306,16 @@ class TPreenchimento {
       Escrever(linha.name, endereco);
       return;
     }
-    // Without an address the name takes the address line's place, at the left margin.
+    // Without an address the name takes the address line's place, at the left margin, and the
+    // caption moves up.
     linha.text.clear();
     linha.visible = false;
-    const double topo = linha.top;
+    const TCelulaBeneficiario& celula = CelulaBeneficiario(qual);
     report::Element& nome = C("txtNomeCedente" + s);
-    nome.left = 1;
-    nome.top = topo;
+    nome.left = linha.left;
+    nome.top = linha.top + (celula.nomeSemEndereco - celula.endereco) * kMmPorUnidade;
     nome.width = linha.width;
+    C("lblNomeCedente" + s).top = linha.top + (celula.legendaSemEndereco - celula.endereco) * kMmPorUnidade;
     Escrever(nome.name, NomeBeneficiario(qual));
     f_.EnviarParaTras(linha.name);
   }

@@ -257,22 +257,38 @@ TEST_F(Preenchimento, CaptionsValueBoxesAndRegistryNumbersFollowTheirRules) {
   }
 }
 
-TEST_F(Preenchimento, WithoutAddressTheBeneficiaryNameTakesTheAddressLine) {
+// Tops in the form's units (96 to the inch): the name, the address line and the caption with an
+// address, and the name and the caption without one.
+TEST_F(Preenchimento, WithoutAddressTheBeneficiaryNameTakesTheAddressLineAndTheCaptionMovesUp) {
   TTitulo t;
   TituloBoleto(t, "341");
   t.ImprimeFichaRegistro = tSim;
   auto comEndereco = CriarBoletoPreenchido(t);
   t.Cedente->EnderecoCedente = "";
   auto semEndereco = CriarBoletoPreenchido(t);
-  for (const char* s : {"", "2", "3"}) {
-    SCOPED_TRACE(s);
-    const std::string endereco = std::string("txtEnderecoCedente") + s, nome = std::string("txtNomeCedente") + s;
-    EXPECT_TRUE(comEndereco->Controle(endereco).visible);
-    EXPECT_FALSE(semEndereco->Controle(endereco).visible);
-    EXPECT_DOUBLE_EQ(semEndereco->Controle(nome).top, comEndereco->Controle(endereco).top);
-    EXPECT_LT(semEndereco->Controle(nome).left, comEndereco->Controle(nome).left);
-    const char* banda = *s == 0 ? kBandaRecibo : *s == '2' ? kBandaRegistro : kBandaCompensacao;
-    EXPECT_EQ(semEndereco->Banda(banda).elements.front().name, endereco);
+  const struct {
+    const char* sufixo;
+    const char* banda;
+    double nome, endereco, legenda, nomeSem, legendaSem;
+  } celulas[] = {{"", kBandaRecibo, 61, 74, 63, 71, 61},
+                 {"2", kBandaRegistro, 59, 72, 61, 68, 59},
+                 {"3", kBandaCompensacao, 63, 76, 65, 72, 61}};
+  const double mm = 25.4 / 96;
+  for (const auto& c : celulas) {
+    SCOPED_TRACE(c.banda);
+    const std::string s = c.sufixo;
+    const report::Element& endereco = comEndereco->Controle("txtEnderecoCedente" + s);
+    auto unidades = [&](const report::Element& e) { return (e.top - endereco.top) / mm + c.endereco; };
+    EXPECT_TRUE(endereco.visible);
+    EXPECT_NEAR(unidades(comEndereco->Controle("txtNomeCedente" + s)), c.nome, 1e-9);
+    EXPECT_NEAR(unidades(comEndereco->Controle("lblNomeCedente" + s)), c.legenda, 1e-9);
+    EXPECT_FALSE(semEndereco->Controle("txtEnderecoCedente" + s).visible);
+    EXPECT_NEAR(unidades(semEndereco->Controle("txtNomeCedente" + s)), c.nomeSem, 1e-9);
+    EXPECT_NEAR(unidades(semEndereco->Controle("lblNomeCedente" + s)), c.legendaSem, 1e-9);
+    EXPECT_EQ(semEndereco->Controle("txtNomeCedente" + s).left, endereco.left) << "at the address line's left margin";
+    EXPECT_LT(semEndereco->Controle("txtNomeCedente" + s).left, comEndereco->Controle("txtNomeCedente" + s).left);
+    EXPECT_EQ(semEndereco->Banda(c.banda).elements.front().name, "txtEnderecoCedente" + s);
+    EXPECT_EQ(Texto(*semEndereco, "lblNomeCedente" + s), "Beneficiário");
   }
 }
 
