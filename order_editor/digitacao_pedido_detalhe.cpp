@@ -47,6 +47,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPe
   CriaPaginas();
   CriaLateral();
   CriaLimites();
+  CriaItens();
   B_Novo->OnClick = [this](ui::TObject* s) { B_NovoClick(s); };
   B_Grava->OnClick = [this](ui::TObject* s) { B_GravaClick(s); };
   B_Sair->OnClick = [this](ui::TObject* s) { B_SairClick(s); };

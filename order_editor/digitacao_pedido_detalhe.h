@@ -2,6 +2,7 @@
 // The modal editor of one sales-order header. It has no record of its own: it edits the order
 // list's MainTable in place, its header controls are bound to the list's data sources, and each
 // save runs the record editor's transaction over the list's query (and so the list's checks).
+#include <functional>
 #include <string>
 
 #include "framework/detail_grid.h"
@@ -236,6 +237,24 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
 
   // The item query again for the order, from its first row.
   void AbreItens();
+
+  // ---- items through the item editor (pedido_detalhe_itens.cpp) ----------------------------------
+  db::TQuery Q_PPL_TABELA_PRECO{"Q_PPL_TABELA_PRECO"};
+  db::TQuery Q_Peso{"Q_Peso"};
+  db::TDataSource DSQ_Peso{"DSQ_Peso"};
+  db::TQuery Q_VerificaTabelaPrecoCliente{"Q_VerificaTabelaPrecoCliente"};
+  void B_AdicionaClick(ui::TObject* Sender);
+  void B_AlteraClick(ui::TObject* Sender);
+  void B_ExcluiClick(ui::TObject* Sender);
+  void Q_Item_PedidoBeforeInsert(db::TDataSet& DataSet);
+  void Q_Item_PedidoAfterInsert(db::TDataSet& DataSet);
+  // The statement of the price tables the order may use: "L" the header lookup's two columns, any
+  // other kind the tables' own columns. Its values are binds, set by BindTabelaPreco.
+  std::string alimentaSqlTabelaPreco(const std::string& tipo);
+  void BindTabelaPreco(db::TQuery& query);
+  // Whether the order's category works with stock quotas, into vValidarCotaEstoqueComercial.
+  void AtualizaCotaEstoqueComercial();
+  void AbrePeso();
   // The edit controls of the header, pages and observations, on or off together.
   void HabilitaEdicao(bool habilita);
   // The colour of a header field that may (window) or may not (menu) be typed in.
@@ -253,6 +272,9 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   // After a close that failed once the link existed: the link is deleted again (or both failures
   // are raised together).
   void ExcluiLinkAposFalha(const std::exception& falha);
+  void CriaItens();
+  // Creates the item editor for one add, change or delete of an item and frees it afterwards.
+  void ComEditorItem(ui::TSpeedButton* botao, const std::function<void()>& acao);
   // The order row is in edit or insert.
   bool Editando() const;
   bool PedidoDerivado() const;

@@ -5,10 +5,12 @@
 
 namespace order_editor {
 
-// The order's items with their values (each rounded to 2 places) and the order's total.
+// The order's items with their product, price table, values (each rounded to 2 places), weights
+// and volumes, and the order's totals over the items not cancelled.
 const std::string& SqlItemPedido();
 extern const char* const kSqlModificaItemPedido;
 extern const char* const kSqlModificaItemPedidoComissao;
+extern const char* const kSqlInsereItemPedido;
 extern const char* const kSqlExcluiItemPedido;
 // The situation texts of :SEQUENCIAL_PEDIDO as the editor shows them.
 const std::string& SqlBuscaSituacao();

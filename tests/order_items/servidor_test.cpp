@@ -1,0 +1,148 @@
+// The server routines behind the item editor, on the stand-in: candidate prices, the quantity
+// factor and the standard commission.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "erpdb/erpdb.h"
+
+namespace {
+
+using core::Variant;
+
+// Table 1 ('UN') prices product 10 at 12.00, down to 11.50 from 100 kg, at most 15.00, with a
+// promotion of 9.50 in March 2026 and a 3 % commission; table 2 derives from table 1 and prices
+// products 10 and 20; product 20 is not in table 1. Client 7 buys, order 900 has a 1 % commission.
+const char* const kPrecos = R"SQL(
+INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, TIPO_PRECO) VALUES (1, 101, 1, 'Tabela Varejo', 'UN');
+INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, TIPO_PRECO, SEQUENCIAL_TABELA_PRECO_BASE, VARIACAO_UNIDADE_VENDIDA) VALUES (2, 102, 1, 'Tabela Rede', 'CO', 1, 1);
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA, PESO_LIQUIDO, CODIGO_UNIDADE_MEDIDA, QUANTIDADE_EMBALAGEM) VALUES (10, 1001, 'Picanha Cx', 100, 1, 20, 'KG', 4);
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA, PESO_LIQUIDO, CODIGO_UNIDADE_MEDIDA) VALUES (20, 1002, 'Alcatra kg', 200, 1, 10, 'KG');
+INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO, PRECO_MINIMO, PESO_MINIMO_NEGOCIADO, PRECO_MAXIMO, PRECO_PROMOCAO, DATA_INICIO_PROMOCAO, DATA_FIM_PROMOCAO, COMISSAO) VALUES (1, 1, 10, 12, 11.5, 100, 15, 9.5, TO_DATE('01/03/2026', 'DD/MM/YYYY'), TO_DATE('31/03/2026', 'DD/MM/YYYY'), 3);
+INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) VALUES (2, 2, 10, 13);
+INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, SEQUENCIAL_CONDICAO_PAGAMENTO, PRECO) VALUES (3, 2, 10, 28, 13.4);
+INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO, VENDA_LIBERADA) VALUES (4, 2, 20, 31, 0);
+INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, COMISSAO) VALUES (900, 9000, 1, 7, 1)
+)SQL";
+
+// The candidate prices of one call, in the function's column order.
+struct Chamada {
+  double tabela = 1, produto = 10, cliente = 7, condicao = 1, peso = 50, prevista = 0, item = 55, campanha = 0;
+  const char* data = "15/03/2026 10:00";
+};
+
+class ServidorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = erpdb::CreateFreshDatabase();
+    auto cfg = erpdb::DefaultSettings();
+    s = db->Connect(cfg.user, cfg.password);
+    s->ExecuteScript(kPrecos);
+  }
+  std::vector<Variant> Precos(const Chamada& c) {
+    auto cur = s->Query(
+        "SELECT PPL.* FROM TABLE(VELKA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(:1, :2, 1, :3, :4, "
+        "TO_DATE(:5, 'DD/MM/YYYY HH24:MI'), 1, 1, 1, 1, 1, :6, :7, :8, :9)) PPL",
+        {c.tabela, c.produto, c.cliente, c.condicao, std::string(c.data), c.peso, c.prevista, c.item, c.campanha});
+    std::vector<Variant> row;
+    EXPECT_TRUE(cur->Next());
+    for (size_t i = 0; i < cur->Columns().size(); ++i) row.push_back(cur->Value(i));
+    EXPECT_FALSE(cur->Next()) << "one row a call";
+    return row;
+  }
+  double Coluna(const Chamada& c, const char* nome) {
+    auto cur = s->Query(std::string("SELECT PPL.") + nome +
+                            " FROM TABLE(VELKA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(:1, :2, 1, :3, :4, "
+                            "TO_DATE(:5, 'DD/MM/YYYY HH24:MI'), 1, 1, 1, 1, 1, :6, :7, :8, :9)) PPL",
+                        {c.tabela, c.produto, c.cliente, c.condicao, std::string(c.data), c.peso, c.prevista, c.item,
+                         c.campanha});
+    EXPECT_TRUE(cur->Next());
+    return cur->Value(0).IsNull() ? -1 : cur->Value(0).AsFloat();
+  }
+
+  std::shared_ptr<oracle::StandInDatabase> db;
+  std::unique_ptr<oracle::StandInSession> s;
+};
+
+TEST_F(ServidorTest, CandidatePricesOfATableRow) {
+  Chamada c;
+  const std::vector<Variant> row = Precos(c);
+  ASSERT_EQ(row.size(), 14u);
+  // PRECO_MINIMO (50 kg is below the 100 kg it asks), TABELA, LIBERADO, PROMOCAO, ACORDO, VENDA_LIBERADA,
+  // FIFO, MINIMO_TABELA, PESO_MINIMO_NEGOCIADO, TABELA_PRECO_BASE, SEQUENCIAL_PRODUTO_BASE,
+  // NUMERO_TABELA_BASE, PRECO_BASE, PRECO_MAXIMO
+  const double esperado[] = {0, 12, 0, 9.5, 0, 1, 0, 11.5, 100, 0, -1, 0, 0, 15};
+  for (size_t i = 0; i < row.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(row[i].IsNull() ? -1 : row[i].AsFloat(), esperado[i]);
+  }
+}
+
+TEST_F(ServidorTest, EachCandidateFollowsItsOwnRule) {
+  s->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO) VALUES (1, 7, 1, 1, 10, 9.1, 0, TO_DATE('20/03/2026', 'DD/MM/YYYY'));
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO, SEQUENCIAL_ITEM_PEDIDO) VALUES (2, 7, 1, 1, 10, 8.8, 0, TO_DATE('20/03/2026', 'DD/MM/YYYY'), 55);
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO) VALUES (3, 7, 1, 1, 10, 7.0, 500, TO_DATE('20/03/2026', 'DD/MM/YYYY'));
+INSERT INTO VELKA_VEN.ACORDO_PRECO_CLIENTE (ID_ACORDO_PRECO_CLIENTE, CODIGO_CLIENTE, SEQUENCIAL_PRODUTO, PRECO, DATA_INICIAL, DATA_FINAL) VALUES (1, 7, 10, 9.8, TO_DATE('10/03/2026', 'DD/MM/YYYY'), TO_DATE('15/03/2026', 'DD/MM/YYYY'));
+INSERT INTO VELKA_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, CODIGO_EMPRESA, DESCRICAO) VALUES (5, 1, 'Giro');
+INSERT INTO VELKA_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO_ITEM, ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO, PRECO) VALUES (1, 5, 10, 8.25)
+)SQL");
+  struct Caso {
+    const char* nome;
+    Chamada chamada;
+    const char* coluna;
+    double esperado;
+  };
+  auto com = [](auto muda) {
+    Chamada c;
+    muda(c);
+    return c;
+  };
+  const Caso casos[] = {
+      {"minimum reached at the negotiated weight", com([](Chamada& c) { c.peso = 100; }), "PRECO_MINIMO", 11.5},
+      {"minimum by the order's expected quantity", com([](Chamada& c) { c.peso = 0, c.prevista = 120; }), "PRECO_MINIMO",
+       11.5},
+      {"promotion outside its dates", com([](Chamada& c) { c.data = "01/04/2026 00:00"; }), "PRECO_PROMOCAO", 0},
+      {"promotion on its last day", com([](Chamada& c) { c.data = "31/03/2026 23:00"; }), "PRECO_PROMOCAO", 9.5},
+      {"the item's own release before the client's", Chamada{}, "PRECO_LIBERADO", 8.8},
+      {"the client's release for another item", com([](Chamada& c) { c.item = 56; }), "PRECO_LIBERADO", 9.1},
+      {"a release from a weight not reached", com([](Chamada& c) { c.item = 56, c.peso = 499; }), "PRECO_LIBERADO", 9.1},
+      {"a release from a weight reached", com([](Chamada& c) { c.item = 56, c.peso = 500; }), "PRECO_LIBERADO", 7.0},
+      {"a release past its due date", com([](Chamada& c) { c.data = "21/03/2026 08:00"; }), "PRECO_LIBERADO", 0},
+      {"another client has no release", com([](Chamada& c) { c.cliente = 8; }), "PRECO_LIBERADO", 0},
+      {"agreement within its dates", Chamada{}, "PRECO_ACORDO", 9.8},
+      {"agreement after its last day", com([](Chamada& c) { c.data = "16/03/2026 00:00"; }), "PRECO_ACORDO", 0},
+      {"campaign price of the campaign's product", com([](Chamada& c) { c.campanha = 5; }), "PRECO_FIFO", 8.25},
+      {"no campaign, no campaign price", Chamada{}, "PRECO_FIFO", 0},
+      {"the condition's own row under 'CO'", com([](Chamada& c) { c.tabela = 2, c.condicao = 28; }), "PRECO_TABELA", 13.4},
+      {"the row for every condition otherwise", com([](Chamada& c) { c.tabela = 2, c.condicao = 1; }), "PRECO_TABELA", 13},
+      {"the base table's number", com([](Chamada& c) { c.tabela = 2; }), "NUMERO_TABELA_BASE", 101},
+      {"the base table's price", com([](Chamada& c) { c.tabela = 2; }), "PRECO_BASE", 12},
+      {"the product in the base table", com([](Chamada& c) { c.tabela = 2; }), "SEQUENCIAL_PRODUTO_BASE", 10},
+      {"a product missing from the base table", com([](Chamada& c) { c.tabela = 2, c.produto = 20; }),
+       "SEQUENCIAL_PRODUTO_BASE", -1},
+      {"a product the table does not sell", com([](Chamada& c) { c.tabela = 2, c.produto = 20; }), "VENDA_LIBERADA", 0},
+      {"a product without a price row", com([](Chamada& c) { c.produto = 20; }), "VENDA_LIBERADA", 0},
+      {"a product without a price row has no price", com([](Chamada& c) { c.produto = 20; }), "PRECO_TABELA", 0},
+  };
+  for (const Caso& k : casos) EXPECT_DOUBLE_EQ(Coluna(k.chamada, k.coluna), k.esperado) << k.nome;
+}
+
+TEST_F(ServidorTest, QuantityFactorAndStandardCommission) {
+  auto valor = [&](const std::string& sql) {
+    Variant v = s->QueryValue(sql);
+    return v.IsNull() ? -1.0 : v.AsFloat();
+  };
+  // Table 2 counts the four packages in each volume of product 10; table 1 counts volumes.
+  EXPECT_DOUBLE_EQ(valor("SELECT VELKA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(2, 10, 2.5) FROM DUAL"), 10);
+  EXPECT_DOUBLE_EQ(valor("SELECT VELKA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(1, 10, 2.5) FROM DUAL"), 2.5);
+  EXPECT_DOUBLE_EQ(valor("SELECT VELKA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(2, 20, 3) FROM DUAL"), 3);
+  EXPECT_DOUBLE_EQ(valor("SELECT VELKA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(1, 10, NULL) FROM DUAL"), 0);
+  // The product's commission in the table, else the order's, else none.
+  EXPECT_DOUBLE_EQ(valor("SELECT VELKA_VEN.PKG_PEDIDO.COMISSAO(900, 10, 1) COMISSAO FROM DUAL"), 3);
+  EXPECT_DOUBLE_EQ(valor("SELECT VELKA_VEN.PKG_PEDIDO.COMISSAO(900, 10, 2) COMISSAO FROM DUAL"), 1);
+  EXPECT_DOUBLE_EQ(valor("SELECT VELKA_VEN.PKG_PEDIDO.COMISSAO(901, 10, 2) COMISSAO FROM DUAL"), 0);
+}
+
+}  // namespace
