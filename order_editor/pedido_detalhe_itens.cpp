@@ -267,6 +267,10 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(db::TDataSet& item) {
   item.FieldByName("DESATIVAR_CONTRATO").SetValue(0);
   item.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA")
       .SetValue(spine::RetornaConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_J" ? 1 : 0);
+  if (Q_Credito_Cliente.Active()) {
+    Q_Credito_Cliente.Close();
+    Q_Credito_Cliente.Open();
+  }
 }
 
 std::string TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const std::string& tipo) {
