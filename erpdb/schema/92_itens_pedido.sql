@@ -54,9 +54,6 @@ CREATE TABLE VELKA_MAT.HISTORICO_BLOQUEIO_MATERIAL (
   DATA DATE NOT NULL
 );
 
-CREATE VIEW VELKA_MAT.V_ALMOXARIFADO AS
-  SELECT CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME FROM VELKA_MAT.ALMOXARIFADO WHERE NVL(ATIVO, 1) = 1;
-
 -- The lines each representative may sell, with the discount the line allows him.
 CREATE TABLE VELKA_VEN.LINHA_REPRESENTANTE (
   SEQUENCIAL_LINHA NUMBER(6) NOT NULL,
@@ -71,27 +68,19 @@ CREATE TABLE VELKA_VEN.TIPO_TABELA (
   PERMITIR_ALTERAR_PRECO NUMBER(1) DEFAULT 1
 );
 
--- TIPO_PRECO: 'UN' one price for every payment condition, 'CA' for the conditions listed in
--- TABELA_PRECO_CONDICAO, 'CO' a price row per condition. A table may take its prices from a base
--- table, whose price then bounds the item's.
-ALTER TABLE VELKA_VEN.TABELA_PRECO ADD TIPO_PRECO VARCHAR2(2) DEFAULT 'UN';
+-- A table may take its prices from a base table, whose price then bounds the item's.
 ALTER TABLE VELKA_VEN.TABELA_PRECO ADD ID_TIPO_TABELA NUMBER(10);
 ALTER TABLE VELKA_VEN.TABELA_PRECO ADD SEQUENCIAL_TABELA_PRECO_BASE NUMBER(10);
-
-CREATE TABLE VELKA_VEN.TABELA_PRECO_CONDICAO (
-  SEQUENCIAL_TABELA_PRECO NUMBER(10) NOT NULL,
-  SEQUENCIAL_CONDICAO_PAGAMENTO NUMBER(10) NOT NULL,
-  PRIMARY KEY (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO)
-);
 
 -- The price of a product in a table (for one payment condition under 'CO', else for all): the
 -- table price; the minimum price that a sale of at least PESO_MINIMO_NEGOCIADO kilos may reach;
 -- the highest price; a promotional price within its dates; whether the product may be sold at
--- all; the standard commission of the product in the table.
+-- all; the standard commission of the product in the table. The row's key orders two rows of
+-- one product and condition.
 CREATE TABLE VELKA_VEN.ITEM_PRECO (
-  SEQUENCIAL_ITEM_PRECO NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_ITEM_PRECO NUMBER(10),
   SEQUENCIAL_TABELA_PRECO NUMBER(10) NOT NULL,
-  SEQUENCIAL_PRODUTO NUMBER(10) NOT NULL,
+  SEQUENCIAL_PRODUTO NUMBER(10),
   SEQUENCIAL_CONDICAO_PAGAMENTO NUMBER(10),
   PRECO NUMBER(15,4),
   PRECO_MINIMO NUMBER(15,4),
