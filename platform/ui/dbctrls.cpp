@@ -252,7 +252,9 @@ TDBRadioGroup::TDBRadioGroup(TComponent* owner) : TCustomRadioGroup(owner) {
       for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i] == text) index = static_cast<int>(i);
     }
+    showingField_ = true;
     SetItemIndex(index);
+    showingField_ = false;
   };
   binding_.OnUpdateData = [this] {
     db::TField* f = binding_.Field();
@@ -263,6 +265,10 @@ TDBRadioGroup::TDBRadioGroup(TComponent* owner) : TCustomRadioGroup(owner) {
   };
 }
 TDBRadioGroup::~TDBRadioGroup() { binding_.OnDataChange = nullptr; }
+
+void TDBRadioGroup::Click() {
+  if (!showingField_) TCustomRadioGroup::Click();
+}
 
 void TDBRadioGroup::UserSelect(int index) {
   if (!binding_.Edit()) return;

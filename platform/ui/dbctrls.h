@@ -148,7 +148,8 @@ class TDBComboBox : public TCustomComboBox {
   TDBBinding binding_;
 };
 
-// Items with their stored values (Values, else the items' texts); a choice writes the value.
+// Items with their stored values (Values, else the items' texts); a choice writes the value. Only
+// the user's choice is a click: the item the field's value selects fires nothing.
 class TDBRadioGroup : public TCustomRadioGroup {
  public:
   explicit TDBRadioGroup(TComponent* owner);
@@ -159,9 +160,11 @@ class TDBRadioGroup : public TCustomRadioGroup {
   void SetDataField(std::string f) { binding_.SetDataField(std::move(f)); }
   std::vector<std::string> Values;
   void UserSelect(int index) override;
+  void Click() override;
 
  private:
   TDBBinding binding_;
+  bool showingField_ = false;
 };
 
 // A choice among the rows of a list dataset: KeyField is stored, ListField shown. Bound to a

@@ -159,6 +159,28 @@ TEST_F(DataControls, GridLibraryCheckBoxTellsOnlyTheUsersChanges) {
   TComponent::Free(box);
 }
 
+TEST_F(DataControls, DataRadioGroupClicksOnlyForTheUsersChoice) {
+  auto* group = Make<TDBRadioGroup>(f, "DBRadioGroup1", f);
+  group->SetItems({"Sim", "Não"});
+  group->Values = {"S", "N"};
+  group->SetDataField("ATIVO");
+  group->SetDataSource(&f->source);
+  int clicks = 0;
+  group->OnClick = [&](TObject*) { ++clicks; };
+  EXPECT_EQ(group->ItemIndex(), 0);
+  f->data.Next();  // the data moves the choice
+  EXPECT_EQ(group->ItemIndex(), 1);
+  f->data.Edit();
+  f->data.FieldByName("ATIVO").SetAsString("S");
+  EXPECT_EQ(group->ItemIndex(), 0);
+  EXPECT_EQ(clicks, 0);
+  group->UserSelect(1);
+  EXPECT_EQ(f->data.FieldByName("ATIVO").AsString(), "N");
+  EXPECT_EQ(clicks, 1);
+  f->data.Cancel();
+  TComponent::Free(group);
+}
+
 TEST_F(DataControls, LookupComboShowsTheListTextOfItsKeyAndWritesTheKey) {
   db::TClientDataSet list;
   list.FieldDefs().Add("ID", db::ftInteger);
