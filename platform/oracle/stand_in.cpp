@@ -548,6 +548,17 @@ int64_t StandInSession::Exec(const std::string& sql, const std::vector<core::Var
   return RowsAffected();
 }
 
+namespace {
+// CREATE [OR REPLACE] TRIGGER: its body holds statements, so it ends as a block does.
+bool CreatesTrigger(const std::vector<sql::Token>& toks, size_t create) {
+  std::vector<const sql::Token*> words;
+  for (size_t i = create + 1; i < toks.size() && words.size() < 3; ++i)
+    if (toks[i].Significant()) words.push_back(&toks[i]);
+  if (words.size() >= 1 && words[0]->Is("TRIGGER")) return true;
+  return words.size() >= 3 && words[0]->Is("OR") && words[1]->Is("REPLACE") && words[2]->Is("TRIGGER");
+}
+}  // namespace
+
 void StandInSession::ExecuteScript(const std::string& script) {
   // Statements end at ';' outside literals; a block ends at a line holding only '/'. Comments
   // between statements are no statements; the script stops at the first statement that fails.
@@ -567,7 +578,7 @@ void StandInSession::ExecuteScript(const std::string& script) {
     const auto& t = toks[i];
     if (!started && t.Significant() && !t.IsOp(";")) {
       started = true;
-      inBlock = t.Is("BEGIN") || t.Is("DECLARE");
+      inBlock = t.Is("BEGIN") || t.Is("DECLARE") || (t.Is("CREATE") && CreatesTrigger(toks, i));
     }
     if (inBlock && t.IsOp("/")) {
       // a '/' alone on its line

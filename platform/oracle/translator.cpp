@@ -43,6 +43,9 @@ class Translator {
     if (tr_.kind == Kind::Dml && !s.empty() && top[s[0]].Is("UPDATE")) SetTargets(top);
     // Trailing semicolons are statement ends, not part of the text.
     while (!top.empty() && (!top.back().Significant() || top.back().IsOp(";"))) top.pop_back();
+    // A trigger's body is kept as written (in the SQL both engines read): its statements are the
+    // engine's own, where the rewrites of a statement would break its heading.
+    if (trigger_) return;
     Level(top, 0);
     for (const auto& name : datesByName_)
       if (!tr_.valueColumns.count(name)) tr_.dateColumns.insert(name);
@@ -55,6 +58,7 @@ class Translator {
   std::map<std::string, int> nextvalsRewritten_;
   int64_t statement_ = 0;
   std::set<std::string> datesByName_;
+  bool trigger_ = false;
 
   // ---- UPDATE t A SET A.COL = ...: the engine wants the bare column --------------------------
   void SetTargets(Nodes& v) {
@@ -786,12 +790,42 @@ class Translator {
   }
 
   // ---- DDL ----------------------------------------------------------------------------------
+  // In a trigger's body, at any depth, the row's :NEW and :OLD are the engine's NEW and OLD and a
+  // schema table is its stored name.
+  void TriggerBody(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      Node& n = v[i];
+      if (n.k == Node::K::Group || n.k == Node::K::Seq) {
+        TriggerBody(n.kids);
+      } else if (n.tok.kind == Tok::Bind && (n.tok.upper == "NEW" || n.tok.upper == "OLD")) {
+        n.tok.kind = Tok::Ident;
+        n.tok.text = n.tok.upper;
+      } else if (n.IsName() && !(i >= 1 && v[i - 1].IsOp("."))) {
+        size_t end;
+        auto parts = Chain(v, i, end);
+        if (parts.size() == 2 && cat_.IsSchema(parts[0])) {
+          Replace(v, i, end, {Node::Leaf(Tok::QIdent, "\"" + parts[0] + "." + parts[1] + "\"")});
+          v[i].tok.upper = parts[0] + "." + parts[1];
+        }
+      }
+    }
+  }
+
   void Ddl(Nodes& v) {
     auto s = Sig(v);
     size_t k = 1;
     if (s.size() < 3) return;
     bool create = v[s[0]].Is("CREATE");
     if (create && k < s.size() && v[s[k]].Is("OR") && k + 1 < s.size() && v[s[k + 1]].Is("REPLACE")) k += 2;
+    if (create && v[s[k]].Is("TRIGGER")) {
+      trigger_ = true;
+      // The engine has no OR REPLACE for a trigger; a schema creates each once.
+      for (size_t j = 1; j < k; ++j) {
+        v[s[j]].tok.kind = Tok::Op;
+        v[s[j]].tok.text.clear();
+      }
+      TriggerBody(v);
+    }
     if (create && v[s[k]].Is("GLOBAL") && k + 2 < s.size() && v[s[k + 1]].Is("TEMPORARY")) {
       tr_.temporary = true;
       // Words SQLite lacks become empty operator leaves: still significant, so the positions in
