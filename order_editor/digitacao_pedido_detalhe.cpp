@@ -48,6 +48,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPe
   CriaLateral();
   CriaLimites();
   CriaItens();
+  CriaItensPedido();
   B_Novo->OnClick = [this](ui::TObject* s) { B_NovoClick(s); };
   B_Grava->OnClick = [this](ui::TObject* s) { B_GravaClick(s); };
   B_Sair->OnClick = [this](ui::TObject* s) { B_SairClick(s); };
@@ -161,8 +162,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
   // Shown only for a category that sends goods on someone else's account.
   tabRemessaContaOrdem->SetTabVisible(false);
 
-  cxGridItens = Ctl<ui::TDBGrid>(this, "cxGridItens", Tab_Produto);
-  cxGridItens->SetDataSource(&DSQ_Item_Pedido);
+  CriaGradeItens();
   pnlBotoesItens = Ctl<ui::TPanel>(this, "pnlBotoesItens", Tab_Produto);
   B_Adiciona = Ctl<ui::TSpeedButton>(this, "B_Adiciona", pnlBotoesItens, "Adiciona");
   B_Altera = Ctl<ui::TSpeedButton>(this, "B_Altera", pnlBotoesItens, "Altera");

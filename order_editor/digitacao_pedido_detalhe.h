@@ -3,13 +3,18 @@
 // list's MainTable in place, its header controls are bound to the list's data sources, and each
 // save runs the record editor's transaction over the list's query (and so the list's checks).
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/detail_grid.h"
+#include "order_editor/pedido_detalhe_liberacao.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/updatesql.h"
 #include "platform/ui/cxedit.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
@@ -83,7 +88,7 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   ui::TPageControl* PageControl1;
   ui::TTabSheet *Tab_Produto, *TabSheet1, *Tab_LocalEntrega, *TabFretes, *Tab_Exp, *tabRemessaContaOrdem,
       *tabDistribuicaoRede, *tabComissao;
-  ui::TDBGrid* cxGridItens;
+  ui::TcxGrid* cxGridItens;
   ui::TPanel* pnlBotoesItens;
   ui::TSpeedButton *B_Adiciona, *B_Altera, *B_Exclui, *btnCalcular, *btnLiberarPrecoVenda;
   ui::TGroupBox* gbAdicionaItensBO;
@@ -260,6 +265,80 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   // The colour of a header field that may (window) or may not (menu) be typed in.
   static void CorCampo(ui::TWinControl* campo, bool habilitado);
 
+  // ---- items: grid, pricing and checks of a saved item, price table, discounts, negotiated
+  // quantities (the item editor's own side is apart) -----------------------------------------------
+  ui::TcxGridDBTableView* cxGridItensDBTV = nullptr;
+  ui::TcxHintStyleController* cxHintStyleController1 = nullptr;
+  ui::TPanel* pnlMensagemGrid = nullptr;
+  ui::TLabel* lblMensagemGrid = nullptr;
+  db::TQuery Q_LiberacaoPreco{"Q_LiberacaoPreco"};
+  // The grid's minimum price of each item (by item key), kept by the grid and not in the dataset;
+  // filled again whenever the items are read, each when its row is drawn.
+  std::map<double, double> vPrecoMinimoItens;
+  bool vPrecoMinimoAberto = false;
+  db::TQuery Q_PrecoMinimo{"Q_PrecoMinimo"};
+  // The item's minimum price on the grid (none for a closed order); `linha` is the item's row.
+  std::optional<double> PrecoMinimoItem(int linha);
+  ui::TcxGridDataRow* vRegistroHint = nullptr;
+  ui::TGroupBox* gbQtdeNegociadaMixProduto = nullptr;
+  ui::TDBEdit* edtQuantidadePrevista = nullptr;
+  ui::TDBText* DBText9 = nullptr;  // RESTANTE_MIX_PRODUTO
+  // The price-release list, for the editor's whole life.
+  std::unique_ptr<ILiberacaoPreco> F_LiberacaoPreco;
+
+  void CriaItensPedido();
+  void CriaGradeItens();
+  // What the item being deleted takes off the order's working total (0 for a cancelled item).
+  double vValorItemExcluido = 0;
+  void Q_Item_PedidoBeforeOpen(db::TDataSet& DataSet);
+  void Q_Item_PedidoAfterOpen(db::TDataSet& DataSet);
+  void Q_Item_PedidoAfterScroll(db::TDataSet& DataSet);
+  void Q_Item_PedidoBeforePost(db::TDataSet& DataSet);
+  void Q_Item_PedidoAfterPost(db::TDataSet& DataSet);
+  void Q_Item_PedidoBeforeDelete(db::TDataSet& DataSet);
+  void Q_Item_PedidoAfterDelete(db::TDataSet& DataSet);
+  void cxGridItensDBTVCustomDrawCell(ui::TcxGridTableView* Sender, ui::TcxCanvas& ACanvas,
+                                     const ui::TcxGridCellInfo& AViewInfo, bool& ADone);
+  void cxGridItensDBTVMouseMove(ui::TObject* Sender, ui::TShiftState Shift, int X, int Y);
+  void cxGridItensDBTVMouseLeave(ui::TObject* Sender);
+  // The order's items stored in the database (the cache not counted).
+  double QuantidadeItensPedido(double seqPedido);
+  // False, with a message, when the item is being shipped (batches picked).
+  bool VerificaItemEmExpedicao(double sequencial_item_pedido);
+  static double ArredondaValor(int decimais, double valor);
+  static double TruncaValor(int decimais, double valor);
+  static double Truncar(double Valor);
+  // A typed unit price below a table's price, both at four places.
+  static bool PrecoAbaixoDe(double unitario, double preco);
+  bool ValidaTabelaPreco();
+  void VerificaPrecoMaximo(double unitario, double tabela, double liberado, double maximo);
+  void AbrePrecoTabela(double sequencial_tabela_preco, double sequencial_produto, double codigo_empresa,
+                       double codigo_cliente, double sequencial_condicao_pagamento, double sequencial_linha_,
+                       double sequencial_regiao_venda, double codigo_representante, double especie_cobranca,
+                       double id_secao_comercial, double peso, double quantidade_prevista,
+                       double sequencial_item_pedido, double id_campanha_fifo, core::TDateTime data);
+  // The negotiated quantity's group, and the grid's minimum prices.
+  void ExibeQuantidadeNegociada();
+  void edtQuantidadePrevistaExit(ui::TObject* Sender);
+  void btnCalcularClick(ui::TObject* Sender);
+  void AtualizaPrecoMinimoItens();
+  void btnLiberarPrecoVendaClick(ui::TObject* Sender);
+  void CriaLiberacaoPreco();
+  // The price table field and the discount tab.
+  void B_TabelaPrecoClick(ui::TObject* Sender);
+  void DBEdit5KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void DBEdit5Exit(ui::TObject* Sender);
+  void ValidaIndiceDolar();
+  void Visualiza_Descontos();
+  void CriaDescontos();
+  struct Desconto {
+    ui::TLabel* rotulo = nullptr;
+    ui::TDBEdit* campo = nullptr;
+    ui::TLabel* percentual = nullptr;
+  };
+  Desconto descontoPromocional_, descontoEspecial_, descontoFinanceiro_;
+  ui::TLabel* lblSuframa = nullptr;
+
  private:
   void CriaCabecalho();
   void CriaPaginas();
@@ -283,6 +362,24 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void PoeEmEdicao();
   // The "Fechar o pedido?" question of save and new.
   void PerguntaFecharPedido();
+  // The item save's checks after pricing, the client's limits and the re-invoiced quantities.
+  void VerificaItemAposPreco(db::TDataSet& item, double tabela, double precoFifo, double caixas, double peso);
+  void VerificaLimitesItem(bool inserindo, double mudanca);
+  // The payment-condition lock and the client's credit figures, after the items changed.
+  void AtualizaDependentesItens();
+  void ConverteQuantidadeRefaturada(db::TDataSet& item);
+  void AbrePrecoItem(db::TQuery& consulta, int linha, double quantidade);
+  void AbrePrecoTabelaEm(db::TQuery& consulta, double sequencial_tabela_preco, double sequencial_produto,
+                         double codigo_empresa, double codigo_cliente, double sequencial_condicao_pagamento,
+                         double sequencial_linha_, double sequencial_regiao_venda, double codigo_representante,
+                         double especie_cobranca, double id_secao_comercial, double peso, double quantidade_prevista,
+                         double sequencial_item_pedido, double id_campanha_fifo, core::TDateTime data);
+  // The order row saved (or its changes dropped when the order may not change) and back in edit.
+  void SalvaOuCancelaPedido(bool modifica);
+  // The company keeps price tables per company.
+  bool TabelaPorEmpresa() const;
+  // What the chosen table switches on: the negotiated-quantity flags and the grid's columns.
+  void AplicaTabela(const std::string& tipo, double variacao);
 
   db::TDatabase& BaseDeDados();
   // A column of the company's parameters (the list's row, else read for the order's company).

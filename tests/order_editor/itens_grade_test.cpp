@@ -1,0 +1,123 @@
+// The items grid of the order editor: the order's totals over the items, the colours of cancelled,
+// cut and under-priced items with the legend, the hint of the units-sold column, and which item
+// buttons the order's state leaves on.
+#include <gtest/gtest.h>
+
+#include "tests/order_editor/itens_fixture.h"
+
+namespace {
+
+using itenstest::ItensTest;
+using order_editor::TF_DigitacaoPedidoDetalhe;
+
+// Order 502 with three items besides item 20 (10 boxes at 25.00, 5,000.00): 21 cancelled (2 boxes
+// at 30.00), 22 cut to nothing (0 boxes, 3 cut), 23 of 1,200.00 a kg, under a minimum of
+// 1,250.00 for 1002.
+const char* const kGrade = R"SQL(
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, NOME, CODIGO_MATERIAL, CODIGO_LINHA, PESO_LIQUIDO, CODIGO_UNIDADE_PESO) VALUES (2, 1002, 'Filé Mignon Especial', 1, 1, 1, 'KG');
+UPDATE VELKA_VEN.ITEM_PRECO SET PRECO = 1300, PRECO_MINIMO = 1250, PRECO_MAXIMO = 2000 WHERE SEQUENCIAL_PRODUTO = 2;
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, EXPEDIDO, MODO_EMBARQUE, ROTULO) VALUES (21, 2, 1, 'U', 2, 2, 20, 30, 0, 'L', 'CANCELADO');
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, EXPEDIDO, MODO_EMBARQUE) VALUES (22, 2, 1, 'U', 0, 3, 3, 20, 25, 0, 'L');
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, EXPEDIDO, MODO_EMBARQUE) VALUES (23, 2, 2, 'P', 2, 2, 1200, 0, 'L')
+)SQL";
+
+class GradeTest : public ItensTest {
+ protected:
+  void SetUp() override {
+    ItensTest::SetUp();
+    session->ExecuteScript(kGrade);
+  }
+  // The look of the first shown column's cell of the item's row.
+  static ui::TcxCellAppearance Celula(TF_DigitacaoPedidoDetalhe& f, int64_t item) {
+    ui::TcxGridTableView& v = *f.cxGridItensDBTV;
+    for (int r = 0; r < v.ViewData().RowCount(); ++r)
+      if (v.ViewData().Rows(r)->Values(v.FindColumnByFieldName("SEQUENCIAL_ITEM_PEDIDO")->Index()).AsInteger() == item)
+        return v.CellAppearance(r, v.FindColumnByFieldName("CODIGO_PRODUTO")->Index());
+    ADD_FAILURE() << "item " << item << " not in the grid";
+    return {};
+  }
+};
+
+TEST_F(GradeTest, CancelledItemsCountNothingInTheOrdersTotals) {
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    db::TQuery& it = f.Q_Item_Pedido;
+    ASSERT_EQ(it.RecordCount(), 4);
+    // 5,000.00 + 2 kg x 1,200.00 (item 23); item 21 (1,200.00) and the cut item count nothing.
+    EXPECT_DOUBLE_EQ(it.FieldByName("VALOR_TOTAL_GERAL_PEDIDO").AsFloat(), 7400);
+    EXPECT_DOUBLE_EQ(it.FieldByName("TOTAL_QUANTIDADE_ITEM").AsFloat(), 12);
+    EXPECT_EQ(f.QuantidadeItensPedido(2), 4);
+    EXPECT_EQ(f.QuantidadeItensPedido(999), 0);
+    f.B_Sair->Click();
+  });
+}
+
+TEST_F(GradeTest, CancelledRedCutGreenAndAnItemUnderItsMinimumRedWithTheLegend) {
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    f.vPERMITE_LIBERAR_PRECO_VENDA = true;
+    f.AtualizaPrecoMinimoItens();
+    f.cxGridItensDBTV->Controller().SetFocusedRowIndex(1);
+    EXPECT_FALSE(f.pnlMensagemGrid->Visible());
+    EXPECT_EQ(Celula(f, 21).textColor, ui::clWhite) << "the selected row";
+    EXPECT_EQ(Celula(f, 21).background, ui::RGB(10, 36, 106));
+    f.cxGridItensDBTV->Controller().SetFocusedRowIndex(0);
+    EXPECT_EQ(Celula(f, 20).textColor, ui::clWhite);
+    EXPECT_EQ(Celula(f, 21).textColor, ui::clRed);
+    EXPECT_EQ(Celula(f, 22).textColor, ui::clGreen);
+    // 1,200.0000 is shown with a thousands separator; it is still read as below 1,250.
+    EXPECT_EQ(Celula(f, 23).textColor, ui::clRed);
+    EXPECT_TRUE(f.pnlMensagemGrid->Visible());
+    EXPECT_EQ(f.lblMensagemGrid->Caption(), "* Preço unitário venda menor que o preço mínimo permitido");
+    f.B_Sair->Click();
+  });
+}
+
+TEST_F(GradeTest, HintOverTheUnitsSoldColumnOnlyOncePerRecord) {
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ui::TcxGridTableView& v = *f.cxGridItensDBTV;
+    ui::TcxGridColumn* itens = f.Find<ui::TcxGridColumn>("cxGridItensDBTVNUMERO_ITENS");
+    itens->SetVisible(true);
+    int x = 0, y = 0;
+    ASSERT_TRUE(v.CellOrigin(0, itens, x, y));
+    v.UserMouseMove(x + 2, y + 2);
+    EXPECT_TRUE(f.cxHintStyleController1->HintShowing());
+    EXPECT_EQ(f.cxHintStyleController1->HintText(), "Base de calculo para variação de preços por unidade vendida");
+    int px = 0, py = 0;
+    ASSERT_TRUE(v.CellOrigin(0, v.FindColumnByFieldName("NOME"), px, py));
+    v.UserMouseMove(px + 2, py + 2);
+    EXPECT_FALSE(f.cxHintStyleController1->HintShowing());
+    f.B_Sair->Click();
+  });
+}
+
+struct CasoBotoes {
+  const char* nome;
+  const char* sql;
+  bool adiciona, altera, exclui;
+};
+
+const CasoBotoes kBotoes[] = {
+    {"PedidoAberto", "", true, true, true},
+    {"PedidoFechado", "UPDATE VELKA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 2", false, true, false},
+    {"PedidoDerivado", "UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO_ORIGEM = 1 WHERE SEQUENCIAL_PEDIDO = 2", false, true, false},
+    {"ItemComLotes", "INSERT INTO VELKA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 20)",
+     true, true, false},
+};
+
+class BotoesTest : public ItensTest, public ::testing::WithParamInterface<CasoBotoes> {};
+
+TEST_P(BotoesTest, ItemButtonsFollowTheOrderAndTheCurrentItem) {
+  const CasoBotoes& caso = GetParam();
+  if (*caso.sql) session->ExecuteScript(caso.sql);
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    f.AbreItens();
+    EXPECT_EQ(f.B_Adiciona->Enabled(), caso.adiciona);
+    EXPECT_EQ(f.B_Altera->Enabled(), caso.altera);
+    EXPECT_EQ(f.B_Exclui->Enabled(), caso.exclui);
+    f.B_Sair->Click();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Itens, BotoesTest, ::testing::ValuesIn(kBotoes),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+}  // namespace
