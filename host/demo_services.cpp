@@ -1,10 +1,14 @@
 #include "host/demo_services.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
 
+#include "erpdb/erpdb.h"
+#include "platform/net/json.h"
+#include "platform/net/testing/loopback_server.h"
 #include "platform/net/testing/registry_doubles.h"
 
 namespace host {
@@ -33,11 +37,63 @@ std::string RandomSecret() {
 
 void Exec(oracle::Session& s, const std::string& sql, oracle::Binds binds = {}) { s.Execute(sql, binds); }
 
+net::testing::ScriptedAnswer Reply(int status, std::string body) {
+  return net::testing::ScriptedAnswer{status, std::move(body), "application/json", {}, {}};
+}
+
+// The card processor's checkout as far as the demo goes: tokens, payment links made, read and
+// deleted, a link with no payment yet, and every capture or void confirmed.
+net::testing::ScriptedAnswer CardProcessor(const net::testing::RecordedRequest& r, const std::string& base,
+                                           std::atomic<int>& links) {
+  const std::string path = r.target.substr(0, r.target.find('?'));
+  if (path.ends_with("/oauth/token"))
+    return Reply(200, net::Json{{"access_token", RandomSecret()}, {"token_type", "Bearer"}, {"expires_in", 3600}}.dump());
+  if (path.ends_with("/payments")) return Reply(200, R"({"productId":"demo","orders":[]})");
+  if (path.find("/orders/") != std::string::npos)
+    return Reply(200, path.ends_with("/capture") ? R"({"status":2})" : R"({"status":5})");
+  if (r.method == "DELETE") return Reply(204, "");
+  std::string price = "0";
+  try {
+    if (!r.body.empty())
+      if (const net::Json* p = net::FindMember(net::ParseJsonObject(r.body), "price")) price = net::Text(*p);
+  } catch (const std::exception&) {
+  }
+  if (price.empty() || price.find_first_not_of("0123456789") != std::string::npos) price = "0";
+  const std::string id = r.method == "POST" ? "demo-" + std::to_string(++links) : path.substr(path.rfind('/') + 1);
+  return Reply(r.method == "POST" ? 201 : 200, net::Json{{"id", id}, {"shortUrl", base + "/pay/" + id}, {"price", price}}.dump());
+}
+
+// The checkout API 1 at the card double, every resource on, and the demo's card kinds served by it.
+void PointCheckout(oracle::Session& session, const std::string& url) {
+  Exec(session, "DELETE FROM VELKA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_API = 1");
+  Exec(session, "DELETE FROM VELKA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = 1");
+  Exec(session,
+       "INSERT INTO VELKA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
+       "VALUES (1, 'Corvanta', :URL, 'demo', :SENHA)",
+       {{"URL", core::Variant(url + "/v1/")}, {"SENHA", core::Variant(RandomSecret())}});
+  const std::pair<const char*, const char*> resources[] = {
+      {"Token", "oauth/token"},          {"CriarLinkPagamento", "links"},
+      {"AtualizarLinkPagamento", "links"}, {"ConsultarLinkPagamento", "links"},
+      {"ExcluirLinkPagamento", "links"},   {"ConsultarPagamentoIDLink", "links"},
+      {"ConsultarPagamentoCheckoutOrderNumber", "orders"}, {"CapturarTransacao", "orders"},
+      {"CancelarTransacao", "orders"}};
+  int id = 0;
+  for (const auto& [name, service] : resources)
+    Exec(session,
+         "INSERT INTO VELKA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
+         "STORED_PROCEDURE) VALUES (:ID, 1, :NOME, :SERVICO)",
+         {{"ID", core::Variant(static_cast<double>(++id))}, {"NOME", core::Variant(std::string(name))},
+          {"SERVICO", core::Variant(std::string(service))}});
+  Exec(session, "UPDATE VELKA_FIN.ESPECIE_COBRANCA SET TIPO_INTEGRACAO_API = 1, ID_INTEGRACAO_API = 1 WHERE TIPO = 'CT'");
+}
+
 }  // namespace
 
 struct DemoServices::Impl {
   net::testing::EdocManagerDouble edoc;
   net::testing::PostalCodeDouble postal;
+  net::testing::LoopbackServer card;
+  std::atomic<int> links{0};
 };
 
 DemoServices::DemoServices(oracle::Session& session, int company) : impl_(std::make_unique<Impl>()) {
@@ -78,10 +134,17 @@ DemoServices::DemoServices(oracle::Session& session, int company) : impl_(std::m
        {{"EMPRESA", core::Variant(static_cast<double>(company))},
         {"PORTA", core::Variant(std::to_string(impl_->edoc.Port()))},
         {"SENHA", core::Variant(RandomSecret())}});
+  impl_->card.SetHandler([impl = impl_.get(), base = impl_->card.BaseUrl()](const net::testing::RecordedRequest& r) {
+    return CardProcessor(r, base, impl->links);
+  });
+  PointCheckout(session, impl_->card.BaseUrl());
   if (session.InTransaction()) session.Commit();
   ::setenv("ESTOQUEVENDAS_CEP_HOST", impl_->postal.BaseUrl().c_str(), 1);
   ::setenv("ESTOQUEVENDAS_CEP_HASHAUT", RandomSecret().c_str(), 1);
   ::setenv("ESTOQUEVENDAS_CEP_INFO", "erp-host demo", 1);
+  // The library's own connections (the checkout's among them) take the demo's role; a role
+  // password the user set is kept.
+  ::setenv("ESTOQUEVENDAS_ROLE_PASSWORD", erpdb::DefaultSettings().rolePassword.c_str(), 0);
 }
 
 DemoServices::~DemoServices() {

@@ -1,7 +1,7 @@
 #pragma once
-// The outside services of the demo on one machine: the e-document manager's registry query and
-// the postal-code service, played by loopback doubles that answer from the demo's own clients, and
-// the demo company's settings pointed at them for as long as the host runs. Started only on a
+// The outside services of the demo on one machine: the e-document manager's registry query, the
+// postal-code service and the card processor's checkout, played by loopback doubles that answer
+// from the demo's own clients, and the demo's settings pointed at them for as long as the host runs. Started only on a
 // demo database; a database of the host's own keeps its real settings.
 #include <memory>
 

@@ -41,6 +41,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPe
   B_FecharPedido = Ctl<ui::TSpeedButton>(this, "B_FecharPedido", ToolBar1, "&Fechar");
   B_FecharPedido->SetHint("Fechar Pedido");
   B_FecharPedido->SetShowHint(true);
+  B_FecharPedido->SetBounds(0, 0, 70, 26);  // a tool-bar button's size, as the others get it
   B_FecharPedido->OnClick = [this](ui::TObject* s) { B_FecharPedidoClick(s); };
   CriaDatasets();
   CriaCabecalho();

@@ -322,6 +322,27 @@ TEST_F(HostScript, TheOrderEditorChangesAndSavesADemoOrder) {
       << o.out.substr(o.out.size() > 600 ? o.out.size() - 600 : 0);
 }
 
+// A demo order paid by card closed in the editor: its payment link comes from the host's card
+// double and is recorded on the order.
+TEST_F(HostScript, ClosingADemoCardOrderGetsItsPaymentLink) {
+  Outcome o = RunScript(
+      "sql UPDATE VELKA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 3 WHERE NUMERO_PEDIDO = 700102\n"
+      "sql INSERT INTO VELKA_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) "
+      "SELECT CODIGO_CLIENTE, 3 FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 700102\n"
+      "sql INSERT INTO VELKA_FIN.ESPECIE_COBRANCA_REPRES (CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA, PEDIDO_MINIMO) "
+      "SELECT CODIGO_REPRESENTANTE, 3, 0 FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 700102\n"
+      "open TF_DigitacaoPedido\n"
+      "set ComboCampo \"Número Pedido\"\n"
+      "type Word_Search 700102\n"
+      "click B_Localiza\n"
+      "click B_Altera\n"
+      "click B_FecharPedido\n"
+      "sql SELECT NUMERO_PEDIDO, FECHADO, CARTAO_SITUACAO, ID_LINK FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 700102\n");
+  ASSERT_EQ(o.exitCode, 0) << o.err << o.out.substr(o.out.size() > 1500 ? o.out.size() - 1500 : 0);
+  EXPECT_NE(o.out.find("NUMERO_PEDIDO\tFECHADO\tCARTAO_SITUACAO\tID_LINK\n700102\t1\tP\tdemo-1\n"), std::string::npos)
+      << o.out.substr(o.out.size() > 1500 ? o.out.size() - 1500 : 0);
+}
+
 TEST_F(HostScript, TheFirstActionThatCannotBeDoneStopsTheRun) {
   struct Case {
     const char* script;
