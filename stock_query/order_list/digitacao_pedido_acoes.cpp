@@ -127,9 +127,7 @@ void TF_DigitacaoPedido::B_CancelaClick(ui::TObject*) {
 
 TRetornoPedido TF_DigitacaoPedido::verificaPedidoTemRoteirizador(double codigoEmpresa, double sequencialPedido) {
   TRetornoPedido r;
-  db::TQuery q;
-  q.SetDatabaseName(spine::kDatabaseName);
-  q.SQL().SetText(
+  spine::SharedQuery q(
       "SELECT /*PRG# 0263*/ ID_RETORNO_ROTEIRIZADOR, ID_RETORNO_ROTEIRIZADOR_PEDIDO "
       "  FROM VELKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO "
       " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO AND CODIGO_EMPRESA = :CODIGO_EMPRESA");

@@ -732,4 +732,34 @@ TEST_F(OrderListTest, TheOrdersPortAndRemittanceClientAreNamed) {
   EXPECT_TRUE(q.FieldByName("RAZAO_CLIENTE_REMESSA").IsNull());
 }
 
+// What is left of a mix order's expected quantity counts the items in the table's units; an item
+// with picked batches says so.
+TEST_F(OrderListTest, TheMixRemainderCountsInTheTablesUnitsAndBatchesAreFlagged) {
+  session->ExecuteScript(
+      "INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, "
+      "VARIACAO_UNIDADE_VENDIDA, TIPO_QTDE_NEGOCIADA) VALUES (1, 1, 1, 'Mix', 1, 'P');"
+      "INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, "
+      "VARIACAO_UNIDADE_VENDIDA) VALUES (2, 2, 1, 'Caixas', 0);"
+      "UPDATE VELKA_VEN.PRODUTO SET QUANTIDADE_EMBALAGEM = 4;"
+      "UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_TABELA_PRECO = 1, QUANTIDADE_PREVISTA = 50 WHERE SEQUENCIAL_PEDIDO = 1;"
+      "UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_TABELA_PRECO = 2, QUANTIDADE_PREVISTA = 50 WHERE SEQUENCIAL_PEDIDO = 2;"
+      "INSERT INTO VELKA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 10)");
+  auto& f = Abre();
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  db::TQuery& q = f.MainTable;
+  ASSERT_TRUE(q.Locate("NUMERO_PEDIDO", Variant(501)));
+  EXPECT_DOUBLE_EQ(q.FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 10);  // 50 less 10 boxes of 4 packages
+  ASSERT_TRUE(q.Locate("NUMERO_PEDIDO", Variant(502)));
+  EXPECT_DOUBLE_EQ(q.FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 40);  // 50 less the 10 boxes themselves
+  db::TQuery& itens = f.Q_ItemPedido;
+  for (int pedido : {1, 2}) {
+    ASSERT_TRUE(q.Locate("SEQUENCIAL_PEDIDO", Variant(pedido)));
+    itens.Close();
+    itens.ParamByName("SEQUENCIAL_PEDIDO").SetValue(pedido);
+    itens.Open();
+    ASSERT_EQ(itens.RecordCount(), 1);
+    EXPECT_EQ(itens.FieldByName("TEM_ITEM_LOTE").AsInteger(), pedido == 1 ? 1 : 0) << pedido;
+  }
+}
+
 }  // namespace
