@@ -235,7 +235,9 @@ int TF_SEFAZ::ConsultaCNPJ(const std::string& CNPJ, const std::string& UF, doubl
     int resultado = kNaoHabilitado;
     const std::string& texto = XMLCadastro.XML;
     for (size_t de = texto.find("<infCad>"); de != std::string::npos; de = texto.find("<infCad>", de + 1)) {
-      const std::string bloco = GetValueTag("infCad", texto.substr(de));
+      const size_t fim = texto.find("</infCad>", de);
+      if (fim == std::string::npos) break;
+      const std::string bloco = texto.substr(de + 8, fim - de - 8);
       const bool comEndereco = FindString("<ender>", bloco);
       LeInfCad(bloco, XMLCadastro, comEndereco);
       if (comEndereco) {
