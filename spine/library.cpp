@@ -7,6 +7,7 @@
 #include "framework/lookups.h"
 #include "framework/report_hooks.h"
 #include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "spine/life_cycle.h"
 #include "stock_query/consulta_estoque_vendas.h"
 #include "stock_query/order_list/dialogos_pedido.h"
@@ -33,6 +34,7 @@ void AssembleLibrary() {
   ui::RegisterFormClass<stock_query::TF_DigitacaoPedido>("TF_DigitacaoPedido");
   stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
   order_editor::InstalaEditorPedido();
+  order_items::InstalaEditorItemPedido();
   stock_query::InstalaCancelamentoPedido();
 
   // The bank classes with all their operations and the slip-API mapping lists.

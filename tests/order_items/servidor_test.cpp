@@ -145,4 +145,48 @@ TEST_F(ServidorTest, QuantityFactorAndStandardCommission) {
   EXPECT_DOUBLE_EQ(valor("SELECT VELKA_VEN.PKG_PEDIDO.COMISSAO(901, 10, 2) COMISSAO FROM DUAL"), 0);
 }
 
+// The stock an open order item holds follows the item as the server keeps it: saved, changed,
+// cut, shipped or deleted.
+TEST_F(ServidorTest, ReservationFollowsTheOrderItem) {
+  s->ExecuteScript(R"SQL(
+INSERT INTO VELKA_MAT.MATERIAL (CODIGO_MATERIAL, CODIGO_FAMILIA, TIPO_MATERIAL, CODIGO_ALMOXARIFADO) VALUES (100, 1, 'P', 10);
+UPDATE VELKA_VEN.PEDIDO SET SITUACAO = 'E' WHERE SEQUENCIAL_PEDIDO = 900;
+INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, SITUACAO) VALUES (901, 9001, 1, 7, 'C')
+)SQL");
+  auto reserva = [&](int item) {
+    auto cur = s->Query("SELECT COUNT(*), SUM(QUANTIDADE_RESERVADA), SUM(QUANTIDADE_RESERVADA_PESO), "
+                        "MIN(SEQUENCIAL_PRODUTO_PRINCIPAL), MIN(CODIGO_ALMOXARIFADO) FROM VELKA_VEN.ESTOQUE_RESERVADO "
+                        "WHERE SEQUENCIAL_ITEM_PEDIDO = :1",
+                        {item});
+    cur->Next();
+    std::string out;
+    for (size_t i = 0; i < 5; ++i) out += (i ? "|" : "") + (cur->Value(i).IsNull() ? "-" : cur->Value(i).AsString());
+    return out;
+  };
+  auto item = [&](int id, int pedido, int produto, const char* tipo, double qtde) {
+    s->Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+            "TIPO_UNIDADE_MEDIDA, QUANTIDADE) VALUES (:1, :2, :3, :4, :5)",
+            {id, pedido, produto, std::string(tipo), qtde});
+  };
+  item(1, 900, 10, "U", 4);  // 4 boxes of 20 kg
+  EXPECT_EQ(reserva(1), "1|4|80|10|10");
+  item(2, 900, 20, "P", 25);  // 25 kg of 10 kg boxes
+  EXPECT_EQ(reserva(2), "1|3|25|20|-");
+  s->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE = 6, PESO_MEDIO_ESTOQUE = 21 WHERE SEQUENCIAL_ITEM_PEDIDO = 1");
+  EXPECT_EQ(reserva(1), "1|6|126|10|10");
+  s->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE = 5, QUANTIDADE_CORTE = 1 WHERE SEQUENCIAL_ITEM_PEDIDO = 1");
+  EXPECT_EQ(reserva(1), "1|5|105|10|10") << "a cut gives stock back";
+  s->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_ITEM_PEDIDO = 2");
+  EXPECT_EQ(reserva(2), "0|-|-|-|-") << "shipped";
+  s->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 1");
+  EXPECT_EQ(reserva(1), "0|-|-|-|-");
+  item(3, 901, 10, "U", 4);
+  EXPECT_EQ(reserva(3), "0|-|-|-|-") << "a cancelled order reserves nothing";
+  // A reservation written for an item takes the kept one's place.
+  item(4, 900, 10, "U", 2);
+  s->Exec("INSERT INTO VELKA_VEN.ESTOQUE_RESERVADO (ID_ESTOQUE_RESERVADO, SEQUENCIAL_ITEM_PEDIDO, "
+          "SEQUENCIAL_PRODUTO_PRINCIPAL, QUANTIDADE_RESERVADA, QUANTIDADE_RESERVADA_PESO) VALUES (1, 4, 10, 1, 19)");
+  EXPECT_EQ(reserva(4), "1|1|19|10|-");
+}
+
 }  // namespace

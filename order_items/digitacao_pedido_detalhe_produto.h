@@ -1,0 +1,193 @@
+#pragma once
+// The modal editor of one item of a sales order. It owns no row: it edits the current row of the
+// order editor's Q_Item_Pedido through the order editor's data source, reads the order row the
+// order list and the order editor share, and its save posts that query, so the order editor's item
+// checks run inside it and call back the checks below.
+#include <string>
+
+#include "framework/detail_grid.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
+
+namespace order_editor {
+class TF_DigitacaoPedidoDetalhe;
+}
+namespace stock_query {
+class TF_DigitacaoPedido;
+}
+
+namespace order_items {
+
+class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
+ public:
+  explicit TF_DigitacaoPedidoDetalheProduto(order_editor::TF_DigitacaoPedidoDetalhe* editor);
+  ~TF_DigitacaoPedidoDetalheProduto() override;
+
+  order_editor::TF_DigitacaoPedidoDetalhe& Editor() const { return *editor_; }
+  stock_query::TF_DigitacaoPedido& Lista() const;
+
+  // ---- queries -----------------------------------------------------------------------------------
+  db::TQuery Q_Parametro_Funcionario{"Q_Parametro_Funcionario"};
+  db::TQuery Q_Comissao{"Q_Comissao"};
+  db::TQuery Q_TabelaPreco{"Q_TabelaPreco"};
+  db::TDataSource dsTabelaPreco{"dsTabelaPreco"};
+  db::TQuery Q_Verifica{"Q_Verifica"};
+  db::TQuery Q_Linha{"Q_Linha"};
+  db::TQuery Q_CodigoProdutoClienteAnterior{"Q_CodigoProdutoClienteAnterior"};
+  db::TQuery Q_Estoque_venda{"Q_Estoque_venda"};
+  db::TDataSource dsEstoque_venda{"dsEstoque_venda"};
+  db::TQuery Q_Disponibilidade{"Q_Disponibilidade"};
+  db::TDataSource dsDisponibilidade{"dsDisponibilidade"};
+
+  // ---- controls ----------------------------------------------------------------------------------
+  ui::TPageControl* PageControl1;
+  ui::TTabSheet *tsGeral, *tsCriterioExpedicao, *tsCriterioFaturamento, *tsObservacao, *tsExportacao;
+  ui::TPanel* pnlProduto;
+  ui::TDBEdit* Codigo_Produto;
+  ui::TSpeedButton* B_Produto;
+  ui::TDBText* DBText1;
+  ui::TPanel* pnlTabelaPreco;
+  ui::TDBLookupComboBox* cmbTabelaPreco;
+  ui::TDBRadioGroup* dbRgTipoUnidadeMedida;
+  ui::TDBEdit* DBEdit2;
+  ui::TDBText* DBText2;
+  ui::TPanel* pnlRefaturamento;
+  ui::TDBEdit* edtQtdeExpedido;
+  ui::TDBRadioGroup* AdrockDBRadioGroup2;
+  ui::TPanel* pnlItemPedidoQtdeAuxiliar;
+  ui::TDBEdit* DBEdit10;
+  ui::TDBText* DBText5;
+  ui::TDBEdit* DBEdit3;
+  ui::TLabel* lb_descricao_preco;
+  ui::TLabel *lbDesconto, *lbPercDesconto;
+  ui::TDBEdit* DBEdit5;
+  ui::TLabel *lbComissao, *lbPercComissao;
+  ui::TDBEdit* DBEdit1;
+  ui::TLabel* lbTituloMedia;
+  ui::TLabel* lbMedia;
+  ui::TDBText* DBText3;
+  ui::TDBText* DBText4;
+  ui::TGroupBox* gbEstoqueComercial;
+  ui::TDBText *DBTextVolumesComercial, *DBTextQuantidadeComercial, *DBTextUnidadeComercial;
+  ui::TSpeedButton* btnAtualizaEstoque;
+  ui::TGroupBox* gbEstoqueCota;
+  ui::TDBText *DBTextVolumesCota, *DBTextQuantidadeCota, *DBTextUnidadeCota;
+  ui::TSpeedButton* SpeedButton1;
+  ui::TPanel* PnlItemPedidoCampanhaFIFO;
+  ui::TDBEdit* edtI_CamanhaFIFO;
+  ui::TSpeedButton* B_Campanha;
+  ui::TPanel* pnlProdutoCliente;
+  ui::TDBEdit* edtItemPedidoCliente;
+  ui::TDBEdit* edtCodigoProdutoCliente;
+  ui::TDBEdit* DBEdit6;  // the billing unit
+  ui::TDBMemo* DBMemo1;
+  ui::TPanel* Panel5expindireta;
+
+  // ---- state -------------------------------------------------------------------------------------
+  double sequencial_produto = 0;
+  double vSequencialTabelaPreco = 0;
+  bool vMultiTabelaAppPedido = false;
+  double Codigo_Almoxarifado = 0;
+  std::string Old_produto, New_produto;
+  double Old_quantidade = 0, New_quantidade = 0;
+  int situacao_alteracao = 0, criterio = 0;
+  bool AlteraPreco = false;
+  bool Gravou = false;
+  int ChkFormaExpedicaoOLD = -1;
+  double Quantidade = 0;
+  double OldComissao = 0;
+  double v_preco_tabela = 0;
+  double xPeso = 0, MediaPeso = 0;
+  int MediaQuantidade = 0;
+  std::string vUnidadeMedida;
+  int vVisualizaCriterioFat = 0;
+
+  // ---- the editor (digitacao_pedido_detalhe_produto.cpp) -----------------------------------------
+  void FormCreate(ui::TObject* Sender);
+  void FormShow(ui::TObject* Sender);
+  void FormClose(ui::TObject* Sender, ui::TCloseAction& Action);
+  void FormKeyPress(ui::TObject* Sender, ui::TKeyChar& Key);
+  void B_NovoClick(ui::TObject* Sender);
+  void B_GravaClick(ui::TObject* Sender);
+  void B_SairClick(ui::TObject* Sender);
+  void HabilitaEdicaoPedido();
+  void VerificaExpedicao();
+  bool ValidaPermissaoUsuario(double Value);
+  void FocaEditAposMensagem();
+
+  // ---- product entry (produto_item.cpp) ----------------------------------------------------------
+  void Codigo_ProdutoEnter(ui::TObject* Sender);
+  void Codigo_ProdutoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void Codigo_ProdutoExit(ui::TObject* Sender);
+  void B_ProdutoClick(ui::TObject* Sender);
+  void cmbTabelaPrecoCloseUp(ui::TObject* Sender);
+  void cmbTabelaPrecoExit(ui::TObject* Sender);
+  bool PermiteAlterarPreco(double tabela);
+  void HabilitaFormaExpedicao();
+  bool PermiteAlterarFormaExpedicao();
+  int BloqueiaFormaExpedicao(double empresa);
+  void AbreTabelasPreco();
+
+  // ---- price (preco_item.cpp) --------------------------------------------------------------------
+  double DeterminaPrecoItem(const std::string& codigoProduto, double tabela);
+  static double ArredondaValor(int decimais, double valor);
+  bool validaTabelaPrecoItem();
+
+  // ---- quantity, totals and commission (quantidade_item.cpp) -------------------------------------
+  void DBEdit2Enter(ui::TObject* Sender);
+  void DBEdit2Exit(ui::TObject* Sender);
+  void DBEdit3Exit(ui::TObject* Sender);
+  void DBEdit5Exit(ui::TObject* Sender);
+  void DBEdit5KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void DBEdit1Exit(ui::TObject* Sender);
+  void Valor_Total();
+  void AvancaNovoItem(bool avanca);
+  void ComissaoProduto();
+
+  // ---- unit, average weight and stock (peso_estoque_item.cpp) ------------------------------------
+  void CalculaPesoMedio();
+  void Estoque_Vendas(const std::string& codigoProduto);
+  void AbreDisponibilidade();
+  void dbRgTipoUnidadeMedidaClick(ui::TObject* Sender);
+  void dbRgTipoUnidadeMedidaExit(ui::TObject* Sender);
+  void AdrockDBRadioGroup2Click(ui::TObject* Sender);
+  void btnAtualizaEstoqueClick(ui::TObject* Sender);
+  void SpeedButton1Click(ui::TObject* Sender);
+  void Q_Estoque_vendaAfterOpen(db::TDataSet& DataSet);
+  void Q_DisponibilidadeAfterOpen(db::TDataSet& DataSet);
+
+ private:
+  void CriaQueries();
+  void CriaGeral();
+  void CriaPaginas();
+  void CriaEstoque();
+  void LiberaProduto(bool inserindo);
+  void TravasDoPedido();
+  void ControlesComissao();
+  // The user's rights and the order's state, checked inside every save of the item.
+  void ConfereGravacao();
+  bool Reentrega();
+  // The item row (the order editor's Q_Item_Pedido) and the order row.
+  db::TQuery& Item() const;
+  db::TQuery& Pedido() const;
+  bool Inserindo() const;
+  bool Editando() const;
+  void PoeItemEmEdicao();
+  double Numero(const char* campo) const;
+  std::string Texto(const char* campo) const;
+  bool Origem(const char* origem) const;
+
+  order_editor::TF_DigitacaoPedidoDetalhe* editor_;
+  // Set while the Enter on an empty code closes the editor (the key preview is off meanwhile).
+  bool saindoPeloCodigo_ = false;
+  struct Salvando;
+  bool salvando_ = false;
+};
+
+// The order editor's item editor, installed by the library (spine/library.cpp).
+void InstalaEditorItemPedido();
+
+}  // namespace order_items

@@ -1,0 +1,415 @@
+// The item editor driven from the order editor's item buttons, as a user would: product entry,
+// price determination, quantity and value, commission, keys, closing, and what reaches the
+// database.
+#include "order_items/digitacao_pedido_detalhe_produto.h"
+
+#include <gtest/gtest.h>
+
+#include "order_editor/pedido_detalhe_itens.h"
+#include "tests/order_items/itens_fixture.h"
+
+namespace {
+
+using itenstest::ItensTest;
+using order_items::TF_DigitacaoPedidoDetalheProduto;
+using core::Variant;
+
+double Campo(TF_DigitacaoPedidoDetalheProduto& f, const char* nome) {
+  const db::TField& c = f.Editor().Q_Item_Pedido.FieldByName(nome);
+  return c.IsNull() ? -1 : c.AsFloat();
+}
+
+// ---- product, price and save ---------------------------------------------------------------------
+
+TEST_F(ItensTest, TypedProductAndQuantityAreSavedWithTheTablePrice) {
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    EXPECT_EQ(f.Caption(), "Detalhe Itens");
+    EXPECT_EQ(ui.FocusedName(), "Codigo_Produto");
+    Digita(f, *f.Codigo_Produto, "1001");
+    EXPECT_EQ(ui.FocusedName(), "DBEdit2") << "Enter passes over the unit's radio group";
+    EXPECT_EQ(f.DBText1->Caption(), "Picanha Cx 20 kg");
+    EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), 25);
+    EXPECT_EQ(f.lb_descricao_preco->Caption(), "");
+    ASSERT_TRUE(ui.Focus(*f.DBEdit2));
+    ui.Type("4");
+    ui.Tab();
+    // 4 boxes of 20 kg at 25.00 a kg
+    EXPECT_DOUBLE_EQ(Campo(f, "VALOR_TOTAL"), 2000);
+    EXPECT_EQ(f.lbMedia->Caption(), "20,000");
+    ui.Key('S', ui::ssCtrl);  // Ctrl+S saves and closes
+    EXPECT_NE(f.ModalResult(), ui::mrNone);
+    // The order editor's items again, with the order's total.
+    EXPECT_DOUBLE_EQ(Campo(f, "VALOR_TOTAL_GERAL_PEDIDO"), 7000);
+  });
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+  const std::string novo = "I.SEQUENCIAL_PEDIDO = 2 AND I.SEQUENCIAL_ITEM_PEDIDO <> 20";
+  EXPECT_DOUBLE_EQ(Item("I.QUANTIDADE", novo).AsFloat(), 4);
+  EXPECT_DOUBLE_EQ(Item("I.VALOR_UNITARIO", novo).AsFloat(), 25);
+  EXPECT_EQ(Item("I.TIPO_UNIDADE_MEDIDA", novo).AsString(), "U");
+  EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 2);
+}
+
+// Each branch of the precedence on the fixture's products, as the editor proposes them.
+TEST_F(ItensTest, ProposedPriceAndRemarkFollowThePrecedence) {
+  session->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO, PRECO_MINIMO, PESO_MINIMO_NEGOCIADO) VALUES (7, 1, 3, 18, 17.25, 0);
+INSERT INTO VELKA_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA, CODIGO_REPRESENTANTE) VALUES (2, 1);
+DELETE FROM VELKA_VEN.ITEM_PRECO WHERE SEQUENCIAL_ITEM_PRECO = 3
+)SQL");
+  struct Caso {
+    const char* codigo;
+    double preco;
+    const char* observacao;
+  };
+  const Caso casos[] = {
+      {"1001", 25, ""},
+      {"1002", 28.5, "(*Preço Promocional*) - Valor Tabela: 30,0000"},
+      {"1003", 17.25, ""},  // the minimum price is the reference
+      {"1006", 19.5, "(*Preço Liberado*) - Valor Tabela: 20,0000"},
+  };
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.codigo);
+      Digita(f, *f.Codigo_Produto, c.codigo);
+      EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), c.preco);
+      EXPECT_EQ(f.lb_descricao_preco->Caption(), c.observacao);
+    }
+    // The agreement overrides a promotion but never a release.
+    session->Exec("DELETE FROM VELKA_VEN.LIBERACAO_PRECO");
+    Digita(f, *f.Codigo_Produto, "1006");
+    EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), 19.8);
+    EXPECT_EQ(f.lb_descricao_preco->Caption(), "(*Acordo Comercial sobre Preço Tabela*) - Valor Tabela: 20,0000");
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+}
+
+TEST_F(ItensTest, CandidatesAreRoundedToFourPlacesAtTheHalfToEven) {
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    struct {
+      double liberado, esperado;
+    } casos[] = {{2.03125, 2.0312}, {0.59375, 0.5938}, {19.50004, 19.5}};
+    for (auto c : casos) {
+      session->Exec("UPDATE VELKA_VEN.LIBERACAO_PRECO SET PRECO_LIBERADO = :1", {c.liberado});
+      Digita(f, *f.Codigo_Produto, "1006");
+      EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), c.esperado) << c.liberado;
+    }
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+}
+
+TEST_F(ItensTest, ProductsOutsideTheTableTheLinesOrBlockedAreRefused) {
+  struct Caso {
+    const char* codigo;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"1007", "Este produto não pertence à tabela de preço selecionada ! "},
+      {"1003", "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do "
+               "cadastro do agente."},
+      {"1004", "Não é possível realizar esta operação com um material bloqueado"},
+  };
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.codigo);
+      ui.ClearDialogs();
+      Digita(f, *f.Codigo_Produto, c.codigo);
+      ASSERT_NE(ui.LastDialog(), nullptr);
+      EXPECT_EQ(ui.LastDialog()->request.text, c.mensagem);
+      EXPECT_EQ(ui.FocusedName(), "Codigo_Produto");
+    }
+    EXPECT_EQ(ui.LastDialog()->request.caption, "Material bloqueado");
+    // A material blocked once and released since is sold.
+    ui.ClearDialogs();
+    Digita(f, *f.Codigo_Produto, "1001");
+    EXPECT_TRUE(ui.Dialogs().empty());
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+  EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 1) << "nothing saved";
+}
+
+TEST_F(ItensTest, BadProductCodesAreRefusedAndNothingIsWritten) {
+  const std::string longo(10000, '9');
+  for (const std::string& codigo : {std::string("ABC"), std::string("10'01"), longo}) {
+    SCOPED_TRACE(codigo.substr(0, 10));
+    Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+      ui.ClearDialogs();
+      ASSERT_TRUE(ui.Focus(*f.Codigo_Produto));
+      ui.Type(codigo);
+      ui.Enter();
+      EXPECT_FALSE(ui.Dialogs().empty() && ui.Exceptions().empty()) << "refused with a message";
+      ui.Answer(ui::mrNo);
+      f.B_Sair->Click();
+    });
+  }
+  // Leading zeros are the same number.
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    Digita(f, *f.Codigo_Produto, "0001001");
+    EXPECT_EQ(f.DBText1->Caption(), "Picanha Cx 20 kg");
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+  EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 1);
+}
+
+// ---- quantity and value --------------------------------------------------------------------------
+
+TEST_F(ItensTest, ItemValueByUnitWeightDiscountAndCurrency) {
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    db::TQuery& item = f.Editor().Q_Item_Pedido;
+    Digita(f, *f.Codigo_Produto, "1001");  // boxes of a product weighed in kg
+    struct Caso {
+      const char* nome;
+      double quantidade, unitario, peso, desconto, total;
+    };
+    const Caso casos[] = {
+        {"10 boxes of 2.5 kg at 12.34", 10, 12.34, 2.5, 0, 308.50},
+        {"a tenth off 200", 10, 20, 1, 10, 180.00},
+    };
+    for (const Caso& c : casos) {
+      session->Exec("UPDATE VELKA_VEN.PRODUTO SET PESO_LIQUIDO = :1 WHERE SEQUENCIAL_PRODUTO = 1", {c.peso});
+      item.FieldByName("QUANTIDADE").SetValue(c.quantidade);
+      item.FieldByName("VALOR_UNITARIO").SetValue(c.unitario);
+      item.FieldByName("DESCONTO").SetValue(c.desconto);
+      f.Valor_Total();
+      EXPECT_DOUBLE_EQ(Campo(f, "VALOR_TOTAL"), c.total) << c.nome;
+    }
+    item.FieldByName("DESCONTO").SetValue(0);
+    // A product not weighed in kg: units times price, the cent at the half to even.
+    Digita(f, *f.Codigo_Produto, "1005");
+    for (auto [unitario, total] : {std::pair{2.125, 2.12}, {2.375, 2.38}}) {
+      item.FieldByName("QUANTIDADE").SetValue(1);
+      item.FieldByName("VALOR_UNITARIO").SetValue(unitario);
+      f.Valor_Total();
+      EXPECT_DOUBLE_EQ(Campo(f, "VALOR_TOTAL"), total) << unitario;
+    }
+    // An order priced in the foreign currency of a company of country 5860 keeps every decimal.
+    session->Exec("UPDATE VELKA.CONFIG_VELKA SET CODIGO_PAIS_EMPRESA = 5860, MOEDA_ESTRANGEIRA1 = 3");
+    f.Editor().vIndiceDolar = 3;
+    f.Valor_Total();
+    EXPECT_DOUBLE_EQ(Campo(f, "VALOR_TOTAL"), 2.375);
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+}
+
+TEST_F(ItensTest, AverageLineOfWeightAndUnitItems) {
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    db::TQuery& item = f.Editor().Q_Item_Pedido;
+    Digita(f, *f.Codigo_Produto, "1002");  // by weight, 12 kg a box
+    EXPECT_EQ(item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString(), "P");
+    for (auto [quilos, volumes] : {std::pair{25.0, 2}, {18.0, 2}, {5.0, 1}}) {
+      item.FieldByName("QUANTIDADE").SetValue(quilos);
+      f.CalculaPesoMedio();
+      EXPECT_EQ(f.lbTituloMedia->Caption(), "Unidade Média :");
+      EXPECT_EQ(f.MediaQuantidade, volumes) << quilos;
+      EXPECT_EQ(f.lbMedia->Caption(), std::to_string(volumes));
+    }
+    // From the stock's own average when the company works with reserved stock.
+    session->ExecuteScript(R"SQL(
+UPDATE VELKA_VEN.PARAMETROS SET UTILIZA_ESTOQUE_RESERVADO = 1 WHERE CODIGO_EMPRESA = 1;
+INSERT INTO VELKA_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, SEQUENCIAL_PRODUTO, PESO_ESTOQUE, QUANTIDADE_ESTOQUE) VALUES (1, 10, 1, 105, 5)
+)SQL");
+    f.Lista().Q_Parametros.Close();
+    f.Lista().Q_Parametros.Open();
+    Digita(f, *f.Codigo_Produto, "1001");
+    item.FieldByName("QUANTIDADE").SetValue(3);
+    f.CalculaPesoMedio();
+    EXPECT_DOUBLE_EQ(f.xPeso, 21);
+    EXPECT_DOUBLE_EQ(f.MediaPeso, 63) << "the item's weight";
+    EXPECT_EQ(f.lbMedia->Caption(), "21,000");
+    // A unit product not weighed in kg shows no weight.
+    Digita(f, *f.Codigo_Produto, "1005");
+    f.CalculaPesoMedio();
+    EXPECT_EQ(f.lbTituloMedia->Caption(), "Peso Médio :");
+    EXPECT_EQ(f.lbMedia->Caption(), "0,000");
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+}
+
+TEST_F(ItensTest, ChangingTheUnitEmptiesTheQuantity) {
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    Digita(f, *f.Codigo_Produto, "1001");
+    ui.Type("4");
+    ASSERT_TRUE(ui.Focus(*f.dbRgTipoUnidadeMedida)) << ui.FocusedName();
+    f.dbRgTipoUnidadeMedida->UserSelect(1);
+    EXPECT_TRUE(f.Editor().Q_Item_Pedido.FieldByName("QUANTIDADE").IsNull());
+    ASSERT_TRUE(ui.Focus(*f.DBEdit2));
+    EXPECT_EQ(f.Editor().Q_Item_Pedido.FieldByName("DESC_UNIDADE").AsString(), "QUILOS");
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+}
+
+// ---- keys and closing ----------------------------------------------------------------------------
+
+TEST_F(ItensTest, EnterThroughTheFieldsSavesAndStartsTheNextItem) {
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    Digita(f, *f.Codigo_Produto, "1002");
+    Digita(f, *f.DBEdit2, "12,5");
+    EXPECT_EQ(ui.FocusedName(), "DBEdit3");
+    ui.Enter();  // leaving the unit price of a new item saves it and opens a fresh row
+    EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+    EXPECT_EQ(f.Editor().Q_Item_Pedido.State(), db::dsInsert);
+    EXPECT_EQ(f.Codigo_Produto->Text(), "");
+    EXPECT_EQ(ui.FocusedName(), "Codigo_Produto");
+    ui.Enter();  // Enter on the empty code leaves the editor: the fresh row is dropped
+    EXPECT_EQ(ui.LastDialog()->request.text, "Dados alterados. Deseja gravar o registro?");
+  });
+  ui.Answer(ui::mrNo);
+  EXPECT_DOUBLE_EQ(Item("I.QUANTIDADE", "I.SEQUENCIAL_PEDIDO = 2 AND P.CODIGO_PRODUTO = 1002").AsFloat(), 12.5);
+  EXPECT_DOUBLE_EQ(Item("I.VALOR_UNITARIO", "I.SEQUENCIAL_PEDIDO = 2 AND P.CODIGO_PRODUTO = 1002").AsFloat(), 28.5);
+  EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 2);
+}
+
+TEST_F(ItensTest, EscWithChangesAsksYesSavesNoDiscardsCancelStays) {
+  struct Caso {
+    int resposta;
+    bool aberto;
+    int64_t itens;
+  };
+  for (Caso c : {Caso{ui::mrCancel, true, 1}, Caso{ui::mrNo, false, 1}, Caso{ui::mrYes, false, 2}}) {
+    SCOPED_TRACE(c.resposta);
+    session->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2 AND SEQUENCIAL_PRODUTO <> 1");
+    Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+      Digita(f, *f.Codigo_Produto, "1002");
+      ui.Type("10");  // in the quantity, which the code's Enter reached
+      ui.ClearDialogs();
+      ui.Answer(c.resposta);
+      ui.Escape();
+      ASSERT_EQ(ui.Dialogs().size(), 1u);
+      EXPECT_EQ(ui.Dialogs()[0].request.text, "Dados alterados. Deseja gravar o registro?");
+      EXPECT_EQ(f.ModalResult() == ui::mrNone, c.aberto);
+      if (c.aberto) {
+        EXPECT_DOUBLE_EQ(Campo(f, "QUANTIDADE"), 10) << "Cancel keeps the editor and the change";
+        ui.Answer(ui::mrNo);
+        f.B_Sair->Click();
+      }
+    });
+    EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), c.itens);
+  }
+}
+
+TEST_F(ItensTest, SaveWithoutProductWarnsAndNewOnlyFocuses) {
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    ui.Focus(*f.DBEdit2);
+    f.B_Novo->Click();
+    EXPECT_EQ(ui.FocusedName(), "Codigo_Produto");
+    EXPECT_TRUE(ui.Dialogs().empty());
+    f.B_Grava->Click();
+    EXPECT_EQ(ui.LastDialog()->request.text, "Informe os dados antes de gravar !");
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+}
+
+// ---- checks called back by the order editor -----------------------------------------------------
+
+TEST_F(ItensTest, ShippedQuantityBoundsAChangedItem) {
+  session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = 5 WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
+  Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+    ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
+      EXPECT_EQ(f.Editor().Q_Item_Pedido.FieldByName("TIPO_UNIDADE_MEDIDA").AsString(), "U") << "'UN' turned back";
+      EXPECT_FALSE(f.Codigo_Produto->Enabled());
+      EXPECT_DOUBLE_EQ(f.Quantidade, 10);
+      f.Editor().Q_Item_Pedido.FieldByName("QUANTIDADE").SetValue(4);
+      try {
+        f.VerificaExpedicao();
+        ADD_FAILURE() << "accepted";
+      } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), "Este Item está Expedido. Somente quantidades maiores do que a expedida (5,000) serão aceitas.");
+      }
+      f.Editor().Q_Item_Pedido.FieldByName("QUANTIDADE").SetValue(5);
+      EXPECT_NO_THROW(f.VerificaExpedicao());
+      f.Lista().origem = "BO";
+      f.Editor().Q_Item_Pedido.FieldByName("QUANTIDADE").SetValue(1);
+      EXPECT_NO_THROW(f.VerificaExpedicao());
+      f.Lista().origem = "CA";
+      ui.Answer(ui::mrNo);
+      f.B_Sair->Click();
+    });
+    e.B_Altera->Click();
+    ui.Answer(ui::mrNo);
+    e.B_Grava->Click();
+  });
+}
+
+TEST_F(ItensTest, CommissionPermissionByMode) {
+  session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET COMISSAO = 2 WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
+  struct Caso {
+    int ve, modo;
+    double valor;
+    bool aceito;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {1, 1, 2.5, false, "Usuário não possui permissão para aumentar o percentual de comissão!"},
+      {1, 1, 2.0, true, nullptr},
+      {1, 1, 1.5, true, nullptr},
+      {1, 0, 1.5, false, "Usuário não possui permissão para reduzir o percentual de comissão!"},
+      {1, 0, 2.5, true, nullptr},
+      {1, 2, 9.0, true, nullptr},
+      {0, 1, 9.0, true, nullptr},
+  };
+  Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+    ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
+      EXPECT_DOUBLE_EQ(f.OldComissao, 2) << "a changed item is held to the commission it was saved with";
+      for (const Caso& c : casos) {
+        session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = :1, MODO_ALTERACAO_COMISSAO = :2",
+                      {c.ve, c.modo});
+        f.Q_Parametro_Funcionario.Close();
+        ui.ClearDialogs();
+        EXPECT_EQ(f.ValidaPermissaoUsuario(c.valor), c.aceito) << c.ve << c.modo << c.valor;
+        if (c.mensagem) EXPECT_EQ(ui.LastDialog()->request.text, c.mensagem);
+        else EXPECT_TRUE(ui.Dialogs().empty());
+      }
+      ui.Answer(ui::mrNo);
+      f.B_Sair->Click();
+    });
+    e.B_Altera->Click();
+    ui.Answer(ui::mrNo);
+    e.B_Grava->Click();
+  });
+}
+
+// A new item may not carry a commission above the product's standard one for a user who may not
+// raise it: the save refuses it as the change of an item is refused.
+TEST_F(ItensTest, ANewItemsCommissionIsHeldToThePermission) {
+  session->ExecuteScript(R"SQL(
+UPDATE VELKA_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1;
+UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = 1, MODO_ALTERACAO_COMISSAO = 1
+)SQL");
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    Digita(f, *f.Codigo_Produto, "1001");
+    EXPECT_DOUBLE_EQ(Campo(f, "COMISSAO"), 2) << "the product's standard commission";
+    EXPECT_TRUE(f.DBEdit1->Visible());
+    Digita(f, *f.DBEdit2, "3");
+    f.Editor().Q_Item_Pedido.FieldByName("COMISSAO").SetValue(3.5);
+    ui.ClearDialogs();
+    f.B_Grava->Click();
+    EXPECT_EQ(ui.LastDialog()->request.text, "Usuário não possui permissão para aumentar o percentual de comissão!");
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+  EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 1);
+}
+
+TEST_F(ItensTest, ItemsOfAClosedOrderOpenLocked) {
+  Altera(501, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+    ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
+      for (ui::TControl* c : std::initializer_list<ui::TControl*>{f.Codigo_Produto, f.B_Produto, f.dbRgTipoUnidadeMedida,
+                                                                   f.AdrockDBRadioGroup2, f.DBEdit2, f.DBEdit3})
+        EXPECT_FALSE(c->Enabled()) << c->Name();
+      f.B_Sair->Click();
+    });
+    e.B_Altera->Click();
+    e.B_Sair->Click();
+  });
+}
+
+}  // namespace
