@@ -762,4 +762,21 @@ TEST_F(OrderListTest, TheMixRemainderCountsInTheTablesUnitsAndBatchesAreFlagged)
   }
 }
 
+TEST_F(OrderListTest, ThePriceTableNamesItsCurrencyIndexInTheCountryThatUsesOne) {
+  session->ExecuteScript(
+      "INSERT INTO VELKA_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (7, 'Dólar');"
+      "INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, CODIGO_INDICE) "
+      "VALUES (1, 1, 1, 'Exportação', 7);"
+      "UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_TABELA_PRECO = 1 WHERE SEQUENCIAL_PEDIDO = 1");
+  for (const char* pais : {"1058", "5860"}) {
+    session->Exec(std::string("UPDATE VELKA.CONFIG_VELKA SET CODIGO_PAIS_EMPRESA = ") + pais);
+    ui::TComponent::Free(form);
+    auto& f = Abre();
+    Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "501");
+    EXPECT_EQ(f.MainTable.FieldByName("DESCRICAO_TABELA_PRECO").AsString(),
+              std::string(pais) == "5860" ? "Exportação - Dólar" : "Exportação")
+        << pais;
+  }
+}
+
 }  // namespace
