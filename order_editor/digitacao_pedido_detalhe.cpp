@@ -431,6 +431,8 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(ui::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange(ui::TObject*) {
+  // A refused change leaves the editor unopened while the list searches again under it.
+  if (!MainTable || !MainTable->Active()) return;
   const db::TField& cobrar = MainTable->FieldByName("COBRAR_FRETE_VENDA");
   if (cobrar.AsInteger() != 1) {
     edtValorFrete->SetReadOnly(true);

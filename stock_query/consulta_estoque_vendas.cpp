@@ -142,6 +142,7 @@ TF_ConsultaEstoqueVendas::TF_ConsultaEstoqueVendas(ui::TComponent* owner) : fram
   CriaFiltros();
   CriaGradeConsulta();
   CriaGradeDetalhe();
+  CriaAcoes();
 
   OnCreate = [this](ui::TObject* s) { FormCreate(s); };
   OnShow = [this](ui::TObject* s) { FormShow(s); };
@@ -467,6 +468,7 @@ void TF_ConsultaEstoqueVendas::FormShow(ui::TObject* Sender) {
 }
 
 void TF_ConsultaEstoqueVendas::FormClose(ui::TComponent*, ui::TCloseAction&) {
+  TimerAtualiacaoAuto->SetEnabled(false);
   Q_Consulta.Close();
   Q_ConsultaDetalhe.Close();
 }
@@ -551,6 +553,7 @@ void TF_ConsultaEstoqueVendas::ckbProducao_DisponivelClick(ui::TObject*) {
 // ---- the search --------------------------------------------------------------------------------
 
 void TF_ConsultaEstoqueVendas::B_LocalizaClick(ui::TObject* Sender) {
+  TAcao acao(*this);
   framework::TF_Consult_Form5::B_LocalizaClick(Sender);
   PreencheAlmoxarifados(1);
   {

@@ -35,6 +35,8 @@ class TF_ConsultaEstoqueVendas : public framework::TF_Consult_Form5 {
   db::TDataSource DS_CampanhaFIFO{"DS_CampanhaFIFO"};
   db::TQuery Q_Funcionario{"Q_Funcionario"};
   db::TQuery Q_ParametroVenda{"Q_ParametroVenda"};
+  db::TQuery Q_AtualizaEstoque{"Q_AtualizaEstoque"};
+  db::TQuery Q_ConsultaRel{"Q_ConsultaRel"};
 
   // Grid states kept across one search; nullptr when none is held.
   std::unique_ptr<framework::TcxGridStatus> LayoutConsulta;
@@ -68,6 +70,7 @@ class TF_ConsultaEstoqueVendas : public framework::TF_Consult_Form5 {
   ui::TGroupBox* Gb_AtualizacaoAutomatica;
   ui::TSpeedButton* B_LigaTimer;
   ui::TLabel* lblAtualizacaoAutomatica;
+  ui::TTimer* TimerAtualiacaoAuto;
   ui::TPanel* PnlDataEntrega;
   ui::TLabel* LbDataEntrega;
   ui::TcxDateEdit* cxDataEntrega;
@@ -113,12 +116,25 @@ class TF_ConsultaEstoqueVendas : public framework::TF_Consult_Form5 {
   void DBTVConsultaCanFocusRecord(ui::TcxGridTableView* Sender, ui::TcxCustomGridRow* ARecord, bool& AAllow);
   void DBTVConsultaDetalheCanFocusRecord(ui::TcxGridTableView* Sender, ui::TcxCustomGridRow* ARecord,
                                          bool& AAllow);
-  // The order drill-down, the stock update, the automatic refresh and the printed report come with
-  // the order screens; their controls are in place and do nothing yet.
-  void B_DetalhePedidoClick(ui::TObject* Sender) {}
-  void b_AtualizarEstoqueClick(ui::TObject* Sender) {}
-  void B_ImprimirClick(ui::TObject* Sender) {}
-  void B_LigaTimerClick(ui::TObject* Sender) {}
+  // ---- the actions that lead out of the screen or read the stock again ----------------------------
+  // The order behind the focused order-detail row, in the order editor; the figures again when
+  // the order changed.
+  void B_DetalhePedidoClick(ui::TObject* Sender);
+  void DBTVConsultaDetalheCellDblClick(ui::TcxGridTableView* Sender, ui::TcxCustomGridRow* ARecord,
+                                       ui::TcxGridColumn* AItem, bool& AHandled);
+  void b_AtualizarEstoqueClick(ui::TObject* Sender);
+  void B_LigaTimerClick(ui::TObject* Sender);
+  void TimerAtualiacaoAutoTimer(ui::TObject* Sender);
+  void B_ImprimirClick(ui::TObject* Sender);
+  void Q_ConsultaRelAfterOpen(db::TDataSet& DataSet);
+  void DBTVConsultaDetalheRAZAO_SOCIAL_CLIENTEPropertiesStartClick(ui::TObject* Sender);
+
+  // Whether the order of the focused detail row now reads otherwise than the detail shows it.
+  bool PedidoAlterado(db::TQuery& Detalhe);
+  // Runs the stock-update job; the label of its last run is refreshed also when it fails.
+  void AtualizaEstoque();
+  // The period of the automatic refresh, which its status text names.
+  static constexpr unsigned kPeriodoAtualizacao = 60000;
 
   // ---- routines --------------------------------------------------------------------------------
   // Lists the memo's warehouses under the key of VELKA.CLAUSULA_IN (0 when the memo is empty).
@@ -143,6 +159,23 @@ class TF_ConsultaEstoqueVendas : public framework::TF_Consult_Form5 {
   // The bands and panels of the base (0 physical, 1 quota); `mudancaBase` only from the base change.
   void AplicaLayout(int base, bool mudancaBase);
   bool CorteAutomatico() const;
+  void CriaAcoes();
+  // The refresh after an order changed (the grid states kept until the next search).
+  void AtualizaAposPedido();
+
+  // Counts one of the screen's actions as running while it lives: the automatic refresh waits
+  // until none runs.
+  class TAcao {
+   public:
+    explicit TAcao(TF_ConsultaEstoqueVendas& f) : f_(f) { ++f_.acoes_; }
+    ~TAcao() { --f_.acoes_; }
+    TAcao(const TAcao&) = delete;
+    TAcao& operator=(const TAcao&) = delete;
+
+   private:
+    TF_ConsultaEstoqueVendas& f_;
+  };
+  int acoes_ = 0;
 };
 
 }  // namespace stock_query

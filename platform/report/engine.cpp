@@ -90,8 +90,12 @@ class Paginator {
         current[g] = std::move(key);
       }
       if (!first && changed < headers.size()) CloseGroups(headers, changed);
-      for (size_t g = first ? 0 : changed; g < headers.size(); ++g) PrintBand(*headers[g]);
+      for (size_t g = first ? 0 : changed; g < headers.size(); ++g) {
+        ResetSums(headers[g]->name);
+        PrintBand(*headers[g]);
+      }
       first = false;
+      AddToSums();
       PrintKind(BandKind::Detail);
     }
     if (!first) CloseGroups(headers, 0);
@@ -107,6 +111,22 @@ class Paginator {
       for (auto& b : report_.bands)
         if (b.kind == BandKind::GroupFooter && b.footerOf == headers[g]->name) PrintBand(b);
     context_.rows = rows;
+  }
+
+  // The row goes into every total before its detail prints, so a running total includes it.
+  void AddToSums() {
+    for (auto& b : report_.bands)
+      for (const auto& e : b.elements) {
+        if (!e.sum) continue;
+        const core::Variant v = rows_->Value(e.field);
+        double& total = sums_[&e];
+        if (!v.IsNull() && v.IsNumeric()) total += v.AsFloat();
+      }
+  }
+
+  void ResetSums(const std::string& group) {
+    for (auto& [element, total] : sums_)
+      if (element->resetGroup == group) total = 0;
   }
 
   void PrintKind(BandKind kind) {
@@ -181,7 +201,12 @@ class Paginator {
       switch (e.kind) {
         case ElementKind::Label: item.text = e.text; break;
         case ElementKind::DataText:
-          item.text = context_.rows ? FieldText(e) : std::string();
+          if (e.sum) {
+            auto total = sums_.find(&e);
+            item.text = FormatValue(core::Variant(total == sums_.end() ? 0.0 : total->second), e.displayFormat);
+          } else {
+            item.text = context_.rows ? FieldText(e) : std::string();
+          }
           if (e.elide) item.text = ElideText(e.font, item.text, e.width);
           break;
         case ElementKind::Memo:
@@ -305,6 +330,7 @@ class Paginator {
   double y_ = 0, bottom_ = 0, bodyTop_ = 0;
   std::vector<Pending> pending_;
   std::map<const Element*, std::shared_ptr<const Picture>> pictures_;
+  std::map<const Element*, double> sums_;
 };
 
 }  // namespace

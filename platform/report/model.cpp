@@ -47,6 +47,14 @@ Element DataText(std::string name, std::string field, double left, double top, d
   return e;
 }
 
+Element SumText(std::string name, std::string field, std::string resetGroup, double left, double top, double width,
+                double height) {
+  Element e = DataText(std::move(name), std::move(field), left, top, width, height);
+  e.sum = true;
+  e.resetGroup = std::move(resetGroup);
+  return e;
+}
+
 Element Memo(std::string name, std::vector<std::string> lines, double left, double top, double width,
              double height) {
   Element e = Make(ElementKind::Memo, std::move(name), left, top, width, height);

@@ -91,6 +91,11 @@ struct Element {
   std::string field;          // data text or memo bound to a row-source field
   std::string displayFormat;  // number pattern for numeric data ("#,##0.00"); empty: text form
   std::vector<std::string> lines;  // memo lines (a memo bound to a field takes the field's text)
+  // A data text that prints the sum of its field over the detail rows printed since the group of
+  // the header band named resetGroup began (empty: since the report began), as a group or report
+  // total does.
+  bool sum = false;
+  std::string resetGroup;
   bool wordWrap = false;
   bool elide = false;         // a data text too wide for its box ends with "…" instead of being cut
   bool autoStretch = false;   // a memo that grows its band to hold all its lines
@@ -112,6 +117,8 @@ struct Element {
 
 Element Label(std::string name, std::string text, double left, double top, double width, double height);
 Element DataText(std::string name, std::string field, double left, double top, double width, double height);
+Element SumText(std::string name, std::string field, std::string resetGroup, double left, double top, double width,
+                double height);
 Element Memo(std::string name, std::vector<std::string> lines, double left, double top, double width,
              double height);
 Element ImageElement(std::string name, Picture picture, double left, double top, double width, double height);

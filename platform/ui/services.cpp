@@ -58,6 +58,35 @@ Slot<IDesktop, HeadlessDesktop>& DesktopSlot() {
   return s;
 }
 
+// Every dialog asked through Dialogs() is counted while it is open, whoever answers it: work that
+// comes in from a timer meanwhile can tell that the user is being asked something.
+int& OpenDialogs() {
+  static int open = 0;
+  return open;
+}
+
+// Counts a dialog as open while it lives.
+struct OpenDialog {
+  OpenDialog() { ++OpenDialogs(); }
+  ~OpenDialog() { --OpenDialogs(); }
+};
+
+class CountingDialogs : public IDialogService {
+ public:
+  int Message(const MessageRequest& r) override {
+    OpenDialog open;
+    return DialogSlot().Get().Message(r);
+  }
+  std::optional<std::string> FileDialog(const FileDialogRequest& r) override {
+    OpenDialog open;
+    return DialogSlot().Get().FileDialog(r);
+  }
+  bool PrintDialog(PrintSettings& s) override {
+    OpenDialog open;
+    return DialogSlot().Get().PrintDialog(s);
+  }
+};
+
 const char* KindCaption(TMsgDlgType kind) {
   switch (kind) {
     case TMsgDlgType::mtWarning: return "Aviso";
@@ -74,7 +103,11 @@ const char* KindCaption(TMsgDlgType kind) {
 IDialogService* SetDialogService(IDialogService* s) { return DialogSlot().Set(s); }
 IClipboard* SetClipboard(IClipboard* c) { return ClipboardSlot().Set(c); }
 IDesktop* SetDesktop(IDesktop* d) { return DesktopSlot().Set(d); }
-IDialogService& Dialogs() { return DialogSlot().Get(); }
+IDialogService& Dialogs() {
+  static CountingDialogs counting;
+  return counting;
+}
+bool DialogShowing() { return OpenDialogs() > 0; }
 IClipboard& Clipboard() { return ClipboardSlot().Get(); }
 IDesktop& Desktop() { return DesktopSlot().Get(); }
 

@@ -87,6 +87,8 @@ IDesktop* SetDesktop(IDesktop* d);
 IDialogService& Dialogs();
 IClipboard& Clipboard();
 IDesktop& Desktop();
+// Whether a message, file or print dialog is open now.
+bool DialogShowing();
 
 // The original platform's calls. The caption of MessageDlg is the kind's name ("Aviso", "Erro",
 // "Informação", "Confirmação"; the application's title for mtCustom).

@@ -2,9 +2,12 @@
 // lines run on the real forms as they are shown (see ui::testing::ScriptRunner), and a dump is
 // the text of the window as --dump-text gives it.
 #include <QCoreApplication>
+#include <QPixmap>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 
 #include "platform/ui/testing/script.h"
 #include "platform/ui_qt/view.h"
@@ -50,6 +53,13 @@ class HostScriptRunner : public ui::testing::ScriptRunner {
   }
 };
 
+void WriteShot(const ui::TCustomForm& form, const std::string& path) {
+  ShownText(form);
+  QWidget* window = WidgetFor(&form);
+  if (!window) throw std::runtime_error("the form " + form.Name() + " has no window");
+  if (!window->grab().save(QString::fromStdString(path), "PNG")) throw std::runtime_error("cannot write " + path);
+}
+
 }  // namespace
 
 bool InstallScriptFromEnvironment() {
@@ -64,6 +74,7 @@ bool InstallScriptFromEnvironment() {
   }
   // Lives as long as the process: it answers for the forms until the very end.
   static ui::testing::ScriptRunner* runner = new HostScriptRunner(lines, std::cout, ShownText);
+  runner->SetShot(WriteShot);
   if (!unreadable.empty()) runner->Refuse(unreadable);
   return true;
 }

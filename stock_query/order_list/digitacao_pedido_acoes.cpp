@@ -65,7 +65,12 @@ void TF_DigitacaoPedido::B_AlteraClick(ui::TObject* Sender) {
   const core::Variant chave = MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value();
   std::unique_ptr<IEditorPedido> editor = Dialogos().editor(*this);
   editor->DesabilitaHabilitarPedido();
-  if (origem != "CA") {
+  // The contract rule is checked here and not only in the button's state: the stock query's road
+  // clicks the button of a list that never followed its rows.
+  if (!m.FieldByName("ID_CONTRATO").IsNull()) {
+    Aviso("ATENÇÃO! Pedido vinculado a contrato não pode ser alterado!");
+    B_Altera->SetEnabled(false);
+  } else if (origem != "CA") {
     editor->AlteraRegistro(MainTable);
   } else {
     const bool expedido = Texto(m, "CONDICAO_PEDIDO") == "EXPEDIDO" || m.FieldByName("MODO_EMBARQUE").AsFloat() > 0;

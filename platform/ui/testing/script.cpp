@@ -328,6 +328,14 @@ void File(Action& a) {
   else a.runner.Driver().AnswerFile(path);
 }
 
+// The next print dialog: printed into a PDF file (the dialog's print to file), or cancelled.
+void Print(Action& a) {
+  if (core::Trim(a.rest).empty()) throw ActionError("needs a PDF file name or cancel");
+  std::string path = core::Trim(a.rest);
+  if (path == "cancel") a.runner.Driver().AnswerPrint(false);
+  else a.runner.Driver().ChoosePrint([path](PrintSettings& s) { s.outputFile = path; });
+}
+
 // The grid views and data grids the user sees on the form.
 struct Grids {
   std::vector<TcxGridTableView*> views;
@@ -457,6 +465,13 @@ void Timer(Action& a) {
   timer.Tick();
 }
 
+// A picture of the topmost form as it is shown now.
+void Shot(Action& a) {
+  if (core::Trim(a.rest).empty()) throw ActionError("needs a PNG file name");
+  if (!a.runner.Shot()) throw ActionError("the forms are not shown, so there is nothing to picture");
+  a.runner.Shot()(a.form, core::Trim(a.rest));
+}
+
 void Dump(Action& a) {
   a.Arguments(0, 0);
   if (!a.dump) throw ActionError("the forms are not shown, so there is nothing to dump");
@@ -489,10 +504,11 @@ struct Verb {
   const char* name;
   void (*run)(Action&);
 };
-const Verb kVerbs[] = {{"open", Open}, {"click", Click}, {"dblclick", DblClick}, {"focus", Focus},
-                       {"type", Type}, {"set", Set},     {"key", Key},           {"close", Close},
-                       {"file", File}, {"pick", Pick},   {"edit", Edit},         {"toggle", Toggle},
-                       {"append", Append}, {"timer", Timer}, {"dump", Dump},     {"sql", Sql}};
+const Verb kVerbs[] = {{"open", Open},     {"click", Click},   {"dblclick", DblClick}, {"focus", Focus},
+                       {"type", Type},     {"set", Set},       {"key", Key},           {"close", Close},
+                       {"file", File},     {"print", Print},   {"pick", Pick},         {"edit", Edit},
+                       {"toggle", Toggle}, {"append", Append}, {"timer", Timer},       {"dump", Dump},
+                       {"shot", Shot},     {"sql", Sql}};
 
 }  // namespace
 
@@ -607,6 +623,12 @@ std::optional<std::string> ScriptRunner::FileDialog(const FileDialogRequest& req
   return answer;
 }
 
-bool ScriptRunner::PrintDialog(PrintSettings& settings) { return driverDialogs_->PrintDialog(settings); }
+bool ScriptRunner::PrintDialog(PrintSettings& settings) {
+  const bool ok = driverDialogs_->PrintDialog(settings);
+  out_ << "print dialog\t" << (!ok ? std::string("cancel") : !settings.outputFile.empty() ? settings.outputFile
+                                                                                        : settings.printerName)
+       << "\n";
+  return ok;
+}
 
 }  // namespace ui::testing

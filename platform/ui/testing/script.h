@@ -64,6 +64,11 @@ class ScriptRunner : public IModalRunner, public IDialogService {
   // The script cannot run at all: the first form shown (or message) reports this.
   void Refuse(const std::string& reason) { failure_ = "script: " + reason; }
 
+  // `shot` writes a picture of a form as it is shown (the view's); without one, shot fails.
+  using ShotFunction = std::function<void(const TCustomForm&, const std::string& path)>;
+  void SetShot(ShotFunction shot) { shot_ = std::move(shot); }
+  const ShotFunction& Shot() const { return shot_; }
+
   TestDriver& Driver() { return driver_; }
   // Every line has run.
   bool Done() const;
@@ -87,6 +92,7 @@ class ScriptRunner : public IModalRunner, public IDialogService {
   size_t next_ = 0;
   std::ostream& out_;
   DumpFunction dump_;
+  ShotFunction shot_;
   TestDriver driver_;
   IModalRunner* driverRunner_;
   IDialogService* driverDialogs_;

@@ -153,6 +153,36 @@ TEST(Paginate, TitleOnFirstPageSummaryOnLastAndGroupsAroundTheirRows) {
                                                 "Total:Total geral"}));
 }
 
+// Two levels of groups: each footer sums its own group's rows only, the summary every row, and a
+// running total in the detail includes the row it prints beside.
+TEST(Paginate, SumsCoverTheRowsOfTheirGroupOrTheWholeReport) {
+  TableRowSource rows({"FAMILIA", "LINHA", "PESO"});
+  const struct {
+    const char* familia;
+    const char* linha;
+    core::Variant peso;
+  } dados[] = {{"Bovinos", "Resfriados", 10.5}, {"Bovinos", "Resfriados", 2}, {"Bovinos", "Congelados", 4},
+               {"Suínos", "Congelados", 1}, {"Suínos", "Congelados", core::Variant()}};
+  for (const auto& d : dados) rows.AddRow({d.familia, d.linha, d.peso});
+  Report r;
+  r.AddBand(BandKind::GroupHeader, "Familia", 5).groupField = "FAMILIA";
+  r.AddBand(BandKind::GroupHeader, "Linha", 5).groupField = "LINHA";
+  r.AddBand(BandKind::Detail, "Detail", 5).Add(SumText("Acumulado", "PESO", "", 0, 0, 20, 5)).displayFormat = "0.0";
+  auto& linha = r.AddBand(BandKind::GroupFooter, "LinhaFim", 5);
+  linha.footerOf = "Linha";
+  linha.Add(SumText("TotalLinha", "PESO", "Linha", 0, 0, 20, 5)).displayFormat = "0.0";
+  auto& familia = r.AddBand(BandKind::GroupFooter, "FamiliaFim", 5);
+  familia.footerOf = "Familia";
+  familia.Add(SumText("TotalFamilia", "PESO", "Familia", 0, 0, 20, 5)).displayFormat = "0.0";
+  r.AddBand(BandKind::Summary, "Resumo", 5).Add(SumText("TotalGeral", "PESO", "", 0, 0, 20, 5)).displayFormat = "0.0";
+  Document doc = Paginate(r, &rows, Options());
+  std::vector<std::string> totals;
+  for (const auto& i : doc.pages[0].items) totals.push_back(i.name + " " + i.text);
+  EXPECT_EQ(totals, (std::vector<std::string>{"Acumulado 10,5", "Acumulado 12,5", "TotalLinha 12,5", "Acumulado 16,5",
+                                              "TotalLinha 4,0", "TotalFamilia 16,5", "Acumulado 17,5", "Acumulado 17,5",
+                                              "TotalLinha 1,0", "TotalFamilia 1,0", "TotalGeral 17,5"}));
+}
+
 TEST(Paginate, FormWithoutRowsPrintsDetailsOnceAndHandlersShapeBands) {
   Report r;
   r.page.marginTop = 5;

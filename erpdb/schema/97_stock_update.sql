@@ -1,0 +1,18 @@
+-- The stock-update job's side of the stand-in.
+
+-- Stands for the lot ledger of the plant: each movement of a product into (positive) or out of
+-- (negative) a warehouse of a company, on the stock or on its blocked part. A movement counts in
+-- the stock balance (VELKA_MAT.SALDO_ESTOQUE) once the stock-update job has posted it.
+CREATE TABLE VELKA_PCP.CONTA_CORRENTE_LOTE (
+  ID_CONTA_CORRENTE_LOTE NUMBER(12) NOT NULL PRIMARY KEY,
+  DATA DATE NOT NULL,
+  CODIGO_EMPRESA NUMBER(4) NOT NULL,
+  CODIGO_ALMOXARIFADO NUMBER(6) NOT NULL,
+  SEQUENCIAL_PRODUTO NUMBER(10) NOT NULL,
+  PESO NUMBER(15,3) DEFAULT 0,
+  QUANTIDADE NUMBER(15,3) DEFAULT 0,
+  BLOQUEADO NUMBER(1) DEFAULT 0,
+  ATUALIZADO NUMBER(1) DEFAULT 0
+);
+
+CREATE INDEX VELKA_PCP.IX_CONTA_CORRENTE_LOTE_PEND ON VELKA_PCP.CONTA_CORRENTE_LOTE (ATUALIZADO);
