@@ -181,7 +181,9 @@ core::Variant TF_PesquisaGlobal5::Open(const std::string& SQL,
   lines.insert(lines.end(), {")", kWhereMarker, kOrderByMarker});
   if (!core::Trim(OrderField).empty()) lines.push_back("ORDER BY " + QuotedName(core::Trim(OrderField)));
   Query.SQL().Assign(lines);
-  for (const auto& [name, value] : Params) Query.ParamByName(name).SetValue(value);
+  // A value the statement does not use is left out, so one set of values serves its variants.
+  for (const auto& [name, value] : Params)
+    if (db::TParam* p = Query.Params().FindParam(name)) p->SetValue(value);
   struct CloseQuery {
     db::TQuery& q;
     ~CloseQuery() { q.Close(); }

@@ -50,6 +50,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPe
   CriaLimites();
   CriaItens();
   CriaItensPedido();
+  CriaCamposCabecalho();
   B_Novo->OnClick = [this](ui::TObject* s) { B_NovoClick(s); };
   B_Grava->OnClick = [this](ui::TObject* s) { B_GravaClick(s); };
   B_Sair->OnClick = [this](ui::TObject* s) { B_SairClick(s); };
@@ -84,6 +85,81 @@ void TF_DigitacaoPedidoDetalhe::CriaDatasets() {
   Q_EspecieCobranca.SQL().SetText(kSqlEspecieCobranca);
   Q_Entidade.SQL().SetText(kSqlEntidade);
   Q_ExcluirPedido.SQL().SetText(kSqlExcluirItensPedido);
+  for (db::TQuery* q : {&Q_LocalEntrega, &Q_ModalidadePadrao}) q->SetDatabaseName(spine::kDatabaseName);
+  Q_LocalEntrega.SQL().SetText(kSqlLocalEntrega);
+  DS_LocalEntrega.SetDataSet(&Q_LocalEntrega);
+  Q_ModalidadePadrao.SQL().SetText(kSqlModalidadePadrao);
+  DS_ModalidadePadrao.SetDataSet(&Q_ModalidadePadrao);
+  Q_Cliente.AfterOpen = [this](db::TDataSet& d) { Q_ClienteAfterOpen(d); };
+  Q_Categoria.AfterOpen = [this](db::TDataSet& d) { Q_CategoriaAfterOpen(d); };
+}
+
+void TF_DigitacaoPedidoDetalhe::CriaCamposCabecalho() {
+  db::TDataSource* ds = &Lista().DS_MainTable;
+  DBEdit4->OnEnter = [this](ui::TObject* s) { DBEdit4Enter(s); };
+  B_Cliente->OnClick = [this](ui::TObject* s) { B_ClienteClick(s); };
+  b_representante->OnClick = [this](ui::TObject* s) { b_representanteClick(s); };
+  b_EquipeVenda->OnClick = [this](ui::TObject* s) { b_EquipeVendaClick(s); };
+  dbEquipeVenda->OnExit = [this](ui::TObject* s) { dbEquipeVendaExit(s); };
+  DBText_EquipeVenda = Bound<ui::TDBText>(this, "DBText_EquipeVenda", Panel_EquipeVenda, ds, "DESCRICAO_EQUIPE_VENDA");
+  b_secao->OnClick = [this](ui::TObject* s) { b_secaoClick(s); };
+  DBEdit9->OnExit = [this](ui::TObject* s) { DBEdit9Exit(s); };
+  DBText_Secao = Bound<ui::TDBText>(this, "DBText_Secao", Panel_Secao, ds, "DESCRICAO_SECAO_COMERCIAL");
+  b_categoria->OnClick = [this](ui::TObject* s) { B_CategoriaClick(s); };
+  DBEdit3->OnExit = [this](ui::TObject* s) { DBEdit3Exit(s); };
+  DBText1 = Bound<ui::TDBText>(this, "DBText1", Panel4, ds, "DESCRICAO_CATEGORIA_PEDIDO");
+  b_condicao_pagamento->OnClick = [this](ui::TObject* s) { B_CondicaoPagamentoClick(s); };
+  DBText4 = Bound<ui::TDBText>(this, "DBText4", Panel4, ds, "DESCRICAO_CONDICAO_PAGAMENTO");
+  b_especie_cobranca->OnClick = [this](ui::TObject* s) { B_EspeciePagamentoClick(s); };
+  DBText5 = Bound<ui::TDBText>(this, "DBText5", Panel4, ds, "DESCRICAO_ESPECIE_COBRANCA");
+  DBEdit12->OnExit = [this](ui::TObject* s) { DBEdit12Exit(s); };
+
+  // Page "Entrega": the client's address and the delivery place.
+  const char* enderecos[][2] = {{"DBText25", "ENDERECO_CLIENTE"}, {"DBText26", "BAIRRO_CLIENTE"}, {"DBText27", "CIDADE_CLIENTE"},
+                                {"DBText28", "CEP_CLIENTE"},      {"DBText29", "UF_CLIENTE"}};
+  ui::TDBText** textos[] = {&DBText25, &DBText26, &DBText27, &DBText28, &DBText29};
+  for (int i = 0; i < 5; ++i)
+    *textos[i] = Bound<ui::TDBText>(this, enderecos[i][0], Tab_LocalEntrega, &DS_LocalEntrega, enderecos[i][1]);
+  DBLookupComboBox2 = Bound<ui::TDBLookupComboBox>(this, "DBLookupComboBox2", Tab_LocalEntrega, ds, "SEQUENCIAL_LOCAL_ENTREGA");
+  DBLookupComboBox2->SetListSource(&DS_LocalEntrega);
+  DBLookupComboBox2->KeyField = "SEQUENCIAL_LOCAL_ENTREGA";
+  DBLookupComboBox2->ListField = "ENDERECO_LOCAL_ENTREGA";
+  DBLookupComboBox2->OnCloseUp = [this](ui::TObject* s) { DBLookupComboBox2CloseUp(s); };
+  DBLookupComboBox2->OnExit = [this](ui::TObject* s) { DBLookupComboBox2CloseUp(s); };
+  B_Local_Entrega = Ctl<ui::TSpeedButton>(this, "B_Local_Entrega", Tab_LocalEntrega);
+  B_Local_Entrega->OnClick = [this](ui::TObject* s) { B_Local_EntregaClick(s); };
+  lb_bairro_local_entrega = Ctl<ui::TLabel>(this, "lb_bairro_local_entrega", Tab_LocalEntrega);
+  lb_cidade_local_entrega = Ctl<ui::TLabel>(this, "lb_cidade_local_entrega", Tab_LocalEntrega);
+  lb_cep_local_entrega = Ctl<ui::TLabel>(this, "lb_cep_local_entrega", Tab_LocalEntrega);
+  lb_uf_local_entrega = Ctl<ui::TLabel>(this, "lb_uf_local_entrega", Tab_LocalEntrega);
+  check_enderecoprincipal = Ctl<ui::TCheckBox>(this, "check_enderecoprincipal", Tab_LocalEntrega, "Endereço Principal");
+  check_enderecoprincipal->OnClick = [this](ui::TObject* s) { check_enderecoprincipalClick(s); };
+  check_outro = Ctl<ui::TCheckBox>(this, "check_outro", Tab_LocalEntrega, "Outro");
+  check_outro->OnClick = [this](ui::TObject* s) { check_outroClick(s); };
+
+  // Page "Exportação" and "Remessa por Conta e Ordem".
+  DBEdit14 = Bound<ui::TDBEdit>(this, "DBEdit14", Tab_Exp, ds, "SEQUENCIAL_PORTO");
+  DBEdit14->OnExit = [this](ui::TObject* s) { DBEdit14Exit(s); };
+  b_porto = Ctl<ui::TSpeedButton>(this, "b_porto", Tab_Exp);
+  b_porto->OnClick = [this](ui::TObject* s) { b_portoClick(s); };
+  DBText_Porto = Bound<ui::TDBText>(this, "DBText_Porto", Tab_Exp, ds, "DESCRICAO_PORTO");
+  DBEdit15 = Bound<ui::TDBEdit>(this, "DBEdit15", tabRemessaContaOrdem, ds, "CODIGO_CLIENTE_REMESSA");
+  DBEdit15->OnExit = [this](ui::TObject* s) { DBEdit15Exit(s); };
+  SpeedButton4 = Ctl<ui::TSpeedButton>(this, "SpeedButton4", tabRemessaContaOrdem);
+  SpeedButton4->OnClick = [this](ui::TObject* s) { SpeedButton4Click(s); };
+  DBText_ClienteRemessa = Bound<ui::TDBText>(this, "DBText_ClienteRemessa", tabRemessaContaOrdem, ds, "RAZAO_CLIENTE_REMESSA");
+
+  // The client's credit figures, its own and its chain's (their values come with the credit query).
+  Label20 = Ctl<ui::TLabel>(this, "Label20", gbSituacaoCliente, "Limite p/ Pedido");
+  const char* figuras[] = {"dbLimiteCreditoC", "dbTolLimiteCreditoC", "dbSaldoC", "dbLimitePedidoC", "dbPedPendenteC", "dbDebitoC",
+                           "dbLimiteCreditoR", "dbTolLimiteCreditoR", "dbSaldoR", "dbLimitePedidoR", "dbPedPendenteR", "dbDebitoR"};
+  ui::TDBText** campos[] = {&dbLimiteCreditoC, &dbTolLimiteCreditoC, &dbSaldoC, &dbLimitePedidoC, &dbPedPendenteC, &dbDebitoC,
+                            &dbLimiteCreditoR, &dbTolLimiteCreditoR, &dbSaldoR, &dbLimitePedidoR, &dbPedPendenteR, &dbDebitoR};
+  for (int i = 0; i < 12; ++i) *campos[i] = Ctl<ui::TDBText>(this, figuras[i], gbSituacaoCliente);
+
+  for (ui::TWinControl* campo : std::initializer_list<ui::TWinControl*>{DBEdit4, DBEdit1, dbEquipeVenda, DBEdit9, DBEdit3, DBEdit5,
+                                                                        DBEdit6, DBEdit11, DBEdit14, DBEdit15})
+    campo->OnKeyDown = [this](ui::TComponent* s, ui::Word& k, ui::TShiftState st) { CampoCodigoKeyDown(s, k, st); };
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
@@ -182,7 +258,11 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
 
   lblValorFrete = Ctl<ui::TLabel>(this, "lblValorFrete", TabFretes, "Valor Frete");
   edtValorFrete = Bound<ui::TDBEdit>(this, "edtValorFrete", TabFretes, ds, "VALOR_FRETE");
-  dblkModalidadeFrete = Bound<ui::TDBEdit>(this, "dblkModalidadeFrete", TabFretes, ds, "CODIGO_MODALIDADE_FRETE");
+  dblkModalidadeFrete = Bound<ui::TDBLookupComboBox>(this, "dblkModalidadeFrete", TabFretes, ds, "CODIGO_MODALIDADE_FRETE");
+  dblkModalidadeFrete->SetListSource(&DS_ModalidadePadrao);
+  dblkModalidadeFrete->KeyField = "CODIGO_MODALIDADE_FRETE";
+  dblkModalidadeFrete->ListField = "DESC_MODALIDADE";
+  dblkModalidadeFrete->OnCloseUp = [this](ui::TObject* s) { dblkModalidadeFreteCloseUp(s); };
   chkCobrarFrete = Bound<ui::TcxDBCheckBox>(this, "chkCobrarFrete", TabFretes, ds, "COBRAR_FRETE_VENDA");
   chkCobrarFrete->SetCaption("Cobrar Frete do Cliente");
   chkCobrarFrete->ValueChecked = "1";
@@ -257,7 +337,8 @@ void TF_DigitacaoPedidoDetalhe::CorCampo(ui::TWinControl* campo, bool habilitado
 
 void TF_DigitacaoPedidoDetalhe::HabilitaEdicao(bool habilita) {
   for (ui::TWinControl* c : {static_cast<ui::TWinControl*>(Panel_Abaixo_DbEdits), static_cast<ui::TWinControl*>(Tab_LocalEntrega),
-                             static_cast<ui::TWinControl*>(TabFretes), static_cast<ui::TWinControl*>(pnlBotoesItens),
+                             static_cast<ui::TWinControl*>(TabFretes), static_cast<ui::TWinControl*>(Tab_Exp),
+                             static_cast<ui::TWinControl*>(tabRemessaContaOrdem), static_cast<ui::TWinControl*>(pnlBotoesItens),
                              static_cast<ui::TWinControl*>(pnObervacao)})
     spine::HabilitaControles(c, habilita);
 }

@@ -98,7 +98,7 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   ui::TPanel* pnlNumeroReservado;
   ui::TDBEdit* edtValorFrete;
   ui::TLabel* lblValorFrete;
-  ui::TDBEdit* dblkModalidadeFrete;
+  ui::TDBLookupComboBox* dblkModalidadeFrete;
   ui::TcxDBCheckBox* chkCobrarFrete;
   ui::TCheckBox* ckbDistribuicaoRede;
 
@@ -240,6 +240,79 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   // the right, with its reason as a client occurrence stored together with the order.
   void btnHabilitaPedidoClick(ui::TObject* Sender);
 
+  // ---- header lookups and exits: client, category / condition / charge kind, agent / team /
+  // delivery (each group a unit of its own) -----------------------------------------------------
+  db::TQuery Q_LocalEntrega{"Q_LocalEntrega"};
+  db::TDataSource DS_LocalEntrega{"DS_LocalEntrega"};
+  db::TQuery Q_ModalidadePadrao{"Q_ModalidadePadrao"};
+  db::TDataSource DS_ModalidadePadrao{"DS_ModalidadePadrao"};
+  ui::TLabel* Label20;
+  ui::TDBText *dbLimiteCreditoC, *dbTolLimiteCreditoC, *dbSaldoC, *dbLimitePedidoC, *dbPedPendenteC, *dbDebitoC;
+  ui::TDBText *dbLimiteCreditoR, *dbTolLimiteCreditoR, *dbSaldoR, *dbLimitePedidoR, *dbPedPendenteR, *dbDebitoR;
+  ui::TDBText* DBText1;  // category
+  ui::TDBText* DBText4;  // payment condition
+  ui::TDBText* DBText5;  // charge kind
+  ui::TDBText* DBText_Secao;
+  ui::TDBText* DBText_EquipeVenda;
+  ui::TDBText *DBText25, *DBText26, *DBText27, *DBText28, *DBText29;
+  ui::TDBLookupComboBox* DBLookupComboBox2;
+  ui::TSpeedButton* B_Local_Entrega;
+  ui::TLabel *lb_bairro_local_entrega, *lb_cidade_local_entrega, *lb_cep_local_entrega, *lb_uf_local_entrega;
+  ui::TCheckBox *check_enderecoprincipal, *check_outro;
+  ui::TDBEdit* DBEdit14;  // port
+  ui::TSpeedButton* b_porto;
+  ui::TDBText* DBText_Porto;
+  ui::TDBEdit* DBEdit15;  // remittance client
+  ui::TSpeedButton* SpeedButton4;
+  ui::TDBText* DBText_ClienteRemessa;
+
+  void CriaCamposCabecalho();
+  void B_ClienteClick(ui::TObject* Sender);
+  void DBEdit4Enter(ui::TObject* Sender);
+  void Q_ClienteAfterOpen(db::TDataSet& DataSet);
+  void BuscaRegiaoRepresentanteCliente();
+  void ExibeLimitesClienteRede();
+  // F3 on a header code field runs its lookup; Esc in the client field goes on to the agent.
+  void CampoCodigoKeyDown(ui::TComponent* Sender, ui::Word& Key, ui::TShiftState Shift);
+  // Every header flag of a new order is set.
+  bool CabecalhoValidado() const;
+  // The first item of a new order, once its header is complete.
+  void RegraPrimeiroItem();
+
+  void B_CategoriaClick(ui::TObject* Sender);
+  void DBEdit3Exit(ui::TObject* Sender);
+  void AplicaSubOperacaoCategoria();
+  void Q_CategoriaAfterOpen(db::TDataSet& DataSet);
+  void B_CondicaoPagamentoClick(ui::TObject* Sender);
+  void HabilitaCondicaoPagamento();
+  void B_EspeciePagamentoClick(ui::TObject* Sender);
+  double buscaEspecieCobrancaPadrao(double sequencialCondicaoPagamento, double codigoCategoria, double codigoCliente,
+                                    double codigoEmpresa);
+  void DBEdit12Exit(ui::TObject* Sender);
+  void VerificaNumeracaoNFReservada();
+  // A new order's payment condition from the client's credit situation and the price table.
+  void CondicaoDoCliente();
+
+  void b_representanteClick(ui::TObject* Sender);
+  std::string RetornaEquipeVendaRepresentante(double codigoRepresentante);
+  void b_EquipeVendaClick(ui::TObject* Sender);
+  void dbEquipeVendaExit(ui::TObject* Sender);
+  void b_secaoClick(ui::TObject* Sender);
+  void DBEdit9Exit(ui::TObject* Sender);
+  void B_Local_EntregaClick(ui::TObject* Sender);
+  void check_enderecoprincipalClick(ui::TObject* Sender);
+  void check_outroClick(ui::TObject* Sender);
+  void DBLookupComboBox2CloseUp(ui::TObject* Sender);
+  void b_portoClick(ui::TObject* Sender);
+  void DBEdit14Exit(ui::TObject* Sender);
+  void SpeedButton4Click(ui::TObject* Sender);
+  void DBEdit15Exit(ui::TObject* Sender);
+  void BuscaModalidadeFretePadrao();
+  void dblkModalidadeFreteCloseUp(ui::TObject* Sender);
+  // The client's delivery places again, the main address or another place checked.
+  void AbreLocalEntrega(const core::Variant& local, int localEntrega);
+  void MostraLocalEntrega();
+
   // The item query again for the order, from its first row.
   void AbreItens();
 
@@ -380,6 +453,20 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   bool TabelaPorEmpresa() const;
   // What the chosen table switches on: the negotiated-quantity flags and the grid's columns.
   void AplicaTabela(const std::string& tipo, double variacao);
+
+  // Parts of the header exits.
+  void CarregaCliente();
+  void RegiaoDoCliente();
+  void VerificaVinculoCliente();
+  void VerificaEnderecoCliente();
+  void PercorreCabecalho();
+  int VisualizarPedidos();
+  void VerificaRepresentante();
+  void AbreCategoria();
+  void EspecieCalculada();
+  void EspecieDaEntidade();
+  // The header panels as high as their visible parts.
+  void AjustaPaineisCabecalho();
 
   db::TDatabase& BaseDeDados();
   // A column of the company's parameters (the list's row, else read for the order's company).

@@ -1,6 +1,9 @@
-// The header fields of the order editor: set-up on show, the client, the agent, the payment
-// condition and the charge kind as they are left, and the minimum order value of the charge kind.
+// The order editor's set-up on show: what the company's switches, the user's rights and the
+// order's state let it show and change, and the agent a user who is one types orders for.
+#include <algorithm>
+
 #include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/pedido_detalhe_comum.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -14,15 +17,8 @@
 
 namespace order_editor {
 
-namespace {
+using detalhe::Numero;
 
-[[noreturn]] void Recusa(const std::string& texto, ui::TMsgDlgType tipo = ui::TMsgDlgType::mtWarning) {
-  ui::MessageDlg(texto, tipo, ui::mbOK);
-  core::Abort();
-}
-
-
-}  // namespace
 
 core::Variant TF_DigitacaoPedidoDetalhe::Parametro(const char* coluna) {
   const db::TQuery& par = Lista().Q_Parametros;
@@ -62,6 +58,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
     vUf_Cliente = uf.IsNull() ? std::string() : uf.AsString();
     Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
   }
+  AplicaSubOperacaoCategoria();
   vUpdateItemPedido = UpdQ_Item_Pedido.ModifySQL().Text();
   UpdQ_Item_Pedido.ModifySQL().SetText(Inteiro(Parametro("ALTERA_COMISSAO_ITEM_PEDIDO")) != 0
                                            ? Q_UpdateItemPedido.SQL().Text()
@@ -70,11 +67,27 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   const int faturamento = Inteiro(Parametro("PED_EXIBIR_OBS_FATURAMENTO"));
   gbObservacaoCorpoNota->SetVisible(corpo == 1);
   gbObservacaoFaturamento->SetVisible(faturamento == 1);
+  for (ui::TGroupBox* g : {gbObservacaoPedido, gbObservacaoCorpoNota, gbObservacaoExpedicao, gbObservacaoFaturamento})
+    g->SetWidth(pnObervacao->Width() / (corpo + faturamento + 2));
+  const bool cortes = Inteiro(Parametro("CORTE_AUTOMATICO_PEDIDO")) != 0;
+  for (const char* nome : {"ListadeCortes1", "CortarProduto1"})
+    if (auto* m = dynamic_cast<ui::TMenuItem*>(FindComponent(nome))) {
+      m->SetVisible(cortes);
+      m->SetEnabled(cortes);
+    }
 
   vFiltroCategoriaVenda = Inteiro(Parametro("FILTRO_CATEGORIA_PEDIDO"));
   const core::Variant filtro = Parametro("FILTRO_DIGITACAO_PEDIDO");
   vFiltro_digitacao_pedido = filtro.IsNull() ? std::string() : filtro.AsString();
   Panel_EquipeVenda->SetVisible(vFiltro_digitacao_pedido == "E");
+  if (ui::TWinControl* primeiro = vFiltro_digitacao_pedido == "E" ? static_cast<ui::TWinControl*>(dbEquipeVenda) : DBEdit1;
+      primeiro->CanFocus())
+    SetActiveControl(primeiro);
+  limite_itens_pedido = Inteiro(spine::RetornaConfiguracao("LIMITE_ITENS_PEDIDO"));
+  pnlNumeroReservado->SetVisible(false);
+  // Read before the first routine that needs them (the reserved numbering below).
+  v_codigo_pais_empresa = Inteiro(spine::RetornaConfiguracao("CODIGO_PAIS_EMPRESA"));
+  v_total_itens_nota = Inteiro(spine::RetornaConfiguracao("TOTAL_ITENS_NOTA"));
   vUtilizaLimiteCreditoRpl = Parametro("UTILIZA_LIMITE_CREDITO_RPL");
   vcodClienteAntigo = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE").AsFloat();
   pnlOrdem->SetVisible(lista.vGerarRomaneioPedido == 0);
@@ -95,10 +108,15 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
     Q_Cliente.ParamByName("CODIGO_ENTIDADE").SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE").Value());
     Q_Cliente.ParamByName("CODIGO_EMPRESA").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
     Q_Cliente.Open();
+    VerificaNumeracaoNFReservada();
+    Label20->SetCaption(!Q_Cliente.IsEmpty() && Q_Cliente.FieldByName("TIPO_LIMITE_PEDIDO").AsString() == "D" ? "Limite p/ Dia"
+                                                                                                          : "Limite p/ Pedido");
+    ExibeLimitesClienteRede();
   } else {
     TabSheet1->SetTabVisible(false);
     tabRemessaContaOrdem->SetTabVisible(false);
   }
+  AbreLocalEntrega(core::Variant(0), MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA").IsNull() ? 0 : 1);
   vExecutouAtualizacaoLimiteCredCliente = false;
   AbreItens();
   sair = false;
@@ -133,7 +151,20 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   }
   AgenteDoUsuario();
   B_Altera->SetEnabled(true);
-  gbAdicionaItensBO->SetVisible(lista.origem == "BO");
+  // Only the registry box's showing is guarded: a failure there hides it.
+  try {
+    gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ(Numero(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO"))));
+  } catch (const std::exception&) {
+    gbConsultaSefaz->SetVisible(false);
+  }
+  const bool boletim = lista.origem == "BO";
+  gbAdicionaItensBO->SetVisible(boletim);
+  for (const char* nome : {"IncluirProdutoBoletim1", "IncluirProdutoComposicao1"})
+    if (auto* m = dynamic_cast<ui::TMenuItem*>(FindComponent(nome))) m->SetVisible(boletim);
+  spine::HabilitaControles(gbAdicionaItensBO, boletim && Editando() && Texto("SITUACAO_PED") != "Faturado");
+  const bool notaDevolucao = editando && !MainTable->FieldByName("NOTA_DEVOLUCAO").IsNull();
+  pnlNotaDevolucao->SetVisible(notaDevolucao);
+  NotaDevolucao_Ok = !notaDevolucao;
 
   const core::Variant permite = spine::BuscaValor("VELKA_RH.FUNCIONARIO", "PERMITE_LIBERAR_PRECO_VENDA", "USERNAME",
                                                   core::Variant(spine::RetornaUsuario()));
@@ -143,6 +174,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
 
   HabilitaEdicaoPedido();
   atualizaCorSituacaoPedido();
+  BuscaModalidadeFretePadrao();
+  dblkModalidadeFrete->SetKeyValue(MainTable->FieldByName("CODIGO_MODALIDADE_FRETE").Value());
+  dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+  AjustaPaineisCabecalho();
   btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !PedidoDerivado());
   btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
   if (Inteiro(Parametro("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
@@ -154,6 +189,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
     DBEdit12->SetReadOnly(false);
     DBEdit12->SetEnabled(true);
   }
+  // The delivery page shows once, so that its controls are laid out, and the items come first.
+  if (Tab_LocalEntrega->TabVisible()) PageControl1->SetActivePage(Tab_LocalEntrega);
   PageControl1->SetActivePage(Tab_Produto);
   ExibeSituacaoPagamento();
   vValidarCotaEstoqueComercial = Texto("UTILIZA_COTA_ESTOQUE") == "1";
@@ -170,91 +207,17 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   pedidoExistente_ = editando;
 }
 
-// ---- client --------------------------------------------------------------------------------------
-
-void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(ui::TObject*) {
-  db::TField& entidade = MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE");
-  if (core::Trim(DBEdit4->Text()).empty() || entidade.IsNull()) {
-    if (Editando()) {
-      MainTable->FieldByName("CODIGO_CLIENTE").Clear();
-      MainTable->FieldByName("NOME_CLIENTE").Clear();
-      vUf_Cliente.clear();
-    }
-    return;
-  }
-  if (!spine::RegistroAlterado(MainTable)) return;
-  vcodClienteNovo = entidade.AsFloat();
-  const db::TField& representante = MainTable->FieldByName("CODIGO_REPRESENTANTE");
-  if (!representante.IsNull()) {
-    std::string sql =
-        "SELECT /*PRG#270*/ COUNT(*) FROM VELKA_FIN.CLIENTE_REPRESENTANTE CR, VELKA_FIN.CLIENTE C "
-        "WHERE CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND C.CODIGO_ENTIDADE = :ENTIDADE_CLIENTE "
-        "AND CR.CODIGO_REPRESENTANTE = :REPRESENTANTE AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL";
-    const bool porRegiao = vFiltro_digitacao_pedido == "R";
-    const db::TField& regiao = MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA");
-    const bool mesmaRegiao = porRegiao && regiao.AsFloat() != 0 && vcodClienteAntigo == vcodClienteNovo;
-    if (mesmaRegiao) {
-      sql += " AND C.SEQUENCIAL_REGIAO_VENDA = :REGIAO";
-    } else if (porRegiao) {
-      spine::LimpaClausulaIn(2);
-      spine::SharedQuery regioes(
-          "SELECT DISTINCT C.SEQUENCIAL_REGIAO_VENDA FROM VELKA_FIN.CLIENTE_REPRESENTANTE CR, VELKA_FIN.CLIENTE C "
-          "WHERE CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND CR.CODIGO_REPRESENTANTE = :REPRESENTANTE "
-          "AND CR.DATA_EXCLUSAO IS NULL AND C.SEQUENCIAL_REGIAO_VENDA IS NOT NULL");
-      regioes.ParamByName("REPRESENTANTE").SetValue(representante.Value());
-      regioes.Open();
-      if (regioes.IsEmpty()) spine::InsereClausulaIn(2, core::Variant(0));
-      for (regioes.First(); !regioes.Eof(); regioes.Next()) spine::InsereClausulaIn(2, regioes.Fields(0).Value());
-      sql += " AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM VELKA.CLAUSULA_IN WHERE CHAVE = 2)";
-    }
-    spine::SharedQuery q(sql);
-    q.ParamByName("ENTIDADE_CLIENTE").SetValue(entidade.Value());
-    q.ParamByName("REPRESENTANTE").SetValue(representante.Value());
-    if (mesmaRegiao) q.ParamByName("REGIAO").SetValue(regiao.Value());
-    q.Open();
-    if (q.Fields(0).AsInteger() == 0) {
-      if (!porRegiao) {
-        ui::MessageDlg("Este Cliente não é deste Representante!", ui::TMsgDlgType::mtWarning, ui::mbOK);
-      } else {
-        ui::MessageDlg("Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!",
-                       ui::TMsgDlgType::mtWarning, ui::mbOK);
-        entidade.Clear();
-      }
-      if (DBEdit4->CanFocus()) SetActiveControl(DBEdit4);
-      core::Abort();
-    }
-  }
-  if (sair) return;
-  MainTable->FieldByName("ID_ESPECIE_COBRANCA").Clear();
-  MainTable->FieldByName("TIPO_ESPECIE_COBRANCA").Clear();
-  MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA").Clear();
-  Q_Cliente.Close();
-  Q_Cliente.ParamByName("CODIGO_ENTIDADE").SetValue(entidade.Value());
-  Q_Cliente.ParamByName("CODIGO_EMPRESA").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
-  Q_Cliente.Open();
-  MainTable->FieldByName("CODIGO_CLIENTE").SetValue(Q_Cliente.IsEmpty() ? core::Variant(0)
-                                                                        : Q_Cliente.FieldByName("CODIGO_CLIENTE").Value());
-  MainTable->FieldByName("NOME_CLIENTE").SetValue(Q_Cliente.IsEmpty() ? core::Variant()
-                                                                      : Q_Cliente.FieldByName("NOME").Value());
-  vUf_Cliente = Q_Cliente.IsEmpty() ? std::string() : Q_Cliente.FieldByName("UF").AsString();
-  Tab_Exp->SetTabVisible(vUf_Cliente == "EX");
-  if (Q_Cliente.IsEmpty()) Recusa("Cliente não cadastrado!");
-  Cliente_OK = true;
-  const core::Variant regiao = Q_Cliente.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value();
-  if (regiao.IsNull())
-    Recusa(" Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente ou informe "
-           "uma região \r na tela de seleção de pedidos.",
-           ui::TMsgDlgType::mtInformation);
-  MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA").SetValue(regiao);
-  MainTable->FieldByName("REGIAO_VENDA").SetValue(
-      spine::BuscaValor("VELKA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA", regiao));
-  CategoriaDoCliente();
-  if (Q_Cliente.FieldByName("TEM_SECAO").AsInteger() == 0) TabelaDoCliente();
-  EspecieDoCliente();
-  if (vcodClienteAntigo != vcodClienteNovo) vExecutouAtualizacaoLimiteCredCliente = false;
-  if (Q_Cliente.FieldByName("ATIVO").AsInteger() != 1)
-    Recusa("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-           ui::TMsgDlgType::mtError);
+void TF_DigitacaoPedidoDetalhe::AjustaPaineisCabecalho() {
+  int altura = 0;
+  for (ui::TControl* c : {static_cast<ui::TControl*>(Panel4), static_cast<ui::TControl*>(pnlNotaDevolucao),
+                          static_cast<ui::TControl*>(pnlDataEntrega)})
+    if (c->Visible()) altura += c->Height();
+  if (gbConsultaSefaz->Visible()) altura = std::max(altura, 170);
+  Panel_Categoria_Tabela_Condi_Esp->SetHeight(altura);
+  int cabecalho = 0;
+  for (ui::TControl* c : Panel_Abaixo_DbEdits->ControlList())
+    if (c->Visible()) cabecalho += c->Height();
+  Panel_Abaixo_DbEdits->SetHeight(cabecalho);
 }
 
 void TF_DigitacaoPedidoDetalhe::AgenteDoUsuario() {
@@ -276,126 +239,6 @@ void TF_DigitacaoPedidoDetalhe::AgenteDoUsuario() {
     else f.Clear();
   }
   Agente_OK = vRepresentanteDigitando;
-}
-
-// ---- agent ---------------------------------------------------------------------------------------
-
-void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(ui::TObject*) {
-  db::TField& entidade = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
-  if (entidade.IsNull()) {
-    if (Editando())
-      for (const char* f : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
-        MainTable->FieldByName(f).Clear();
-    return;
-  }
-  if (!spine::RegistroAlterado(MainTable)) return;
-  Q_Entidade.Close();
-  Q_Entidade.ParamByName("CODIGO_ENTIDADE").SetValue(entidade.Value());
-  Q_Entidade.Open();
-  // An entity without an agent row is refused here, not left to a failed conversion later.
-  if (Q_Entidade.IsEmpty()) {
-    if (DBEdit1->CanFocus()) SetActiveControl(DBEdit1);
-    Recusa("Representante não cadastrado!");
-  }
-  MainTable->FieldByName("CODIGO_REPRESENTANTE").SetValue(Q_Entidade.FieldByName("CODIGO_REPRESENTANTE").Value());
-  MainTable->FieldByName("NOME_FANTASIA_REPRESENTANTE").SetValue(Q_Entidade.FieldByName("NOME_FANTASIA").Value());
-  MainTable->FieldByName("FORMA_PEDIDO").SetValue(Q_Entidade.FieldByName("VENDA_PADRAO").Value());
-  if (Q_Entidade.FieldByName("ATIVO").AsInteger() != 1)
-    Recusa("Atenção! Esse Representante encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-           ui::TMsgDlgType::mtError);
-  Agente_OK = true;
-}
-
-// ---- payment condition and charge kind -----------------------------------------------------------
-
-void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(ui::TObject*) {
-  if (!spine::RegistroAlterado(MainTable)) return;
-  const std::string codigo = core::Trim(Texto("CODIGO_CONDICAO_PAGAMENTO"));
-  if (codigo.empty()) return;
-  spine::SharedQuery q(
-      "SELECT /*PRG#270*/ SEQUENCIAL_CONDICAO_PAGAMENTO, DESCRICAO FROM VELKA_VEN.CONDICAO_PAGAMENTO "
-      "WHERE CODIGO_CONDICAO_PAGAMENTO = :CODIGO");
-  q.ParamByName("CODIGO").SetAsString(codigo);
-  q.Open();
-  if (q.IsEmpty()) {
-    if (codigo == "0") core::Abort();
-    CondicaoPagamento_OK = false;
-    Recusa("Esta Condição de Pagamento não é autorizada para este Cliente!");
-  }
-  MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").SetValue(q.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value());
-  MainTable->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO").SetValue(q.FieldByName("DESCRICAO").Value());
-  CondicaoPagamento_OK = true;
-}
-
-void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(ui::TObject*) {
-  if (!spine::RegistroAlterado(MainTable)) return;
-  const db::TField& especie = MainTable->FieldByName("ID_ESPECIE_COBRANCA");
-  if (especie.IsNull()) return;
-  Q_EspecieCobranca.Close();
-  Q_EspecieCobranca.ParamByName("ID_ESPECIE_COBRANCA").SetValue(especie.Value());
-  Q_EspecieCobranca.Open();
-  if (Q_EspecieCobranca.IsEmpty()) {
-    EspeciePagamento_OK = false;
-    Recusa("Essa Espécie Cobrança não é autorizada para este Cliente!", ui::TMsgDlgType::mtError);
-  }
-  // The type comes with the kind, so a stale card type never outlives a change of kind.
-  MainTable->FieldByName("TIPO_ESPECIE_COBRANCA").SetValue(Q_EspecieCobranca.FieldByName("TIPO").Value());
-  MainTable->FieldByName("DESCRICAO_ESPECIE_COBRANCA").SetValue(Q_EspecieCobranca.FieldByName("DESCRICAO").Value());
-  EspeciePagamento_OK = true;
-}
-
-void TF_DigitacaoPedidoDetalhe::ValidaPedidoMinimo() {
-  qtd_item_expedido = 0;
-  exibeMensagem = true;
-  if (especie_pagamento_cliente != 0) return;
-  spine::SharedQuery expedidos(
-      "SELECT COUNT(*) FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO "
-      "AND EXPEDIDO = 1 AND NVL(QUANTIDADE_EXPEDIDO, 0) = 0");
-  expedidos.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Sequencial());
-  expedidos.Open();
-  qtd_item_expedido = expedidos.Fields(0).AsInteger();
-  spine::SharedQuery minimo(
-      "SELECT /*PRG# 0263*/ PEDIDO_MINIMO FROM VELKA_FIN.ESPECIE_COBRANCA_REPRES "
-      "WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE");
-  minimo.ParamByName("ID_ESPECIE_COBRANCA").SetValue(MainTable->FieldByName("ID_ESPECIE_COBRANCA").Value());
-  minimo.ParamByName("CODIGO_REPRESENTANTE").SetValue(MainTable->FieldByName("CODIGO_REPRESENTANTE").Value());
-  minimo.Open();
-  const bool semItens = !Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty();
-  if ((minimo.IsEmpty() || semItens) && qtd_item_expedido == 0) return;
-  const double pedidoMinimo = minimo.IsEmpty() ? 0 : minimo.Fields(0).AsFloat();
-  const double total = semItens ? 0 : Q_Item_Pedido.FieldByName("VALOR_TOTAL_GERAL_PEDIDO").AsFloat();
-  if (pedidoMinimo > total && qtd_item_expedido == 0 && (GravandoPedido || FechandoPedido)) {
-    const std::string texto = "O Valor do pedido está abaixo do valor mínimo ( " +
-                              core::FormatFloat("##,###,##0.00", pedidoMinimo) + " ) para a Espécie Pagamento ( " +
-                              Texto("ID_ESPECIE_COBRANCA") + " )!";
-    if (!sair) {
-      ui::MessageDlg(texto, ui::TMsgDlgType::mtError, ui::mbOK);
-      GravandoPedido = permiteFechar = FechandoPedido = false;
-      core::Abort();
-    }
-    // Leaving below the minimum: the user keeps typing, or leaves without saving. The items of an
-    // order that was there before this editor opened it are never deleted; a new order's go in one
-    // transaction of their own.
-    if (ui::MessageDlg(texto + "\rDeseja continuar digitando o pedido?",
-                       ui::TMsgDlgType::mtError, ui::mbOKCancel) == ui::mrOk) {
-      GravandoPedido = sair = permiteFechar = FechandoPedido = false;
-      core::Abort();
-    }
-    if (!pedidoExistente_) {
-      db::RunInTransaction(BaseDeDados(), [this] {
-        Q_ExcluirPedido.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Sequencial());
-        Q_ExcluirPedido.ExecSQL();
-      });
-    }
-    Cancela();
-    permiteFechar = true;
-    FechandoPedido = false;
-  } else if (Editando() && !sair) {
-    Grava();
-    PoeEmEdicao();
-    permiteFechar = true;
-  }
-  exibeMensagem = false;
 }
 
 }  // namespace order_editor

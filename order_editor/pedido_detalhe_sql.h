@@ -18,11 +18,28 @@ extern const char* const kSqlCliente;
 extern const char* const kSqlCategoria;
 extern const char* const kSqlEspecieCobranca;
 extern const char* const kSqlEntidade;
+extern const char* const kSqlLocalEntrega;
+extern const char* const kSqlModalidadePadrao;
 extern const char* const kSqlExcluirItensPedido;
 
 extern const char* const kSqlFechaPedido;
 extern const char* const kSqlValidaPedido;
 extern const char* const kSqlReabrePedido;
 extern const char* const kSqlReabrePedidoDistribuicao;
+
+}  // namespace order_editor
+
+namespace order_editor {
+
+// The category candidates by the company switch: the agent's (:REPRESENTANTE), the client's
+// (:CLIENTE), or both in the order the switch gives, each row with CODIGO, DESCRICAO, PADRAO,
+// PRINCIPAL, TIPO, FATURAMENTO_PRODUTO_FALTA and CATEGORIA_PEDIDO (the number of distinct
+// categories); `condicao` narrows every part. A switch outside 0 to 3 offers none (empty text).
+std::string SqlCategorias(int filtro, const std::string& condicao = {});
+
+// The payment conditions the client's credit situation allows (:CLIENTE) for the price table
+// numbered :NUMERO_TABELA: by the table's conditions, by its items' conditions, or any for a table
+// of one price; `condicao` narrows them.
+std::string SqlCondicoesCliente(const std::string& condicao = {});
 
 }  // namespace order_editor

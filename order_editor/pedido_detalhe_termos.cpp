@@ -1,7 +1,9 @@
-// The commercial terms a client load fills in: the category, the price table and the charge kind
-// taken from what the client and the agent registered when the registry leaves no choice or marks
+// The commercial terms a client load fills in: the category, the price table, the payment
+// condition and the charge kind taken from what the client and the agent registered when the registry leaves no choice or marks
 // a default, and which of those fields the user may still change.
 #include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/pedido_detalhe_comum.h"
+#include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "spine/global_routines.h"
@@ -11,32 +13,6 @@
 namespace order_editor {
 
 namespace {
-
-// The category candidates by the company switch: the agent's, the client's, or both in the order
-// the switch gives. A switch outside 0 to 3 offers none.
-std::string SqlCategorias(int filtro) {
-  const std::string rep =
-      "SELECT C.SEQUENCIAL_CATEGORIA_PEDIDO CODIGO, C.DESCRICAO, NVL(L.\"DEFAULT\", 0) PADRAO, "
-      "NVL(C.CATEGORIA_DEFAULT, 0) PRINCIPAL, 'R' TIPO FROM VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE L, "
-      "VELKA_VEN.CATEGORIA_PEDIDO C WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = L.SEQUENCIAL_CATEGORIA_PEDIDO "
-      "AND L.CODIGO_REPRESENTANTE = :REPRESENTANTE";
-  const std::string cli =
-      "SELECT C.SEQUENCIAL_CATEGORIA_PEDIDO CODIGO, C.DESCRICAO, NVL(L.\"DEFAULT\", 0) PADRAO, "
-      "NVL(C.CATEGORIA_DEFAULT, 0) PRINCIPAL, 'C' TIPO FROM VELKA_VEN.CATEGORIA_PEDIDO_CLIENTE L, "
-      "VELKA_VEN.CATEGORIA_PEDIDO C WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = L.SEQUENCIAL_CATEGORIA_PEDIDO "
-      "AND L.CODIGO_CLIENTE = :CLIENTE";
-  const char* ordem = " ORDER BY PADRAO DESC, PRINCIPAL DESC";
-  std::string corpo;
-  switch (filtro) {
-    case 0: corpo = rep + " AND :CLIENTE IS NOT NULL"; break;
-    case 1: corpo = cli + " AND :REPRESENTANTE IS NOT NULL"; break;
-    case 2: corpo = rep + " UNION " + cli; ordem = " ORDER BY TIPO DESC, PADRAO DESC, PRINCIPAL DESC"; break;
-    case 3: corpo = rep + " UNION " + cli; ordem = " ORDER BY TIPO ASC, PADRAO DESC, PRINCIPAL DESC"; break;
-    default: return {};
-  }
-  return "SELECT /*PRG#270*/ X.*, (SELECT COUNT(DISTINCT Y.CODIGO) FROM (" + corpo + ") Y) CATEGORIA_PEDIDO FROM (" +
-         corpo + ") X" + ordem;
-}
 
 std::string TextoMinimoParcela(const db::TField& valida, const db::TField& valor) {
   return valida.AsInteger() == 1 ? core::FormatFloat(",0.00", valor.AsFloat()) : std::string("Não há");
@@ -50,14 +26,14 @@ void TF_DigitacaoPedidoDetalhe::CategoriaDoCliente() {
   const std::string sql = SqlCategorias(vFiltroCategoriaVenda);
   if (!sql.empty()) {
     spine::SharedQuery q(sql);
-    q.ParamByName("REPRESENTANTE").SetValue(MainTable->FieldByName("CODIGO_REPRESENTANTE").Value());
-    q.ParamByName("CLIENTE").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
-    q.Open();
+    detalhe::Abre(q, {{"REPRESENTANTE", MainTable->FieldByName("CODIGO_REPRESENTANTE").Value()},
+                      {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE").Value()}});
     const bool livre = MainTable->State() == db::dsInsert || categoria.IsNull();
     if (!q.IsEmpty() && livre &&
         (q.FieldByName("CATEGORIA_PEDIDO").AsInteger() == 1 || q.FieldByName("PADRAO").AsInteger() == 1)) {
       categoria.SetValue(q.FieldByName("CODIGO").Value());
       MainTable->FieldByName("DESCRICAO_CATEGORIA_PEDIDO").SetValue(q.FieldByName("DESCRICAO").Value());
+      DBEdit3Exit(nullptr);
     }
   }
   Categoria_OK = categoria.AsFloat() != 0;
@@ -116,7 +92,68 @@ void TF_DigitacaoPedidoDetalhe::TabelaDoCliente() {
   }
 }
 
+void TF_DigitacaoPedidoDetalhe::CondicaoDoCliente() {
+  if (sair || !(MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO").IsNull() || spine::RegistroAlterado(MainTable))) return;
+  const detalhe::Parametros p{{"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE").Value()},
+                              {"NUMERO_TABELA", core::Variant(Texto("NUMERO_TABELA"))}};
+  auto trava = [&](bool livre) {
+    DBEdit6->SetEnabled(livre);
+    b_condicao_pagamento->SetEnabled(livre);
+    CorCampo(DBEdit6, livre);
+  };
+  auto toma = [&](db::TQuery& q) {
+    MainTable->FieldByName("CODIGO_CONDICAO_PAGAMENTO").SetValue(q.FieldByName("CODIGO_CONDICAO_PAGAMENTO").Value());
+    MainTable->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO").SetValue(q.FieldByName("DESCRICAO").Value());
+    MainTable->FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO")
+        .SetValue(spine::BuscaValor("VELKA_VEN.CONDICAO_PAGAMENTO", "SEQUENCIAL_CONDICAO_PAGAMENTO",
+                                    "CODIGO_CONDICAO_PAGAMENTO", q.FieldByName("CODIGO_CONDICAO_PAGAMENTO").Value()));
+  };
+  spine::SharedQuery todas(SqlCondicoesCliente());
+  detalhe::Abre(todas, p);
+  if (todas.RecordCount() == 1) {
+    toma(todas);
+    trava(false);
+    CondicaoPagamento_OK = true;
+    return;
+  }
+  // The situation's usual condition is offered; the user confirms it by leaving the field.
+  spine::SharedQuery principal(SqlCondicoesCliente(" AND CS.PRINCIPAL = 1"));
+  detalhe::Abre(principal, p);
+  if (!principal.IsEmpty()) toma(principal);
+  trava(true);
+}
+
+void TF_DigitacaoPedidoDetalhe::EspecieDaEntidade() {
+  if (!Editando()) return;
+  // The kinds registered for the number typed in the client (or agent) field, as kept.
+  auto aplica = [&](db::TQuery& q) {
+    MainTable->FieldByName("ID_ESPECIE_COBRANCA").SetValue(q.Fields(0).Value());
+    DBEdit11Exit(this);
+    DBEdit11->SetReadOnly(true);
+    b_especie_cobranca->SetEnabled(false);
+  };
+  spine::SharedQuery cliente(
+      "SELECT ID_ESPECIE_COBRANCA FROM VELKA_FIN.ESPECIE_COBRANCA_CLIENTE WHERE CODIGO_CLIENTE = :DONO");
+  cliente.ParamByName("DONO").SetValue(detalhe::Numero(DBEdit4->Text()));
+  cliente.Open();
+  if (cliente.RecordCount() == 1) {
+    aplica(cliente);
+    return;
+  }
+  if (cliente.RecordCount() > 1) return;
+  if (Inteiro(Parametro("BUSCA_ESPECIE_COBRANCA_VENDA")) != 0) {
+    EspecieCalculada();
+    return;
+  }
+  spine::SharedQuery rep(
+      "SELECT ID_ESPECIE_COBRANCA FROM VELKA_FIN.ESPECIE_COBRANCA_REPRES WHERE CODIGO_REPRESENTANTE = :DONO");
+  rep.ParamByName("DONO").SetValue(detalhe::Numero(DBEdit1->Text()));
+  rep.Open();
+  if (rep.RecordCount() == 1) aplica(rep);
+}
+
 void TF_DigitacaoPedidoDetalhe::EspecieDoCliente() {
+  EspecieDaEntidade();
   if (sair || !(MainTable->FieldByName("ID_ESPECIE_COBRANCA").IsNull() || spine::RegistroAlterado(MainTable))) return;
   especie_pagamento_cliente_padrao = 0;
   spine::SharedQuery q(

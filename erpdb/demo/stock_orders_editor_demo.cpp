@@ -1,6 +1,9 @@
 // Demo data of the order editor, on the orders of the order screens' demo: clients typed by an
 // entity code equal to their client code, the entities of clients and agents, every client linked
-// to the agents of its orders, and the sales user's right to reopen orders.
+// to the agents of its orders, the registry behind the header's fields, and the sales user's right
+// to reopen orders.
+#include <string>
+
 #include "erpdb/erpdb.h"
 #include "platform/oracle/stand_in.h"
 
@@ -20,6 +23,35 @@ void Demo_stock_orders_editor_demo(oracle::StandInSession& s, const erpdb::DemoO
     s.Exec("INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) "
            "SELECT DISTINCT CODIGO_CLIENTE, CODIGO_REPRESENTANTE FROM VELKA_VEN.PEDIDO "
            "WHERE CODIGO_CLIENTE IS NOT NULL AND CODIGO_REPRESENTANTE IS NOT NULL");
+    // The header's registry: every client in a credit situation allowing every condition (each with
+    // one instalment), an address registry behind the clients' CEPs, the agents' regions and teams
+    // and categories from their orders, and the invoice's freight modalities.
+    s.Exec("UPDATE VELKA_FIN.CLIENTE SET SEQUENCIAL_SITUACAO_CLIENTE = 1");
+    s.Exec("INSERT INTO VELKA_FIN.CONDICAO_SITUACAO (SEQUENCIAL_SITUACAO_CLIENTE, SEQUENCIAL_CONDICAO_PAGAMENTO, PRINCIPAL) "
+           "SELECT 1, SEQUENCIAL_CONDICAO_PAGAMENTO, DECODE(SEQUENCIAL_CONDICAO_PAGAMENTO, 1, 1, 0) FROM VELKA_VEN.CONDICAO_PAGAMENTO");
+    s.Exec("INSERT INTO VELKA_VEN.PARCELA_CONDICAO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, NUMERO_PARCELA, DIAS) "
+           "SELECT SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, 1, 28 FROM VELKA_VEN.CONDICAO_PAGAMENTO");
+    s.Exec("INSERT INTO VELKA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+           "SELECT DISTINCT CODIGO_CIDADE, CODIGO_CIDADE, CIDADE, UF, CODIGO_CIDADE FROM VELKA_FIN.CLIENTE C "
+           "WHERE CODIGO_CIDADE IS NOT NULL AND NOT EXISTS (SELECT 1 FROM VELKA_FIN.CIDADE X WHERE X.ID_CIDADE = C.CODIGO_CIDADE)");
+    s.Exec("INSERT INTO VELKA_FIN.CEP (CEP, CODIGO_CIDADE) SELECT CEP, MIN(CODIGO_CIDADE) FROM VELKA_FIN.CLIENTE C "
+           "WHERE CEP IS NOT NULL AND NOT EXISTS (SELECT 1 FROM VELKA_FIN.CEP X WHERE X.CEP = C.CEP) GROUP BY CEP");
+    s.Exec("UPDATE VELKA_VEN.ENTIDADE SET CEP = (SELECT C.CEP FROM VELKA_FIN.CLIENTE C WHERE C.CODIGO_ENTIDADE = ENTIDADE.CODIGO_ENTIDADE)");
+    s.Exec("INSERT INTO VELKA_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA) "
+           "SELECT DISTINCT CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA FROM VELKA_VEN.PEDIDO "
+           "WHERE CODIGO_REPRESENTANTE IS NOT NULL AND SEQUENCIAL_REGIAO_VENDA IS NOT NULL");
+    s.Exec("INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE) "
+           "SELECT DISTINCT SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE FROM VELKA_VEN.PEDIDO "
+           "WHERE SEQUENCIAL_CATEGORIA_PEDIDO IS NOT NULL AND CODIGO_REPRESENTANTE IS NOT NULL");
+    s.Exec("INSERT INTO VELKA_VEN.EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) "
+           "SELECT DISTINCT ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE FROM VELKA_VEN.PEDIDO "
+           "WHERE ID_EQUIPE_VENDA IS NOT NULL AND CODIGO_REPRESENTANTE IS NOT NULL");
+    for (const char* m : {"0, 'Contratação do Frete por conta do Remetente (CIF)'",
+                          "1, 'Contratação do Frete por conta do Destinatário (FOB)'",
+                          "2, 'Contratação do Frete por conta de Terceiros'", "3, 'Transporte Próprio por conta do Remetente'",
+                          "4, 'Transporte Próprio por conta do Destinatário'", "9, 'Sem Ocorrência de Transporte'"})
+      s.Exec(std::string("INSERT INTO VELKA_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, DESCRICAO) VALUES (") + m + ")");
+    s.Exec("UPDATE VELKA_VEN.PARAMETROS SET VERSAO_XML_NFE = '4.00'");
     s.Exec("UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1, VISUALIZA_FRETE_PEDIDO = 1 WHERE USERNAME = :1",
            {options.settings.user.empty() ? s.UserName() : options.settings.user});
     if (own) s.Commit();

@@ -1,4 +1,5 @@
-// VELKA_FIN.PKG_CLIENTE: the name of a client as a company shows it, and its credit figures.
+// VELKA_FIN.PKG_CLIENTE: the name of a client as a company shows it, its credit figures, and how its
+// goods are delivered.
 #include <string>
 
 #include "platform/oracle/routines.h"
@@ -44,6 +45,12 @@ core::Variant PedidosPendentes(oracle::RoutineCall& c) {
       {c.Arg(0)}));
 }
 
+// The delivery of a client's order as the editor names it: its main address (0) or another place.
+core::Variant RetornaLocalEntrega(oracle::RoutineCall& c) {
+  if (c.Arg(0).IsNull()) return core::Variant();
+  return core::Variant(!c.Arg(1).IsNull() && c.Arg(1).AsFloat() != 0 ? "Outro local de entrega" : "Endereço principal");
+}
+
 }  // namespace
 
 void Register_velka_fin_pkg_cliente(oracle::RoutineRegistry& r) {
@@ -51,4 +58,5 @@ void Register_velka_fin_pkg_cliente(oracle::RoutineRegistry& r) {
   r.AddFunction("VELKA_FIN.PKG_CLIENTE.LIMITE_CREDITO", LimiteCredito);
   r.AddFunction("VELKA_FIN.PKG_CLIENTE.VALOR_DEBITO", ValorDebito);
   r.AddFunction("VELKA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES", PedidosPendentes);
+  r.AddFunction("VELKA_FIN.PKG_CLIENTE.RETORNA_LOCAL_ENTREGA", RetornaLocalEntrega);
 }

@@ -107,8 +107,7 @@ TEST_F(PedidoDetalheTest, AFaultAtAnyStepOfTheSaveLeavesTheOrderAsItWasAndItSave
     session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 1, OBSERVACAO_PEDIDO = NULL WHERE SEQUENCIAL_PEDIDO = 2");
     std::string erro;
     Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
-      Digita(*f.DBEdit6, "028", *f.DBEdit11);
-      ui.Focus(*f.DBMemo5);
+      Digita(*f.DBEdit6, "028", *f.DBMemo5);
       ui.Type("Urgente");
       ui.Focus(*f.DBEdit11);
       lista->MainTable.BeforePost = [&](db::TDataSet&) {
@@ -175,7 +174,7 @@ TEST_F(PedidoDetalheTest, ClientExitRefusesAndKeepsTheOrderUnchanged) {
     ui.ClearDialogs();
     Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
       Digita(*f.DBEdit4, c.digitado, *f.DBEdit3);
-      ui.Answer(ui::mrNo);  // "Dados alterados. Deseja gravar o registro?"
+      lista->MainTable.Cancel();  // the refused field would refuse again on the way out
       f.B_Sair->Click();
     });
     ASSERT_FALSE(ui.DialogTexts().empty()) << c.digitado << ::testing::PrintToString(ui.Exceptions());
@@ -312,22 +311,32 @@ TEST_F(PedidoDetalheTest, ReopeningChecksTheRightAndTheCardAndMarksRevalidation)
 bool Editavel(const ui::TCustomEdit& c) { return c.Enabled() && !c.ReadOnly(); }
 
 TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
+  // Order 503 grouped by the platform: its items distributed, so the list counts it as invoiced.
+  session->ExecuteScript(
+      "UPDATE VELKA_VEN.PEDIDO SET PEDIDO_PLATAFORMA = 1, FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 3;\n"
+      "UPDATE VELKA_VEN.ITEM_PEDIDO SET PERCENTUAL_DISTRIBUICAO = 50 WHERE SEQUENCIAL_PEDIDO = 3");
   struct Caso {
     int64_t numero;
+    bool somenteVer;  // the list shows its orders for viewing only
     const char* situacao;
     bool cabecalho;  // the header fields may be typed in
     bool fechar;     // the close/reopen button works
     const char* botao;
+    bool grava;
   };
   const Caso casos[] = {
-      {502, "Incompleto", true, true, "&Fechar"},  // open
-      {501, "Pendente", false, true, "&Reabrir"},   // closed
-      {506, "Faturado", false, false, "&Reabrir"},  // invoiced
-      {507, "Cancelado", false, false, "&Reabrir"},  // cancelled
-      {504, "Em Expedição", false, true, "&Reabrir"},  // on a loading list
+      {502, false, "Incompleto", true, true, "&Fechar", true},       // open
+      {501, false, "Pendente", false, true, "&Reabrir", true},       // closed
+      {506, false, "Faturado", false, false, "&Reabrir", true},      // invoiced
+      {507, false, "Cancelado", false, false, "&Reabrir", true},     // cancelled
+      {504, false, "Em Expedição", false, true, "&Reabrir", true},   // on a loading list
+      {509, false, "Aprovado", false, true, "&Reabrir", true},       // of a contract
+      {503, false, "Incompleto", false, false, "&Fechar", true},     // grouped by the platform
+      {502, true, "Incompleto", true, true, "&Fechar", false},       // view only: nothing is saved
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.numero);
+    stock_query::vVisualizaPedido = c.somenteVer;
     Altera(c.numero, [&](TF_DigitacaoPedidoDetalhe& f) {
       EXPECT_EQ(f.txtSituacaoPedido->Caption(), c.situacao);
       EXPECT_EQ(Editavel(*f.DBEdit3), c.cabecalho);
@@ -335,11 +344,14 @@ TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
       EXPECT_EQ(f.CheckBox1->Enabled(), c.cabecalho);
       EXPECT_EQ(f.B_FecharPedido->Enabled(), c.fechar);
       EXPECT_EQ(f.B_FecharPedido->Caption(), c.botao);
+      EXPECT_EQ(f.B_Grava->Enabled(), c.grava);
+      EXPECT_EQ(static_cast<ui::TMenuItem*>(f.FindComponent("Grava1"))->Enabled(), c.grava);
       EXPECT_TRUE(f.B_Sair->Enabled());
       ui.Answer(ui::mrNo);
       f.B_Sair->Click();
     });
   }
+  stock_query::vVisualizaPedido = false;
 }
 
 // ---- a new order's defaults -----------------------------------------------------------------------
@@ -347,11 +359,9 @@ TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
 // The user is the agent 1; the agent sells category 1 by default; client 3 has two price tables
 // (the second its default) and one charge kind, a card.
 const char* const kTermos = R"SQL(
-INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (1, 1, 'Rep Um', 1);
 UPDATE VELKA_FIN.REPRESENTANTE SET VENDA_PADRAO = 'N', TIPO_AGENTE = 'R' WHERE CODIGO_REPRESENTANTE = 1;
 UPDATE VELKA_RH.FUNCIONARIO SET CODIGO_ENTIDADE = 1 WHERE USERNAME = USER;
-INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "DEFAULT") VALUES (1, 1, 1);
-INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "DEFAULT") VALUES (2, 1, 0);
+UPDATE VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE SET "DEFAULT" = 1 WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1 AND CODIGO_REPRESENTANTE = 1;
 INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, VARIACAO_UNIDADE_VENDIDA, TIPO_QTDE_NEGOCIADA) VALUES (11, 110, 1, 'Tabela Varejo', 0, NULL);
 INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, VARIACAO_UNIDADE_VENDIDA, TIPO_QTDE_NEGOCIADA) VALUES (12, 120, 1, 'Tabela Mix', 1, 'P');
 INSERT INTO VELKA_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO, PADRAO) VALUES (3, 11, 0);
@@ -384,7 +394,7 @@ TEST_F(PedidoDetalheTest, ANewOrderTakesTheUsersAgentAndTheClientsTerms) {
     EXPECT_EQ(m.FieldByName("DESCR_VALOR_MIN_PARCELA").AsString(), "Não há");
     EXPECT_FALSE(f.DBEdit11->Enabled());  // the client's only kind
     EXPECT_EQ(f.especie_pagamento_cliente, 1);
-    ui.Answer(ui::mrNo);
+    m.Cancel();  // leaving would complete the header and ask for the first item
     f.B_Sair->Click();
   });
   lista->B_Novo->Click();
