@@ -452,6 +452,23 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(ui::TObject* Sender) {
   core::Abort();
 }
 
+// Orders of a returned-goods bulletin with a zero-priced item are dropped when left, if the user agrees.
+bool TF_DigitacaoPedidoDetalhe::ExcluiPedidoPrecoZerado() {
+  if (Lista().origem != "BO" || !Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty()) return true;
+  if (Q_Item_Pedido.State() != db::dsBrowse) Q_Item_Pedido.Cancel();
+  for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next()) {
+    if (Q_Item_Pedido.FieldByName("VALOR_UNITARIO").AsFloat() > 0) continue;
+    if (ui::MessageDlg("Há produto(s) com valor unitário zerado! Se abandonar a tela seu pedido será excluído. Deseja continuar?",
+                       ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+      return false;
+    spine::SharedQuery q(kSqlExcluiPedidoBoletim);
+    q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Sequencial());
+    q.ExecSQL();
+    return true;
+  }
+  return true;
+}
+
 void TF_DigitacaoPedidoDetalhe::FormCloseQuery(ui::TComponent*, bool& CanClose) {
   sair = true;
   GravandoPedido = true;
@@ -466,7 +483,7 @@ void TF_DigitacaoPedidoDetalhe::FormCloseQuery(ui::TComponent*, bool& CanClose) 
     }
   }
   GravandoPedido = false;
-  CanClose = permiteFechar;
+  CanClose = permiteFechar && ExcluiPedidoPrecoZerado();
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(ui::TObject* Sender, ui::TCloseAction& Action) {
@@ -498,7 +515,9 @@ void TF_DigitacaoPedidoDetalhe::AtualizaDataEntrega() {
 }
 
 void TF_DigitacaoPedidoDetalhe::CheckBox1Click(ui::TObject*) {
-  if (MainTable && Editando()) AtualizaDataEntrega();
+  if (!MainTable || !Editando()) return;
+  AtualizaDataEntrega();
+  AtualizaCreditoCliente();
 }
 
 void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter(ui::TObject*) {
@@ -507,8 +526,19 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter(ui::TObject*) {
   if (Editando()) MainTable->FieldByName("DATA_ENTREGA").Clear();
 }
 
-void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(ui::TObject*) {
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(ui::TObject* Sender) {
+  // The date reaches the order when the edit is left: that is when it has changed here.
+  AdrockDBDateTimeEdit1PropertiesChange(Sender);
+  AtualizaCreditoCliente();
   DataEntrega_OK = !MainTable->FieldByName("DATA_ENTREGA").IsNull();
+  if (MainTable->State() == db::dsInsert && CabecalhoValidado()) B_Adiciona->Click();
+}
+
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1PropertiesChange(ui::TObject*) {
+  // A derived order's delivery date is the one thing it may change: it is saved at once.
+  if (!PedidoDerivado() || B_FecharPedido->Enabled() || !MainTable->Modified()) return;
+  Grava();
+  PoeEmEdicao();
 }
 
 void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange(ui::TObject*) {

@@ -163,6 +163,11 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void CheckBox1Click(ui::TObject* Sender);
   void AdrockDBDateTimeEdit1Enter(ui::TObject* Sender);
   void AdrockDBDateTimeEdit1Exit(ui::TObject* Sender);
+  void AdrockDBDateTimeEdit1PropertiesChange(ui::TObject* Sender);
+  // Asks to drop a returned-goods order with a zero-priced item; false keeps the editor open.
+  bool ExcluiPedidoPrecoZerado();
+  // The client-situation box as high as its visible panels, the registry box below it.
+  void AjustaPainelSituacaoCliente();
   void cxDBCheckBox1PropertiesChange(ui::TObject* Sender);
   void GravaObservacoesPedido(bool excluindo);
   void AtualizaDataEntrega();

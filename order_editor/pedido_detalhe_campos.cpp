@@ -129,7 +129,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
     q.Open();
     especie_pagamento_cliente = q.Fields(0).AsInteger() > 0 ? 1 : 0;
   }
-  CheckBox1->SetChecked(!MainTable->FieldByName("DATA_ENTREGA").IsNull());
+  {
+    // Set quietly: its click would refresh the credit figures, which the showing leaves to the client.
+    ui::TNotifyEvent clique = std::move(CheckBox1->OnClick);
+    CheckBox1->OnClick = nullptr;
+    CheckBox1->SetChecked(!MainTable->FieldByName("DATA_ENTREGA").IsNull());
+    CheckBox1->OnClick = std::move(clique);
+  }
   AtualizaDataEntrega();
   btnHabilitaPedido->SetEnabled(Texto("SITUACAO_SINTEGRA") == "N");
   txtSituacaoConsultaSefaz->SetCaption(Texto("DESCRICAO_SITUACAO_SINTEGRA"));
@@ -178,6 +184,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   dblkModalidadeFrete->SetKeyValue(MainTable->FieldByName("CODIGO_MODALIDADE_FRETE").Value());
   dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
   AjustaPaineisCabecalho();
+  AjustaPainelSituacaoCliente();
   btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !PedidoDerivado());
   btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
   if (Inteiro(Parametro("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
@@ -218,6 +225,19 @@ void TF_DigitacaoPedidoDetalhe::AjustaPaineisCabecalho() {
   for (ui::TControl* c : Panel_Abaixo_DbEdits->ControlList())
     if (c->Visible()) cabecalho += c->Height();
   Panel_Abaixo_DbEdits->SetHeight(cabecalho);
+}
+
+void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
+  if (ui::TControl* vencimentos = dynamic_cast<ui::TControl*>(FindComponent("pnlVencimentos"))) {
+    ui::TControl* solicita = dynamic_cast<ui::TControl*>(FindComponent("B_SolicitaCredito"));
+    vencimentos->SetHeight(solicita && solicita->Visible() ? 35 : 35 - (solicita ? solicita->Height() : 0));
+  }
+  if (ui::TControl* situacao = dynamic_cast<ui::TControl*>(FindComponent("pnlSituacao"))) situacao->SetHeight(116);
+  int altura = 168;
+  for (const char* nome : {"pnlSituacaoPagamento", "pnlVencimentos"})
+    if (auto* c = dynamic_cast<ui::TControl*>(FindComponent(nome)); c && c->Visible()) altura += c->Height();
+  gbSituacaoCliente->SetHeight(altura);
+  gbConsultaSefaz->SetTop(gbSituacaoCliente->Top() + gbSituacaoCliente->Height());
 }
 
 void TF_DigitacaoPedidoDetalhe::AgenteDoUsuario() {

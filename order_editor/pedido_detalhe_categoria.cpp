@@ -77,6 +77,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(ui::TObject*) {
                       {"CLIENTE", MainTable->FieldByName("CODIGO_CLIENTE").Value()},
                       {"PEDIDO", core::Variant(codigo)}});
     Categoria_OK = !q.IsEmpty();
+    AtualizaCreditoCliente();  // the figures depend on the category
     const bool notaFalta = Categoria_OK && q.FieldByName("FATURAMENTO_PRODUTO_FALTA").AsInteger() == 1;
     if (!notaFalta) MainTable->FieldByName("NOTA_DEVOLUCAO").Clear();
     pnlNotaDevolucao->SetVisible(notaFalta);
@@ -198,6 +199,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(ui::TObject*) {
     Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !");
   CondicaoPagamento_OK = true;
   if (MainTable->State() == db::dsInsert && CabecalhoValidado()) RegraPrimeiroItem();
+  AtualizaCreditoCliente();
 }
 
 void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento() {
@@ -280,6 +282,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(ui::TObject*) {
   EspeciePagamento_OK = true;
   const bool cartao = Texto("TIPO_ESPECIE_COBRANCA") == "CT";
   ExibeSituacaoPagamento();
+  AjustaPainelSituacaoCliente();
   if (cartao && Editando() && MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO").IsNull())
     MainTable->FieldByName("DESCRICAO_CARTAO_SITUACAO").SetValue(core::Variant("Aguardando geração do link."));
   if (MainTable->State() == db::dsInsert && CabecalhoValidado()) RegraPrimeiroItem();

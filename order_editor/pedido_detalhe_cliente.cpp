@@ -214,6 +214,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(ui::TObject*) {
       EspecieDoCliente();
       VerificaEnderecoCliente();
       ExibeSituacaoPagamento();
+      AjustaPainelSituacaoCliente();
       if (MainTable->State() == db::dsInsert && Agente_OK) PercorreCabecalho();
     }
   }
@@ -221,6 +222,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(ui::TObject*) {
     vExecutouAtualizacaoLimiteCredCliente = false;
     BuscaModalidadeFretePadrao();
   }
+  if (!core::Trim(DBEdit4->Text()).empty()) AtualizaCreditoCliente();
   if (!Cliente_OK) return;
   const core::Variant id = Q_Cliente.Active() && !Q_Cliente.IsEmpty() ? Q_Cliente.FieldByName("ID_ENTIDADE").Value()
                                                                       : core::Variant();

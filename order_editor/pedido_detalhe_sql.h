@@ -21,6 +21,8 @@ extern const char* const kSqlEntidade;
 extern const char* const kSqlLocalEntrega;
 extern const char* const kSqlModalidadePadrao;
 extern const char* const kSqlExcluirItensPedido;
+// The order of a returned-goods bulletin with its re-invoicing rows and items, in one block.
+extern const char* const kSqlExcluiPedidoBoletim;
 
 extern const char* const kSqlFechaPedido;
 extern const char* const kSqlValidaPedido;

@@ -441,6 +441,42 @@ TEST_F(CabecalhoTest, FreightModalitiesFollowTheInvoiceVersionAndTheClientsOwnCo
   }
 }
 
+// ---- leaving and the delivery date ---------------------------------------------------------------
+
+TEST_F(CabecalhoTest, LeavingABulletinOrderWithAZeroPricedItemAsksAndDropsItOnYes) {
+  session->ExecuteScript(
+      "UPDATE VELKA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 0 WHERE SEQUENCIAL_PEDIDO = 2;\n"
+      "UPDATE VELKA_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 0");
+  lista->origem = "BO";
+  int64_t depoisDoNao = -1;
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+    depoisDoNao = session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsInteger();
+    ui.Answer(ui::mrYes);
+    f.B_Sair->Click();
+  });
+  lista->origem = "CA";
+  EXPECT_EQ(depoisDoNao, 1);  // No keeps the order and the editor
+  const std::string pergunta =
+      "Há produto(s) com valor unitário zerado! Se abandonar a tela seu pedido será excluído. Deseja continuar?";
+  EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>(2, pergunta));
+  EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsInteger(), 0);
+  EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2").AsInteger(), 0);
+}
+
+TEST_F(CabecalhoTest, ADerivedOrdersDeliveryDateIsSavedAsSoonAsItIsLeft) {
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_PEDIDO_ORIGEM = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    EXPECT_FALSE(f.B_FecharPedido->Enabled());
+    f.CheckBox1->SetChecked(true);
+    Digita(*f.AdrockDBDateTimeEdit1, "20/03/2026", *f.CheckBox1);
+    EXPECT_EQ(Coluna("TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY')", 502).AsString(), "20/03/2026");
+    Sai(f);
+  });
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+}
+
 // ---- F3 and typed codes --------------------------------------------------------------------------
 
 TEST_F(CabecalhoTest, F3RunsTheLookupOfAnEnabledButtonOnly) {
