@@ -90,8 +90,6 @@ void TF_DigitacaoPedidoDetalhe::CriaDatasets() {
   DS_LocalEntrega.SetDataSet(&Q_LocalEntrega);
   Q_ModalidadePadrao.SQL().SetText(kSqlModalidadePadrao);
   DS_ModalidadePadrao.SetDataSet(&Q_ModalidadePadrao);
-  Q_Cliente.AfterOpen = [this](db::TDataSet& d) { Q_ClienteAfterOpen(d); };
-  Q_Categoria.AfterOpen = [this](db::TDataSet& d) { Q_CategoriaAfterOpen(d); };
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaCamposCabecalho() {

@@ -108,6 +108,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
     Q_Cliente.ParamByName("CODIGO_ENTIDADE").SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE").Value());
     Q_Cliente.ParamByName("CODIGO_EMPRESA").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
     Q_Cliente.Open();
+    Q_ClienteAfterOpen(Q_Cliente);
     VerificaNumeracaoNFReservada();
     Label20->SetCaption(!Q_Cliente.IsEmpty() && Q_Cliente.FieldByName("TIPO_LIMITE_PEDIDO").AsString() == "D" ? "Limite p/ Dia"
                                                                                                           : "Limite p/ Pedido");

@@ -103,6 +103,7 @@ void TF_DigitacaoPedidoDetalhe::AbreCategoria() {
   Q_Categoria.ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO")
       .SetValue(core::Variant(Numero(MainTable->FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO"))));
   Q_Categoria.Open();
+  Q_CategoriaAfterOpen(Q_Categoria);
 }
 
 void TF_DigitacaoPedidoDetalhe::AplicaSubOperacaoCategoria() {

@@ -116,6 +116,8 @@ void TF_DigitacaoPedidoDetalhe::CarregaCliente() {
   Q_Cliente.ParamByName("CODIGO_ENTIDADE").SetValue(entidade);
   Q_Cliente.ParamByName("CODIGO_EMPRESA").SetValue(MainTable->FieldByName("CODIGO_EMPRESA").Value());
   Q_Cliente.Open();
+  // Its after-open rule runs for the header's own openings; the credit refresh's re-reads keep the flags.
+  Q_ClienteAfterOpen(Q_Cliente);
   const bool existe = !Q_Cliente.IsEmpty() && !Q_Cliente.FieldByName("CODIGO_CLIENTE").IsNull();
   MainTable->FieldByName("CODIGO_CLIENTE").SetValue(existe ? Q_Cliente.FieldByName("CODIGO_CLIENTE").Value() : core::Variant(0));
   MainTable->FieldByName("NOME_CLIENTE").SetValue(existe ? Q_Cliente.FieldByName("NOME").Value() : core::Variant());
