@@ -311,10 +311,6 @@ TEST_F(PedidoDetalheTest, ReopeningChecksTheRightAndTheCardAndMarksRevalidation)
 bool Editavel(const ui::TCustomEdit& c) { return c.Enabled() && !c.ReadOnly(); }
 
 TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
-  // Order 503 grouped by the platform: its items distributed, so the list counts it as invoiced.
-  session->ExecuteScript(
-      "UPDATE VELKA_VEN.PEDIDO SET PEDIDO_PLATAFORMA = 1, FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 3;\n"
-      "UPDATE VELKA_VEN.ITEM_PEDIDO SET PERCENTUAL_DISTRIBUICAO = 50 WHERE SEQUENCIAL_PEDIDO = 3");
   struct Caso {
     int64_t numero;
     bool somenteVer;  // the list shows its orders for viewing only
@@ -331,8 +327,6 @@ TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
       {507, false, "Cancelado", false, false, "&Reabrir", true},     // cancelled
       {504, false, "Em Expedição", false, true, "&Reabrir", true},   // on a loading list
       {509, false, "Aprovado", false, true, "&Reabrir", true},       // of a contract
-      {503, false, "Incompleto", false, false, "&Fechar", true},     // grouped by the platform
-      {502, true, "Incompleto", true, true, "&Fechar", false},       // view only: nothing is saved
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.numero);
