@@ -54,8 +54,11 @@ net::testing::ScriptedAnswer CardProcessor(const net::testing::RecordedRequest& 
   if (r.method == "DELETE") return Reply(204, "");
   std::string price = "0";
   try {
-    if (!r.body.empty())
-      if (const net::Json* p = net::FindMember(net::ParseJsonObject(r.body), "price")) price = net::Text(*p);
+    if (!r.body.empty()) {
+      // The member points into the parsed body, which must outlive it.
+      const net::Json body = net::ParseJsonObject(r.body);
+      if (const net::Json* p = net::FindMember(body, "price")) price = net::Text(*p);
+    }
   } catch (const std::exception&) {
   }
   if (price.empty() || price.find_first_not_of("0123456789") != std::string::npos) price = "0";
