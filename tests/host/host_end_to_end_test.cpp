@@ -1,92 +1,23 @@
 // The host program as the main job runs it: a fresh machine, the demo database, the library.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "erpdb/erpdb.h"
 #include "platform/oracle/stand_in.h"
-
-extern char** environ;
+#include "tests/host/host_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-class HostRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/erp-host-test-XXXXXX";
-    home_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(home_); }
-
-  // Runs the program with HOME and XDG_DATA_HOME inside the scratch folder (a fresh machine).
-  Outcome Run(const std::string& program, std::vector<std::string> args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string v = *e;
-      if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_", 0) == 0 || v.rfind("ESTOQUEVENDAS_", 0) == 0 ||
-          v.rfind("ERP_", 0) == 0)
-        continue;
-      env.push_back(v);
-    }
-    env.insert(env.end(), extra_.begin(), extra_.end());
-    env.push_back("HOME=" + home_);
-    env.push_back("XDG_DATA_HOME=" + home_ + "/data");
-    std::string outFile = home_ + "/out.txt", errFile = home_ + "/err.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), program);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid;
-    Outcome o;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return o;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = Slurp(outFile);
-    o.err = Slurp(errFile);
-    return o;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string DemoPath() const { return home_ + "/data/estoquevendas/demo.db"; }
-
-  std::string home_;
-  std::vector<std::string> extra_;  // variables of the next runs
-};
-
-// The first screen is printed and closed, so that no window waits for a user.
-const std::vector<std::string> kUnattended = {"--offscreen", "--dump-text"};
-
-std::vector<std::string> Unattended(std::vector<std::string> args) {
-  args.insert(args.end(), kUnattended.begin(), kUnattended.end());
-  return args;
-}
+using hosttest::HostRun;
+using hosttest::Outcome;
+using hosttest::Unattended;
 
 TEST_F(HostRun, FreshMachineCreatesTheDemoDatabaseAndRunsToTheEnd) {
   Outcome first = Run(ERP_HOST_PROGRAM, Unattended({}));
@@ -227,35 +158,7 @@ TEST_F(HostRun, ThePasswordCanStayOffTheCommandLine) {
 }  // namespace
 
 #if ERP_HOST_HAS_VIEW
-// Scripts of user actions on the real forms. The clock is fixed so that the screen opens on any day.
-class HostScript : public HostRun {
- protected:
-  Outcome RunScript(const std::string& text, std::vector<std::string> args = {}) {
-    std::string file = home_ + "/script.txt";
-    std::ofstream(file) << text;
-    args.insert(args.end(), {"--offscreen", "--clock", "2026-03-10 10:00:00", "--script", file});
-    return Run(ERP_HOST_PROGRAM, args);
-  }
-  static std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream ss(line);
-    for (std::string f; std::getline(ss, f, '\t');) out.push_back(f);
-    return out;
-  }
-  static std::string LineStarting(const std::string& text, const std::string& start) {
-    std::stringstream ss(text);
-    for (std::string line; std::getline(ss, line);)
-      if (line.rfind(start, 0) == 0) return line;
-    return {};
-  }
-  static double Number(const std::string& ptBr) {
-    std::string plain;
-    for (char c : ptBr)
-      if (c == ',') plain += '.';
-      else if (c != '.') plain += c;
-    return std::stod(plain);
-  }
-};
+using hosttest::HostScript;
 
 TEST_F(HostScript, TheReadmeExampleSetsTheFiltersAndSearches) {
   std::ifstream example(ERP_SOURCE_DIR "/host/examples/estoque.txt"), readme(ERP_SOURCE_DIR "/README.md");
