@@ -20,6 +20,7 @@
 namespace cobranca {
 
 class TCobranca;
+class TRegistrosRemessa;
 
 // Signatures of the published operations, under their names.
 using TGetNomeBanco = std::string();
@@ -27,7 +28,7 @@ using TCalcularDigitoNossoNumero = std::string(const TTitulo& ATitulo);
 using TGetCampoLivreCodigoBarra = std::string(const TTitulo& ATitulo);
 using TFormatarBoleto = void(const TTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
                              std::string& ACarteira, std::string& AEspecieDocumento, std::string& AUsoBanco);
-using TGerarRemessa = bool(TCobranca& ACobranca, TStringList& Remessa);
+using TGerarRemessa = bool(TCobranca& ACobranca, TRegistrosRemessa& Remessa);
 using TLerRetorno = bool(TCobranca& ACobranca, const TStringList& Retorno);
 using TDataJuliano = int(TDateTime DT);
 

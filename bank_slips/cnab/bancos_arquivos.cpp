@@ -49,11 +49,10 @@ std::string TextoInstrucoes(const TStringList& instrucoes) {
   return out;
 }
 
-TTituloList& TitulosDaRemessa(TCobranca& cobranca, TStringList& remessa, size_t porTitulo, size_t extras) {
+TTituloList& TitulosDaRemessa(TCobranca& cobranca, TRegistrosRemessa& remessa) {
   remessa.clear();
   TTituloList& titulos = cobranca.Titulos();
   if (titulos.Count() == 0) throw core::Exception("Não há títulos para gerar remessa");
-  remessa.reserve(porTitulo * static_cast<size_t>(titulos.Count()) + extras);
   return titulos;
 }
 
@@ -164,7 +163,7 @@ void PublicarTodos() {
   for (const Recusa& r : kRecusas) {
     Publicar(
         r.banco,
-        [r](TCobranca&, TStringList&) -> bool {
+        [r](TCobranca&, TRegistrosRemessa&) -> bool {
           throw core::Exception(cnab::Formatar(kRemessaIndisponivel, {r.codigo, r.nome}));
         },
         [r](TCobranca&, const TStringList&) -> bool {
@@ -173,14 +172,14 @@ void PublicarTodos() {
   }
   for (const char* codigo : kSemArquivos)
     Publicar(
-        codigo, [](TCobranca&, TStringList&) { return false; }, [](TCobranca&, const TStringList&) { return false; });
+        codigo, [](TCobranca&, TRegistrosRemessa&) { return false; }, [](TCobranca&, const TStringList&) { return false; });
   Publicar(
       "341",
-      [](TCobranca& c, TStringList& r) { return cnab::GerarRemessa400Itau(c, r, "341", "Banco Itaú S.A."); },
+      [](TCobranca& c, TRegistrosRemessa& r) { return cnab::GerarRemessa400Itau(c, r, "341", "Banco Itaú S.A."); },
       [](TCobranca& c, const TStringList& r) { return cnab::LerRetorno400Itau(c, r, "341", "Banco Itaú S.A."); });
   Publicar(
       "653",
-      [](TCobranca& c, TStringList& r) {
+      [](TCobranca& c, TRegistrosRemessa& r) {
         return cnab::GerarRemessa400Itau(c, r, "653", "Banco Indusval S. A. - Voiter");
       },
       [](TCobranca& c, const TStringList& r) {

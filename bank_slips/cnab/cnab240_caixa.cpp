@@ -286,8 +286,8 @@ void ExigirBanco104(const TTitulo& titulo) {
 
 }  // namespace
 
-bool GerarRemessa104Cnab240(TCobranca& cobranca, TStringList& remessa) {
-  TTituloList& titulos = TitulosDaRemessa(cobranca, remessa, 2, 4);
+bool GerarRemessa104Cnab240(TCobranca& cobranca, TRegistrosRemessa& remessa) {
+  TTituloList& titulos = TitulosDaRemessa(cobranca, remessa);
   const TTitulo& primeiro = titulos[0];
   ExigirBanco104(primeiro);
   remessa.push_back(BuildRecord(kArquivoHeader, Ctx{cobranca, primeiro, 0}, kCnab240, Recusar));
@@ -309,7 +309,7 @@ bool GerarRemessa104Cnab240(TCobranca& cobranca, TStringList& remessa) {
   return true;
 }
 
-bool GerarRemessa104(TCobranca& cobranca, TStringList& remessa) {
+bool GerarRemessa104(TCobranca& cobranca, TRegistrosRemessa& remessa) {
   switch (cobranca.LayoutArquivo) {
     case laCNAB240: return GerarRemessa104Cnab240(cobranca, remessa);
     case laCNAB400: return GerarRemessa104Cnab400(cobranca, remessa);

@@ -113,8 +113,8 @@ void ExigirRegistroSimples(const TTitulo& t) {
 
 }  // namespace
 
-bool GerarRemessa104Cnab400(TCobranca& cobranca, TStringList& remessa) {
-  TTituloList& titulos = TitulosDaRemessa(cobranca, remessa, 1, 2);
+bool GerarRemessa104Cnab400(TCobranca& cobranca, TRegistrosRemessa& remessa) {
+  TTituloList& titulos = TitulosDaRemessa(cobranca, remessa);
   const TTitulo& primeiro = titulos[0];
   remessa.push_back(BuildRecord(kHeader, Ctx{cobranca, primeiro, 1}, kCnab400, Recusar));
   for (int i = 0; i < titulos.Count(); ++i) {

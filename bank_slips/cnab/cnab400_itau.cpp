@@ -127,8 +127,8 @@ constexpr RefuseFn Recusar = RecusarNoTitulo<Ctx>;
 
 }  // namespace
 
-bool GerarRemessa400Itau(TCobranca& cobranca, TStringList& remessa, std::string_view codigo, std::string_view nome) {
-  TTituloList& titulos = TitulosDaRemessa(cobranca, remessa, 1, 2);
+bool GerarRemessa400Itau(TCobranca& cobranca, TRegistrosRemessa& remessa, std::string_view codigo, std::string_view nome) {
+  TTituloList& titulos = TitulosDaRemessa(cobranca, remessa);
   const TTitulo& primeiro = titulos[0];
   const std::string nomeBanco = primeiro.Cedente->ContaBancaria->Banco->Nome();
   remessa.push_back(BuildRecord(kHeader, Ctx{cobranca, primeiro, nomeBanco, 1}, kCnab400, Recusar));

@@ -35,24 +35,7 @@ bool IsAscii(const std::string& s) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
+constexpr size_t kChunk = 1 << 20;
 
 void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
   while (size > 0) {
@@ -138,34 +121,55 @@ LinhasRetorno LoadReturnLines(const std::string& path, const std::function<bool(
 
 std::vector<std::string> LoadReturnLines(const std::string& path) { return LoadReturnLines(path, {}).linhas; }
 
-void SaveRemittance(const std::string& path, const std::vector<std::string>& records) {
+RemittanceFile::RemittanceFile(std::string path) : path_(std::move(path)) {}
+
+RemittanceFile::~RemittanceFile() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+}
+
+// The file is made with the first record: a remittance refused before it leaves nothing to remove.
+void RemittanceFile::Open() {
   static std::atomic<unsigned> counter{0};
-  const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  temp_ = path_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   // O_EXCL|O_NOFOLLOW: never write through a name someone else prepared.
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (fd.get() < 0) throw core::Exception("Erro ao criar o arquivo " + path + ": " + ErrnoText());
-  try {
-    std::string buffer;
-    constexpr size_t kChunk = 1 << 20;
-    buffer.reserve(kChunk + 512);
-    for (const std::string& record : records) {
-      if (IsAscii(record))
-        buffer += record;
-      else
-        buffer += core::Utf8ToLatin1(record);
-      buffer += "\r\n";
-      if (buffer.size() >= kChunk) {
-        WriteAll(fd.get(), buffer.data(), buffer.size(), path);
-        buffer.clear();
-      }
-    }
-    WriteAll(fd.get(), buffer.data(), buffer.size(), path);
-    if (::close(fd.release()) != 0) throw core::Exception("Erro ao gravar o arquivo " + path + ": " + ErrnoText());
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-      throw core::Exception("Erro ao gravar o arquivo " + path + ": " + ErrnoText());
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw core::Exception("Erro ao criar o arquivo " + path_ + ": " + ErrnoText());
+  buffer_.reserve(kChunk + 512);
+}
+
+void RemittanceFile::Flush() {
+  WriteAll(fd_, buffer_.data(), buffer_.size(), path_);
+  buffer_.clear();
+}
+
+void RemittanceFile::Write(const std::string& record) {
+  if (fd_ < 0) Open();
+  if (IsAscii(record))
+    buffer_ += record;
+  else
+    buffer_ += core::Utf8ToLatin1(record);
+  buffer_ += "\r\n";
+  if (buffer_.size() >= kChunk) Flush();
+}
+
+void RemittanceFile::Clear() {
+  buffer_.clear();
+  if (fd_ < 0) return;
+  if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+    throw core::Exception("Erro ao gravar o arquivo " + path_ + ": " + ErrnoText());
+}
+
+void RemittanceFile::Commit() {
+  if (fd_ < 0) Open();
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
+    const std::string erro = ErrnoText();
+    ::unlink(temp_.c_str());
+    throw core::Exception("Erro ao gravar o arquivo " + path_ + ": " + erro);
   }
 }
 

@@ -23,9 +23,29 @@ struct LinhasRetorno {
 LinhasRetorno LoadReturnLines(const std::string& path, const std::function<bool(const std::string&)>& primeira);
 std::vector<std::string> LoadReturnLines(const std::string& path);
 
-// Writes the records (UTF-8 in memory; bank records are ASCII) as single-byte text, each followed
-// by CR LF. The file is written under a fresh name in the same folder and then renamed over
-// `path`, so a failed write never leaves a cut remittance behind. Raises core::Exception.
-void SaveRemittance(const std::string& path, const std::vector<std::string>& records);
+// A remittance file while it is written: records go, single-byte (UTF-8 in memory; bank records
+// are ASCII) and each followed by CR LF, to a fresh name in the same folder, which is renamed over
+// `path` by Commit. A writing that fails or is abandoned removes its file and leaves whatever was at
+// `path` as it was. Raises core::Exception.
+class RemittanceFile {
+ public:
+  explicit RemittanceFile(std::string path);
+  ~RemittanceFile();
+  RemittanceFile(const RemittanceFile&) = delete;
+  RemittanceFile& operator=(const RemittanceFile&) = delete;
+
+  void Write(const std::string& record);
+  // Drops every record written so far.
+  void Clear();
+  void Commit();
+
+ private:
+  void Open();
+  void Flush();
+
+  std::string path_, temp_;
+  int fd_ = -1;
+  std::string buffer_;
+};
 
 }  // namespace cobranca::cnab

@@ -11,14 +11,14 @@
 namespace cobranca::cnab {
 
 // CNAB 400 of 341 and 653: one implementation, the bank's code and the name its messages cite.
-bool GerarRemessa400Itau(TCobranca& cobranca, TStringList& remessa, std::string_view codigo, std::string_view nome);
+bool GerarRemessa400Itau(TCobranca& cobranca, TRegistrosRemessa& remessa, std::string_view codigo, std::string_view nome);
 bool LerRetorno400Itau(TCobranca& cobranca, const TStringList& retorno, std::string_view codigo, std::string_view nome);
 
 // Bank 104: the published operations choose the layout.
-bool GerarRemessa104(TCobranca& cobranca, TStringList& remessa);
+bool GerarRemessa104(TCobranca& cobranca, TRegistrosRemessa& remessa);
 bool LerRetorno104(TCobranca& cobranca, const TStringList& retorno);
-bool GerarRemessa104Cnab240(TCobranca& cobranca, TStringList& remessa);
-bool GerarRemessa104Cnab400(TCobranca& cobranca, TStringList& remessa);
+bool GerarRemessa104Cnab240(TCobranca& cobranca, TRegistrosRemessa& remessa);
+bool GerarRemessa104Cnab400(TCobranca& cobranca, TRegistrosRemessa& remessa);
 bool LerRetorno104Cnab240(TCobranca& cobranca, const TStringList& retorno);
 bool LerRetorno104Cnab400(TCobranca& cobranca, const TStringList& retorno);
 
@@ -79,9 +79,8 @@ std::unique_ptr<TTituloList> LerDetalhes400(const TStringList& retorno, Ler&& le
 
 // ---- shared by the writers ----------------------------------------------------------------------
 
-// The titles of a remittance, with `remessa` emptied and room for `porTitulo` records a title and
-// `extras` more; raises on an empty collection.
-TTituloList& TitulosDaRemessa(TCobranca& cobranca, TStringList& remessa, size_t porTitulo, size_t extras);
+// The titles of a remittance, with `remessa` emptied; raises on an empty collection.
+TTituloList& TitulosDaRemessa(TCobranca& cobranca, TRegistrosRemessa& remessa);
 // Raises "Ocorrência inválida em remessa - " + IdentificarTitulo(titulo) + detalhe.
 [[noreturn]] void RecusarOcorrencia(const TTitulo& titulo, std::string_view detalhe = {});
 // The CNAB 400 writers refuse a title of another bank than their own.

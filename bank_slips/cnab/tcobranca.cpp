@@ -25,21 +25,36 @@ std::unique_ptr<TTituloList> TCobranca::ExtrairTitulos() {
   return out;
 }
 
+void TRegistrosRemessa::clear() {
+  arquivo_.Clear();
+  quantos_ = 0;
+}
+
+void TRegistrosRemessa::push_back(const std::string& registro) {
+  // Whatever the bank's layout, a file of records of mixed or foreign lengths never leaves here.
+  if (quantos_ == 0) {
+    tamanho_ = registro.size();
+    if (tamanho_ != cnab::kCnab240 && tamanho_ != cnab::kCnab400) cnab::CheckRecordLength(registro, cnab::kCnab400);
+  } else {
+    cnab::CheckRecordLength(registro, static_cast<int>(tamanho_));
+  }
+  arquivo_.Write(registro);
+  ++quantos_;
+}
+
 bool TCobranca::GerarRemessa() {
   if (titulos_->Count() == 0)
     throw core::Exception("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
-  TStringList remessa;
   if (TipoMovimento != tmRemessa && TipoMovimento != tmRemessaTeste) TipoMovimento = tmRemessa;
   const std::string codigo = FormatarTexto((*titulos_)[0].Cedente->ContaBancaria->Banco->Codigo(), 3, false, '0');
   const auto& gerar = OperacaoBanco<TGerarRemessa>(
       codigo, opGerarRemessa, "Processamento de arquivos remessa / retorno para o banco %s não está disponível",
       "A geração de arquivo remessa para o banco %s não está disponível", codigo);
+  // An operation that fails or answers False leaves no file: the one written so far is removed.
+  cnab::RemittanceFile arquivo(NomeArquivo);
+  TRegistrosRemessa remessa(arquivo);
   if (!gerar(*this, remessa)) return false;
-  // Whatever the bank's layout, a file of records of mixed or foreign lengths never leaves here.
-  const size_t tamanho = remessa.empty() ? 0 : remessa.front().size();
-  for (const std::string& registro : remessa) cnab::CheckRecordLength(registro, static_cast<int>(tamanho));
-  if (tamanho != cnab::kCnab240 && tamanho != cnab::kCnab400) cnab::CheckRecordLength(remessa.front(), cnab::kCnab400);
-  cnab::SaveRemittance(NomeArquivo, remessa);
+  arquivo.Commit();
   return true;
 }
 

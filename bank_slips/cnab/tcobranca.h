@@ -8,6 +8,27 @@
 
 namespace cobranca {
 
+namespace cnab {
+class RemittanceFile;
+}
+
+// The records of a remittance as a bank's GerarRemessa appends them, in file order. Each goes to
+// the file as it comes, so a remittance of any size holds one record at a time. The records must
+// all have the length of the first, 240 or 400 characters: another is refused.
+class TRegistrosRemessa {
+ public:
+  explicit TRegistrosRemessa(cnab::RemittanceFile& arquivo) : arquivo_(arquivo) {}
+  void clear();
+  void push_back(const std::string& registro);
+  // Records appended since the last clear.
+  size_t size() const { return quantos_; }
+
+ private:
+  cnab::RemittanceFile& arquivo_;
+  size_t quantos_ = 0;
+  size_t tamanho_ = 0;
+};
+
 class TCobranca {
  public:
   TCobranca();

@@ -2,6 +2,8 @@
 // the reading and writing of the files themselves.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bank_slips/cnab/cnab_text.h"
 #include "bank_slips/cnab/tcobranca.h"
 #include "bank_slips/registro_bancos.h"
@@ -20,10 +22,12 @@ class Cobranca : public ArquivoCnab {
     // A class without file operations, and one whose remittance has a short record.
     RegistrarClasseBanco("TBanco998");
     RegistrarClasseBanco("TBanco997");
-    PublicarOperacaoBanco<TGerarRemessa>("TBanco997", opGerarRemessa, [](TCobranca&, TStringList& r) {
-      r = {std::string(400, '0'), std::string(399, '1'), std::string(400, '9')};
+    PublicarOperacaoBanco<TGerarRemessa>("TBanco997", opGerarRemessa, [](TCobranca&, TRegistrosRemessa& r) {
+      for (size_t n : {400, 399, 400}) r.push_back(std::string(n, '0'));
       return true;
     });
+    // Stands for whatever a case publishes on it.
+    RegistrarClasseBanco("TBanco996");
   }
   void Titulo(const std::string& banco) {
     TTitulo t;
@@ -141,6 +145,53 @@ TEST_F(Cobranca, ARecordOfAnotherLengthNeverReachesTheFile) {
   EXPECT_NE(msg.find("399"), std::string::npos) << msg;
 }
 
+// What a bank's operation appends reaches the file only when it answers True, and then only what it
+// left after its last clear; otherwise the file that was there stays as it was.
+TEST_F(Cobranca, TheFileHoldsWhatTheOperationLeftWhenItAnswersTrue) {
+  const std::string anterior = "remessa anterior\r\n", r400(400, '4'), r240(240, '2');
+  struct Caso {
+    const char* nome;
+    std::function<TGerarRemessa> gerar;
+    std::string arquivo;
+  } casos[] = {
+      {"records after a clear, of another length",
+       [&](TCobranca&, TRegistrosRemessa& r) {
+         r.push_back(r400);
+         r.clear();
+         r.push_back(r240);
+         r.push_back(r240);
+         EXPECT_EQ(r.size(), 2u);
+         return true;
+       },
+       r240 + "\r\n" + r240 + "\r\n"},
+      {"no record", [](TCobranca&, TRegistrosRemessa&) { return true; }, ""},
+      {"records, then False",
+       [&](TCobranca&, TRegistrosRemessa& r) {
+         r.push_back(r400);
+         return false;
+       },
+       anterior},
+      {"records, then a failure",
+       [&](TCobranca&, TRegistrosRemessa& r) -> bool {
+         r.push_back(r400);
+         throw core::Exception("falhou");
+       },
+       anterior},
+  };
+  Titulo("996");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    GravarBytes(cob.NomeArquivo, anterior);
+    PublicarOperacaoBanco<TGerarRemessa>("TBanco996", opGerarRemessa, c.gerar);
+    try {
+      cob.GerarRemessa();
+    } catch (const core::Exception&) {
+    }
+    EXPECT_EQ(LerBytes(cob.NomeArquivo), c.arquivo);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.Caminho()), {}), 1) << "no temporary file left";
+  }
+}
+
 TEST_F(Cobranca, MovementBecomesRemittanceUnlessItIsATest) {
   struct Caso {
     TTipoMovimento antes, depois;
@@ -211,17 +262,33 @@ TEST(ArquivoTexto, ReturnLinesEndAtAnyLineBreakAndCountBytes) {
   }
 }
 
-TEST(ArquivoTexto, RemittanceIsSingleByteWithCrLfAndReplacesTheFile) {
+TEST(ArquivoTexto, RemittanceIsSingleByteWithCrLfAndReplacesTheFileOnlyWhenComplete) {
   PastaTemporaria pasta;
   const std::string arquivo = pasta.Arquivo("r.rem");
-  GravarBytes(arquivo, "old content that is longer than the new one");
-  cnab::SaveRemittance(arquivo, {"AB", "S\xC3\x83O"});
+  const std::string antigo = "old content that is longer than the new one";
+  auto arquivosNaPasta = [&] { return std::distance(std::filesystem::directory_iterator(pasta.Caminho()), {}); };
+  GravarBytes(arquivo, antigo);
+  {
+    cnab::RemittanceFile abandonado(arquivo);
+    abandonado.Write("AB");
+    EXPECT_EQ(LerBytes(arquivo), antigo) << "the file is replaced only on commit";
+  }
+  EXPECT_EQ(LerBytes(arquivo), antigo);
+  EXPECT_EQ(arquivosNaPasta(), 1) << "an abandoned writing removes its file";
+
+  // Records past the write buffer: the cleared ones reach the disk before the clear.
+  const std::string longo(400, 'L');
+  cnab::RemittanceFile novo(arquivo);
+  for (int i = 0; i < 5000; ++i) novo.Write(longo);
+  novo.Clear();
+  novo.Write("AB");
+  novo.Write("S\xC3\x83O");
+  novo.Commit();
   EXPECT_EQ(LerBytes(arquivo), "AB\r\nS\xC3O\r\n");
-  // Nothing but the file is left in the folder.
-  int n = 0;
-  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(pasta.Caminho())) ++n;
-  EXPECT_EQ(n, 1);
-  EXPECT_THROW(cnab::SaveRemittance(pasta.Arquivo("no/such/folder.rem"), {"A"}), core::Exception);
+  EXPECT_EQ(arquivosNaPasta(), 1);
+
+  cnab::RemittanceFile semPasta(pasta.Arquivo("no/such/folder.rem"));
+  EXPECT_THROW(semPasta.Write("A"), core::Exception);
 }
 
 }  // namespace
