@@ -12,9 +12,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <malloc.h>
+
 #include <cmath>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 #include "platform/report/output_file.h"
@@ -72,9 +74,8 @@ void DrawFrame(QPainter& p, const QRectF& r, const Frame& f, double pxPerMm) {
   if (f.right) p.drawLine(r.topRight(), r.bottomRight());
 }
 
-void DrawPicture(QPainter& p, const QRectF& r, const PageItem& item, double pxPerMm) {
-  QImage img = QImage::fromData(reinterpret_cast<const uchar*>(item.picture->bytes.data()),
-                                static_cast<int>(item.picture->bytes.size()));
+void DrawPicture(QPainter& p, const QRectF& r, const PageItem& item, double pxPerMm, PictureCache& pictures) {
+  const QImage& img = pictures.Image(*item.picture);
   if (img.isNull()) return;
   if (item.stretchPicture) {
     p.drawImage(r, img);
@@ -97,12 +98,18 @@ void DrawBars(QPainter& p, const QRectF& r, const PageItem& item) {
   for (int m : item.bars) total += m;
   if (total <= 0) return;
   const double module = r.width() / total;
+  // Pen and brush set once for the pattern, not once a bar. Each bar stays a fill of its own:
+  // viewers snap a lone rectangle to their pixels, which keeps the bars sharp on screen.
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(ToQColor(item.penColor));
   double x = r.left();
   for (size_t i = 0; i < item.bars.size(); ++i) {
     const double w = item.bars[i] * module;
-    if (i % 2 == 0) p.fillRect(QRectF(x, r.top(), w, r.height()), ToQColor(item.penColor));
+    if (i % 2 == 0) p.drawRect(QRectF(x, r.top(), w, r.height()));
     x += w;
   }
+  p.restore();
 }
 
 QImage ToQImage(const RasterImage& image) {
@@ -117,13 +124,28 @@ QImage ToQImage(const RasterImage& image) {
 
 void PaintPages(QPagedPaintDevice& device, QPainter& painter, const Document& doc, int from, int to,
                 double pxPerMm) {
+  PictureCache pictures;
   for (int i = from; i <= to; ++i) {
     if (i > from) {
       device.setPageLayout(LayoutFor(doc.pages[i]));
       device.newPage();
     }
-    PaintPage(painter, doc.pages[i], pxPerMm);
+    PaintPage(painter, doc.pages[i], pxPerMm, {}, pictures);
   }
+}
+
+// Qt's PDF engine (behind the PDF writer and the printers) takes and frees buffers of several
+// megabytes for every page it finishes. From glibc's starting thresholds the heap is handed back
+// to the system and faulted in again each time, which doubled the time of a long PDF; these are
+// the values glibc's own adjustment moves to at most, set before the first page instead.
+void KeepPageBuffersInTheHeap() {
+#ifdef __GLIBC__
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  });
+#endif
 }
 
 }  // namespace
@@ -156,7 +178,26 @@ QFont MakeQFont(const Font& font, double pxPerMm, double logicalDpi) {
   return f;
 }
 
+const QImage& PictureCache::Image(const Picture& picture) {
+  auto it = images_.find(picture.bytes);
+  if (it != images_.end()) return it->second;
+  QImage img = QImage::fromData(reinterpret_cast<const uchar*>(picture.bytes.data()),
+                                static_cast<int>(picture.bytes.size()));
+  // Pictures that differ on every page would otherwise all stay decoded until the output ends.
+  if (held_ + img.sizeInBytes() > kMaxBytes) {
+    images_.clear();
+    held_ = 0;
+  }
+  held_ += img.sizeInBytes();
+  return images_.emplace(picture.bytes, std::move(img)).first->second;
+}
+
 void PaintPage(QPainter& p, const PageRecord& page, double s, QPointF origin) {
+  PictureCache pictures;
+  PaintPage(p, page, s, origin, pictures);
+}
+
+void PaintPage(QPainter& p, const PageRecord& page, double s, QPointF origin, PictureCache& pictures) {
   const double dpi = p.device()->logicalDpiY();
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
@@ -192,7 +233,7 @@ void PaintPage(QPainter& p, const PageRecord& page, double s, QPointF origin) {
         p.setBrush(Qt::NoBrush);
         break;
       case ItemKind::Image:
-        if (item.picture) DrawPicture(p, r, item, s);
+        if (item.picture) DrawPicture(p, r, item, s, pictures);
         break;
       case ItemKind::Bars: DrawBars(p, r, item); break;
     }
@@ -289,6 +330,7 @@ class QtRenderer : public IRenderer {
 
   void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options) override {
     EnsureReportToolkit();
+    KeepPageBuffersInTheHeap();
     ToPdfFile<QPdfWriter>(doc, path, 0, doc.PageCount() - 1, [&](QPdfWriter& pdf) {
       pdf.setResolution(options.resolution);
       pdf.setCreator(QString::fromStdString(options.creator));
@@ -355,6 +397,7 @@ class QtRenderer : public IRenderer {
 
   void PrintDocument(const Document& doc, const PrintOptions& options) override {
     EnsureReportToolkit();
+    KeepPageBuffersInTheHeap();
     if (doc.pages.empty()) return;
     const int from = FirstPage(doc, options), to = LastPage(doc, options);
     if (from > to) return;

@@ -3,6 +3,12 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
 
 #include "platform/report/engine.h"
 #include "platform/report/metrics.h"
@@ -29,10 +35,10 @@ std::string PdfInfo(const std::filesystem::path& pdf, const std::string& field) 
 
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
 
-Picture RedPicture() {
+Picture FilledPicture(Qt::GlobalColor colour) {
   EnsureReportToolkit();
   QImage img(4, 4, QImage::Format_RGB32);
-  img.fill(Qt::red);
+  img.fill(colour);
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
@@ -82,6 +88,39 @@ TEST(RenderPdf, UnwritablePathIsAReportError) {
   EXPECT_THROW(WritePdf(doc, "/nonexistent-dir/x.pdf"), EReportError);
 }
 
+// Pages laid out one by one (a slip each) carry equal copies of their logo: the file stores it
+// once, and every page still shows it.
+TEST(RenderPdf, APictureRepeatedOnEveryPageIsStoredOnceAndShownOnEach) {
+  Document doc;
+  for (int i = 0; i < 3; ++i) {
+    Report r;
+    auto& b = r.AddBand(BandKind::Detail, "D", 40);
+    b.Add(ImageElement("Logo", FilledPicture(Qt::red), 10, 10, 30, 30)).stretchPicture = true;
+    if (i == 1) b.Add(ImageElement("Other", FilledPicture(Qt::blue), 50, 10, 30, 30)).stretchPicture = true;
+    for (auto& page : Paginate(r, nullptr).pages) doc.pages.push_back(std::move(page));
+  }
+  auto pdf = TempDir() / "logos.pdf";
+  WritePdf(doc, pdf.string());
+  // pdfimages -list: one line per image drawn, with its page and the object that holds it.
+  std::map<std::string, std::set<std::string>> pagesOfObject;
+  std::istringstream list(RunCommand("pdfimages -list '" + pdf.string() + "'"));
+  std::string line;
+  for (int header = 0; header < 2 && std::getline(list, line); ++header) {
+  }
+  while (std::getline(list, line)) {
+    std::istringstream fields(line);
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+    ASSERT_GE(f.size(), 11u) << line;
+    pagesOfObject[f[10]].insert(f[0]);
+  }
+  ASSERT_EQ(pagesOfObject.size(), 2u);
+  std::vector<std::set<std::string>> pages;
+  for (const auto& [object, on] : pagesOfObject) pages.push_back(on);
+  std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  EXPECT_EQ(pages[0], (std::set<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(pages[1], (std::set<std::string>{"2"}));
+}
+
 TEST(RenderPicture, ShapesBarsAndPicturesLandWhereTheyWereLaidOut) {
   Report r;
   r.page.marginLeft = r.page.marginTop = 0;
@@ -89,7 +128,7 @@ TEST(RenderPicture, ShapesBarsAndPicturesLandWhereTheyWereLaidOut) {
   auto& box = b.Add(ShapeElement("Box", ShapeKind::Rectangle, 10, 10, 20, 20));
   box.brush = kBlack;
   b.Add(BarsElement("Bars", {2, 2, 2, 2}, 50, 10, 40, 10));  // bar, space, bar, space: 10 mm each
-  b.Add(ImageElement("Logo", RedPicture(), 100, 10, 30, 30)).stretchPicture = true;
+  b.Add(ImageElement("Logo", FilledPicture(Qt::red), 100, 10, 30, 30)).stretchPicture = true;
   b.Add(LineElement("Rule", LineDirection::Horizontal, 0, 60, 200, 2)).penWidth = 0.5;
   Document doc = Paginate(r, nullptr);
   // 254 dpi: ten pixels a millimetre.
