@@ -15,7 +15,9 @@ namespace {
 // the production received on the start date (:1), in one grouped statement. {FILTRO} narrows each
 // source to one material (:3) before it is summed, so that a single material reads only its own
 // rows. The sources are summed by company and product before the product gives the material: the
-// join then meets one row per product, not one per stock, reservation and production row.
+// join then meets one row per product, not one per stock, reservation and production row. The
+// reservations, many per product, are summed in their own branch first, so the union's grouping
+// sorts about one row per product and source.
 const char* const kSaldos = R"SQL(SELECT p.codigo_material, x.codigo_empresa, x.sequencial_produto,
        x.peso, x.qtde, x.peso_bloqueado, x.qtde_bloqueada, x.peso_reservado, x.qtde_reservada, x.peso_dia, x.qtde_dia
   FROM (SELECT u.codigo_empresa, u.sequencial_produto,
@@ -29,12 +31,13 @@ const char* const kSaldos = R"SQL(SELECT p.codigo_material, x.codigo_empresa, x.
                   FROM VELKA_MAT.SALDO_ESTOQUE s {FILTRO s.sequencial_produto}
                 UNION ALL
                 SELECT pe.codigo_empresa, er.sequencial_produto_principal, 0, 0, 0, 0,
-                       er.quantidade_reservada_peso, er.quantidade_reservada, 0, 0
+                       SUM(er.quantidade_reservada_peso), SUM(er.quantidade_reservada), 0, 0
                   FROM VELKA_VEN.ESTOQUE_RESERVADO er
                   JOIN VELKA_VEN.ITEM_PEDIDO ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
                   JOIN VELKA_VEN.PEDIDO pe ON pe.sequencial_pedido = ip.sequencial_pedido
                        {FILTRO er.sequencial_produto_principal}
                    AND NVL(pe.data_entrega, pe.data_emissao) <= :2
+                 GROUP BY pe.codigo_empresa, er.sequencial_produto_principal
                 UNION ALL
                 SELECT d.codigo_empresa, d.sequencial_produto, 0, 0, 0, 0, 0, 0, d.peso, d.quantidade
                   FROM VELKA_PCP.PRODUCAO_DIA d {FILTRO d.sequencial_produto}
