@@ -76,6 +76,8 @@ void TF_DigitacaoPedidoDetalhe::CriaDatasets() {
   Q_Item_Pedido.SetCachedUpdates(true);
   Q_Item_Pedido.SetUpdateObject(&UpdQ_Item_Pedido);
   UpdQ_Item_Pedido.ModifySQL().SetText(kSqlModificaItemPedido);
+  // PESO_BRUTO shows the product's weight; the item's own is read as PESO_BRUTO_ITEM.
+  UpdQ_Item_Pedido.CheckColumnAgainst("PESO_BRUTO", "PESO_BRUTO_ITEM");
   UpdQ_Item_Pedido.DeleteSQL().SetText(kSqlExcluiItemPedido);
   DSQ_Item_Pedido.SetDataSet(&Q_Item_Pedido);
   Q_UpdateItemPedido.SQL().SetText(kSqlModificaItemPedidoComissao);

@@ -104,12 +104,22 @@ bool SameStored(const core::Variant& a, const core::Variant& b) {
 void TUpdateSQL::CheckRowUnchanged(const std::string& text, const TRowValues& row, oracle::Session& session) {
   std::optional<TUpdateShape> shape = ParseUpdateShape(text);
   if (!shape) return;
-  std::vector<std::pair<std::string, const TField*>> checked;
-  for (const TUpdateShape::Assignment& a : shape->assignments)
-    if (const TField* field = a.bind.empty() ? nullptr : row.FindField(a.bind)) checked.push_back({a.column, field});
+  struct Checked {
+    std::string column;
+    const TField* written;
+    const TField* read;
+  };
+  std::vector<Checked> checked;
+  for (const TUpdateShape::Assignment& a : shape->assignments) {
+    const TField* field = a.bind.empty() ? nullptr : row.FindField(a.bind);
+    if (!field) continue;
+    const auto other = readAs_.find(core::UpperCase(a.column));
+    const TField* read = other == readAs_.end() ? nullptr : row.FindField(other->second);
+    checked.push_back({a.column, field, read ? read : field});
+  }
   if (checked.empty()) return;
   std::string select = "SELECT ";
-  for (size_t i = 0; i < checked.size(); ++i) select += (i ? ", " : "") + checked[i].first;
+  for (size_t i = 0; i < checked.size(); ++i) select += (i ? ", " : "") + checked[i].column;
   select += " FROM " + shape->table;
   if (!shape->where.empty()) select += " WHERE " + shape->where;
   TParsedSql parsed = ParseSqlParams(select);
@@ -121,12 +131,15 @@ void TUpdateSQL::CheckRowUnchanged(const std::string& text, const TRowValues& ro
     found = true;
     for (size_t i = 0; i < checked.size(); ++i) {
       core::Variant stored = cursor->Value(i);
-      const TField& field = *checked[i].second;
-      if (!SameStored(stored, row.OldValue(field)) && !SameStored(stored, row.NewValue(field)))
+      if (!SameStored(stored, row.OldValue(*checked[i].read)) && !SameStored(stored, row.NewValue(*checked[i].written)))
         throw core::EDatabaseError(kRowChanged, 0, text);
     }
   }
   if (!found) throw core::EDatabaseError(kRowChanged, 0, text);
+}
+
+void TUpdateSQL::CheckColumnAgainst(const std::string& column, std::string field) {
+  readAs_[core::UpperCase(column)] = std::move(field);
 }
 
 void TUpdateSQL::Apply(TUpdateKind kind, const TRowValues& row) {

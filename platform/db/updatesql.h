@@ -4,6 +4,7 @@
 // only a comment writes nothing. A modify first reads the row again and fails, writing nothing,
 // when a column it sets no longer holds what was read; any statement that changes no row fails
 // too: the row was changed or removed by someone else since it was read.
+#include <map>
 #include <string>
 
 #include "platform/db/dataset.h"
@@ -36,11 +37,18 @@ class TUpdateSQL {
   // Runs the statement of one kind for a row, on the query's database.
   void Apply(TUpdateKind kind, const TRowValues& row);
 
+  // The field that holds what was read of a column the modify sets from another field: the query
+  // shows the column under that name, and under the column's own name something worked out
+  // elsewhere. The modify's check holds the stored column to this field's original value (or to
+  // the value being written).
+  void CheckColumnAgainst(const std::string& column, std::string field);
+
  private:
   friend class TQuery;
   void CheckRowUnchanged(const std::string& text, const TRowValues& row, oracle::Session& session);
   std::string name_;
   TStringList sql_[3];
+  std::map<std::string, std::string> readAs_;  // upper-case column -> field
   TQuery* dataSet_ = nullptr;
 };
 

@@ -253,6 +253,26 @@ TEST_F(ItensTest, LoweringAnItemOfAClientPastItsLimitsIsSaved) {
   EXPECT_DOUBLE_EQ(Item("QUANTIDADE", 20).AsFloat(), 8);
 }
 
+// An item stored with a weight other than the product's (the product's weight changed since) is
+// changed like any other: the save's check holds the row to the item's own stored weight, and the
+// save writes the product's.
+TEST_F(ItensTest, AnItemStoredWithAnotherWeightThanItsProductsCanBeChanged) {
+  session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET PESO_BRUTO = 19.5 WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ui.ExpectModal<framework::TF_DetailGrid5>([&](framework::TF_DetailGrid5& d) {
+      f.Q_Item_Pedido.FieldByName("QUANTIDADE").SetAsFloat(11);
+      f.Q_Item_Pedido.FieldByName("VALOR_TOTAL").SetAsFloat(5500);
+      tentativas = Grava(d, 1);
+    });
+    ui.Click(*f.B_Altera);
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+  EXPECT_DOUBLE_EQ(Item("QUANTIDADE", 20).AsFloat(), 11);
+  EXPECT_DOUBLE_EQ(Item("PESO_BRUTO", 20).AsFloat(), 20);
+}
+
 // A passing item: stored as typed with the table's figures, the order's working total and weight
 // move by the item, and the stored price is cut (not rounded) to four places.
 TEST_F(ItensTest, PassingItemIsStoredWithTheTableFiguresAndMovesTotalAndWeight) {

@@ -185,6 +185,50 @@ TEST_F(SaveTest, AColumnAnotherSessionChangedSinceTheReadRefusesTheSaveAndNothin
   }
 }
 
+// A column the query shows worked out from elsewhere is checked against the field that read it as
+// stored: without that the save of a row nobody else touched is refused.
+TEST_F(SaveTest, AColumnReadUnderAnotherNameIsCheckedAgainstWhatWasStored) {
+  const char* key = " WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1";
+  struct Case {
+    bool mapped;        // the check told which field holds the stored column
+    const char* other;  // what another session commits between the read and the save
+    bool refused;
+  } cases[] = {
+      {false, "", true},
+      {true, "", false},
+      {true, "UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET DESCRICAO = 'Outra'", true},
+  };
+  auto other = server->ConnectTrusted(cfg.user);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mapped ? "mapped, " : "not mapped, ") + c.other);
+    other->Exec(std::string("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET DESCRICAO = 'Venda'") + key);
+    TUpdateSQL mostrada{"UPD_Mostrada"};
+    mostrada.ModifySQL().SetText(
+        "UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET DESCRICAO = :DESCRICAO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = "
+        ":OLD_SEQUENCIAL_CATEGORIA_PEDIDO");
+    if (c.mapped) mostrada.CheckColumnAgainst("descricao", "DESCRICAO_GRAVADA");
+    q.Close();
+    q.SetUpdateObject(&mostrada);
+    q.SQL().SetText("SELECT SEQUENCIAL_CATEGORIA_PEDIDO, UPPER(DESCRICAO) DESCRICAO, DESCRICAO DESCRICAO_GRAVADA "
+                    "FROM VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1");
+    q.Open();
+    q.Edit();
+    q.FieldByName("DESCRICAO").SetAsString("Minha");
+    q.Post();
+    if (*c.other) other->Exec(std::string(c.other) + key);
+    if (c.refused) {
+      EXPECT_THROW(Save(), core::EDatabaseError);
+      q.CancelUpdates();
+    } else {
+      EXPECT_NO_THROW(Save());
+    }
+    EXPECT_EQ(Committed(std::string("SELECT DESCRICAO FROM VELKA_VEN.CATEGORIA_PEDIDO") + key),
+              c.refused ? (*c.other ? "Outra" : "Venda") : "Minha");
+    q.Close();
+    q.SetUpdateObject(&upd);
+  }
+}
+
 TEST_F(SaveTest, ASaveAppliedTwiceInItsTransactionIsNoConflictWithItself) {
   q.Edit();
   q.FieldByName("ATIVA").SetAsInteger(0);
