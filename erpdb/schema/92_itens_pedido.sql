@@ -200,6 +200,7 @@ CREATE INDEX VELKA_VEN.IX_ITEM_PEDIDO_LOTE_ITEM ON VELKA_VEN.ITEM_PEDIDO_LOTE (S
 -- The stock that open order items hold: the ERP's server keeps VELKA_VEN.ESTOQUE_RESERVADO in step
 -- with the items, which no screen writes. An item of an order that is neither cancelled,
 -- invoiced nor refused, not shipped and taking stock reserves its quantity in boxes and kilos
+-- (an item to be shipped by hand is flagged shipped when saved: it is shipped once something left)
 -- (a weight item its kilos and the boxes they make, one at least); its row is recomputed when the
 -- item's quantity, cut, unit, weight or product changes and goes with the item. A row written by
 -- hand for an item replaces the kept one; an item written already cut is history, not a sale.
@@ -217,7 +218,7 @@ CREATE VIEW VELKA_VEN.V_ESTOQUE_RESERVADO_ITEM AS
     JOIN VELKA_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = IT.SEQUENCIAL_PEDIDO
     LEFT JOIN VELKA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL
    WHERE NVL(PE.SITUACAO, 'E') NOT IN ('C', 'F', 'R')
-     AND NVL(IT.EXPEDIDO, 0) = 0
+     AND (NVL(IT.EXPEDIDO, 0) = 0 OR (NVL(IT.QUANTIDADE_EXPEDIDO, 0) = 0 AND NVL(IT.QUANTIDADE_PESO, 0) = 0))
      AND NVL(IT.GERA_SAIDA_ESTOQUE, 1) = 1
      AND IT.QUANTIDADE > 0;
 
