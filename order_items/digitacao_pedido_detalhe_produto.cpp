@@ -78,6 +78,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(order_editor:
   CriaGeral();
   CriaEstoque();
   CriaPaginas();
+  PosicionaGeral();
   B_Novo->OnClick = [this](ui::TObject* s) { B_NovoClick(s); };
   B_Grava->OnClick = [this](ui::TObject* s) { B_GravaClick(s); };
   B_Sair->OnClick = [this](ui::TObject* s) { B_SairClick(s); };
@@ -129,7 +130,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral() {
   Codigo_Produto->OnEnter = [this](ui::TObject* s) { Codigo_ProdutoEnter(s); };
   Codigo_Produto->OnExit = [this](ui::TObject* s) { Codigo_ProdutoExit(s); };
   Codigo_Produto->OnKeyDown = [this](ui::TObject* s, ui::Word& k, ui::TShiftState sh) { Codigo_ProdutoKeyDown(s, k, sh); };
-  B_Produto = Ctl<ui::TSpeedButton>(this, "B_Produto", pnlProduto);
+  B_Produto = Ctl<ui::TSpeedButton>(this, "B_Produto", pnlProduto, "...");
   B_Produto->OnClick = [this](ui::TObject* s) { B_ProdutoClick(s); };
   DBText1 = Bound<ui::TDBText>(this, "DBText1", pnlProduto, ds, "NOME");
 
@@ -202,7 +203,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral() {
   PnlItemPedidoCampanhaFIFO = Ctl<ui::TPanel>(this, "PnlItemPedidoCampanhaFIFO", tsGeral);
   Ctl<ui::TLabel>(this, "lbCampanha", PnlItemPedidoCampanhaFIFO, "Campanha");
   edtI_CamanhaFIFO = Bound<ui::TDBEdit>(this, "edtI_CamanhaFIFO", PnlItemPedidoCampanhaFIFO, ds, "ID_CAMPANHA_FIFO");
-  B_Campanha = Ctl<ui::TSpeedButton>(this, "B_Campanha", PnlItemPedidoCampanhaFIFO);
+  B_Campanha = Ctl<ui::TSpeedButton>(this, "B_Campanha", PnlItemPedidoCampanhaFIFO, "...");
 
   pnlProdutoCliente = Ctl<ui::TPanel>(this, "pnlProdutoCliente", tsGeral);
   Ctl<ui::TLabel>(this, "lbItemPedidoCliente", pnlProdutoCliente, "Item Pedido Cliente");
@@ -239,6 +240,55 @@ void TF_DigitacaoPedidoDetalheProduto::CriaEstoque() {
   SpeedButton1->OnClick = [this](ui::TObject* s) { SpeedButton1Click(s); };
   Q_Estoque_venda.AfterOpen = [this](db::TDataSet& d) { Q_Estoque_vendaAfterOpen(d); };
   Q_Disponibilidade.AfterOpen = [this](db::TDataSet& d) { Q_DisponibilidadeAfterOpen(d); };
+}
+
+// The general page as its form definition lays it out: the product on top, the unit, quantity,
+// shipping mode and price in a row, the average and the totals below, then the campaign and the
+// customer's codes, and the stock box (one of the two is shown) at the foot.
+void TF_DigitacaoPedidoDetalheProduto::PosicionaGeral() {
+  SetBounds(0, 0, 790, 430);
+  struct Lugar {
+    const char* nome;
+    int left, top, width, height;
+  };
+  static const Lugar kLugares[] = {
+      {"pnlProduto", 8, 6, 560, 46},          {"lbProduto", 4, 2, 60, 14},
+      {"Codigo_Produto", 4, 18, 90, 21},      {"B_Produto", 96, 18, 23, 22},
+      {"DBText1", 126, 21, 420, 16},          {"pnlTabelaPreco", 576, 6, 200, 46},
+      {"lbTabelaPreco", 4, 2, 80, 14},        {"cmbTabelaPreco", 4, 18, 190, 21},
+      {"dbRgTipoUnidadeMedida", 8, 58, 110, 66}, {"lbQuantidade", 126, 58, 80, 14},
+      {"DBEdit2", 126, 74, 100, 21},          {"DBText2", 230, 77, 70, 16},
+      {"pnlRefaturamento", 126, 98, 180, 44}, {"lbQtdeExpedido", 0, 2, 60, 14},
+      {"edtQtdeExpedido", 0, 18, 100, 21},    {"AdrockDBRadioGroup2", 310, 58, 140, 66},
+      {"pnlItemPedidoQtdeAuxiliar", 310, 126, 240, 44}, {"lbQuantidadeAuxiliar", 0, 2, 120, 14},
+      {"DBEdit10", 0, 18, 90, 21},            {"DBText5", 94, 21, 140, 16},
+      {"lbUnitario", 460, 58, 80, 14},        {"DBEdit3", 460, 74, 100, 21},
+      {"lb_descricao_preco", 460, 100, 320, 14}, {"lbDesconto", 570, 58, 60, 14},
+      {"DBEdit5", 570, 74, 60, 21},           {"lbPercDesconto", 634, 77, 12, 14},
+      {"lbComissao", 660, 58, 60, 14},        {"DBEdit1", 660, 74, 60, 21},
+      {"lbPercComissao", 724, 77, 12, 14},    {"lbTituloMedia", 8, 134, 92, 14},
+      {"lbMedia", 104, 134, 90, 14},          {"lbTotalItem", 8, 156, 92, 14},
+      {"DBText3", 104, 156, 110, 14},         {"lbTotalPedido", 230, 156, 100, 14},
+      {"DBText4", 334, 156, 110, 14},         {"PnlItemPedidoCampanhaFIFO", 8, 180, 200, 44},
+      {"lbCampanha", 0, 2, 80, 14},           {"edtI_CamanhaFIFO", 0, 18, 80, 21},
+      {"B_Campanha", 82, 18, 23, 22},         {"pnlProdutoCliente", 220, 180, 420, 44},
+      {"lbItemPedidoCliente", 0, 2, 150, 14}, {"edtItemPedidoCliente", 0, 18, 150, 21},
+      {"lbCodigoProdutoCliente", 160, 2, 160, 14}, {"edtCodigoProdutoCliente", 160, 18, 200, 21},
+  };
+  for (const Lugar& l : kLugares) Find<ui::TControl>(l.nome)->SetBounds(l.left, l.top, l.width, l.height);
+  for (ui::TGroupBox* caixa : {gbEstoqueComercial, gbEstoqueCota}) {
+    caixa->SetBounds(8, 232, 300, 96);
+    const std::string nome = caixa->Name();
+    Find<ui::TControl>(nome + "Volumes")->SetBounds(10, 24, 80, 14);
+    Find<ui::TControl>(nome + "Quantidade")->SetBounds(10, 48, 80, 14);
+  }
+  for (const char* sufixo : {"Comercial", "Cota"}) {
+    Find<ui::TControl>(std::string("DBTextVolumes") + sufixo)->SetBounds(96, 24, 100, 14);
+    Find<ui::TControl>(std::string("DBTextQuantidade") + sufixo)->SetBounds(96, 48, 100, 14);
+    Find<ui::TControl>(std::string("DBTextUnidade") + sufixo)->SetBounds(204, 48, 40, 14);
+  }
+  btnAtualizaEstoque->SetBounds(10, 66, 190, 22);
+  SpeedButton1->SetBounds(10, 66, 190, 22);
 }
 
 // The shipping and billing criteria and the export invoices are not kept by this editor: their

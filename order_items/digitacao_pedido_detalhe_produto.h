@@ -164,6 +164,7 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   void CriaGeral();
   void CriaPaginas();
   void CriaEstoque();
+  void PosicionaGeral();
   void LiberaProduto(bool inserindo);
   void TravasDoPedido();
   void ControlesComissao();
