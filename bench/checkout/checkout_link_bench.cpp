@@ -4,14 +4,19 @@
 // floors, timed in the same iteration, share no checkout code: the same HTTP exchange alone (the
 // same body to the same double through cpp-httplib's own client) and the server's logon that every
 // operation's own connection costs (a stand-in session opened and its role enabled directly). What
-// is left is our own share of the call.
+// is left is our own share of the call. The database file lives on a memory file system when the
+// machine has one: a commit's wait for the disk is the server's, and this disk's would outweigh
+// everything of ours.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "checkout/corvanta_checkout.h"
 #include "erpdb/erpdb.h"
@@ -20,6 +25,7 @@
 #include "platform/ui/forms.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
+#include "spread.h"
 
 namespace {
 
@@ -72,7 +78,15 @@ struct Setup {
   }
 };
 
-double g_callMs = 0, g_floorMs = 0, g_logonMs = 0;
+struct Figures {
+  double callMs, exchangeMs, logonMs;
+  double OwnMs() const { return callMs - exchangeMs - logonMs; }
+};
+std::vector<Figures> g_runs;
+
+double PerCall(std::chrono::steady_clock::duration d, double n) {
+  return std::chrono::duration<double, std::milli>(d).count() / n;
+}
 
 void BM_CriarLinkPagamento(benchmark::State& state) {
   Setup setup;
@@ -96,37 +110,49 @@ void BM_CriarLinkPagamento(benchmark::State& state) {
       session->Exec("SET ROLE VELKA_USER IDENTIFIED BY \"" + setup.cfg.rolePassword + "\"");
     }
     auto t3 = Clock::now();
-    logon += t3 - t2;
     if (result != "OK" || !res || res->status != 201) {
       state.SkipWithError(("the call failed: " + result).c_str());
       break;
     }
     call += t1 - t0;
     exchange += t2 - t1;
+    logon += t3 - t2;
   }
-  const double n = static_cast<double>(state.iterations());
-  g_callMs = std::chrono::duration<double, std::milli>(call).count() / n;
-  g_floorMs = std::chrono::duration<double, std::milli>(exchange).count() / n;
-  g_logonMs = std::chrono::duration<double, std::milli>(logon).count() / n;
-  state.counters["call_ms"] = g_callMs;
-  state.counters["exchange_ms"] = g_floorMs;
-  state.counters["logon_ms"] = g_logonMs;
-  state.counters["own_ms"] = g_callMs - g_floorMs - g_logonMs;
+  const double calls = static_cast<double>(state.iterations());
+  const Figures f{PerCall(call, calls), PerCall(exchange, calls), PerCall(logon, calls)};
+  g_runs.push_back(f);
+  state.counters["call_ms"] = f.callMs;
+  state.counters["exchange_ms"] = f.exchangeMs;
+  state.counters["logon_ms"] = f.logonMs;
+  state.counters["own_ms"] = f.OwnMs();
   const int64_t logged = setup.admin->QueryValue("SELECT COUNT(*) FROM VELKA_MAT.INTEGRACAO_LOG").AsInteger();
-  if (logged != static_cast<int64_t>(n)) state.SkipWithError("a log row is missing");
+  if (logged != static_cast<int64_t>(calls)) state.SkipWithError("a log row is missing");
 }
-BENCHMARK(BM_CriarLinkPagamento)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CriarLinkPagamento)->Iterations(1000)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool inMemory = std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0;
+  if (inMemory) setenv("TMPDIR", "/dev/shm", 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const double own = g_callMs - g_floorMs - g_logonMs;
-  std::printf("per call %.3f ms: HTTP exchange %.3f ms, server logon %.3f ms, own share %.3f ms (goal < 2 ms); "
-              "share outside the exchange %.1f %%\n",
-              g_callMs, g_floorMs, g_logonMs, own, 100 * (g_callMs - g_floorMs) / g_callMs);
-  std::printf("ratio call/(exchange + logon): %.2f\n", g_callMs / (g_floorMs + g_logonMs));
+  auto spread = [](auto figure) {
+    std::vector<double> v;
+    for (const Figures& f : g_runs) v.push_back(figure(f));
+    return Spread(std::move(v), 3);
+  };
+  std::printf("1,000 link creations a run, %zu runs, database file %s, per call min / median / max in ms:\n",
+              g_runs.size(), inMemory ? "in /dev/shm" : "on disk (commits wait for it)");
+  std::printf("  call %s; HTTP exchange %s; server logon %s\n", spread([](const Figures& f) { return f.callMs; }).c_str(),
+              spread([](const Figures& f) { return f.exchangeMs; }).c_str(),
+              spread([](const Figures& f) { return f.logonMs; }).c_str());
+  std::printf("  share outside the exchange %s %%\n",
+              spread([](const Figures& f) { return 100 * (f.callMs - f.exchangeMs) / f.callMs; }).c_str());
+  std::printf("  own share %s (goal: under 2 ms)\n", spread([](const Figures& f) { return f.OwnMs(); }).c_str());
+  std::printf("  ratio call / floors %s\n", spread([](const Figures& f) {
+                return f.callMs / (f.exchangeMs + f.logonMs);
+              }).c_str());
   return 0;
 }

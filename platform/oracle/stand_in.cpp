@@ -212,8 +212,13 @@ bool StandInSession::Impl::IsDateColumn(const std::string& upper) const { return
 std::shared_ptr<const sql::Translation> StandInSession::Impl::Translation(const std::string& text) {
   auto it = translations.find(text);
   if (it != translations.end()) return it->second;
-  Screen(*this, text);  // once per text, as the translation is
-  auto t = std::make_shared<sql::Translation>(sql::Translate(text, *this));
+  // What another client session translated passed the same screen.
+  std::shared_ptr<const sql::Translation> t = internal ? nullptr : database->SharedTranslation(text);
+  if (!t) {
+    Screen(*this, text);  // once per text, as the translation is
+    t = std::make_shared<sql::Translation>(sql::Translate(text, *this));
+    if (!internal) database->ShareTranslation(text, t);
+  }
   if (translations.size() > 4096) translations.clear();
   translations.emplace(text, t);
   return t;

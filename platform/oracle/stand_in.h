@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -29,6 +31,10 @@
 #include "platform/oracle/session.h"
 
 namespace oracle {
+
+namespace sql {
+struct Translation;
+}
 
 class StandInSession;
 
@@ -76,6 +82,11 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   bool IsDateColumnName(const std::string& upperName) const;
   void NoteDateColumn(const std::string& upperName);
 
+  // A text's translation depends on the catalog alone, so the client sessions share them: a new
+  // session does not translate again what another one already did (nullptr when none did).
+  std::shared_ptr<const sql::Translation> SharedTranslation(const std::string& text) const;
+  void ShareTranslation(const std::string& text, std::shared_ptr<const sql::Translation> translation);
+
  private:
   StandInDatabase() = default;
   std::unique_ptr<StandInSession> OpenSession(const std::string& user, bool createCatalog);
@@ -86,6 +97,8 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   std::shared_ptr<const RoutineRegistry> routines_;
   std::shared_ptr<core::Clock> clock_;
   std::vector<std::string> dateColumns_;  // sorted
+  mutable std::mutex translationsLock_;
+  std::unordered_map<std::string, std::shared_ptr<const sql::Translation>> translations_;
   std::unique_ptr<StandInSession> admin_;
   std::unique_ptr<Driver> sameServer_;
   friend class StandInSession;

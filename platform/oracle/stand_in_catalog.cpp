@@ -284,7 +284,23 @@ bool StandInDatabase::IsDateColumnName(const std::string& upperName) const {
 }
 void StandInDatabase::NoteDateColumn(const std::string& upperName) {
   auto it = std::lower_bound(dateColumns_.begin(), dateColumns_.end(), upperName);
-  if (it == dateColumns_.end() || *it != upperName) dateColumns_.insert(it, upperName);
+  if (it != dateColumns_.end() && *it == upperName) return;
+  dateColumns_.insert(it, upperName);
+  // A new date column may change how a text that names it translates.
+  std::lock_guard<std::mutex> lock(translationsLock_);
+  translations_.clear();
+}
+
+std::shared_ptr<const sql::Translation> StandInDatabase::SharedTranslation(const std::string& text) const {
+  std::lock_guard<std::mutex> lock(translationsLock_);
+  auto it = translations_.find(text);
+  return it == translations_.end() ? nullptr : it->second;
+}
+
+void StandInDatabase::ShareTranslation(const std::string& text, std::shared_ptr<const sql::Translation> translation) {
+  std::lock_guard<std::mutex> lock(translationsLock_);
+  if (translations_.size() > 4096) translations_.clear();
+  translations_.emplace(text, std::move(translation));
 }
 
 bool StandInDatabase::HasTable(const std::string& name) {

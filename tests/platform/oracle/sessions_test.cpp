@@ -138,6 +138,19 @@ TEST_F(Sessions, OpeningAFileWritesNothing) {
   s->Rollback();
 }
 
+// Sessions share what they translated: a text refused in one is refused in every other, and a
+// table with a new date column makes a text read before it translate anew.
+TEST_F(Sessions, SessionsShareTranslationsAsTheCatalogStands) {
+  auto other = db->Connect(kUser, kPassword);
+  for (oracle::StandInSession* session : {s.get(), other.get()})
+    EXPECT_THROW(Rows(*session, "DELETE FROM DUAL"), core::EDatabaseError);
+  const std::string latest = "SELECT MAX(VENCIMENTO_AGENDA) ULTIMO FROM VELKA_VEN.AGENDA";
+  EXPECT_THROW(Rows(*other, latest), core::EDatabaseError);  // no such table yet
+  Exec("CREATE TABLE VELKA_VEN.AGENDA (VENCIMENTO_AGENDA DATE)");
+  Exec("INSERT INTO VELKA_VEN.AGENDA (VENCIMENTO_AGENDA) VALUES (TO_DATE('05/04/2026', 'DD/MM/YYYY'))");
+  EXPECT_EQ(Rows(*db->Connect(kUser, kPassword), latest), "ULTIMO\n2026-04-05 00:00:00");
+}
+
 // The writer run as a user who may not write the file (root may write any file).
 std::string RunUnprivileged(const std::string& file, const std::string& sql) {
   int fds[2];
