@@ -1,5 +1,8 @@
 #include "order_editor/digitacao_pedido_detalhe.h"
 
+#include <string>
+#include <tuple>
+
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -51,6 +54,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPe
   CriaItens();
   CriaItensPedido();
   CriaCamposCabecalho();
+  CriaExibicao();
   B_Novo->OnClick = [this](ui::TObject* s) { B_NovoClick(s); };
   B_Grava->OnClick = [this](ui::TObject* s) { B_GravaClick(s); };
   B_Sair->OnClick = [this](ui::TObject* s) { B_SairClick(s); };
@@ -114,27 +118,35 @@ void TF_DigitacaoPedidoDetalhe::CriaCamposCabecalho() {
   DBText5 = Bound<ui::TDBText>(this, "DBText5", Panel4, ds, "DESCRICAO_ESPECIE_COBRANCA");
   DBEdit12->OnExit = [this](ui::TObject* s) { DBEdit12Exit(s); };
 
-  // Page "Entrega": the client's address and the delivery place.
+  // Page "Entrega": the client's address and the delivery place, and the redelivery history.
+  PgC_LocalEntrega = Ctl<ui::TPageControl>(this, "PgC_LocalEntrega", Tab_LocalEntrega);
+  PgC_LocalEntrega->SetAlign(ui::TAlign::alClient);
+  for (auto [folha, nome, titulo] : {std::tuple{&TbS_Local, "TbS_Local", "Local"},
+                                     std::tuple{&TbS_HistoricoReentrega, "TbS_HistoricoReentrega", "Histórico Reentrega"}}) {
+    *folha = Ctl<ui::TTabSheet>(this, nome, PgC_LocalEntrega, titulo);
+    (*folha)->SetPageControl(PgC_LocalEntrega);
+  }
+  ui::TWinControl* local = TbS_Local;
   const char* enderecos[][2] = {{"DBText25", "ENDERECO_CLIENTE"}, {"DBText26", "BAIRRO_CLIENTE"}, {"DBText27", "CIDADE_CLIENTE"},
                                 {"DBText28", "CEP_CLIENTE"},      {"DBText29", "UF_CLIENTE"}};
   ui::TDBText** textos[] = {&DBText25, &DBText26, &DBText27, &DBText28, &DBText29};
   for (int i = 0; i < 5; ++i)
-    *textos[i] = Bound<ui::TDBText>(this, enderecos[i][0], Tab_LocalEntrega, &DS_LocalEntrega, enderecos[i][1]);
-  DBLookupComboBox2 = Bound<ui::TDBLookupComboBox>(this, "DBLookupComboBox2", Tab_LocalEntrega, ds, "SEQUENCIAL_LOCAL_ENTREGA");
+    *textos[i] = Bound<ui::TDBText>(this, enderecos[i][0], local, &DS_LocalEntrega, enderecos[i][1]);
+  DBLookupComboBox2 = Bound<ui::TDBLookupComboBox>(this, "DBLookupComboBox2", local, ds, "SEQUENCIAL_LOCAL_ENTREGA");
   DBLookupComboBox2->SetListSource(&DS_LocalEntrega);
   DBLookupComboBox2->KeyField = "SEQUENCIAL_LOCAL_ENTREGA";
   DBLookupComboBox2->ListField = "ENDERECO_LOCAL_ENTREGA";
   DBLookupComboBox2->OnCloseUp = [this](ui::TObject* s) { DBLookupComboBox2CloseUp(s); };
   DBLookupComboBox2->OnExit = [this](ui::TObject* s) { DBLookupComboBox2CloseUp(s); };
-  B_Local_Entrega = Ctl<ui::TSpeedButton>(this, "B_Local_Entrega", Tab_LocalEntrega);
+  B_Local_Entrega = Ctl<ui::TSpeedButton>(this, "B_Local_Entrega", local);
   B_Local_Entrega->OnClick = [this](ui::TObject* s) { B_Local_EntregaClick(s); };
-  lb_bairro_local_entrega = Ctl<ui::TLabel>(this, "lb_bairro_local_entrega", Tab_LocalEntrega);
-  lb_cidade_local_entrega = Ctl<ui::TLabel>(this, "lb_cidade_local_entrega", Tab_LocalEntrega);
-  lb_cep_local_entrega = Ctl<ui::TLabel>(this, "lb_cep_local_entrega", Tab_LocalEntrega);
-  lb_uf_local_entrega = Ctl<ui::TLabel>(this, "lb_uf_local_entrega", Tab_LocalEntrega);
-  check_enderecoprincipal = Ctl<ui::TCheckBox>(this, "check_enderecoprincipal", Tab_LocalEntrega, "Endereço Principal");
+  lb_bairro_local_entrega = Ctl<ui::TLabel>(this, "lb_bairro_local_entrega", local);
+  lb_cidade_local_entrega = Ctl<ui::TLabel>(this, "lb_cidade_local_entrega", local);
+  lb_cep_local_entrega = Ctl<ui::TLabel>(this, "lb_cep_local_entrega", local);
+  lb_uf_local_entrega = Ctl<ui::TLabel>(this, "lb_uf_local_entrega", local);
+  check_enderecoprincipal = Ctl<ui::TCheckBox>(this, "check_enderecoprincipal", local, "Endereço Principal");
   check_enderecoprincipal->OnClick = [this](ui::TObject* s) { check_enderecoprincipalClick(s); };
-  check_outro = Ctl<ui::TCheckBox>(this, "check_outro", Tab_LocalEntrega, "Outro");
+  check_outro = Ctl<ui::TCheckBox>(this, "check_outro", local, "Outro");
   check_outro->OnClick = [this](ui::TObject* s) { check_outroClick(s); };
 
   // Page "Exportação" and "Remessa por Conta e Ordem".
@@ -149,17 +161,54 @@ void TF_DigitacaoPedidoDetalhe::CriaCamposCabecalho() {
   SpeedButton4->OnClick = [this](ui::TObject* s) { SpeedButton4Click(s); };
   DBText_ClienteRemessa = Bound<ui::TDBText>(this, "DBText_ClienteRemessa", tabRemessaContaOrdem, ds, "RAZAO_CLIENTE_REMESSA");
 
-  // The client's credit figures, its own and its chain's (their values come with the credit query).
-  Label20 = Ctl<ui::TLabel>(this, "Label20", gbSituacaoCliente, "Limite p/ Pedido");
-  const char* figuras[] = {"dbLimiteCreditoC", "dbTolLimiteCreditoC", "dbSaldoC", "dbLimitePedidoC", "dbPedPendenteC", "dbDebitoC",
-                           "dbLimiteCreditoR", "dbTolLimiteCreditoR", "dbSaldoR", "dbLimitePedidoR", "dbPedPendenteR", "dbDebitoR"};
-  ui::TDBText** campos[] = {&dbLimiteCreditoC, &dbTolLimiteCreditoC, &dbSaldoC, &dbLimitePedidoC, &dbPedPendenteC, &dbDebitoC,
-                            &dbLimiteCreditoR, &dbTolLimiteCreditoR, &dbSaldoR, &dbLimitePedidoR, &dbPedPendenteR, &dbDebitoR};
-  for (int i = 0; i < 12; ++i) *campos[i] = Ctl<ui::TDBText>(this, figuras[i], gbSituacaoCliente);
+  CriaFigurasCredito();
 
   for (ui::TWinControl* campo : std::initializer_list<ui::TWinControl*>{DBEdit4, DBEdit1, dbEquipeVenda, DBEdit9, DBEdit3, DBEdit5,
                                                                         DBEdit6, DBEdit11, DBEdit14, DBEdit15})
     campo->OnKeyDown = [this](ui::TComponent* s, ui::Word& k, ui::TShiftState st) { CampoCodigoKeyDown(s, k, st); };
+}
+
+// The client's credit figures in two columns, its own and its chain's, one row a figure.
+void TF_DigitacaoPedidoDetalhe::CriaFigurasCredito() {
+  ui::TGroupBox* g = gbSituacaoCliente;
+  db::TDataSource* credito = &DS_Credito_Cliente;
+  constexpr int kTitulo = 8, kCliente = 118, kRede = 212, kLargura = 90, kAltura = 17;
+  Ctl<ui::TLabel>(this, "lblCliente", g, "Cliente")->SetBounds(kCliente, 16, kLargura, kAltura);
+  Ctl<ui::TLabel>(this, "lblRede", g, "Rede")->SetBounds(kRede, 16, kLargura, kAltura);
+  Label20 = Ctl<ui::TLabel>(this, "Label20", g, "Limite p/ Pedido");
+  struct Linha {
+    const char* titulo;  // null: Label20
+    const char *cliente, *rede, *campoCliente, *campoRede;
+    ui::TDBText **figuraCliente, **figuraRede;
+  };
+  const Linha linhas[] = {
+      {"Limite Crédito", "dbLimiteCreditoC", "dbLimiteCreditoR", "VALOR_CREDITO_TOTAL", "VALOR_CREDITO_TOTAL", &dbLimiteCreditoC, &dbLimiteCreditoR},
+      {"Débito", "dbDebitoC", "dbDebitoR", "VALOR_DEBITO_FINANCEIRO", "VALOR_DEBITO_FINANCEIRO", &dbDebitoC, &dbDebitoR},
+      {"Saldo", "dbSaldoC", "dbSaldoR", "VALOR_DISPONIVEL_EXIBICAO", "VALOR_DISPONIVEL_EXIBICAO", &dbSaldoC, &dbSaldoR},
+      {nullptr, "dbLimitePedidoC", "dbLimitePedidoR", "VALOR_LIMITE_PEDIDO", "VALOR_LIMITE_PEDIDO_REDE", &dbLimitePedidoC, &dbLimitePedidoR},
+      {"Pedidos Pendentes", "dbPedPendenteC", "dbPedPendenteR", "VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO", &dbPedPendenteC, &dbPedPendenteR},
+      {"Tolerância Categ.", "dbTolLimiteCreditoC", "dbTolLimiteCreditoR", "VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG", &dbTolLimiteCreditoC, &dbTolLimiteCreditoR},
+  };
+  int topo = 34;
+  for (const Linha& l : linhas) {
+    ui::TLabel* titulo = l.titulo ? Ctl<ui::TLabel>(this, (std::string("lbl") + l.cliente).c_str(), g, l.titulo) : Label20;
+    titulo->SetBounds(kTitulo, topo, kCliente - kTitulo, kAltura);
+    *l.figuraCliente = Bound<ui::TDBText>(this, l.cliente, g, credito, l.campoCliente);
+    (*l.figuraCliente)->SetBounds(kCliente, topo, kLargura, kAltura);
+    *l.figuraRede = Bound<ui::TDBText>(this, l.rede, g, credito, l.campoRede);
+    (*l.figuraRede)->SetBounds(kRede, topo, kLargura, kAltura);
+    topo += kAltura;
+  }
+  DBText_SituacaoCliente = Bound<ui::TDBText>(this, "DBText_SituacaoCliente", g, credito, "DESCRICAO_SITUACAO");
+  DBText_SituacaoCliente->SetBounds(kTitulo, topo, kRede + kLargura - kTitulo, kAltura);
+  topo += kAltura;
+  Ctl<ui::TLabel>(this, "lblVencimentos", g, "Vencimentos")->SetBounds(kTitulo, topo, kCliente - kTitulo, kAltura);
+  DBText_Vencimentos = Bound<ui::TDBText>(this, "DBText_Vencimentos", g, credito, "VENCIMENTOS");
+  DBText_Vencimentos->SetBounds(kCliente, topo, kRede + kLargura - kCliente, kAltura);
+  topo += kAltura;
+  Ctl<ui::TLabel>(this, "lblMinimoParcela", g, "Mínimo Parcela")->SetBounds(kTitulo, topo, kCliente - kTitulo, kAltura);
+  DBText_MinimoParcela = Bound<ui::TDBText>(this, "DBText_MinimoParcela", g, &Lista().DS_MainTable, "DESCR_VALOR_MIN_PARCELA");
+  DBText_MinimoParcela->SetBounds(kCliente, topo, kLargura, kAltura);
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
@@ -498,10 +547,12 @@ void TF_DigitacaoPedidoDetalhe::FormClose(ui::TObject* Sender, ui::TCloseAction&
 }
 
 void TF_DigitacaoPedidoDetalhe::PageControl1Change(ui::TObject*) {
+  if (PageControl1->CanFocus()) SetActiveControl(PageControl1);
   const bool semFaturamento = MainTable->FindField("DATA_FATURAMENTO") == nullptr ||
                               MainTable->FieldByName("DATA_FATURAMENTO").IsNull();
   DBMemo5->SetEnabled(semFaturamento);
   DBMemo2->SetEnabled(semFaturamento);
+  if (PageControl1->ActivePage() == tabComissao) AbreItemComissao();
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaDataEntrega() {

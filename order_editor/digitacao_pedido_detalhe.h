@@ -318,6 +318,34 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void AbreLocalEntrega(const core::Variant& local, int localEntrega);
   void MostraLocalEntrega();
 
+  // ---- set-up on show: item buttons, credit request, redelivery history, commissions and the
+  // credit figures (pedido_detalhe_campos.cpp, pedido_detalhe_exibicao.cpp) ------------------------
+  db::TQuery Q_ValidaBotaoSolicitaCredito{"Q_ValidaBotaoSolicitaCredito"};
+  db::TQuery Q_HistoricoReentrega{"Q_HistoricoReentrega"};
+  db::TDataSource DS_HistoricoReentrega{"DS_HistoricoReentrega"};
+  db::TQuery Q_ItemComissao{"Q_ItemComissao"};
+  db::TDataSource DS_ItemComissao{"DS_ItemComissao"};
+  ui::TSpeedButton* B_SolicitaCredito = nullptr;
+  ui::TPageControl* PgC_LocalEntrega = nullptr;
+  ui::TTabSheet *TbS_Local = nullptr, *TbS_HistoricoReentrega = nullptr;
+  ui::TcxGrid* cxGridHistoricoReentrega = nullptr;
+  ui::TcxGrid* cxGridComissao = nullptr;
+  ui::TDBText *DBText_SituacaoCliente = nullptr, *DBText_Vencimentos = nullptr, *DBText_MinimoParcela = nullptr;
+  void CriaExibicao();
+  void CriaFigurasCredito();
+  // The price-table columns of the grid by the company's multi-table switch.
+  void AjustaColunasTabelaPreco();
+  // Under the "METODO_C" billing the item buttons follow the order's invoicing and origin.
+  void AjustaBotoesItensFaturamento();
+  void AjustaSolicitaCredito();
+  void PermissaoSolicitaCredito();
+  void AbreHistoricoReentrega();
+  void AbreItemComissao();
+  // The "Saldo" colours and the credit request button of freshly read figures.
+  void ExibeFigurasCredito(db::TDataSet& DataSet);
+  // The credit query back on its live text.
+  void UsaCreditoAoVivo();
+
   // The item query again for the order, from its first row.
   void AbreItens();
 

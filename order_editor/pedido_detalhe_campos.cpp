@@ -35,12 +35,15 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   stock_query::TF_DigitacaoPedido& lista = Lista();
   const bool editando = MainTable->State() == db::dsEdit;
   const bool inserindo = MainTable->State() == db::dsInsert;
+  AjustaColunasTabelaPreco();
+  UsaCreditoAoVivo();
 
   db::TQuery& obs = lista.Q_Observacoes;
   obs.Close();
   obs.ParamByName("SEQUENCIAL_PEDIDO").SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value());
   obs.Open();
   if (obs.State() != db::dsEdit) obs.Edit();
+  ValidaIndiceDolar();
 
   vExigeInfPedidoCompraXML = 0;
   vExigeInfQtdeAuxiliar = 0;
@@ -103,6 +106,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   Panel_Secao->SetVisible(false);
 
   if (editando) {
+    Visualiza_Descontos();
     vExigeInfQtdeAuxiliar = Inteiro(MainTable->FieldByName("INFORMAR_QTDE_AUX_MOV_ESTOQUE").Value());
     Q_Cliente.Close();
     Q_Cliente.ParamByName("CODIGO_ENTIDADE").SetValue(MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE").Value());
@@ -119,6 +123,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   }
   AbreLocalEntrega(core::Variant(0), MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA").IsNull() ? 0 : 1);
   vExecutouAtualizacaoLimiteCredCliente = false;
+  AtualizaCreditoCliente();
   AbreItens();
   sair = false;
   if (editando) {
@@ -146,6 +151,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   for (ui::TControl* c : {static_cast<ui::TControl*>(chkCobrarFrete), static_cast<ui::TControl*>(lblValorFrete),
                           static_cast<ui::TControl*>(edtValorFrete)})
     c->SetVisible(frete);
+  AjustaBotoesItensFaturamento();
 
   if (editando) {
     // Locked the way the editor's enabling unlocks them (read-only fields, disabled buttons).
@@ -175,7 +181,14 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
 
   const core::Variant permite = spine::BuscaValor("VELKA_RH.FUNCIONARIO", "PERMITE_LIBERAR_PRECO_VENDA", "USERNAME",
                                                   core::Variant(spine::RetornaUsuario()));
+  ExibeQuantidadeNegociada();
   vPERMITE_LIBERAR_PRECO_VENDA = Inteiro(permite) == 1;
+  const bool variacaoUnidade = detalhe::Numero(MainTable->FieldByName("VARIACAO_UNIDADE_VENDIDA")) > 0;
+  for (const char* coluna : {"cxGridItensDBTVNUMERO_ITENS", "cxGridItensDBTVPRECO_MINIMO"})
+    if (auto* c = Find<ui::TcxGridColumn>(coluna)) c->SetVisible(variacaoUnidade);
+  btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !PedidoDerivado());
+  btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
+  AtualizaPrecoMinimoItens();
   ckbDistribuicaoRede->SetChecked(MainTable->FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1);
   tabDistribuicaoRede->SetTabVisible(MainTable->FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1);
 
@@ -185,9 +198,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   dblkModalidadeFrete->SetKeyValue(MainTable->FieldByName("CODIGO_MODALIDADE_FRETE").Value());
   dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
   AjustaPaineisCabecalho();
+  AjustaSolicitaCredito();
   AjustaPainelSituacaoCliente();
-  btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !PedidoDerivado());
-  btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
   if (Inteiro(Parametro("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
     DBEdit11->SetEnabled(false);
     b_especie_cobranca->SetEnabled(false);
@@ -202,6 +214,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   PageControl1->SetActivePage(Tab_Produto);
   ExibeSituacaoPagamento();
   vValidarCotaEstoqueComercial = Texto("UTILIZA_COTA_ESTOQUE") == "1";
+  AbreHistoricoReentrega();
 
   // View only: nothing can be saved or added, from the menus or the tool bar alike.
   if (stock_query::vVisualizaPedido || lista.origem == "CO") {

@@ -200,6 +200,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit6Exit(ui::TObject*) {
     Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !");
   CondicaoPagamento_OK = true;
   if (MainTable->State() == db::dsInsert && CabecalhoValidado()) RegraPrimeiroItem();
+  Visualiza_Descontos();
   AtualizaCreditoCliente();
 }
 

@@ -206,6 +206,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(ui::TObject*) {
       ExibeLimitesClienteRede();
       Label20->SetCaption(Q_Cliente.FieldByName("TIPO_LIMITE_PEDIDO").AsString() == "D" ? "Limite p/ Dia"
                                                                                          : "Limite p/ Pedido");
+      Visualiza_Descontos();
       Cliente_OK = true;
       AbreLocalEntrega(core::Variant(0), MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA").IsNull() ? 0 : 1);
       if (!(Numero(MainTable->FieldByName("SEQUENCIAL_REGIAO_VENDA")) != 0 && vcodClienteAntigo == vcodClienteNovo))
@@ -219,7 +220,10 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(ui::TObject*) {
       AjustaPainelSituacaoCliente();
       if (MainTable->State() == db::dsInsert && Agente_OK) PercorreCabecalho();
     }
+    ExibeQuantidadeNegociada();
   }
+  // Again: the client's defaults above may have changed what the discounts depend on.
+  Visualiza_Descontos();
   if (vcodClienteAntigo != vcodClienteNovo) {
     vExecutouAtualizacaoLimiteCredCliente = false;
     BuscaModalidadeFretePadrao();

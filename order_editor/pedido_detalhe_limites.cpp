@@ -156,6 +156,11 @@ void TF_DigitacaoPedidoDetalhe::CriaLimites() {
   btnAtualizaLimiteCredito->OnClick = [this](ui::TObject* s) { btnAtualizaLimiteCreditoClick(s); };
 }
 
+void TF_DigitacaoPedidoDetalhe::UsaCreditoAoVivo() {
+  Q_Credito_Cliente.Close();
+  Q_Credito_Cliente.SQL().SetText(SqlCreditoCliente());
+}
+
 void TF_DigitacaoPedidoDetalhe::AtualizaCreditoCliente() {
   Q_Credito_Cliente.Close();
   Q_Cliente.Close();
@@ -232,6 +237,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(db::TDataSet& DataSet
     dbObsAtualizacaoLimiteCredito->SetVisible(true);
     btnAtualizaLimiteCredito->SetVisible(true);
   }
+  ExibeFigurasCredito(DataSet);
 }
 
 void TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick(ui::TObject*) {

@@ -175,6 +175,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(ui::TObject*) {
     for (const char* f : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
       MainTable->FieldByName(f).Clear();
   }
+  Visualiza_Descontos();
   Agente_OK = Q_Entidade.Active() && !Q_Entidade.IsEmpty();
   if (Agente_OK && spine::EntidadeAtiva(Q_Entidade.FieldByName("ID_ENTIDADE").AsFloat()) != 1)
     Recusa("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",

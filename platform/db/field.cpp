@@ -36,7 +36,12 @@ void TField::SetVisible(bool visible) {
   if (dataSet_->Active()) dataSet_->DataEvent(deLayoutChange);
 }
 
-void TField::SetDisplayFormat(std::string format) { displayFormat_ = std::move(format); }
+void TField::SetDisplayFormat(std::string format) {
+  if (displayFormat_ == format) return;
+  displayFormat_ = std::move(format);
+  // What shows the field shows it again in its new form.
+  if (dataSet_->Active()) dataSet_->DataEvent(deFieldChange, this);
+}
 
 core::Variant TField::Value() const {
   if (kind_ == fkLookup) return dataSet_->LookupValue(*this, dataSet_->CurrentRow());

@@ -151,6 +151,10 @@ TEST_F(ItensTest, InvoicedOrderKeepsItsDiscounts) {
   session->Exec(
       "INSERT INTO VELKA_VEN.DESCONTO_PEDIDO (ID_DESCONTO_PEDIDO, CODIGO_CLIENTE, DESCONTO_PROMOCIONAL) VALUES (1, 1, 4.5)");
   Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    // The showing gave the open order the client's discount; the order as stored again.
+    EXPECT_DOUBLE_EQ(f.MainTable->FieldByName("DESCONTO_PROMOCIONAL").AsFloat(), 4.5);
+    f.MainTable->Cancel();
+    f.MainTable->Edit();
     f.Lista().MainTable.FieldByName("SITUACAO").SetAsString("F");
     f.Visualiza_Descontos();
     EXPECT_TRUE(f.TabSheet1->TabVisible());

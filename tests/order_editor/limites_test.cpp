@@ -143,17 +143,21 @@ TEST_F(LimitesTest, ReplicatedFiguresAreRefreshedOnceAndInsideAnOpenSaveNeverCom
   Replicado();
   auto historicos = [&] { return session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.HISTORICO_LIMITE_CREDITO_RPL").AsInteger(); };
   NoEditor([&](TF_DigitacaoPedidoDetalhe& f) {
+    // The showing refreshed once, in a transaction of its own; asked again, it does not.
+    EXPECT_TRUE(f.vExecutouAtualizacaoLimiteCredCliente);
+    f.AtualizaCreditoCliente();
+    EXPECT_EQ(historicos(), 1);
     f.vExecutouAtualizacaoLimiteCredCliente = false;
     db::TDatabase& base = module->Database1;
     base.StartTransaction();
     f.AtualizaCreditoCliente();
     EXPECT_TRUE(base.InTransaction());
     base.Rollback();
-    EXPECT_EQ(historicos(), 0);
+    EXPECT_EQ(historicos(), 1);
     f.vExecutouAtualizacaoLimiteCredCliente = false;
     f.AtualizaCreditoCliente();
     f.AtualizaCreditoCliente();
-    EXPECT_EQ(historicos(), 1);
+    EXPECT_EQ(historicos(), 2);
     // The history's available credit less nothing: 2,000.00 - 1,900.00; this order's value
     // comes off the total debt only.
     EXPECT_DOUBLE_EQ(f.Q_Credito_Cliente.FieldByName("VALOR_DISPONIVEL").AsFloat(), 100);

@@ -311,6 +311,10 @@ TEST_F(PedidoDetalheTest, ReopeningChecksTheRightAndTheCardAndMarksRevalidation)
 bool Editavel(const ui::TCustomEdit& c) { return c.Enabled() && !c.ReadOnly(); }
 
 TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
+  // Order 503 grouped by the platform: its items distributed, so the list counts it as invoiced.
+  session->ExecuteScript(
+      "UPDATE VELKA_VEN.PEDIDO SET PEDIDO_PLATAFORMA = 1, FECHADO = 0 WHERE SEQUENCIAL_PEDIDO = 3;\n"
+      "UPDATE VELKA_VEN.ITEM_PEDIDO SET PERCENTUAL_DISTRIBUICAO = 50 WHERE SEQUENCIAL_PEDIDO = 3");
   struct Caso {
     int64_t numero;
     bool somenteVer;  // the list shows its orders for viewing only
@@ -326,11 +330,13 @@ TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
       {506, false, "Faturado", false, false, "&Reabrir", true},      // invoiced
       {507, false, "Cancelado", false, false, "&Reabrir", true},     // cancelled
       {504, false, "Em Expedição", false, true, "&Reabrir", true},   // on a loading list
-      {509, false, "Aprovado", false, true, "&Reabrir", true},       // of a contract
+      {503, false, "Incompleto", false, false, "&Fechar", true},     // grouped by the platform
+      {502, true, "Incompleto", true, true, "&Fechar", false},       // view only: nothing is saved
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.numero);
     stock_query::vVisualizaPedido = c.somenteVer;
+    const size_t abertos = ui.ModalLog().size();
     Altera(c.numero, [&](TF_DigitacaoPedidoDetalhe& f) {
       EXPECT_EQ(f.txtSituacaoPedido->Caption(), c.situacao);
       EXPECT_EQ(Editavel(*f.DBEdit3), c.cabecalho);
@@ -344,7 +350,18 @@ TEST_F(PedidoDetalheTest, ShowTimeLocksFollowTheSituation) {
       ui.Answer(ui::mrNo);
       f.B_Sair->Click();
     });
+    // An editor that never opened would leave its expectations to the next row's.
+    ASSERT_EQ(ui.ModalLog().size(), abertos + 1);
+    EXPECT_TRUE(ui.Exceptions().empty()) << ::testing::PrintToString(ui.Exceptions());
   }
+  // A contract's order is not opened for change at all.
+  stock_query::vVisualizaPedido = false;
+  const size_t abertos = ui.ModalLog().size();
+  Foca(509);
+  lista->B_Altera->Click();
+  EXPECT_EQ(ui.ModalLog().size(), abertos);
+  ASSERT_FALSE(ui.DialogTexts().empty());
+  EXPECT_EQ(ui.DialogTexts().back(), "ATENÇÃO! Pedido vinculado a contrato não pode ser alterado!");
   stock_query::vVisualizaPedido = false;
 }
 

@@ -418,4 +418,27 @@ TEST(DataSourceTest, NotifiesStateDataScrollAndFieldChanges) {
   EXPECT_EQ(log.back(), "link inactive");
 }
 
+// A control shows its field again when the field's display format changes, and only then.
+TEST(DataSourceTest, ANewDisplayFormatIsShownAtOnce) {
+  TClientDataSet ds;
+  ds.FieldDefs().Add("V", ftFloat);
+  TDataSource src;
+  src.SetDataSet(&ds);
+  TFieldDataLink texto;
+  std::vector<std::string> mostrado;
+  texto.OnDataChange = [&] {
+    if (texto.Field()) mostrado.push_back(texto.Field()->DisplayText());
+  };
+  texto.SetFieldName("V");
+  texto.SetDataSource(&src);
+  ds.Open();
+  ds.Append();
+  ds.FieldByName("V").SetAsFloat(1234.5);
+  ds.Post();
+  mostrado.clear();
+  ds.FieldByName("V").SetDisplayFormat("#,##0.00");
+  ds.FieldByName("V").SetDisplayFormat("#,##0.00");
+  EXPECT_EQ(mostrado, (std::vector<std::string>{"1.234,50"}));
+}
+
 }  // namespace
