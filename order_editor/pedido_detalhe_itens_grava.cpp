@@ -531,7 +531,9 @@ void TF_DigitacaoPedidoDetalhe::ConverteQuantidadeRefaturada(db::TDataSet& item)
   auto campo = [&item](const char* nome) -> db::TField& { return item.FieldByName(nome); };
   const double quantidade = Numero(item.FindField("QUANTIDADE"));
   const double pesoBruto = Numero(item.FindField("PESO_BRUTO"));
-  if (campo("TIPO_UNIDADE_MEDIDA").AsString() != "P") {
+  // A weight item read from the items shows "KG" until the save's last step writes "P".
+  const std::string unidade = campo("TIPO_UNIDADE_MEDIDA").AsString();
+  if (unidade != "P" && unidade != "KG") {
     campo("QUANTIDADE_EXPEDIDO").SetAsFloat(quantidade);
     const double embalagem = Numero(item.FindField("QUANTIDADE_EMBALAGEM"));
     campo("QUANTIDADE_PESO").SetAsFloat(campo("CODIGO_UNIDADE_MEDIDA").AsString() != "P" && embalagem != 0
@@ -665,6 +667,10 @@ void TF_DigitacaoPedidoDetalhe::VerificaLimitesItem(bool inserindo, double mudan
   }
 }
 
-void TF_DigitacaoPedidoDetalhe::AtualizaDependentesItens() { AtualizaCreditoCliente(); }
+// What follows the order's items: the payment condition is free only while there are none.
+void TF_DigitacaoPedidoDetalhe::AtualizaDependentesItens() {
+  HabilitaCondicaoPagamento();
+  AtualizaCreditoCliente();
+}
 
 }  // namespace order_editor
