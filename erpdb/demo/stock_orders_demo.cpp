@@ -41,6 +41,10 @@ class OrderBuilder {
     CompleteOrders();
     const int empresas = static_cast<int>(s_.QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PARAMETROS").AsInteger());
     for (int c = 1; c <= empresas; ++c) OrdersOfToday(c);
+    // The server's card pre-authorisation of every order, so that one paid by card asks its link
+    // for its items' value and a tenth more for the weighing (recomputed before the link is asked).
+    Exec("INSERT INTO VELKA_VEN.PRE_AUTORIZACAO_PEDIDO (SEQUENCIAL_PEDIDO, PERCENTUAL) "
+         "SELECT SEQUENCIAL_PEDIDO, 10 FROM VELKA_VEN.PEDIDO");
   }
 
  private:

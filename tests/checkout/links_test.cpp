@@ -67,6 +67,15 @@ TEST_F(Links, CreateUpdatesThePreAuthorisationFirstAndDefaultsTheValidity) {
               1e-9);
 }
 
+// Without the server's pre-authorisation the amount is 0 in the order's mask, separators removed.
+TEST_F(Links, AnOrderTheServerHasNoPreAuthorisationForAsksItsLinkForZero) {
+  Exec("DELETE FROM VELKA_VEN.PRE_AUTORIZACAO_PEDIDO");
+  processor_.Queue(Reply(201, R"({"id":"L3","shortUrl":"u","price":"00"})"));
+  EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_), "OK");
+  EXPECT_NE(Requests().at(0).body.find(R"("price":"00","weight":"750")"), std::string::npos) << Requests().at(0).body;
+  EXPECT_EQ(History("VALOR"), "0");
+}
+
 TEST_F(Links, UpdateReadAndDeleteAddressTheLinkAndRecordIt) {
   struct Case {
     const char* what;

@@ -241,9 +241,15 @@ TEST_F(HostScript, ClosingADemoCardOrderGetsItsPaymentLink) {
       "click B_Localiza\n"
       "click B_Altera\n"
       "click B_FecharPedido\n"
-      "sql SELECT NUMERO_PEDIDO, FECHADO, CARTAO_SITUACAO, ID_LINK FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 700102\n");
+      "sql SELECT NUMERO_PEDIDO, FECHADO, CARTAO_SITUACAO, ID_LINK FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 700102\n"
+      // The link asks the pre-authorised amount, which the double echoes into the history.
+      "sql SELECT SIGN(H.VALOR) SINAL, H.VALOR - A.VALOR DIFERENCA FROM VELKA_VEN.HISTORICO_TRANSACAO_CARTAO H, "
+      "VELKA_VEN.PRE_AUTORIZACAO_PEDIDO A, VELKA_VEN.PEDIDO P WHERE P.NUMERO_PEDIDO = 700102 "
+      "AND H.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND A.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n");
   ASSERT_EQ(o.exitCode, 0) << o.err << o.out.substr(o.out.size() > 1500 ? o.out.size() - 1500 : 0);
   EXPECT_NE(o.out.find("NUMERO_PEDIDO\tFECHADO\tCARTAO_SITUACAO\tID_LINK\n700102\t1\tP\tdemo-1\n"), std::string::npos)
+      << o.out.substr(o.out.size() > 1500 ? o.out.size() - 1500 : 0);
+  EXPECT_NE(o.out.find("SINAL\tDIFERENCA\n1\t0\n"), std::string::npos)
       << o.out.substr(o.out.size() > 1500 ? o.out.size() - 1500 : 0);
 }
 
