@@ -18,24 +18,8 @@ namespace order_editor {
 
 TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe = nullptr;
 
-namespace {
-
-template <class T> T* Ctl(ui::TComponent* owner, const char* name, ui::TWinControl* parent, const char* caption = nullptr) {
-  T* c = ui::Make<T>(owner, name, parent);
-  if constexpr (requires { c->SetCaption(std::string()); })
-    if (caption) c->SetCaption(caption);
-  return c;
-}
-
-template <class T> T* Bound(ui::TComponent* owner, const char* name, ui::TWinControl* parent, db::TDataSource* source,
-                            const char* field) {
-  T* c = ui::Make<T>(owner, name, parent);
-  c->SetDataSource(source);
-  c->SetDataField(field);
-  return c;
-}
-
-}  // namespace
+using ui::Bound;
+using ui::Ctl;
 
 TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPedido* lista)
     : framework::TF_DetailGrid5(lista), lista_(lista) {

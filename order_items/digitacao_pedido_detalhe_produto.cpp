@@ -15,20 +15,8 @@ namespace order_items {
 
 namespace {
 
-template <class T> T* Ctl(ui::TComponent* owner, const char* name, ui::TWinControl* parent, const char* caption = nullptr) {
-  T* c = ui::Make<T>(owner, name, parent);
-  if constexpr (requires { c->SetCaption(std::string()); })
-    if (caption) c->SetCaption(caption);
-  return c;
-}
-
-template <class T> T* Bound(ui::TComponent* owner, const char* name, ui::TWinControl* parent, db::TDataSource* source,
-                            const char* field) {
-  T* c = ui::Make<T>(owner, name, parent);
-  c->SetDataSource(source);
-  c->SetDataField(field);
-  return c;
-}
+using ui::Bound;
+using ui::Ctl;
 
 const char* const kSqlParametroFuncionario = R"SQL(SELECT /*PRG# 271*/ NVL(F.PERMITE_VISUALIZAR_COMISSAO, 0) PERMITE_VISUALIZAR_COMISSAO,
        NVL(F.MODO_ALTERACAO_COMISSAO, 0) MODO_ALTERACAO_COMISSAO,

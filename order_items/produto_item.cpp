@@ -170,26 +170,22 @@ void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(ui::TObject*) {
   Codigo_ProdutoExit(B_Produto);
 }
 
-void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(ui::TObject*) {
+// Another table chosen in the combo: the product goes with the old one; closing the list up
+// also runs the product step on the now empty code.
+void TF_DigitacaoPedidoDetalheProduto::TrocaTabelaPreco(bool passoProduto) {
   if (Q_TabelaPreco.IsEmpty() || Q_TabelaPreco.FieldByName("SEQUENCIAL_TABELA_PRECO").AsFloat() == vSequencialTabelaPreco)
     return;
   vSequencialTabelaPreco = Q_TabelaPreco.FieldByName("SEQUENCIAL_TABELA_PRECO").AsFloat();
   PoeItemEmEdicao();
   Item().FieldByName("CODIGO_PRODUTO").Clear();
   Item().FieldByName("NOME").Clear();
-  Codigo_ProdutoExit(cmbTabelaPreco);
+  if (passoProduto) Codigo_ProdutoExit(cmbTabelaPreco);
   validaTabelaPrecoItem();
 }
 
-void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(ui::TObject*) {
-  if (Q_TabelaPreco.IsEmpty() || Q_TabelaPreco.FieldByName("SEQUENCIAL_TABELA_PRECO").AsFloat() == vSequencialTabelaPreco)
-    return;
-  vSequencialTabelaPreco = Q_TabelaPreco.FieldByName("SEQUENCIAL_TABELA_PRECO").AsFloat();
-  PoeItemEmEdicao();
-  Item().FieldByName("CODIGO_PRODUTO").Clear();
-  Item().FieldByName("NOME").Clear();
-  validaTabelaPrecoItem();
-}
+void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(ui::TObject*) { TrocaTabelaPreco(true); }
+
+void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(ui::TObject*) { TrocaTabelaPreco(false); }
 
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(ui::TObject*) {
   Q_Disponibilidade.Close();

@@ -202,6 +202,23 @@ template <class T> T* Make(TComponent* owner, std::string name, TWinControl* par
   return c;
 }
 
+// A control made as a form definition makes it: with its caption when the control has one.
+template <class T> T* Ctl(TComponent* owner, const char* name, TWinControl* parent, const char* caption = nullptr) {
+  T* c = Make<T>(owner, name, parent);
+  if constexpr (requires { c->SetCaption(std::string()); })
+    if (caption) c->SetCaption(caption);
+  return c;
+}
+
+// A data-aware control made bound to its field.
+template <class T, class Source>
+T* Bound(TComponent* owner, const char* name, TWinControl* parent, Source* source, const char* field) {
+  T* c = Make<T>(owner, name, parent);
+  c->SetDataSource(source);
+  c->SetDataField(field);
+  return c;
+}
+
 // The focusable controls of a container in tab order (depth first, each level by TabOrder).
 std::vector<TWinControl*> TabOrderList(const TWinControl& container);
 

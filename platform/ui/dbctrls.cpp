@@ -332,6 +332,7 @@ void TDBLookupComboBox::UserSelect(int row) {
     binding_.Field()->SetValue(v);
   }
   SetKeyValue(v);
+  ds->Locate(KeyField, v);
   Click();
   if (OnCloseUp) OnCloseUp(this);
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "order_editor/pedido_detalhe_itens.h"
 #include "tests/order_items/itens_fixture.h"
 
@@ -79,6 +83,42 @@ DELETE FROM VELKA_VEN.ITEM_PRECO WHERE SEQUENCIAL_ITEM_PRECO = 3
     Digita(f, *f.Codigo_Produto, "1006");
     EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), 19.8);
     EXPECT_EQ(f.lb_descricao_preco->Caption(), "(*Acordo Comercial sobre Preço Tabela*) - Valor Tabela: 20,0000");
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+}
+
+// One price table per item: another table takes the product away (closing the list up also runs
+// the product step on the empty code); the product is then priced from the new table; choosing the
+// table in use, or leaving the combo, changes nothing.
+TEST_F(ItensTest, AnotherPriceTableTakesTheProductAway) {
+  session->ExecuteScript(R"SQL(
+UPDATE VELKA.CONFIG_VELKA SET MULTI_TABELA_APP_PEDIDO = 1;
+INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, TIPO_PRECO, ID_TIPO_TABELA) VALUES (2, 102, 1, 'Tabela Atacado', 'UN', 1);
+INSERT INTO VELKA_VEN.TABELA_PRECO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO) VALUES (1, 2);
+INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) VALUES (11, 2, 1, 24)
+)SQL");
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    ASSERT_TRUE(f.pnlTabelaPreco->Visible());
+    const std::vector<std::string> tabelas = f.cmbTabelaPreco->ListItems();
+    const auto posicao = [&](const char* nome) {
+      return static_cast<int>(std::find(tabelas.begin(), tabelas.end(), nome) - tabelas.begin());
+    };
+    ASSERT_LT(posicao("Tabela Atacado"), static_cast<int>(tabelas.size()));
+    Digita(f, *f.Codigo_Produto, "1001");
+    EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), 25);
+    ASSERT_TRUE(ui.Focus(*f.cmbTabelaPreco));
+    f.cmbTabelaPreco->UserSelect(posicao("Tabela Atacado"));
+    EXPECT_TRUE(f.Editor().Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").IsNull());
+    EXPECT_TRUE(f.Editor().Q_Item_Pedido.FieldByName("NOME").IsNull());
+    EXPECT_DOUBLE_EQ(f.vSequencialTabelaPreco, 2);
+    EXPECT_TRUE(ui.DialogTexts().empty()) << ui.DialogTexts().front();
+    Digita(f, *f.Codigo_Produto, "1001");
+    EXPECT_DOUBLE_EQ(Campo(f, "VALOR_UNITARIO"), 24) << "the new table's price";
+    ASSERT_TRUE(ui.Focus(*f.cmbTabelaPreco));
+    f.cmbTabelaPreco->UserSelect(posicao("Tabela Atacado"));
+    ASSERT_TRUE(ui.Focus(*f.DBEdit2));
+    EXPECT_EQ(f.Editor().Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").AsString(), "1001");
     ui.Answer(ui::mrNo);
     f.B_Sair->Click();
   });

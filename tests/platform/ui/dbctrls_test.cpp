@@ -181,6 +181,7 @@ TEST_F(DataControls, DataRadioGroupClicksOnlyForTheUsersChoice) {
   TComponent::Free(group);
 }
 
+// The user's pick also moves the list to the row picked, which the close-up handlers read.
 TEST_F(DataControls, LookupComboShowsTheListTextOfItsKeyAndWritesTheKey) {
   db::TClientDataSet list;
   list.FieldDefs().Add("ID", db::ftInteger);
@@ -202,11 +203,15 @@ TEST_F(DataControls, LookupComboShowsTheListTextOfItsKeyAndWritesTheKey) {
   EXPECT_EQ(combo->DisplayText(), "Nenhuma");
   EXPECT_EQ(combo->ListItems(), (std::vector<std::string>{"Nenhuma", "Natal"}));
   int clicks = 0;
+  std::string fechou;
   combo->OnClick = [&](TComponent*) { ++clicks; };
+  combo->OnCloseUp = [&](TComponent*) { fechou = list.FieldByName("DESCRICAO").AsString(); };
+  list.First();
   input::Select(*combo, 1);
   EXPECT_EQ(combo->KeyValue().AsInteger(), 7);
   EXPECT_EQ(combo->DisplayText(), "Natal");
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(fechou, "Natal");
   TComponent::Free(combo);
 }
 
