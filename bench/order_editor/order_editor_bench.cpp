@@ -1,35 +1,21 @@
 // The order editor opened from the order list on an order of 500 items and saved after a header
-// change, as the user waits for it (show, set-up, the field's exit, save and close), against the
-// same statements stepped directly on the session: the order's observations, items and client
-// read, then the order's and its observations' updates and the commit. Both are timed one after the
-// other in each iteration; the ratio is the median of the per-iteration ratios.
+// change, as the user waits for it (show, set-up, the field's exit, save and close), against a
+// floor of the very statements the editor ran in that iteration, kept as it sent them to the
+// session and stepped straight on the engine of a twin database (the same rows, the same clock),
+// with no dataset, form or session code between. Both are timed one after the other in each
+// iteration; the ratio is the median of the per-iteration ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "erpdb/erpdb.h"
-#include "framework/lookups.h"
-#include "order_editor/digitacao_pedido_detalhe.h"
-#include "order_editor/pedido_detalhe_sql.h"
-#include "platform/core/clock.h"
-#include "platform/core/datetime.h"
-#include "platform/db/database.h"
-#include "platform/oracle/stand_in.h"
-#include "platform/ui/testing/driver.h"
+#include "pedido_bench.h"
+#include "platform/core/strings.h"
 #include "platform/core/textforms.h"
-#include "spine/data_module.h"
-#include "spine/life_cycle.h"
-#include "stock_query/order_list/dialogos_pedido.h"
-#include "stock_query/order_list/digitacao_pedido.h"
-#include "stock_query/order_list/pedido_statements.h"
-#include "stock_query/order_list/pesquisa_pedidos.h"
 
 namespace {
 
@@ -55,51 +41,69 @@ INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, 
 
 constexpr int kItens = 500;
 
-struct Bench {
-  erpdb::Settings cfg = erpdb::DefaultSettings();
-  std::shared_ptr<oracle::StandInDatabase> database;
-  std::unique_ptr<oracle::StandInDriver> driver;
-  std::unique_ptr<oracle::StandInSession> session;
-  spine::TDataModule_Library* module = nullptr;
-  ui::testing::TestDriver ui;
-  stock_query::TF_DigitacaoPedido* lista = nullptr;
+void Itens(oracle::StandInSession& s) {
+  for (int i = 1; i <= kItens; ++i)
+    s.Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+           "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, EXPEDIDO, "
+           "MODO_EMBARQUE) VALUES (:1, 1, 1, 'U', :2, :2, 20, 25, 0, 'L')",
+           {i, 1 + i % 7});
+}
+
+// The library's session with every statement and transaction step it takes kept in order.
+class SessaoGravada : public oracle::Session {
+ public:
+  struct Passo {
+    enum Tipo { Comando, Inicio, Confirma, Desfaz } tipo;
+    std::string sql;
+    oracle::Binds binds;
+  };
+  explicit SessaoGravada(oracle::Session& real) : real_(real) {}
+  std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
+    passos.push_back({Passo::Comando, sql, binds});
+    return real_.Execute(sql, binds);
+  }
+  int64_t RowsAffected() const override { return real_.RowsAffected(); }
+  bool InTransaction() const override { return real_.InTransaction(); }
+  void StartTransaction() override {
+    passos.push_back({Passo::Inicio, {}, {}});
+    real_.StartTransaction();
+  }
+  void Commit() override {
+    passos.push_back({Passo::Confirma, {}, {}});
+    real_.Commit();
+  }
+  void Rollback() override {
+    passos.push_back({Passo::Desfaz, {}, {}});
+    real_.Rollback();
+  }
+  std::string UserName() const override { return real_.UserName(); }
+  oracle::Driver* ServerDriver() override { return real_.ServerDriver(); }
+
+  std::vector<Passo> passos;
+
+ private:
+  oracle::Session& real_;
+};
+
+struct Bench : PedidoBench {
+  std::unique_ptr<SessaoGravada> gravada;
+  // The twin: the same rows on a database of its own, for the floor.
+  std::shared_ptr<oracle::StandInDatabase> gemeo;
+  std::unique_ptr<oracle::StandInSession> sessaoGemeo;
   double dia = 0;  // the delivery date each save moves on by one
 
-  Bench() {
-    database = erpdb::CreateFreshDatabase(cfg);
-    const core::TDateTime agora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
-    database->SetClock(std::make_shared<core::FixedClock>(agora));
-    core::SetClock(std::make_shared<core::FixedClock>(agora));
-    driver = erpdb::MakeDriver();
-    db::TDatabase::SetDefaultDriver(driver.get());
-    session = database->Connect(cfg.user, cfg.password);
-    session->ExecuteScript(kEmpresa);
-    // Order 501 for the editor, its twin 502 for the direct statements (so that neither changes the
-    // other's row under it).
-    session->Exec("INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, SITUACAO, "
-                  "FECHADO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_REGIAO_VENDA, "
-                  "SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA) SELECT 2, 502, CODIGO_EMPRESA, DATA_EMISSAO, SITUACAO, "
-                  "FECHADO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_REGIAO_VENDA, "
-                  "SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1");
-    for (int i = 1; i <= 2 * kItens; ++i)
-      session->Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
-                    "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, EXPEDIDO, "
-                    "MODO_EMBARQUE) VALUES (:1, :3, 1, 'U', :2, :2, 20, 25, 0, 'L')",
-                    {i, 1 + i % 7, i <= kItens ? 1 : 2});
-    session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
-    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
-    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
-    spine::DataModule_Library = module;
-    module->Database1.SetHandle(session.get());
-    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
-    order_editor::InstalaEditorPedido();
-    lista = ui::CreateForm<stock_query::TF_DigitacaoPedido>(nullptr);
-    lista->Show();
-    lista->ComboCampo->SetItemIndex(stock_query::cpNumeroPedido);
-    lista->ComboOperador->SetItemIndex(stock_query::opIgual);
-    lista->Word_Search->SetText("501");
-    lista->B_Localiza->Click();
+  Bench() : PedidoBench(kEmpresa) {
+    Itens(*session);
+    gemeo = erpdb::CreateFreshDatabase(cfg);
+    gemeo->SetClock(std::make_shared<core::FixedClock>(agora));
+    sessaoGemeo = gemeo->Connect(cfg.user, cfg.password);
+    sessaoGemeo->ExecuteScript(kEmpresa);
+    sessaoGemeo->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
+    Itens(*sessaoGemeo);
+    gravada = std::make_unique<SessaoGravada>(*session);
+    module->Database1.SetHandle(gravada.get());
+    MostraLista();
+    Localiza(501);
     dia = core::DateOf(agora) + 1;
   }
 };
@@ -114,7 +118,7 @@ Bench& Shared() {
 void AbreEGrava(Bench& b) {
   b.dia += 1;
   const std::string data = core::DateToStr(b.dia);
-  b.ui.ExpectModal<order_editor::TF_DigitacaoPedidoDetalhe>([&](order_editor::TF_DigitacaoPedidoDetalhe& f) {
+  b.NoEditor([&](order_editor::TF_DigitacaoPedidoDetalhe& f) {
     f.CheckBox1->SetChecked(true);
     f.CheckBox1->Click();
     b.ui.Focus(*f.AdrockDBDateTimeEdit1);
@@ -124,74 +128,63 @@ void AbreEGrava(Bench& b) {
     b.ui.Answer(ui::mrNo);  // "Fechar o pedido?"
     f.B_Grava->Click();
   });
-  std::unique_ptr<stock_query::IEditorPedido> editor = stock_query::Dialogos().editor(*b.lista);
-  editor->AlteraRegistro(b.lista->MainTable);
 }
 
-// Every ":NAME" of the statement, bound from the row (NULL for a column the row lacks).
-oracle::Binds BindsDe(const std::string& sql, const std::map<std::string, core::Variant>& linha) {
-  oracle::Binds binds;
-  static const std::regex nome(":([A-Z_]+)");
-  for (auto it = std::sregex_iterator(sql.begin(), sql.end(), nome); it != std::sregex_iterator(); ++it) {
-    const std::string n = (*it)[1];
-    if (std::any_of(binds.begin(), binds.end(), [&](const oracle::Bind& x) { return x.name == n; })) continue;
-    auto v = linha.find(n);
-    binds.push_back({n, v == linha.end() ? core::Variant() : v->second});
-  }
-  return binds;
+// A statement the engine runs as it stands (the blocks go through the stand-in's own interpreter).
+bool Direto(const std::string& sql) {
+  const std::string inicio = core::UpperCase(core::Trim(sql.substr(0, 16)));
+  for (const char* k : {"SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "(SELECT"})
+    if (inicio.rfind(k, 0) == 0) return true;
+  return false;
 }
 
-long long Ler(oracle::StandInSession& s, const std::string& sql, oracle::Binds binds) {
+// The statements of one open and save, stepped on the twin in the order the editor ran them.
+long long Passos(Bench& b, const std::vector<SessaoGravada::Passo>& passos) {
+  oracle::StandInSession& s = *b.sessaoGemeo;
   long long linhas = 0;
-  std::unique_ptr<oracle::Cursor> c = s.Execute(sql, binds);
-  while (c && c->Next()) ++linhas;
-  return linhas;
-}
-
-// The same statements, stepped directly: the rows read on show, then the order row read and the
-// order's and its observations' updates committed.
-long long Passos(Bench& b) {
-  oracle::StandInSession& s = *b.session;
-  const core::Variant pedido(2);
-  long long linhas = Ler(s, stock_query::kSqlObservacoes, {{"SEQUENCIAL_PEDIDO", pedido}});
-  linhas += Ler(s, order_editor::SqlItemPedido(), {{"SEQUENCIAL_PEDIDO", pedido}, {"V_INDICE_DOLAR", core::Variant(0)}});
-  linhas += Ler(s, order_editor::kSqlCliente, {{"CODIGO_ENTIDADE", core::Variant(1)}, {"CODIGO_EMPRESA", core::Variant(1)}});
-  b.dia += 1;
-  {
-    s.StartTransaction();
-    std::unique_ptr<oracle::Cursor> atual = s.Query("SELECT * FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2");
-    std::map<std::string, core::Variant> linha;
-    if (atual->Next())
-      for (size_t i = 0; i < atual->Columns().size(); ++i) linha[atual->Columns()[i].name] = atual->Value(i);
-    linha["DATA_ENTREGA"] = core::Variant::DateTime(b.dia);
-    linha["OLD_SEQUENCIAL_PEDIDO"] = pedido;
-    oracle::Binds binds = BindsDe(stock_query::kSqlModificaPedido, linha);
-    s.Execute(stock_query::kSqlModificaPedido, binds);
-    oracle::Binds obs{{"OLD_SEQUENCIAL_PEDIDO", pedido}};
-    for (const char* c : {"OBSERVACAO", "OBSERVACAO_NOTA", "OBSERVACAO_CORPO_NOTA", "OBSERVACAO_CERTIFICADO",
-                          "OBSERVACAO_FRETE", "OBSERVACAO_PEDIDO", "OBSERVACAO_NOTA_REMESSA"})
-      obs.push_back({c, core::Variant()});
-    s.Execute(stock_query::kSqlModificaObservacoes, obs);
-    s.Commit();
+  for (const SessaoGravada::Passo& p : passos) {
+    switch (p.tipo) {
+      case SessaoGravada::Passo::Inicio: s.StartTransaction(); break;
+      case SessaoGravada::Passo::Confirma: s.Commit(); break;
+      case SessaoGravada::Passo::Desfaz: s.Rollback(); break;
+      case SessaoGravada::Passo::Comando:
+        try {
+          if (Direto(p.sql)) {
+            linhas += s.StepDirect(p.sql, p.binds);
+          } else {
+            oracle::Binds binds = p.binds;
+            std::unique_ptr<oracle::Cursor> c = s.Execute(p.sql, binds);
+            while (c && c->Next()) ++linhas;
+          }
+        } catch (const std::exception&) {
+          // As it failed for the editor: the editor went on.
+        }
+        break;
+    }
   }
   return linhas;
 }
 
 double g_ratio = 0, g_editor = 0;
+size_t g_passos = 0;
 
 void BM_AbreEGravaPedido(benchmark::State& state) {
   Bench& b = Shared();
   std::vector<double> ratios, editores;
   for (auto _ : state) {
+    b.gravada->passos.clear();
     auto t0 = Clock::now();
     AbreEGrava(b);
     auto t1 = Clock::now();
-    const long long linhas = Passos(b);
+    const std::vector<SessaoGravada::Passo> passos = std::move(b.gravada->passos);
     auto t2 = Clock::now();
-    if (linhas < kItens) state.SkipWithError("the direct statements read fewer rows than the order has items");
+    const long long linhas = Passos(b, passos);
+    auto t3 = Clock::now();
+    if (linhas < kItens) state.SkipWithError("the floor read fewer rows than the order has items");
     const double editor = std::chrono::duration<double, std::milli>(t1 - t0).count();
     editores.push_back(editor);
-    ratios.push_back(editor / std::chrono::duration<double, std::milli>(t2 - t1).count());
+    ratios.push_back(editor / std::chrono::duration<double, std::milli>(t3 - t2).count());
+    g_passos = passos.size();
   }
   if (!b.ui.Exceptions().empty()) state.SkipWithError(b.ui.Exceptions().front().c_str());
   std::sort(ratios.begin(), ratios.end());
@@ -199,6 +192,7 @@ void BM_AbreEGravaPedido(benchmark::State& state) {
   g_ratio = ratios[ratios.size() / 2];
   g_editor = editores[editores.size() / 2];
   state.counters["editor_ms"] = g_editor;
+  state.counters["statements"] = static_cast<double>(g_passos);
   state.counters["ratio"] = g_ratio;
   state.SetLabel("open + save of a 500-item order, against its statements stepped directly");
 }
@@ -210,9 +204,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (g_ratio > 0)
-    std::printf("order editor, open + save of a %d-item order: %.1f ms (goal: under 1000 ms), %.2fx its statements "
+    std::printf("order editor, open + save of a %d-item order: %.1f ms (goal: under 1000 ms), %.2fx its %zu statements "
                 "stepped directly (goal: within 1.5x)\n",
-                kItens, g_editor, g_ratio);
+                kItens, g_editor, g_ratio, g_passos);
   benchmark::Shutdown();
   return 0;
 }

@@ -12,20 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "erpdb/erpdb.h"
-#include "framework/lookups.h"
 #include "order_editor/digitacao_pedido_detalhe.h"
-#include "platform/core/clock.h"
-#include "platform/core/datetime.h"
-#include "platform/db/database.h"
 #include "platform/oracle/stand_in.h"
-#include "platform/ui/testing/driver.h"
-#include "spine/data_module.h"
-#include "spine/life_cycle.h"
+#include "pedido_bench.h"
 #include "spread.h"
-#include "stock_query/order_list/dialogos_pedido.h"
-#include "stock_query/order_list/digitacao_pedido.h"
-#include "stock_query/order_list/pesquisa_pedidos.h"
 #include "tests/order_editor/editor_item_falso.h"
 
 namespace {
@@ -73,38 +63,12 @@ const char* const kInsere =
     "QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE) "
     "VALUES (:1, 2, 1, 'U', 5, 5, 26.5, 25, 0, 'L')";
 
-struct Bench {
-  erpdb::Settings cfg = erpdb::DefaultSettings();
-  std::shared_ptr<oracle::StandInDatabase> database;
-  std::unique_ptr<oracle::StandInDriver> driver;
-  std::unique_ptr<oracle::StandInSession> session;
-  spine::TDataModule_Library* module = nullptr;
-  ui::testing::TestDriver ui;
-  stock_query::TF_DigitacaoPedido* lista = nullptr;
+struct Bench : PedidoBench {
   itenstest::FigurasEditor figuras;
 
-  Bench() {
-    database = erpdb::CreateFreshDatabase(cfg);
-    const core::TDateTime agora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
-    database->SetClock(std::make_shared<core::FixedClock>(agora));
-    core::SetClock(std::make_shared<core::FixedClock>(agora));
-    driver = erpdb::MakeDriver();
-    db::TDatabase::SetDefaultDriver(driver.get());
-    session = database->Connect(cfg.user, cfg.password);
-    session->ExecuteScript(kEmpresa);
-    session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
-    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
-    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
-    spine::DataModule_Library = module;
-    module->Database1.SetHandle(session.get());
-    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
-    order_editor::InstalaEditorPedido();
+  Bench() : PedidoBench(kEmpresa) {
     itenstest::InstalaEditorItemFalso(figuras);
-    lista = ui::CreateForm<stock_query::TF_DigitacaoPedido>(nullptr);
-    lista->Show();
-    lista->ComboCampo->SetItemIndex(stock_query::cpNumeroPedido);
-    lista->ComboOperador->SetItemIndex(stock_query::opIgual);
+    MostraLista();
   }
   // A new empty order like 501 for each run, found in the list.
   void NovoPedido(int run) {
@@ -118,8 +82,7 @@ struct Bench {
                   "SEQUENCIAL_REGIAO_VENDA, SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA, SEQUENCIAL_TABELA_PRECO "
                   "FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1",
                   {numero, numero});
-    lista->Word_Search->SetText(std::to_string(numero));
-    lista->B_Localiza->Click();
+    Localiza(numero);
   }
 };
 
@@ -128,12 +91,8 @@ Bench& Shared() {
   return *b;
 }
 
-// The editor shown on order 501 with `script` run in it.
-void NoEditor(Bench& b, std::function<void(TF_DigitacaoPedidoDetalhe&)> script) {
-  b.ui.ExpectModal<TF_DigitacaoPedidoDetalhe>(std::move(script));
-  std::unique_ptr<stock_query::IEditorPedido> editor = stock_query::Dialogos().editor(*b.lista);
-  editor->AlteraRegistro(b.lista->MainTable);
-}
+// The editor shown on the list's order with `script` run in it.
+void NoEditor(Bench& b, std::function<void(TF_DigitacaoPedidoDetalhe&)> script) { b.NoEditor(std::move(script)); }
 
 // One item as the user adds it: the item editor shown, the item typed and saved.
 void AdicionaItem(Bench& b, TF_DigitacaoPedidoDetalhe& f) {

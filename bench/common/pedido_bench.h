@@ -1,0 +1,72 @@
+#pragma once
+// The order list of one company on a fresh stand-in database with the order editor installed, as
+// the order editor's benchmarks drive it: the company's rows given, the clock fixed, the session
+// shared by the library and the direct statements.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "erpdb/erpdb.h"
+#include "framework/lookups.h"
+#include "order_editor/digitacao_pedido_detalhe.h"
+#include "platform/core/clock.h"
+#include "platform/core/datetime.h"
+#include "platform/db/database.h"
+#include "platform/oracle/stand_in.h"
+#include "platform/ui/testing/driver.h"
+#include "spine/data_module.h"
+#include "spine/life_cycle.h"
+#include "stock_query/order_list/dialogos_pedido.h"
+#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/pesquisa_pedidos.h"
+
+struct PedidoBench {
+  erpdb::Settings cfg = erpdb::DefaultSettings();
+  std::shared_ptr<oracle::StandInDatabase> database;
+  std::unique_ptr<oracle::StandInDriver> driver;
+  std::unique_ptr<oracle::StandInSession> session;
+  spine::TDataModule_Library* module = nullptr;
+  ui::testing::TestDriver ui;
+  stock_query::TF_DigitacaoPedido* lista = nullptr;
+  const core::TDateTime agora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
+
+  // The database with the company's `cadastro` run, the library on its session and the order
+  // editor installed; the list is shown by MostraLista, once the caller has added what it needs.
+  explicit PedidoBench(const char* cadastro) {
+    database = erpdb::CreateFreshDatabase(cfg);
+    database->SetClock(std::make_shared<core::FixedClock>(agora));
+    core::SetClock(std::make_shared<core::FixedClock>(agora));
+    driver = erpdb::MakeDriver();
+    db::TDatabase::SetDefaultDriver(driver.get());
+    session = database->Connect(cfg.user, cfg.password);
+    session->ExecuteScript(cadastro);
+    session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
+    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
+    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
+    spine::DataModule_Library = module;
+    module->Database1.SetHandle(session.get());
+    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
+    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
+    order_editor::InstalaEditorPedido();
+  }
+  PedidoBench(const PedidoBench&) = delete;
+  PedidoBench& operator=(const PedidoBench&) = delete;
+
+  // The order list shown, searching by the order's number.
+  void MostraLista() {
+    lista = ui::CreateForm<stock_query::TF_DigitacaoPedido>(nullptr);
+    lista->Show();
+    lista->ComboCampo->SetItemIndex(stock_query::cpNumeroPedido);
+    lista->ComboOperador->SetItemIndex(stock_query::opIgual);
+  }
+  void Localiza(int numero) {
+    lista->Word_Search->SetText(std::to_string(numero));
+    lista->B_Localiza->Click();
+  }
+  // The list's change action on its current order, `script` run while the editor is shown.
+  void NoEditor(std::function<void(order_editor::TF_DigitacaoPedidoDetalhe&)> script) {
+    ui.ExpectModal<order_editor::TF_DigitacaoPedidoDetalhe>(std::move(script));
+    std::unique_ptr<stock_query::IEditorPedido> editor = stock_query::Dialogos().editor(*lista);
+    editor->AlteraRegistro(lista->MainTable);
+  }
+};
