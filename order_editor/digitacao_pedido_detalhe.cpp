@@ -13,6 +13,7 @@
 #include "spine/shared_query.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_grava.h"
 
 namespace order_editor {
 
@@ -231,6 +232,8 @@ void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {
 
   Panel_Categoria_Tabela_Condi_Esp = Ctl<ui::TPanel>(this, "Panel_Categoria_Tabela_Condi_Esp", Panel_Abaixo_DbEdits);
   pnlNotaDevolucao = Ctl<ui::TPanel>(this, "pnlNotaDevolucao", Panel_Categoria_Tabela_Condi_Esp);
+  // Shown only for a category that asks for the return invoice.
+  pnlNotaDevolucao->SetVisible(false);
   pnlDataEntrega = Ctl<ui::TPanel>(this, "pnlDataEntrega", Panel_Categoria_Tabela_Condi_Esp);
   CheckBox1 = Ctl<ui::TCheckBox>(this, "CheckBox1", pnlDataEntrega, "Data Entrega");
   CheckBox1->OnClick = [this](ui::TObject* s) { CheckBox1Click(s); };
@@ -621,16 +624,21 @@ namespace {
 class EditorPedido : public stock_query::IEditorPedido {
  public:
   explicit EditorPedido(stock_query::TF_DigitacaoPedido& lista)
-      : form_(ui::CreateForm<TF_DigitacaoPedidoDetalhe>(&lista)) {
+      : form_(ui::CreateForm<TF_DigitacaoPedidoDetalhe>(&lista)), gravacao_(CriaEditorGravacao(*form_)) {
     F_DigitacaoPedidoDetalhe = form_;
+    stock_query::DefineEditorGravacao(gravacao_.get());
   }
-  ~EditorPedido() override { ui::TComponent::Free(form_); }
+  ~EditorPedido() override {
+    if (stock_query::EditorGravacao() == gravacao_.get()) stock_query::DefineEditorGravacao(nullptr);
+    ui::TComponent::Free(form_);
+  }
   void DesabilitaHabilitarPedido() override { form_->btnHabilitaPedido->SetEnabled(false); }
   void NovoRegistro(db::TQuery& MainTable) override { form_->NovoRegistro(MainTable); }
   void AlteraRegistro(db::TQuery& MainTable) override { form_->AlteraRegistro(MainTable); }
 
  private:
   TF_DigitacaoPedidoDetalhe* form_;
+  std::unique_ptr<stock_query::IEditorGravacao> gravacao_;
 };
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 namespace stock_query {
 class TF_DigitacaoPedido;
+class IEditorGravacao;
 }
 
 namespace order_editor {
@@ -512,6 +513,9 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
+
+// What the order list's save handlers read of a shown editor.
+std::unique_ptr<stock_query::IEditorGravacao> CriaEditorGravacao(TF_DigitacaoPedidoDetalhe& f);
 
 // The order list's editor entry: this form, created with the list as owner for one showing.
 void InstalaEditorPedido();

@@ -79,6 +79,12 @@ void TF_DigitacaoPedido::CriaDatasets() {
   UPD_MainTable.DeleteSQL().SetText(kSqlExcluiPedido);
   MainTable.AfterOpen = [this](db::TDataSet& d) { MainTableAfterOpen(d); };
   MainTable.BeforeEdit = [this](db::TDataSet& d) { MainTableBeforeEdit(d); };
+  MainTable.OnNewRecord = [this](db::TDataSet& d) { MainTableNewRecord(d); };
+  MainTable.AfterInsert = [this](db::TDataSet& d) { MainTableAfterInsert(d); };
+  MainTable.BeforePost = [this](db::TDataSet& d) { MainTableBeforePost(d); };
+  MainTable.AfterPost = [this](db::TDataSet& d) { MainTableAfterPost(d); };
+  MainTable.AfterCancel = [this](db::TDataSet& d) { MainTableAfterCancel(d); };
+  MainTable.BeforeDelete = [this](db::TDataSet& d) { MainTableBeforeDelete(d); };
   for (const char* p : {"DATA", "DATA_FINAL"}) MainTable.ParamByName(p).SetDataType(db::TFieldType::ftDate);
   for (const char* p : {"REGIAO_VENDA", "CODIGO_EQUIPE_VENDA", "CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA"})
     MainTable.ParamByName(p).SetDataType(db::TFieldType::ftFloat);

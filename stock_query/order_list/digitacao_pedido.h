@@ -20,6 +20,8 @@
 
 namespace stock_query {
 
+class TF_SEFAZ;
+
 struct TRetornoPedido {
   int idRoteirizador = 0;
   int idRoteirizadorPedido = 0;
@@ -195,6 +197,30 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   // The routing integration of an order: none in this installation (both ids 0).
   TRetornoPedido verificaPedidoTemRoteirizador(double codigoEmpresa, double sequencialPedido);
 
+  // ---- the save of an order (digitacao_pedido_grava*.cpp, digitacao_pedido_apos_gravar.cpp) ----
+  // The list's own registry query, made when first needed.
+  TF_SEFAZ* F_SEFAZ = nullptr;
+  void MainTableNewRecord(db::TDataSet& DataSet);
+  void MainTableAfterInsert(db::TDataSet& DataSet);
+  void MainTableBeforePost(db::TDataSet& DataSet);
+  void MainTableAfterPost(db::TDataSet& DataSet);
+  void MainTableAfterCancel(db::TDataSet& DataSet);
+  void MainTableBeforeDelete(db::TDataSet& DataSet);
+  void verificaPedidoPedentes();
+  void verificaPedidoEntregaFutura();
+  void MarcaOrigemRefaturamento(db::TDataSet& DataSet);
+  // "H" enabled, "B" blocked, "N" not checked; writes the registry's occurrence and block.
+  std::string VerificaSituacaoSefazCliente(double codigoEmpresa, double codigoCliente);
+  void RegistraOcorrenciaSefaz(const std::string& cnpj, const std::string& xml, double codigoCliente);
+  void RegistraBloqueioSefaz(double codigoCliente);
+  void geraRegistroNumeroReservado();
+  // `dias` working days after `data`, as the finance package moves each day.
+  core::TDateTime CalculaDataLimiteDiasUteis(int dias, core::TDateTime data, const core::Variant& empresa);
+  void Registra_Log_Velka(std::string& log, const std::string& action, const std::string& form);
+  void excluiPedido(double codigoEmpresa, double sequencialPedido);
+  void excluiIntegracao(double codigoEmpresa, double sequencialPedido);
+  void excluiPedidoRoteirizador(double codigoEmpresa, double idRoteirizadorPedido);
+
   // The rows the grid shows (after its own filter), as records of MainTable in display order.
   std::vector<int> RegistrosVisiveis() const;
 
@@ -209,6 +235,16 @@ class TF_DigitacaoPedido : public framework::TF_EntryGrid5 {
   // The cancel state of the order in the current row of MainTable.
   bool PedidoCancelado() const;
   void AbreVerificaPermissao();
+  // The save checks, by group of steps.
+  void ConfereCategoriaEEndereco(db::TDataSet& d);
+  void ConfereRegiaoEEquipe(db::TDataSet& d);
+  void ConfereClienteTabelaECondicao(db::TDataSet& d);
+  void ConfereEspecieERegiao(db::TDataSet& d);
+  void ConfereCategoriaPermitida(db::TDataSet& d);
+  void ConfereLimitesEDescontos(db::TDataSet& d);
+  void ConfereFaturamentoEExportacao(db::TDataSet& d);
+  void ConfereCadastroEOrigem(db::TDataSet& d);
+  void ConfereEntregaEAtivos(db::TDataSet& d);
   // The eight situation boxes in the order the search lists them.
   std::array<ui::TCheckBox*, 8> Situacoes() const;
 };

@@ -116,8 +116,8 @@ TEST_F(CartaoTest, ARefusedCloseLeavesNoLink) {
     int posts, deletes;
   } casos[] = {
       {"DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2", false, Resposta(201, kLink), "abort", 0, 0},
-      {"UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = NULL WHERE SEQUENCIAL_PEDIDO = 2", false,
-       Resposta(201, kLink), "ORA-20001: Pedido sem condição de pagamento.", 0, 0},
+      {"UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE = 0 WHERE SEQUENCIAL_PEDIDO = 2", false,
+       Resposta(201, kLink), "ORA-20001: Pedido com item de quantidade zerada.", 0, 0},
       {"", false, Resposta(422, "price above the limit"),
        "Erro ao comunicar com a Corvanta \r" +
            checkout::TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar price above the limit").dump(),

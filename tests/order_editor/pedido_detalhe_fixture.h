@@ -14,6 +14,7 @@
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"
+#include "tests/stock_query/order_list/grava_fixture.h"
 #include "tests/stock_query/order_list/order_list_fixture.h"
 #include "tests/stock_query/stock_screen_fixture.h"
 
@@ -70,6 +71,7 @@ class PedidoDetalheTest : public ::testing::Test, protected stocktest::StockComp
   void SetUp() override {
     Open(ordertest::kFixture);
     session->ExecuteScript(kEditor);
+    session->ExecuteScript(ordertest::kCadastroGravacao);
     framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
     stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
     order_editor::InstalaEditorPedido();

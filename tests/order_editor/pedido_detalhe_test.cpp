@@ -15,6 +15,7 @@ TEST_F(PedidoDetalheTest, ChangedClientConditionAndDeliveryDateAreSavedAndListed
     EXPECT_EQ(f.B_FecharPedido->Caption(), "&Fechar");
     Digita(*f.DBEdit4, "2", *f.DBEdit6);
     Digita(*f.DBEdit6, "028", *f.DBEdit11);
+    Digita(*f.DBEdit11, "1", *f.DBEdit3);  // the client's change cleared the charge kind
     f.CheckBox1->SetChecked(true);
     f.CheckBox1->Click();
     Digita(*f.AdrockDBDateTimeEdit1, "20/03/2026", *f.DBEdit11);
@@ -213,8 +214,9 @@ TEST_F(PedidoDetalheTest, ClosingRunsTheServerValidation) {
       {"UPDATE VELKA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 0 WHERE SEQUENCIAL_PEDIDO = 2;\n"
        "UPDATE VELKA_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 0",
        "ORA-20001: Pedido com item de valor unitário zerado."},
+      // The save before the close refuses an order without a condition.
       {"UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CONDICAO_PAGAMENTO = NULL WHERE SEQUENCIAL_PEDIDO = 2",
-       "ORA-20001: Pedido sem condição de pagamento."},
+       "Esta Condição de Pagamento não é autorizada para este Cliente!"},
       {"UPDATE VELKA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 0.99 WHERE SEQUENCIAL_PEDIDO = 2",  // 198.00
        "O Valor do pedido está abaixo do valor mínimo ( 200,00 ) para a Espécie Pagamento ( 1 )!"},
       // Last: the items do not come back.
@@ -416,6 +418,7 @@ TEST_F(PedidoDetalheTest, ANewOrderOfAUserWithoutAnAgentLeavesTheAgentEmpty) {
   ui.ExpectModal<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe& f) {
     EXPECT_TRUE(lista->MainTable.FieldByName("CODIGO_REPRESENTANTE").IsNull());
     EXPECT_FALSE(f.vRepresentanteDigitando);
+    ui.Answer(ui::mrNo);  // the new order's defaults are changes: "Deseja gravar?"
     f.B_Sair->Click();
   });
   lista->B_Novo->Click();

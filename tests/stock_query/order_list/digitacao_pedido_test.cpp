@@ -423,6 +423,7 @@ TEST_F(OrderListTest, MarkingStaysInTheCacheAndPrintingHandsOverTheMarkedOrders)
   f.MainTable.Locate("NUMERO_PEDIDO", Variant(503));
   f.MainTable.Edit();
   f.MainTable.FieldByName("SELECIONA").SetValue(0);
+  f.view_PedidoSELECIONAPropertiesEditValueChanged(nullptr);  // as the marking column's click does
   f.MainTable.Post();
   f.b_InverterSelecao->Click();
   EXPECT_EQ(f.ContaPedidosSelecionados(), 1);

@@ -1,0 +1,48 @@
+// The order editor as the order list's save handlers read it while it is shown.
+#include "order_editor/digitacao_pedido_detalhe.h"
+#include "spine/shared_query.h"
+#include "stock_query/order_list/digitacao_pedido_grava.h"
+
+namespace order_editor {
+
+namespace {
+
+class EditorGravacao : public stock_query::IEditorGravacao {
+ public:
+  explicit EditorGravacao(TF_DigitacaoPedidoDetalhe& f) : f_(f) {}
+  ui::TComponent* Componente(const std::string& nome) override { return f_.FindComponent(nome); }
+  int especie_pagamento_cliente() override { return f_.especie_pagamento_cliente; }
+  double promocional_ate() override { return f_.promocional_ate; }
+  double especial_ate() override { return f_.especial_ate; }
+  double financeiro_ate() override { return f_.financeiro_ate; }
+  bool modifica_item() override { return f_.modifica_item; }
+  void SetCategoria_OK(bool valor) override { f_.Categoria_OK = valor; }
+  bool UltrapassouLimiteCredito(bool atualizaItem, double valorPendente) override {
+    return f_.UltrapassouLimiteCredito(atualizaItem, valorPendente);
+  }
+  bool UltrapassouLimitePedido(double valorPendente) override { return f_.UltrapassouLimitePedido(valorPendente); }
+  // No delivery place can be chosen on this editor yet: none.
+  core::Variant LocalEntrega() override { return core::Variant(); }
+  bool TemItens() override { return f_.Q_Item_Pedido.Active() && !f_.Q_Item_Pedido.IsEmpty(); }
+  // Category 0, or one whose switch is not 0, is checked against the registry.
+  bool ativaConsultaSEFAZ(double categoria) override {
+    if (categoria == 0) return true;
+    spine::SharedQuery q(
+        "SELECT /*PRG#270*/ 1 FROM VELKA_VEN.CATEGORIA_PEDIDO C WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA "
+        "AND NVL(C.CONSULTA_SIT_CLIENTE_SEFAZ, 1) = 1");
+    q.ParamByName("CATEGORIA").SetAsFloat(categoria);
+    q.Open();
+    return !q.IsEmpty();
+  }
+
+ private:
+  TF_DigitacaoPedidoDetalhe& f_;
+};
+
+}  // namespace
+
+std::unique_ptr<stock_query::IEditorGravacao> CriaEditorGravacao(TF_DigitacaoPedidoDetalhe& f) {
+  return std::make_unique<EditorGravacao>(f);
+}
+
+}  // namespace order_editor
