@@ -1,6 +1,5 @@
 // The order editor as the order list's save handlers read it while it is shown.
 #include "order_editor/digitacao_pedido_detalhe.h"
-#include "spine/shared_query.h"
 #include "stock_query/order_list/digitacao_pedido_grava.h"
 
 namespace order_editor {
@@ -24,16 +23,7 @@ class EditorGravacao : public stock_query::IEditorGravacao {
   // No delivery place can be chosen on this editor yet: none.
   core::Variant LocalEntrega() override { return core::Variant(); }
   bool TemItens() override { return f_.Q_Item_Pedido.Active() && !f_.Q_Item_Pedido.IsEmpty(); }
-  // Category 0, or one whose switch is not 0, is checked against the registry.
-  bool ativaConsultaSEFAZ(double categoria) override {
-    if (categoria == 0) return true;
-    spine::SharedQuery q(
-        "SELECT /*PRG#270*/ 1 FROM VELKA_VEN.CATEGORIA_PEDIDO C WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA "
-        "AND NVL(C.CONSULTA_SIT_CLIENTE_SEFAZ, 1) = 1");
-    q.ParamByName("CATEGORIA").SetAsFloat(categoria);
-    q.Open();
-    return !q.IsEmpty();
-  }
+  bool ativaConsultaSEFAZ(double categoria) override { return f_.ativaConsultaSEFAZ(categoria); }
 
  private:
   TF_DigitacaoPedidoDetalhe& f_;
