@@ -1,5 +1,5 @@
 -- What the save of an order reads that belongs with the order items: the grouping of orders,
--- the dated events of a price table, the platform-order switch, a client's SUFRAMA registration
+-- the platform-order switch, a client's SUFRAMA registration
 -- and the chain-store distribution rows of an item. (The items' own schema file defines the same
 -- objects; the one that comes later must leave them out.)
 CREATE TABLE VELKA_VEN.DISTRIBUICAO_PEDIDO (
@@ -8,12 +8,6 @@ CREATE TABLE VELKA_VEN.DISTRIBUICAO_PEDIDO (
 );
 ALTER TABLE VELKA_VEN.ITEM_DISTRIBUICAO_PEDIDO ADD ID_DISTRIBUICAO_PEDIDO NUMBER(10);
 ALTER TABLE VELKA_VEN.ITEM_DISTRIBUICAO_PEDIDO ADD SEQUENCIAL_PEDIDO NUMBER(10);
-CREATE TABLE VELKA_VEN.OCORRENCIA_TABELA_PRECO (
-  ID_OCORRENCIA_TABELA_PRECO NUMBER(10) NOT NULL PRIMARY KEY,
-  SEQUENCIAL_TABELA_PRECO NUMBER(10) NOT NULL,
-  DATA DATE,
-  SITUACAO VARCHAR2(1)
-);
 ALTER TABLE VELKA.CONFIG_VELKA ADD UTILIZA_PEDIDO_PLATAFORMA VARCHAR2(1);
 ALTER TABLE VELKA_FIN.CLIENTE ADD SUFRAMA VARCHAR2(20);
 ALTER TABLE VELKA_FIN.CLIENTE ADD DATA_VALIDADE_SUFRAMA DATE;
