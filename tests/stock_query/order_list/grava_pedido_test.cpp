@@ -118,7 +118,7 @@ INSERT INTO VELKA_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_G
        nullptr, "Não é possível realizar esta operação com um Cliente Bloqueado!"},
       {"12", "DELETE FROM VELKA_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_CLIENTE = 1", nullptr,
        "Esse Cliente não é deste Representante!"},
-      {"14", "INSERT INTO VELKA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, DATA, SITUACAO) VALUES (1, 1, SYSDATE, 'B')",
+      {"14", "INSERT INTO VELKA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, DATA, SITUACAO) VALUES (1, 910, SYSDATE, 'B')",
        nullptr, "Não é possível realizar esta operação com uma Tabela Bloqueada!"},
       // The table may be chosen (its button on) only while the order has no items.
       {"15", "DELETE FROM VELKA_VEN.TABELA_PRECO_REPRESENTANTE;\nDELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2", nullptr, "Essa Tabela de Preço não pertence a este Representante!"},
