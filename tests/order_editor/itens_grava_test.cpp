@@ -236,7 +236,8 @@ TEST_F(ItensTest, TableWithoutMaximumTakesAnyPriceAboveTheMinimum) {
 
 // Lowering an item's value on a client past its limits is no reason to refuse it.
 TEST_F(ItensTest, LoweringAnItemOfAClientPastItsLimitsIsSaved) {
-  session->Exec("UPDATE VELKA_FIN.CLIENTE SET LIMITE_CREDITO = 100, BLOQUEIO_LIMITE = 1, LIMITE_PEDIDO = 1000 WHERE CODIGO_CLIENTE = 1");
+  // The per-order limit is left out: the order's own save (before the item) refuses an order over it.
+  session->Exec("UPDATE VELKA_FIN.CLIENTE SET LIMITE_CREDITO = 100, BLOQUEIO_LIMITE = 1 WHERE CODIGO_CLIENTE = 1");
   session->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 1");
   Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
     ui.ExpectModal<framework::TF_DetailGrid5>([&](framework::TF_DetailGrid5& d) {

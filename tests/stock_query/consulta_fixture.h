@@ -14,6 +14,7 @@
 #include "stock_query/consulta_estoque_vendas.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
+#include "tests/stock_query/order_list/grava_fixture.h"
 #include "tests/stock_query/stock_screen_fixture.h"
 
 namespace stocktest {
@@ -46,6 +47,7 @@ class ConsultaTest : public ::testing::Test, protected stocktest::StockCompany {
   void SetUp() override {
     Open();
     session->ExecuteScript(kPedidos);
+    session->ExecuteScript(ordertest::kCadastroGravacao);
     framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
     framework::F_PesquisaGlobal5Report = ui::CreateForm<framework::TF_PesquisaGlobal5Report>(nullptr);
     stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());

@@ -96,6 +96,7 @@ INSERT INTO VELKA_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_G
        },
        "Numeração de Nota Fiscal Reservada não permitida! Numeração Reservada para o Pedido 1! Verifique!"},
       {"8", "UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = USER;\n"
+            "INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, USER);\n"
             "INSERT INTO VELKA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (2, 'Interior')",
        [](T& t, F&) { t.Poe("SEQUENCIAL_REGIAO_VENDA", 2); }, "Região de Venda não permitida para o usuário! "},
       {"9", "", [](T& t, F&) { t.Lista().setFiltroDigitacaoPedido("E"); },
@@ -133,9 +134,10 @@ INSERT INTO VELKA_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_G
       {"21", "INSERT INTO VELKA_FIN.REGIAO_ESPECIE_COBRANCA (SEQUENCIAL_REGIAO_VENDA, ID_ESPECIE_COBRANCA) VALUES (1, 3)", nullptr,
        "Espécie de Cobrança não permitida para esta Região de Venda! "},
       {"21", "DELETE FROM VELKA_FIN.REGIAO_REPRESENTANTE", nullptr, "Este agente não é permitido para a região do cliente!"},
-      {"21", "DELETE FROM VELKA_FIN.REGIAO_USUARIO", nullptr,
+      {"21", "UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_REGIOES = 0 WHERE USERNAME = USER", nullptr,
        "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões de venda"},
-      {"21", "UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = USER;\nDELETE FROM VELKA_FIN.REGIAO_REPRESENTANTE",
+      {"21", "UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = USER;\nDELETE FROM VELKA_FIN.REGIAO_REPRESENTANTE;\n"
+             "INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, USER)",
        nullptr, "Este não é um agente válido ou \rRegião de Venda não permitida para o usuário! "},
       {"22", "DELETE FROM VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE", nullptr,
        "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!"},
