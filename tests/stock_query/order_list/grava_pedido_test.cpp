@@ -1,11 +1,12 @@
 // The save of an order through the order editor: each check of the order list refusing with its
 // message, a save that passes and the rows it leaves, and a fault at each write leaving nothing.
-// Order 502 (client 1, agent 1, category 1, condition 001, kind 1, region 1, one item worth
+// Order 502 (client 1, agent 1, category 1, condition 001, kind 1, region 1, table 10, one item worth
 // 5,000.00) on the small company of order_list_fixture.h, completed by grava_fixture.h.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/testing/registry_doubles.h"
@@ -33,6 +34,7 @@ class GravaPedidoTest : public PedidoDetalheTest {
         f.B_Grava->Click();
       } catch (const core::EAbort&) {
       }
+      if (antes_de_sair) std::exchange(antes_de_sair, nullptr)();
       if (f.ModalResult() == ui::mrNone) {
         ui.Answer(ui::mrNo);
         f.B_Sair->Click();
@@ -43,6 +45,7 @@ class GravaPedidoTest : public PedidoDetalheTest {
     std::erase(d, std::string("Dados alterados. Deseja gravar o registro?"));
     return d;
   }
+  std::function<void()> antes_de_sair;
 };
 
 struct Recusa {
@@ -73,7 +76,7 @@ INSERT INTO VELKA_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_G
       {"4", "UPDATE VELKA_VEN.ENTIDADE SET CEP = '99999-999' WHERE CODIGO_ENTIDADE = 1", nullptr,
        "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: 99999-999"},
       {"4", "UPDATE VELKA_FIN.CIDADE SET CODIGO_MUNICIPIO_IBGE = NULL", nullptr,
-       "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 1 - São Paulo"},
+       "Verifique o cadastro de cidade!\rCódigo do município no IBGE não informado!\rCidade: 10 - São Paulo"},
       {"5", "UPDATE VELKA_FIN.CLIENTE SET CEP = NULL WHERE CODIGO_CLIENTE = 1", nullptr,
        "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!"},
       {"5", "UPDATE VELKA_FIN.CLIENTE SET CEP = '99999-999' WHERE CODIGO_CLIENTE = 1", nullptr,
@@ -96,7 +99,8 @@ INSERT INTO VELKA_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_G
        },
        "Numeração de Nota Fiscal Reservada não permitida! Numeração Reservada para o Pedido 1! Verifique!"},
       {"8", "UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = USER;\n"
-            "INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, USER);\n"
+            "INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) SELECT 1, USER FROM DUAL WHERE NOT EXISTS "
+            "(SELECT 1 FROM VELKA_FIN.REGIAO_USUARIO WHERE SEQUENCIAL_REGIAO_VENDA = 1 AND USUARIO = USER);\n"
             "INSERT INTO VELKA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (2, 'Interior')",
        [](T& t, F&) { t.Poe("SEQUENCIAL_REGIAO_VENDA", 2); }, "Região de Venda não permitida para o usuário! "},
       {"9", "", [](T& t, F&) { t.Lista().setFiltroDigitacaoPedido("E"); },
@@ -119,7 +123,7 @@ INSERT INTO VELKA_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_G
        nullptr, "Não é possível realizar esta operação com um Cliente Bloqueado!"},
       {"12", "DELETE FROM VELKA_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_CLIENTE = 1", nullptr,
        "Esse Cliente não é deste Representante!"},
-      {"14", "INSERT INTO VELKA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, DATA, SITUACAO) VALUES (1, 910, SYSDATE, 'B')",
+      {"14", "INSERT INTO VELKA_VEN.OCORRENCIA_TABELA_PRECO (ID_OCORRENCIA_TABELA_PRECO, SEQUENCIAL_TABELA_PRECO, DATA, SITUACAO) VALUES (1, 10, SYSDATE, 'B')",
        nullptr, "Não é possível realizar esta operação com uma Tabela Bloqueada!"},
       // The table may be chosen (its button on) only while the order has no items.
       {"15", "DELETE FROM VELKA_VEN.TABELA_PRECO_REPRESENTANTE;\nDELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2", nullptr, "Essa Tabela de Preço não pertence a este Representante!"},
@@ -129,15 +133,21 @@ INSERT INTO VELKA_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_G
       {"20", "INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (2, 'Carteira', 'CA')",
        [](T& t, F&) { t.Poe("ID_ESPECIE_COBRANCA", 2); },
        "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!"},
-      {"20", "", [](T&, F& f) { f.especie_pagamento_cliente = 1; },
+      // The kind's own exit refuses a kind the client lacks, so the state is undone before leaving.
+      {"20", "",
+       [](T& t, F& f) {
+         f.especie_pagamento_cliente = 1;
+         t.antes_de_sair = [&f] { f.especie_pagamento_cliente = 0; };
+       },
        "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de Pagamento!"},
       {"21", "INSERT INTO VELKA_FIN.REGIAO_ESPECIE_COBRANCA (SEQUENCIAL_REGIAO_VENDA, ID_ESPECIE_COBRANCA) VALUES (1, 3)", nullptr,
        "Espécie de Cobrança não permitida para esta Região de Venda! "},
       {"21", "DELETE FROM VELKA_FIN.REGIAO_REPRESENTANTE", nullptr, "Este agente não é permitido para a região do cliente!"},
-      {"21", "UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_REGIOES = 0 WHERE USERNAME = USER", nullptr,
+      {"21", "UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_REGIOES = 0 WHERE USERNAME = USER;\nDELETE FROM VELKA_FIN.REGIAO_USUARIO", nullptr,
        "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões de venda"},
       {"21", "UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 0 WHERE USERNAME = USER;\nDELETE FROM VELKA_FIN.REGIAO_REPRESENTANTE;\n"
-             "INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, USER)",
+             "INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) SELECT 1, USER FROM DUAL WHERE NOT EXISTS "
+             "(SELECT 1 FROM VELKA_FIN.REGIAO_USUARIO WHERE SEQUENCIAL_REGIAO_VENDA = 1 AND USUARIO = USER)",
        nullptr, "Este não é um agente válido ou \rRegião de Venda não permitida para o usuário! "},
       {"22", "DELETE FROM VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE", nullptr,
        "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!"},
@@ -318,7 +328,7 @@ TEST_F(GravaComCadastroTest, APassingSaveWritesTheDerivedColumnsTheReservationAn
                   "NUMERO_RESERVADO_NOTA, SERIE_RESERVADO_NOTA, DESCONTO_PROMOCIONAL, NVL(TO_CHAR(ID_SECAO_COMERCIAL), '-'), "
                   "SITUACAO_SINTEGRA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO "
                   "FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2"),
-            "2|1|7|F|10|1|5|-|H|910|1");
+            "2|1|7|F|10|1|5|-|H|10|1");
   EXPECT_EQ(Linha("SELECT SERIE, NUMERO_INICIAL, NUMERO_FINAL, MOTIVO, USUARIO_CRIACAO, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, "
                   "TO_CHAR(DATA_CRIACAO, 'DD/MM/YYYY') FROM VELKA_MAT.INUTILIZACAO_NFE"),
             "1|10|10|Numeração Reservada para o Pedido 2|" + cfg.user + "|1|2|10/03/2026");
