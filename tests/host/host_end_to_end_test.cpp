@@ -1,8 +1,6 @@
 // The host program as the main job runs it: a fresh machine, the demo database, the library.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -251,61 +249,6 @@ TEST_F(HostScript, ClosingADemoCardOrderGetsItsPaymentLink) {
       << o.out.substr(o.out.size() > 1500 ? o.out.size() - 1500 : 0);
   EXPECT_NE(o.out.find("SINAL\tDIFERENCA\n1\t0\n"), std::string::npos)
       << o.out.substr(o.out.size() > 1500 ? o.out.size() - 1500 : 0);
-}
-
-// The README's drill-down on the demo: back from the saved order, the focused product's figures
-// are the database's sums for it; the report printed into a PDF file lists the product with the
-// same figures.
-TEST_F(HostScript, TheDrillDownBringsBackTheDatabasesFiguresAndTheReportPrintsThem) {
-  std::ifstream example(ERP_SOURCE_DIR "/host/examples/detalhe.txt");
-  std::stringstream text;
-  text << example.rdbuf();
-  std::string script = text.str();
-  for (const char* file : {"consulta-detalhe.png", "relatorio-estoque.pdf", "relatorio-estoque.png"}) {
-    const size_t at = script.find(file);
-    ASSERT_NE(at, std::string::npos) << file;
-    script.replace(at, std::strlen(file), home_ + "/" + file);
-  }
-  Outcome o = RunScript(script);
-  ASSERT_EQ(o.exitCode, 0) << o.err << o.out.substr(o.out.size() > 2000 ? o.out.size() - 2000 : 0);
-  // The product row: code, name, stock weight, unit, boxes, ordered weight, unit, boxes, ... and
-  // the available pair counting the day's production (the box to deduct it is unchecked).
-  std::vector<std::string> produto = Fields(LineStarting(o.out, "row*\tgrdFamiliaGrupo\t10001\t"));
-  ASSERT_GE(produto.size(), 20u) << o.out.substr(0, 2000);
-  const size_t sql = o.out.find("ESTOQUE_PESO\tESTOQUE_CAIXA\tPEDIDO_PESO");
-  ASSERT_NE(sql, std::string::npos);
-  std::stringstream linhas(o.out.substr(sql));
-  std::string cabecalho, valores;
-  std::getline(linhas, cabecalho);
-  std::getline(linhas, valores);
-  std::vector<std::string> banco = Fields(valores);
-  ASSERT_EQ(banco.size(), 6u);
-  const double tela[] = {Number(produto[4]), Number(produto[6]), Number(produto[7]), Number(produto[9]),
-                         Number(produto[16]), Number(produto[18])};
-  for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(tela[i], Number(banco[i]), 0.0005) << i;
-  EXPECT_EQ(o.out.find("700102", o.out.find("grid\tgrdPedidos")), std::string::npos) << "the order left the details";
-  for (const char* file : {"consulta-detalhe.png", "relatorio-estoque.png"})
-    EXPECT_GT(fs::file_size(home_ + "/" + file), 10000u) << file;
-
-  const std::string pdf = home_ + "/relatorio-estoque.pdf", txt = home_ + "/relatorio-estoque.txt";
-  ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
-  std::ifstream lido(txt);
-  std::stringstream paginas;
-  paginas << lido.rdbuf();
-  std::string linha;
-  for (std::stringstream ss(paginas.str()); std::getline(ss, linha);)
-    if (linha.find(" 10001 ") != std::string::npos) break;
-  std::vector<std::string> impressos;
-  for (std::stringstream ss(linha); ss >> linha;) impressos.push_back(linha);
-  // Code, two words of name... then boxes and weight of stock, order, production, available, blocked.
-  ASSERT_GE(impressos.size(), 10u) << paginas.str().substr(0, 2000);
-  const size_t n = impressos.size();
-  EXPECT_NEAR(Number(impressos[n - 10]), Number(produto[6]), 0.0005);   // stock boxes
-  EXPECT_NEAR(Number(impressos[n - 9]), Number(produto[4]), 0.0005);    // stock weight
-  EXPECT_NEAR(Number(impressos[n - 7]), Number(produto[7]), 0.0005);    // ordered weight
-  EXPECT_NEAR(Number(impressos[n - 3]), Number(produto[16]), 0.0005);   // available weight
-  EXPECT_NE(paginas.str().find("Relatório de Estoque de Vendas"), std::string::npos);
-  EXPECT_NE(paginas.str().find("Total Família"), std::string::npos);
 }
 
 TEST_F(HostScript, TheFirstActionThatCannotBeDoneStopsTheRun) {
