@@ -1,11 +1,12 @@
 // Demo data of the stock screen's actions: the day's first boxes from production, already in the
 // lot ledger of the current company but not yet posted into its stock balance, so that running
 // the stock-update job shows them in the figures; and the stock reserved for the open order
-// 700102 of the order screens' demo, so that a change of that order moves the figures.
+// 700102 of the order screens' demo, so that a change of that order moves the figures, with the
+// user allowed in its region, so that the order's save takes its agent.
 #include "erpdb/erpdb.h"
 #include "platform/oracle/stand_in.h"
 
-void Demo_stock_query_actions_demo(oracle::StandInSession& s, const erpdb::DemoOptions&) {
+void Demo_stock_query_actions_demo(oracle::StandInSession& s, const erpdb::DemoOptions& options) {
   const bool own = !s.InTransaction();
   if (own) s.StartTransaction();
   try {
@@ -27,6 +28,11 @@ void Demo_stock_query_actions_demo(oracle::StandInSession& s, const erpdb::DemoO
            "JOIN VELKA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO "
            "WHERE O.NUMERO_PEDIDO = 700102 AND NOT EXISTS (SELECT 1 FROM VELKA_VEN.ESTOQUE_RESERVADO R "
            "WHERE R.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO)");
+    s.Exec("INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) "
+           "SELECT DISTINCT O.SEQUENCIAL_REGIAO_VENDA, :1 FROM VELKA_VEN.PEDIDO O WHERE O.NUMERO_PEDIDO = 700102 "
+           "AND O.SEQUENCIAL_REGIAO_VENDA IS NOT NULL AND NOT EXISTS (SELECT 1 FROM VELKA_FIN.REGIAO_USUARIO X "
+           "WHERE X.SEQUENCIAL_REGIAO_VENDA = O.SEQUENCIAL_REGIAO_VENDA AND X.USUARIO = :1)",
+           {options.settings.user.empty() ? s.UserName() : options.settings.user});
     if (own) s.Commit();
   } catch (...) {
     if (own) s.Rollback();
