@@ -72,6 +72,10 @@ void TDataSet::Open() {
   modified_ = false;
   ResetBlobFlags();
   SetState(dsBrowse);
+  if (filter_) {  // the filter reads the rows of an open dataset
+    cur_ = AcceptedFrom(0, 1);
+    eof_ = cur_ < 0;
+  }
   Fire(AfterOpen);
   if (!IsEmpty()) Fire(AfterScroll);
 }
@@ -313,10 +317,37 @@ void TDataSet::CalculateEditBuffer() {
 
 int TDataSet::RecordCount() const {
   if (!Active()) return 0;
-  return store_->Rows() - (store_->insertRow >= 0 ? 1 : 0);
+  int count = store_->Rows() - (store_->insertRow >= 0 ? 1 : 0);
+  if (!filter_) return count;
+  count = 0;
+  for (int row = 0; row < store_->Rows(); ++row) count += row != store_->insertRow && Accepts(row);
+  return count;
 }
 
-int TDataSet::RecNo() const { return Active() && cur_ >= 0 ? cur_ + 1 : 0; }
+int TDataSet::RecNo() const {
+  if (!Active() || cur_ < 0) return 0;
+  if (!filter_) return cur_ + 1;
+  int recNo = 0;
+  for (int row = 0; row <= cur_; ++row) recNo += row == cur_ || Accepts(row);
+  return recNo;
+}
+
+int TDataSet::AcceptedFrom(int row, int step) const {
+  for (; row >= 0 && row < store_->Rows(); row += step)
+    if (Accepts(row)) return row;
+  return -1;
+}
+
+void TDataSet::SetFilter(TFilterRecord accepts) {
+  if (Active()) CheckBrowseMode();
+  filter_ = std::move(accepts);
+  if (!Active()) return;
+  if (cur_ < 0 || !Accepts(cur_)) {
+    First();
+  } else {
+    bof_ = eof_ = false;
+  }
+}
 
 void TDataSet::SetRecNo(int recNo) {
   CheckActive();
@@ -333,9 +364,9 @@ void TDataSet::First() {
   CheckBrowseMode();
   Fire(BeforeScroll);
   int from = cur_;
-  cur_ = store_->Rows() ? 0 : -1;
+  cur_ = AcceptedFrom(0, 1);
   bof_ = true;
-  eof_ = store_->Rows() == 0;
+  eof_ = cur_ < 0;
   Scrolled(from);
   Fire(AfterScroll);
 }
@@ -345,9 +376,9 @@ void TDataSet::Last() {
   CheckBrowseMode();
   Fire(BeforeScroll);
   int from = cur_;
-  cur_ = store_->Rows() - 1;
+  cur_ = AcceptedFrom(store_->Rows() - 1, -1);
   eof_ = true;
-  bof_ = store_->Rows() == 0;
+  bof_ = cur_ < 0;
   Scrolled(from);
   Fire(AfterScroll);
 }
@@ -360,10 +391,11 @@ int TDataSet::MoveBy(int distance) {
   CheckBrowseMode();
   if (distance == 0) return 0;
   int rows = store_->Rows();
-  if (rows == 0) {
+  if (rows == 0 || (filter_ && cur_ < 0)) {
     bof_ = eof_ = true;
     return 0;
   }
+  if (filter_) return MoveByAccepted(distance);
   int target = cur_ + distance;
   if (target >= rows) {
     target = rows - 1;
@@ -386,6 +418,27 @@ int TDataSet::MoveBy(int distance) {
   Scrolled(from);
   Fire(AfterScroll);
   return cur_ - from;
+}
+
+// Moves over the rows the filter accepts; past the last (first) one sets Eof (Bof).
+int TDataSet::MoveByAccepted(int distance) {
+  const int step = distance > 0 ? 1 : -1;
+  int target = cur_, moved = 0;
+  for (int row = AcceptedFrom(cur_ + step, step); row >= 0 && moved != distance;
+       row = AcceptedFrom(row + step, step)) {
+    target = row;
+    moved += step;
+  }
+  const bool reachedEnd = moved != distance;
+  eof_ = step > 0 && reachedEnd;
+  bof_ = step < 0 && reachedEnd;
+  if (target == cur_) return 0;
+  Fire(BeforeScroll);
+  int from = cur_;
+  cur_ = target;
+  Scrolled(from);
+  Fire(AfterScroll);
+  return moved;
 }
 
 TBookmark TDataSet::GetBookmark() const {
@@ -429,6 +482,7 @@ int TDataSet::FindRow(const std::vector<TField*>& keys, const std::vector<core::
     wantedText.push_back((options & loCaseInsensitive) ? core::AnsiUpperCase(t) : t);
   }
   for (int row = 0; row < RowCount(); ++row) {
+    if (!Accepts(row)) continue;
     bool match = true;
     for (size_t k = 0; k < keys.size() && match; ++k) {
       core::Variant v = RowValue(row, *keys[k]);

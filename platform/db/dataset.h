@@ -1,6 +1,7 @@
 #pragma once
 // The dataset: rows held in memory after Open, a current row, the browse/edit/insert states with
 // their events, cached updates, bookmarks and Locate. TQuery and TClientDataSet fill it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,17 @@ class TDataSet {
   // filled by OnCalcFields and by their lookup properties.
   TField& AddField(std::string name, TFieldType type, int size = 0, TFieldKind kind = fkData);
   void RemoveField(TField& field);  // only while closed
+
+  // --- filter --------------------------------------------------------------------------------
+  // While a filter is on, navigation, RecNo, RecordCount, Locate and Lookup see only the rows it
+  // accepts; the others stay in the dataset, and the Row* accessors below still address every
+  // row held. A change of filter keeps the current row when it is accepted, else moves to the
+  // first accepted row.
+  using TFilterRecord = std::function<bool(const TDataSet& dataSet, int row)>;
+  void SetFilter(TFilterRecord accepts);  // nullptr: no filter
+  bool Filtered() const { return static_cast<bool>(filter_); }
+  // Whether the filter (if any) accepts the row.
+  bool Accepts(int row) const { return !filter_ || filter_(*this, row); }
 
   // --- navigation ----------------------------------------------------------------------------
   void First();
@@ -178,6 +190,8 @@ class TDataSet {
   void Fire(const TDataSetNotifyEvent& ev) {
     if (ev && !destroying_) ev(*this);
   }
+  int AcceptedFrom(int row, int step) const;  // the first accepted row from `row` on; -1 when none
+  int MoveByAccepted(int distance);
   int FindRow(const std::vector<TField*>& keys, const std::vector<core::Variant>& values,
               TLocateOptions options) const;
   std::vector<TField*> KeyFieldList(std::string_view keyFields) const;
@@ -198,6 +212,7 @@ class TDataSet {
   bool destroying_ = false;
   int insertFrom_ = -1;  // the current row before an insert, for Cancel
   std::vector<TDataSource*> sources_;
+  TFilterRecord filter_;
 };
 
 }  // namespace db

@@ -170,6 +170,9 @@ class TcxGridTableView : public TComponent {
     const std::vector<TcxFilterItem>& FilterItems() const;
     // The records that pass the filter, in display order.
     std::vector<int> FilteredRecordIndexes() const;
+    // The grid's filter applied to its dataset as well (the automatic dataset filter): while on,
+    // the dataset's navigation sees only the records the grid lets through, as they are then.
+    void SetDataSetFilter(bool on);
     // Redrawing off (the view tells nothing) until the matching EndUpdate, which tells once.
     void BeginUpdate();
     void EndUpdate();

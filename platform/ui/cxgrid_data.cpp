@@ -211,6 +211,16 @@ void TcxGridTableView::DataControllerT::SetFilterActive(bool active) {
 }
 const std::vector<TcxFilterItem>& TcxGridTableView::DataControllerT::FilterItems() const { return v_->d_->filter; }
 std::vector<int> TcxGridTableView::DataControllerT::FilteredRecordIndexes() const { return v_->d_->AllRecords(); }
+void TcxGridTableView::DataControllerT::SetDataSetFilter(bool on) {
+  db::TDataSet* ds = DataSet();
+  if (!ds) return;
+  if (!on) {
+    ds->SetFilter(nullptr);
+    return;
+  }
+  const Impl* d = v_->d_.get();
+  ds->SetFilter([d](const db::TDataSet&, int row) { return d->Passes(row); });
+}
 
 const std::string& TcxGridTableView::DataControllerT::DetailKeyFieldNames() const {
   return v_->d_->detailKeyFieldNames;

@@ -181,12 +181,17 @@ void TF_DigitacaoPedido::B_PrintClick(ui::TObject* Sender) {
   TF_EntryGrid5::B_PrintClick(Sender);  // no grid is set for the base's listing: nothing
   if (!MainTable.Active() || MainTable.IsEmpty()) return;
   MainTable.DisableControls();
-  struct Enable {
-    db::TQuery& q;
-    ~Enable() { q.EnableControls(); }
-  } enable{MainTable};
+  // The dialog reads MainTable as the grid filters it; both undone also on failure.
+  struct Restore {
+    TF_DigitacaoPedido& f;
+    ~Restore() {
+      f.view_Pedido->DataController().SetDataSetFilter(false);
+      f.MainTable.EnableControls();
+    }
+  } restore{*this};
   spine::LimpaClausulaIn(2);
   view_Pedido->ViewData().Collapse(true);
+  view_Pedido->DataController().SetDataSetFilter(true);
   if (ContaPedidosSelecionados() > 0) {
     const int coluna = view_PedidoSELECIONA->Index();
     const db::TField& chave = MainTable.FieldByName("SEQUENCIAL_PEDIDO");

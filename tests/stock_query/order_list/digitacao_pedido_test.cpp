@@ -439,6 +439,28 @@ TEST_F(OrderListTest, MarkingStaysInTheCacheAndPrintingHandsOverTheMarkedOrders)
   EXPECT_EQ(chamadas.romaneios[0].rfind("simples AND EXISTS", 0), 0u);
 }
 
+// The print dialog reads MainTable filtered as the grid is, and the list gets it whole back.
+TEST_F(OrderListTest, ThePrintDialogSeesMainTableAsTheGridFiltersIt) {
+  auto& f = Abre();
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
+  f.view_Pedido->DataController().AddFilter(f.view_Pedido->FindColumnByFieldName("NUMERO_PEDIDO"),
+                                            ui::TcxFilterOperator::foGreater, Variant(503));
+  Foca(505);
+  int64_t atual = 0;
+  std::vector<int64_t> vistos;
+  stock_query::Dialogos().parametroRelatorio = [&](TF_DigitacaoPedido& lista, const std::string&) {
+    db::TQuery& q = lista.MainTable;
+    atual = q.FieldByName("NUMERO_PEDIDO").AsInteger();
+    for (q.First(); !q.Eof(); q.Next()) vistos.push_back(q.FieldByName("NUMERO_PEDIDO").AsInteger());
+  };
+  f.B_Print->Click();
+  EXPECT_EQ(atual, 505);
+  EXPECT_EQ(vistos, (std::vector<int64_t>{509, 507, 505, 504}));  // in the list's order
+  EXPECT_EQ(ClausulaIn(), std::vector<double>{5});
+  EXPECT_FALSE(f.MainTable.Filtered());
+  EXPECT_EQ(f.MainTable.RecordCount(), 7);
+}
+
 // ---- preferences and the company --------------------------------------------------------------
 
 TEST_F(OrderListTest, SavedSituationsComeBackAndABrokenPreferenceFallsBackToTheDefaults) {
