@@ -412,12 +412,17 @@ int TDataSet::MoveBy(int distance) {
   if (distance > 0) bof_ = false;
   if (distance < 0) eof_ = false;
   if (target == cur_) return 0;
+  const int from = ScrollTo(target);
+  return cur_ - from;
+}
+
+int TDataSet::ScrollTo(int row) {
   Fire(BeforeScroll);
-  int from = cur_;
-  cur_ = target;
+  const int from = cur_;
+  cur_ = row;
   Scrolled(from);
   Fire(AfterScroll);
-  return cur_ - from;
+  return from;
 }
 
 // Moves over the rows the filter accepts; past the last (first) one sets Eof (Bof).
@@ -433,11 +438,7 @@ int TDataSet::MoveByAccepted(int distance) {
   eof_ = step > 0 && reachedEnd;
   bof_ = step < 0 && reachedEnd;
   if (target == cur_) return 0;
-  Fire(BeforeScroll);
-  int from = cur_;
-  cur_ = target;
-  Scrolled(from);
-  Fire(AfterScroll);
+  ScrollTo(target);
   return moved;
 }
 

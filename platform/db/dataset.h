@@ -192,6 +192,7 @@ class TDataSet {
   }
   int AcceptedFrom(int row, int step) const;  // the first accepted row from `row` on; -1 when none
   int MoveByAccepted(int distance);
+  int ScrollTo(int row);  // with the scroll events; returns the row it left
   int FindRow(const std::vector<TField*>& keys, const std::vector<core::Variant>& values,
               TLocateOptions options) const;
   std::vector<TField*> KeyFieldList(std::string_view keyFields) const;
