@@ -85,7 +85,8 @@ class Killed : public ::testing::Test {
 
 TEST_F(Killed, DemoCreationLeavesNoFileOrAWholeOne) {
   auto start = Clock::now();
-  ASSERT_FALSE(RunAndKill([&] { erpdb::OpenDemoDatabase(path, cfg); }, std::chrono::seconds(60)));
+  // The unkilled run only measures how long a creation takes; a sanitizer build on a busy machine is slow.
+  ASSERT_FALSE(RunAndKill([&] { erpdb::OpenDemoDatabase(path, cfg); }, std::chrono::seconds(300)));
   auto duration = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
   std::map<std::string, int64_t> whole = Counts(*erpdb::OpenDemoDatabase(path, cfg));
   std::mt19937 random(7);
