@@ -82,6 +82,7 @@ class TF_SEFAZ : public ui::TForm {
 
  private:
   void Progresso(const std::string& texto);
+  void MostraPainelEndereco(bool visivel);
   void MostraEndereco(const TXMLCadastro& cadastro);
   void LeInfCad(const std::string& infCad, TXMLCadastro& destino, bool comEndereco);
 

@@ -19,30 +19,47 @@ constexpr int kCepNaoEncontrado = 3;
 TF_SEFAZ::TF_SEFAZ(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("F_SEFAZ");
   SetCaption("Consulta Cadastro");
-  SetHeight(420);
+  SetBounds(0, 0, 560, 292);
   lbTipoDocumento = ui::Make<ui::TLabel>(this, "lbTipoDocumento", this);
+  lbTipoDocumento->SetBounds(12, 15, 40, 14);
   edDocumento = ui::Make<ui::TEdit>(this, "edDocumento", this);
+  edDocumento->SetBounds(56, 12, 150, 21);
   edDocumento->SetReadOnly(true);
   cmbUF = ui::Make<ui::TComboBox>(this, "cmbUF", this);
+  cmbUF->SetBounds(216, 12, 64, 21);
   cmbUF->SetStyle(ui::TComboBoxStyle::csDropDownList);
   cmbUF->SetItems(kEstados);
   cmbUF->OnKeyPress = [this](ui::TObject* s, ui::TKeyChar& k) { cmbUFKeyPress(s, k); };
   cxButton1 = ui::Make<ui::TButton>(this, "cxButton1", this);
+  cxButton1->SetBounds(292, 10, 100, 25);
   cxButton1->SetCaption("&Prosseguir");
   cxButton1->OnClick = [this](ui::TObject* s) { cxButton1Click(s); };
+  // The longest steps' texts take two lines.
   LProgresso = ui::Make<ui::TLabel>(this, "LProgresso", this);
+  LProgresso->SetBounds(12, 44, 536, 32);
+  LProgresso->SetAutoSize(false);
+  LProgresso->SetWordWrap(true);
   pnEndereco = ui::Make<ui::TPanel>(this, "pnEndereco", this);
-  pnEndereco->SetHeight(220);
+  pnEndereco->SetBounds(0, 82, 560, 164);
+  pnEndereco->SetBevelOuter(ui::TBevelCut::bvNone);
   lbNome = ui::Make<ui::TLabel>(this, "lbNome", pnEndereco);
+  lbNome->SetBounds(12, 4, 536, 16);
+  lbNome->SetAutoSize(false);
   lbEnderecoTitulo = ui::Make<ui::TLabel>(this, "lbEnderecoTitulo", pnEndereco);
+  lbEnderecoTitulo->SetBounds(12, 28, 200, 14);
   lbEnderecoTitulo->SetCaption("Endereço:");
   rbEnderecoSefaz = ui::Make<ui::TRadioButton>(this, "rbEnderecoSefaz", pnEndereco);
+  rbEnderecoSefaz->SetBounds(24, 46, 524, 20);
   rbEnderecoSefaz->SetChecked(true);
-  rbEnderecoCep = ui::Make<ui::TRadioButton>(this, "rbEnderecoCep", pnEndereco);
-  lbEnderecoCepTitulo = ui::Make<ui::TLabel>(this, "lbEnderecoCepTitulo", pnEndereco);
-  lbEnderecoCepTitulo->SetCaption("Endereço referente ao CEP:");
   lbCEP = ui::Make<ui::TLabel>(this, "lbCEP", pnEndereco);
+  lbCEP->SetBounds(44, 68, 200, 14);
+  lbEnderecoCepTitulo = ui::Make<ui::TLabel>(this, "lbEnderecoCepTitulo", pnEndereco);
+  lbEnderecoCepTitulo->SetBounds(12, 94, 250, 14);
+  lbEnderecoCepTitulo->SetCaption("Endereço referente ao CEP:");
+  rbEnderecoCep = ui::Make<ui::TRadioButton>(this, "rbEnderecoCep", pnEndereco);
+  rbEnderecoCep->SetBounds(24, 112, 524, 20);
   btnConfirmar = ui::Make<ui::TButton>(this, "btnConfirmar", this);
+  btnConfirmar->SetBounds(448, 0, 100, 25);
   btnConfirmar->SetCaption("C&onfirmar");
   btnConfirmar->SetEnabled(false);
   btnConfirmar->OnClick = [this](ui::TObject* s) { btnConfirmarClick(s); };
@@ -62,8 +79,7 @@ int TF_SEFAZ::ConsultaNovoCNPJ(const std::string& CNPJ, double CodigoEmpresa) {
 void TF_SEFAZ::FormShow(ui::TObject*) {
   lbTipoDocumento->SetCaption(NomeDocumento());
   edDocumento->SetText(_Documento);
-  SetHeight(v_Height - pnEndereco->Height());
-  pnEndereco->SetVisible(false);
+  MostraPainelEndereco(false);
   LProgresso->SetCaption("Selecione a UF do cadastro que deseja consultar e clique em \"Prosseguir\".");
 }
 
@@ -94,8 +110,7 @@ void TF_SEFAZ::cxButton1Click(ui::TObject*) {
     }
   }
   if (_Resultado == 0 || _Resultado == 1 || _Resultado == kCepNaoEncontrado) {
-    SetHeight(v_Height);
-    pnEndereco->SetVisible(true);
+    MostraPainelEndereco(true);
     btnConfirmar->SetEnabled(true);
     return;
   }
@@ -104,6 +119,13 @@ void TF_SEFAZ::cxButton1Click(ui::TObject*) {
   } else {
     SetModalResult(ui::mrCancel);
   }
+}
+
+// The form grows by the address panel; the confirm button stays at its foot either way.
+void TF_SEFAZ::MostraPainelEndereco(bool visivel) {
+  SetHeight(visivel ? v_Height : v_Height - pnEndereco->Height());
+  pnEndereco->SetVisible(visivel);
+  btnConfirmar->SetTop(Height() - btnConfirmar->Height() - 12);
 }
 
 void TF_SEFAZ::btnConfirmarClick(ui::TObject*) {

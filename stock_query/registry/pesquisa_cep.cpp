@@ -19,11 +19,22 @@ double Numero(const std::string& texto, const char* campo) {
   throw core::EConvertError("'" + texto + "' is not a valid number (" + campo + ")");
 }
 
-ui::TEdit* Criterio(TF_CEP* f, const char* nome, const char* rotulo) {
-  ui::Make<ui::TLabel>(f, std::string("lb") + nome, f)->SetCaption(rotulo);
+// A criterion's caption over its edit.
+ui::TEdit* Criterio(TF_CEP* f, const char* nome, const char* rotulo, int left, int top, int width) {
+  auto* l = ui::Make<ui::TLabel>(f, std::string("lb") + nome, f);
+  l->SetBounds(left, top, width, 14);
+  l->SetCaption(rotulo);
   auto* e = ui::Make<ui::TEdit>(f, std::string("ed") + nome, f);
+  e->SetBounds(left, top + 16, width, 21);
   e->SetCharCase(ui::TEditCharCase::ecUpperCase);
   return e;
+}
+
+ui::TButton* Botao(TF_CEP* f, const char* nome, const char* texto, int left, int top) {
+  auto* b = ui::Make<ui::TButton>(f, nome, f);
+  b->SetBounds(left, top, 100, 25);
+  b->SetCaption(texto);
+  return b;
 }
 
 }  // namespace
@@ -34,28 +45,32 @@ TF_CEP::TF_CEP(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("F_CEP");
   SetCaption("Pesquisa CEP");
   SetKeyPreview(true);
-  edMunicipio = Criterio(this, "Municipio", "Município");
-  edUF = Criterio(this, "UF", "UF");
-  edEndereco = Criterio(this, "Endereco", "Endereço");
-  edBairro = Criterio(this, "Bairro", "Bairro");
-  ui::Make<ui::TLabel>(this, "lbLimite", this)->SetCaption("Limitar ao máximo");
+  SetBounds(0, 0, 640, 420);
+  edMunicipio = Criterio(this, "Municipio", "Município", 12, 10, 260);
+  edUF = Criterio(this, "UF", "UF", 284, 10, 44);
+  edEndereco = Criterio(this, "Endereco", "Endereço", 12, 54, 316);
+  edBairro = Criterio(this, "Bairro", "Bairro", 340, 54, 168);
+  auto* limite = ui::Make<ui::TLabel>(this, "lbLimite", this);
+  limite->SetBounds(340, 10, 168, 14);
+  limite->SetCaption("Limitar ao máximo");
   seLimite = ui::Make<ui::TSpinEdit>(this, "seLimite", this);
+  seLimite->SetBounds(340, 26, 80, 21);
   seLimite->SetValue(30);
-  ui::Make<ui::TLabel>(this, "lbResultados", this)->SetCaption("Resultados");
-  B_Localiza = ui::Make<ui::TButton>(this, "B_Localiza", this);
-  B_Localiza->SetCaption("&Localizar");
+  auto* resultados = ui::Make<ui::TLabel>(this, "lbResultados", this);
+  resultados->SetBounds(12, 100, 200, 14);
+  resultados->SetCaption("Resultados");
+  B_Localiza = Botao(this, "B_Localiza", "&Localizar", 528, 24);
   B_Localiza->OnClick = [this](ui::TObject* s) { B_LocalizaClick(s); };
-  B_OK = ui::Make<ui::TButton>(this, "B_OK", this);
-  B_OK->SetCaption("&OK");
+  B_OK = Botao(this, "B_OK", "&OK", 424, 383);
   B_OK->OnClick = [this](ui::TObject*) { SetModalResult(ui::mrOk); };
-  B_Cancela = ui::Make<ui::TButton>(this, "B_Cancela", this);
-  B_Cancela->SetCaption("&Cancela");
+  B_Cancela = Botao(this, "B_Cancela", "&Cancela", 528, 383);
   B_Cancela->OnClick = [this](ui::TObject*) { SetModalResult(ui::mrCancel); };
 
   for (auto [nome, tamanho] : {std::pair{"Cep", 20}, {"Endereco", 100}, {"Bairro", 100}, {"Municipio", 100}, {"Uf", 20}})
     CDS_Resultado.FieldDefs().Add(nome, db::ftString, tamanho);
   DS_Resultado.SetDataSet(&CDS_Resultado);
   grdResultado = ui::Make<ui::TDBGrid>(this, "grdResultado", this);
+  grdResultado->SetBounds(12, 116, 616, 257);
   grdResultado->SetDataSource(&DS_Resultado);
   grdResultado->SetReadOnly(true);
   for (auto [campo, titulo] : {std::pair{"Cep", "CEP"}, {"Endereco", "Endereco"}, {"Bairro", "Bairro"},

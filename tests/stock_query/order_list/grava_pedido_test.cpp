@@ -11,6 +11,7 @@
 
 #include "platform/net/testing/registry_doubles.h"
 #include "tests/order_editor/pedido_detalhe_fixture.h"
+#include "tests/stock_query/order_list/sessao_com_falha.h"
 
 namespace {
 
@@ -411,33 +412,10 @@ TEST_F(GravaComCadastroTest, TheRegistryAnswerDecidesTheSituationAndItsRows) {
   }
 }
 
-// The shared session with a fault at one chosen write of the save.
-class SessaoComFalha : public oracle::Session {
- public:
-  explicit SessaoComFalha(oracle::Session& s) : s_(s) {}
-  std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
-    if (!alvo.empty() && sql.find(alvo) != std::string::npos) throw core::EDatabaseError("ORA-01653: unable to extend table", 1653);
-    return s_.Execute(sql, binds);
-  }
-  int64_t RowsAffected() const override { return s_.RowsAffected(); }
-  bool InTransaction() const override { return s_.InTransaction(); }
-  void StartTransaction() override { s_.StartTransaction(); }
-  void Commit() override {
-    if (alvo == "COMMIT" && s_.InTransaction()) throw core::EDatabaseError("ORA-02091: transaction rolled back", 2091);
-    s_.Commit();
-  }
-  void Rollback() override { s_.Rollback(); }
-  std::string UserName() const override { return s_.UserName(); }
-  std::string alvo;
-
- private:
-  oracle::Session& s_;
-};
-
 // A fault at any write of the save (or at its commit) leaves no row of it: no reserved number,
 // no registry occurrence, no order change; and the same order then saves.
 TEST_F(GravaComCadastroTest, AFaultAtAnyWriteLeavesNoRowAndTheOrderSavesAgain) {
-  SessaoComFalha falha(*session);
+  ordertest::SessaoComFalha falha(*session);
   module->Database1.SetHandle(&falha);
   for (const char* alvo : {"INTO VELKA_MAT.INUTILIZACAO_NFE", "INTO VELKA_FIN.OCORRENCIA_CLIENTE",
                            "UPDATE /*PRG# 0263*/ VELKA_VEN.PEDIDO", "COMMIT"}) {
