@@ -123,6 +123,21 @@ TEST_F(ExibicaoTest, GridColumnsFollowTheMultiTableSwitchAndTheTablesUnitVariati
   }
 }
 
+// A company abroad (country 5860) prices in the currency index of the order's price table.
+TEST_F(ExibicaoTest, TheCurrencyIndexOfThePriceTableIsReadOnShowAbroadOnly) {
+  session->ExecuteScript(
+      "INSERT INTO VELKA_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (7, 'Dólar');\n"
+      "UPDATE VELKA_VEN.TABELA_PRECO SET CODIGO_INDICE = 7 WHERE SEQUENCIAL_TABELA_PRECO = 10");
+  for (int pais : {5860, 1058}) {
+    SCOPED_TRACE(pais);
+    Configuracao("CODIGO_PAIS_EMPRESA = " + std::to_string(pais));
+    Mostra(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      EXPECT_DOUBLE_EQ(f.vIndiceDolar, pais == 5860 ? 7 : 0);
+      EXPECT_DOUBLE_EQ(f.Q_Item_Pedido.ParamByName("V_INDICE_DOLAR").AsFloat(), pais == 5860 ? 7 : 0);
+    });
+  }
+}
+
 // The discounts are worked out again when the client, the agent or the condition is left.
 TEST_F(ExibicaoTest, HeaderExitsRefreshTheDiscounts) {
   session->ExecuteScript(
