@@ -72,6 +72,16 @@ TEST_F(MixTest, CalcularPricesEachItemWithItsOwnTableForTheNegotiatedQuantity) {
   EXPECT_DOUBLE_EQ(Item("PESO_MINIMO_NEGOCIADO", 1001).AsFloat(), 80);
 }
 
+// A failure at one item leaves every item as it was: the items are repriced in one transaction.
+TEST_F(MixTest, CalcularFailingAtOneItemChangesNoItem) {
+  // The 40th item's campaign price cannot be read.
+  session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET ID_CAMPANHA_FIFO = 7 WHERE SEQUENCIAL_ITEM_PEDIDO = 1040");
+  session->Exec("DROP TABLE VELKA_VEN.CAMPANHA_FIFO_ITEM");
+  NoPedido([&](TF_DigitacaoPedidoDetalhe& f) { ui.Click(*f.btnCalcular); });
+  EXPECT_FALSE(ui.Exceptions().empty()) << "the failure is shown";
+  for (int i = 1; i <= 50; ++i) ASSERT_DOUBLE_EQ(Preco(i), 20) << "item " << i;
+}
+
 // With fewer units than negotiated the user is asked first: No changes nothing; Yes makes the
 // negotiated quantity what the items hold, and the items are priced for it (below the 80 units
 // from which the minimum applies, so they keep their prices).

@@ -2,6 +2,8 @@
 // the agent's refused, what a table switches on) and the discounts the order may carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/order_editor/itens_fixture.h"
 
 namespace {
@@ -87,6 +89,49 @@ TEST_F(ItensTest, MixTableShowsTheNegotiatedQuantityAndTheUnitsSoldColumns) {
     f.Lista().vExibirQtdeNegociadaMixProduto = false;
     f.B_Sair->Click();
   });
+}
+
+// The lookup offers the agent's tables by description and number; the one chosen is checked as a
+// typed one would be and, in country 5860, named with the index of its currency, which the items
+// are then valued in.
+TEST_F(ItensTest, TableChosenInTheLookupIsTakenWithItsCurrencyIndexIn5860) {
+  struct Caso {
+    const char* pais;
+    const char* descricao;
+    double indice;
+  } casos[] = {{"1058", "Tabela Mix", 0}, {"5860", "Tabela Mix - Dólar", 7}};
+  session->ExecuteScript(kTabelas);
+  session->ExecuteScript(
+      "INSERT INTO VELKA_FIN.INDICE (CODIGO_INDICE, DESCRICAO) VALUES (7, 'Dólar');"
+      "UPDATE VELKA_VEN.TABELA_PRECO SET CODIGO_INDICE = 7 WHERE SEQUENCIAL_TABELA_PRECO = 3");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.pais);
+    session->Exec(std::string("UPDATE VELKA.CONFIG_VELKA SET CODIGO_PAIS_EMPRESA = ") + c.pais);
+    std::vector<std::string> listados;
+    std::string descricao;
+    double indice = -1;
+    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      ui.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& d) {
+        for (d.Query.First(); !d.Query.Eof(); d.Query.Next())
+          listados.push_back(d.Query.Fields(0).AsString() + "|" + d.Query.Fields(1).AsString());
+        for (d.Query.First(); !d.Query.Eof() && d.Query.Fields(1).AsString() != "30";) d.Query.Next();
+        d.B_OK->Click();
+      });
+      f.b_tabela_preco->Click();
+      descricao = f.MainTable->FieldByName("DESCRICAO_TABELA_PRECO").AsString();
+      indice = f.vIndiceDolar;
+      f.MainTable->Cancel();
+      f.MainTable->Edit();
+      f.Lista().vExibirQtdeNegociadaMixProduto = false;
+      f.B_Sair->Click();
+    });
+    EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+    for (const char* tabela : {"Tabela Capital|10", "Tabela Mix|30"})  // the agent's
+      EXPECT_NE(std::find(listados.begin(), listados.end(), tabela), listados.end()) << tabela;
+    EXPECT_EQ(std::find(listados.begin(), listados.end(), "Tabela Base|20"), listados.end()) << "not the agent's";
+    EXPECT_EQ(descricao, c.descricao);
+    EXPECT_EQ(indice, c.indice);
+  }
 }
 
 // ---- discounts -----------------------------------------------------------------------------------
