@@ -44,6 +44,8 @@ const char* const kFatorTolerancia =
     "NVL((SELECT CAT.TOLERANCIA FROM VELKA_VEN.CATEGORIA_PEDIDO CAT "
     "WHERE CAT.SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO), 0) / 100";
 
+// ROWNUM keeps the figures' view from being merged into the select, so that each figure is worked
+// out once and not once for every column that shows it.
 const std::string& SqlCreditoCliente() {
   static const std::string sql = std::string(kColunasCliente) + R"SQL(       V.CREDITO VALOR_CREDITO_TOTAL,
        V.CREDITO * V.FATOR VALOR_TOLERANCIA_CTG,
@@ -61,7 +63,7 @@ const std::string& SqlCreditoCliente() {
                     NVL(VELKA_FIN.PKG_CLIENTE.VALOR_DEBITO(:CODIGO_CLIENTE), 0) DEBITO,
                     NVL(VELKA_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES(:CODIGO_CLIENTE, 0, 0), 0) PENDENTES,
                     )SQL" + kFatorTolerancia + R"SQL( FATOR
-               FROM DUAL) V ON 1 = 1
+               FROM DUAL WHERE ROWNUM <= 1) V ON 1 = 1
  WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE)SQL";
   return sql;
 }
