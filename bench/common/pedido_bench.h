@@ -2,9 +2,12 @@
 // The order list of one company on a fresh stand-in database with the order editor installed, as
 // the order editor's benchmarks drive it: the company's rows given, the clock fixed, the session
 // shared by the library and the direct statements.
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "erpdb/erpdb.h"
 #include "framework/lookups.h"
@@ -14,6 +17,7 @@
 #include "platform/db/database.h"
 #include "platform/oracle/stand_in.h"
 #include "platform/ui/testing/driver.h"
+#include "sessao_gravada.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
 #include "stock_query/order_list/dialogos_pedido.h"
@@ -29,18 +33,21 @@ struct PedidoBench {
   ui::testing::TestDriver ui;
   stock_query::TF_DigitacaoPedido* lista = nullptr;
   const core::TDateTime agora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
+  // Set by Grava: the library's steps kept, and the twin they are replayed on.
+  std::unique_ptr<SessaoGravada> gravada;
+  std::shared_ptr<oracle::StandInDatabase> gemeo;
+  std::unique_ptr<oracle::StandInSession> sessaoGemeo;
 
   // The database with the company's `cadastro` run, the library on its session and the order
   // editor installed; the list is shown by MostraLista, once the caller has added what it needs.
-  explicit PedidoBench(const char* cadastro) {
-    database = erpdb::CreateFreshDatabase(cfg);
-    database->SetClock(std::make_shared<core::FixedClock>(agora));
+  // With a `demo` file the database is the demo's (built there, removed at the exit) and
+  // `cadastro` runs on it.
+  explicit PedidoBench(const char* cadastro, std::string demo = {}) : cadastro_(cadastro), demo_(std::move(demo)) {
+    database = Base(demo_);
     core::SetClock(std::make_shared<core::FixedClock>(agora));
     driver = erpdb::MakeDriver();
     db::TDatabase::SetDefaultDriver(driver.get());
-    session = database->Connect(cfg.user, cfg.password);
-    session->ExecuteScript(cadastro);
-    session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
+    session = Sessao(*database);
     spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
     module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
     spine::DataModule_Library = module;
@@ -51,6 +58,16 @@ struct PedidoBench {
   }
   PedidoBench(const PedidoBench&) = delete;
   PedidoBench& operator=(const PedidoBench&) = delete;
+
+  // From here on the library's steps are kept, and a twin made as this database was (its demo
+  // in `demoGemeo`) for the floor to replay them on. Rows the caller adds afterwards it adds to
+  // both sessions.
+  void Grava(const std::string& demoGemeo = {}) {
+    gemeo = Base(demoGemeo);
+    sessaoGemeo = Sessao(*gemeo);
+    gravada = std::make_unique<SessaoGravada>(*session);
+    module->Database1.SetHandle(gravada.get());
+  }
 
   // The order list shown, searching by the order's number.
   void MostraLista() {
@@ -69,4 +86,43 @@ struct PedidoBench {
     std::unique_ptr<stock_query::IEditorPedido> editor = stock_query::Dialogos().editor(*lista);
     editor->AlteraRegistro(lista->MainTable);
   }
+ private:
+  // A fresh database, or the demo in the file `demo`, on the bench's clock.
+  std::shared_ptr<oracle::StandInDatabase> Base(const std::string& demo) {
+    auto relogio = std::make_shared<core::FixedClock>(agora);
+    std::shared_ptr<oracle::StandInDatabase> base;
+    if (demo.empty()) {
+      base = erpdb::CreateFreshDatabase(cfg);
+    } else {
+      RemoveNaSaida(demo);
+      erpdb::DemoOptions opcoes;
+      opcoes.settings = cfg;
+      opcoes.clock = relogio;
+      base = erpdb::OpenDemoDatabase(demo, cfg, opcoes);
+    }
+    base->SetClock(relogio);
+    return base;
+  }
+  std::unique_ptr<oracle::StandInSession> Sessao(oracle::StandInDatabase& base) {
+    std::unique_ptr<oracle::StandInSession> s = base.Connect(cfg.user, cfg.password);
+    if (*cadastro_) s->ExecuteScript(cadastro_);
+    s->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
+    return s;
+  }
+  // The benches are never torn down: their demo files go at the process's exit.
+  static void RemoveNaSaida(const std::string& path) {
+    static std::vector<std::string>* arquivos = [] {
+      auto* v = new std::vector<std::string>;
+      std::atexit([] {
+        for (const std::string& a : *arquivos)
+          for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(a + suffix);
+      });
+      return v;
+    }();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    arquivos->push_back(path);
+  }
+
+  const char* cadastro_;
+  std::string demo_;
 };

@@ -58,59 +58,13 @@ void Itens(oracle::StandInSession& s) {
            {i, 1 + i % 7});
 }
 
-// The library's session with every statement and transaction step it takes kept in order.
-class SessaoGravada : public oracle::Session {
- public:
-  struct Passo {
-    enum Tipo { Comando, Inicio, Confirma, Desfaz } tipo;
-    std::string sql;
-    oracle::Binds binds;
-  };
-  explicit SessaoGravada(oracle::Session& real) : real_(real) {}
-  std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
-    passos.push_back({Passo::Comando, sql, binds});
-    return real_.Execute(sql, binds);
-  }
-  int64_t RowsAffected() const override { return real_.RowsAffected(); }
-  bool InTransaction() const override { return real_.InTransaction(); }
-  void StartTransaction() override {
-    passos.push_back({Passo::Inicio, {}, {}});
-    real_.StartTransaction();
-  }
-  void Commit() override {
-    passos.push_back({Passo::Confirma, {}, {}});
-    real_.Commit();
-  }
-  void Rollback() override {
-    passos.push_back({Passo::Desfaz, {}, {}});
-    real_.Rollback();
-  }
-  std::string UserName() const override { return real_.UserName(); }
-  oracle::Driver* ServerDriver() override { return real_.ServerDriver(); }
-
-  std::vector<Passo> passos;
-
- private:
-  oracle::Session& real_;
-};
-
 struct Bench : PedidoBench {
-  std::unique_ptr<SessaoGravada> gravada;
-  // The twin: the same rows on a database of its own, for the floor.
-  std::shared_ptr<oracle::StandInDatabase> gemeo;
-  std::unique_ptr<oracle::StandInSession> sessaoGemeo;
   double dia = 0;  // the delivery date each save moves on by one
 
   Bench() : PedidoBench(kEmpresa) {
+    Grava();
     Itens(*session);
-    gemeo = erpdb::CreateFreshDatabase(cfg);
-    gemeo->SetClock(std::make_shared<core::FixedClock>(agora));
-    sessaoGemeo = gemeo->Connect(cfg.user, cfg.password);
-    sessaoGemeo->ExecuteScript(kEmpresa);
-    sessaoGemeo->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
     Itens(*sessaoGemeo);
-    gravada = std::make_unique<SessaoGravada>(*session);
-    module->Database1.SetHandle(gravada.get());
     MostraLista();
     Localiza(501);
     dia = core::DateOf(agora) + 1;
@@ -139,41 +93,6 @@ void AbreEGrava(Bench& b) {
   });
 }
 
-// A statement the engine runs as it stands (the blocks go through the stand-in's own interpreter).
-bool Direto(const std::string& sql) {
-  const std::string inicio = core::UpperCase(core::Trim(sql.substr(0, 16)));
-  for (const char* k : {"SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "(SELECT"})
-    if (inicio.rfind(k, 0) == 0) return true;
-  return false;
-}
-
-// The statements of one open and save, stepped on the twin in the order the editor ran them.
-long long Passos(Bench& b, const std::vector<SessaoGravada::Passo>& passos) {
-  oracle::StandInSession& s = *b.sessaoGemeo;
-  long long linhas = 0;
-  for (const SessaoGravada::Passo& p : passos) {
-    switch (p.tipo) {
-      case SessaoGravada::Passo::Inicio: s.StartTransaction(); break;
-      case SessaoGravada::Passo::Confirma: s.Commit(); break;
-      case SessaoGravada::Passo::Desfaz: s.Rollback(); break;
-      case SessaoGravada::Passo::Comando:
-        try {
-          if (Direto(p.sql)) {
-            linhas += s.StepDirect(p.sql, p.binds);
-          } else {
-            oracle::Binds binds = p.binds;
-            std::unique_ptr<oracle::Cursor> c = s.Execute(p.sql, binds);
-            while (c && c->Next()) ++linhas;
-          }
-        } catch (const std::exception&) {
-          // As it failed for the editor: the editor went on.
-        }
-        break;
-    }
-  }
-  return linhas;
-}
-
 double g_ratio = 0, g_editor = 0;
 size_t g_passos = 0;
 
@@ -196,7 +115,7 @@ void BM_AbreEGravaPedido(benchmark::State& state) {
     auto t1 = Clock::now();
     const std::vector<SessaoGravada::Passo> passos = std::move(b.gravada->passos);
     auto t2 = Clock::now();
-    const long long linhas = Passos(b, passos);
+    const long long linhas = Reproduz(*b.sessaoGemeo, passos);
     auto t3 = Clock::now();
     if (linhas < kItens) state.SkipWithError("the floor read fewer rows than the order has items");
     const double editor = std::chrono::duration<double, std::milli>(t1 - t0).count();
