@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "erpdb/erpdb.h"
@@ -90,16 +94,51 @@ void PointCheckout(oracle::Session& session, const std::string& url) {
   Exec(session, "UPDATE VELKA_FIN.ESPECIE_COBRANCA SET TIPO_INTEGRACAO_API = 1, ID_INTEGRACAO_API = 1 WHERE TIPO = 'CT'");
 }
 
+// One line per answered request: local time, service, method, target as sent, status.
+class RequestLog {
+ public:
+  explicit RequestLog(const std::string& path) : out_(path, std::ios::app) {
+    if (!out_) throw std::runtime_error("the demo's service log cannot be written: " + path);
+  }
+  net::testing::LoopbackServer::Observer For(std::string service) {
+    return [this, service = std::move(service)](const net::testing::RecordedRequest& r, int status) {
+      Write(service, r, status);
+    };
+  }
+
+ private:
+  void Write(const std::string& service, const net::testing::RecordedRequest& r, int status) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    std::lock_guard lock(mutex_);
+    out_ << when << '\t' << service << '\t' << r.method << '\t' << r.target << '\t' << status << '\n';
+    out_.flush();
+  }
+  std::mutex mutex_;
+  std::ofstream out_;
+};
+
 }  // namespace
 
 struct DemoServices::Impl {
+  explicit Impl(const std::string& logFile) : log(logFile) {
+    edoc.Server().SetObserver(log.For("edoc"));
+    postal.Server().SetObserver(log.For("cep"));
+    card.SetObserver(log.For("cartao"));
+  }
+  // Declared first: the servers, whose threads write to it, stop before it closes.
+  RequestLog log;
   net::testing::EdocManagerDouble edoc;
   net::testing::PostalCodeDouble postal;
   net::testing::LoopbackServer card;
   std::atomic<int> links{0};
 };
 
-DemoServices::DemoServices(oracle::Session& session, int company) : impl_(std::make_unique<Impl>()) {
+DemoServices::DemoServices(oracle::Session& session, int company, const std::string& logFile)
+    : impl_(std::make_unique<Impl>(logFile)) {
   oracle::Binds none;
   std::set<std::string> ceps;
   auto clients = session.Execute(

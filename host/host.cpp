@@ -203,7 +203,7 @@ void RunHost(const HostOptions& options) {
   Library library;
   SessionRows rows(*session, SessionParameters(database.string(), login.user, login.password));
   std::optional<DemoServices> services;
-  if (demoDatabase) services.emplace(*session, 1);
+  if (demoDatabase) services.emplace(*session, 1, (fs::absolute(database).parent_path() / "servicos.log").string());
   // The ERP application tears the library down before it unloads it, also after a failure. What
   // the library threw is told again in the host's own type: its code goes with the library.
   std::optional<std::string> failure;

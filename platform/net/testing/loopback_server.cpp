@@ -33,6 +33,7 @@ struct LoopbackServer::Impl {
   mutable std::mutex mutex;
   std::deque<ScriptedAnswer> queue;
   Handler handler;
+  Observer observer;
   std::vector<RecordedRequest> requests;
   bool record = true;
   size_t count = 0;
@@ -43,9 +44,11 @@ struct LoopbackServer::Impl {
       if (n != "REMOTE_ADDR" && n != "REMOTE_PORT" && n != "LOCAL_ADDR" && n != "LOCAL_PORT") r.headers.emplace_back(n, v);
     ScriptedAnswer answer{404, "", "text/plain", {}, {}};
     Handler h;
+    Observer o;
     {
       std::lock_guard lock(mutex);
       ++count;
+      o = observer;
       if (!queue.empty()) {
         answer = std::move(queue.front());
         queue.pop_front();
@@ -55,6 +58,7 @@ struct LoopbackServer::Impl {
       if (record) requests.push_back(r);
     }
     if (h) answer = h(r);
+    if (o) o(r, answer.status);
     if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
     res.status = answer.status;
     for (const auto& [n, v] : answer.headers) res.set_header(n, v);
@@ -87,6 +91,11 @@ void LoopbackServer::Queue(ScriptedAnswer answer) {
 void LoopbackServer::SetHandler(Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->handler = std::move(handler);
+}
+
+void LoopbackServer::SetObserver(Observer observer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->observer = std::move(observer);
 }
 
 std::vector<RecordedRequest> LoopbackServer::Requests() const {

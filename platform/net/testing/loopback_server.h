@@ -51,6 +51,9 @@ class LoopbackServer {
   void ClearRequests();
   // Keeps only the count of requests, not their copies (for long benchmark runs).
   void SetRecording(bool record);
+  // Told of every request with the status it was answered with (on the server's thread).
+  using Observer = std::function<void(const RecordedRequest&, int status)>;
+  void SetObserver(Observer observer);
   size_t RequestCount() const;
 
  private:
