@@ -149,10 +149,16 @@ void TF_DigitacaoPedidoDetalhe::VerificaRepresentante() {
 void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(ui::TObject*) {
   db::TField& entidade = MainTable->FieldByName("CODIGO_ENTIDADE_REPRESENTANTE");
   VerificaRepresentante();
+  // Leaving the field of an untouched order loads nothing: the agent's defaults would otherwise
+  // overwrite what the stored order holds (an empty way of selling becoming the agent's) and mark
+  // an order the user never changed as changed.
+  const bool alterado = spine::RegistroAlterado(MainTable);
   if (Numero(entidade) != 0) {
     Q_Entidade.Close();
     Q_Entidade.ParamByName("CODIGO_ENTIDADE").SetValue(entidade.Value());
     Q_Entidade.Open();
+  }
+  if (Numero(entidade) != 0 && alterado) {
     spine::SharedQuery r(
         "SELECT /*PRG#270*/ R.CODIGO_REPRESENTANTE, R.NOME_FANTASIA, R.VENDA_PADRAO FROM VELKA_FIN.REPRESENTANTE R "
         "WHERE R.CODIGO_ENTIDADE = :CODIGO_ENTIDADE");
@@ -171,7 +177,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(ui::TObject*) {
           .SetValue(core::Variant(RetornaEquipeVendaRepresentante(r.FieldByName("CODIGO_REPRESENTANTE").AsFloat())));
       dbEquipeVendaExit(nullptr);
     }
-  } else if (Editando()) {
+  } else if (Numero(entidade) == 0 && Editando()) {
     for (const char* f : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
       MainTable->FieldByName(f).Clear();
   }

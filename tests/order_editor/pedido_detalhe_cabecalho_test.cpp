@@ -188,6 +188,23 @@ TEST_F(CabecalhoTest, AgentExitChecksTheRegionOrTheTeamOfTheUser) {
   }
 }
 
+// The agent's own way of selling differs from the stored order's (none): passing through the
+// agent field of an order the user did not change loads nothing, so leaving asks nothing.
+TEST_F(CabecalhoTest, AnUntouchedOrderPassedThroughItsAgentFieldIsLeftWithoutAQuestionOrAWrite) {
+  session->Exec("UPDATE VELKA_FIN.REPRESENTANTE SET VENDA_PADRAO = 'N' WHERE CODIGO_REPRESENTANTE = 1");
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET FORMA_PEDIDO = NULL WHERE NUMERO_PEDIDO = 502");
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ASSERT_TRUE(ui.Focus(*f.DBEdit1));
+    ui.Focus(*f.DBEdit3);
+    EXPECT_TRUE(lista->MainTable.FieldByName("FORMA_PEDIDO").IsNull());
+    f.B_Sair->Click();
+    EXPECT_NE(f.ModalResult(), ui::mrNone);
+  });
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+  EXPECT_TRUE(Dialogos().empty()) << Dialogos().front();
+  EXPECT_TRUE(Coluna("FORMA_PEDIDO", 502).IsNull());
+}
+
 TEST_F(CabecalhoTest, TheAgentsSingleTeamOfTheUserIsTakenAndTwoLeaveItEmpty) {
   Parametro("FILTRO_DIGITACAO_PEDIDO = 'E'");
   session->ExecuteScript(
