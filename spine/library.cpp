@@ -13,6 +13,7 @@
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "stock_query/order_list/digitacao_pedido_cancelamento.h"
+#include "stock_query/order_list/digitacao_pedido_consulta_saldo.h"
 #if ERP_WITH_QT_VIEW
 #include "platform/report/qt_renderer.h"
 #include "platform/ui_qt/view.h"
@@ -36,6 +37,7 @@ void AssembleLibrary() {
   order_editor::InstalaEditorPedido();
   order_items::InstalaEditorItemPedido();
   stock_query::InstalaCancelamentoPedido();
+  stock_query::InstalaConsultaSaldoPedido();
 
   // The bank classes with all their operations and the slip-API mapping lists.
   cobranca::RegistrarBancos();

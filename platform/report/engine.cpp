@@ -50,6 +50,12 @@ class Paginator {
   Document Run() {
     if (report_.beforePrint) report_.beforePrint(report_);
     doc_.title = report_.title;
+    // The first page's header already shows the first row, as every later header shows the row
+    // its page starts with.
+    if (rows_) {
+      context_.rows = rows_;
+      rows_->First();
+    }
     StartPage();
     PrintKind(BandKind::Title);
     if (!rows_) {

@@ -182,12 +182,14 @@ std::vector<TGridDisplayRow> TCustomDBGrid::DisplayRows() const {
     for (TColumn* c : cols) {
       db::TField* f = c->Field();
       row.cells.push_back(f ? ds->RowDisplayText(r, *f) : std::string());
-      TColor text = clDefault, back = clDefault;
+      TColor text = clDefault, back = row.selected ? clDefault : c->Color();
       if (OnDrawColumnCell) {
         TGridCanvas canvas;
         if (row.selected) {
           canvas.Font.Color = clHighlightText;
           canvas.Brush.Color = clHighlight;
+        } else if (back != clDefault) {
+          canvas.Brush.Color = back;
         }
         TColor t0 = canvas.Font.Color, b0 = canvas.Brush.Color;
         TGridDrawState state = row.selected ? (gdSelected | gdFocused) : 0;

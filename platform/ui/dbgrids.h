@@ -48,6 +48,9 @@ class TColumn {
   // Unset: numbers right, the rest left.
   TAlignment Alignment() const;
   void SetAlignment(TAlignment a);
+  // The background of its cells outside the selected row; clDefault: the grid's own.
+  TColor Color() const { return color_; }
+  void SetColor(TColor c) { color_ = c; }
 
  private:
   friend class TCustomDBGrid;
@@ -57,6 +60,7 @@ class TColumn {
   int width_ = 64;
   bool visible_ = true, readOnly_ = false, alignmentSet_ = false;
   TAlignment alignment_ = TAlignment::taLeftJustify;
+  TColor color_ = clDefault;
 };
 
 enum TDBGridOption : unsigned {

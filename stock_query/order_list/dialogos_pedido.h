@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/forms.h"
+
 namespace db {
 class TQuery;
 }
@@ -42,6 +44,19 @@ struct DialogosPedido {
   // replaces "/*FILTRO_PEDIDOS*/" in its Q_PedidosRegiao and Q_PedidosEquipe.
   std::function<void(TF_DigitacaoPedido& lista, bool ordemCarregamento, const std::string& filtroPedidos)> romaneio;
 };
+
+// A dialog of the list for one modal showing: created into its form variable with the owner, set
+// up, shown, and freed with the variable cleared, also when a step fails.
+template <class Form, class Prepara>
+void MostraDialogo(Form*& variavel, ui::TComponent* dono, Prepara prepara) {
+  variavel = ui::CreateForm<Form>(dono);
+  struct Libera {
+    Form*& f;
+    ~Libera() { ui::FreeAndNil(f); }
+  } libera{variavel};
+  prepara(*variavel);
+  variavel->ShowModal();
+}
 
 // What the list uses now; the library installs the units it has (spine/library.cpp).
 DialogosPedido& Dialogos();

@@ -133,12 +133,7 @@ void TF_DigitacaoPedidoCancelamento::btnConfirmarClick(ui::TObject*) {
 
 void InstalaCancelamentoPedido() {
   Dialogos().cancelamento = [](TF_DigitacaoPedido& lista, double pedido) {
-    F_DigitacaoPedidoCancelamento = ui::CreateForm<TF_DigitacaoPedidoCancelamento>(&lista);
-    struct Libera {
-      ~Libera() { ui::FreeAndNil(F_DigitacaoPedidoCancelamento); }
-    } libera;
-    F_DigitacaoPedidoCancelamento->pedido = pedido;
-    F_DigitacaoPedidoCancelamento->ShowModal();
+    MostraDialogo(F_DigitacaoPedidoCancelamento, &lista, [pedido](TF_DigitacaoPedidoCancelamento& d) { d.pedido = pedido; });
   };
 }
 

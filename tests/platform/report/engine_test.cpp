@@ -76,6 +76,18 @@ int Count(const PageRecord& p, const std::string& name) {
 
 }  // namespace
 
+TEST(Paginate, APageHeaderShowsTheRowItsPageStartsWith) {
+  Report r = Listing();
+  r.FindBand("Header")->Add(DataText("Primeiro", "NOME", 100, 0, 60, 5));
+  TableRowSource rows = Rows(60);
+  Document doc = Paginate(r, &rows, Options());
+  ASSERT_EQ(doc.PageCount(), 2);
+  EXPECT_EQ(doc.pages[0].FindItem("Primeiro")->text, "Item 1");
+  EXPECT_EQ(doc.pages[1].FindItem("Primeiro")->text, "Item 49");
+  TableRowSource none({"CODIGO", "NOME", "GRUPO"});
+  EXPECT_EQ(Paginate(r, &none, Options()).pages[0].FindItem("Primeiro")->text, "");
+}
+
 TEST(Paginate, RowsFlowOverPagesWithHeadersAndFootersOnEach) {
   struct Case {
     int rows;

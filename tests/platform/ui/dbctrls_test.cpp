@@ -266,6 +266,11 @@ TEST_F(DataControls, DataGridFollowsTheDataSetAndItsColumns) {
   EXPECT_EQ(rows[1].textColor, (std::vector<TColor>{clDefault, clDefault, clRed, clDefault}));
   EXPECT_EQ(rows[0].background[0], 6956042);
   EXPECT_EQ(rows[1].background[0], clDefault);
+  // A column's own colour shades its cells outside the selected row, under what the handler paints.
+  grid->Columns(1)->SetColor(14408667);
+  rows = grid->DisplayRows();
+  EXPECT_EQ(rows[1].background, (std::vector<TColor>{clDefault, 14408667, clDefault, clDefault}));
+  EXPECT_EQ(rows[0].background[1], 6956042);
   grid->Columns(3)->SetVisible(false);
 
   std::vector<std::string> titles;
