@@ -56,7 +56,9 @@ db::TDatabase& TCorvantaCheckoutConn::FDConnection() {
   // The server-session source of credentials does not exist outside such a server: the library's
   // data module gives them.
   if (!spine::DataModule_Library) throw core::Exception("Não foi possível conectar ao banco de dados.");
-  spine::DataModule_Library->ConnectOwn(connection_, {}, spine::TPreparation::RoleAndSettings);
+  // Every operation opens a connection of its own: a pooled one spares the server's logon and
+  // the statements' preparation, and comes back as new (the role and settings applied again).
+  spine::DataModule_Library->ConnectOwn(connection_, {{"POOLED", "True"}}, spine::TPreparation::RoleAndSettings);
   return connection_;
 }
 

@@ -2,9 +2,10 @@
 // loopback double of the card processor, with its own connection, the pre-authorisation update,
 // the order query, the request, the order's and the history's rows and the log row written. The
 // floors, timed in the same iteration, share no checkout code: the same HTTP exchange alone (the
-// same body to the same double through cpp-httplib's own client) and the server's logon that every
-// operation's own connection costs (a stand-in session opened and its role enabled directly). What
-// is left is our own share of the call. The database file lives on a memory file system when the
+// same body to the same double through cpp-httplib's own client) and the server's check of the role
+// password that every operation's own connection runs (the role enabled directly on a session the
+// bench keeps; the logon itself is spared by the pooled connection, so it is no floor). What is
+// left is our own share of the call. The database file lives on a memory file system when the
 // machine has one: a commit's wait for the disk is the server's, and this disk's would outweigh
 // everything of ours.
 #include <benchmark/benchmark.h>
@@ -79,8 +80,8 @@ struct Setup {
 };
 
 struct Figures {
-  double callMs, exchangeMs, logonMs;
-  double OwnMs() const { return callMs - exchangeMs - logonMs; }
+  double callMs, exchangeMs, roleMs;
+  double OwnMs() const { return callMs - exchangeMs - roleMs; }
 };
 std::vector<Figures> g_runs;
 
@@ -96,7 +97,9 @@ void BM_CriarLinkPagamento(benchmark::State& state) {
       R"j("showDescription":"true","price":"14850","weight":"10000","shipping":{"type":"Free"},)j"
       R"j("SoftDescriptor":"Pedido47"})j";
   const httplib::Headers headers{{"Authorization", "Bearer tok"}, {"Accept", "application/json"}};
-  Clock::duration call{}, exchange{}, logon{};
+  const std::string setRole = "SET ROLE VELKA_USER IDENTIFIED BY \"" + setup.cfg.rolePassword + "\"";
+  auto server = setup.db->Connect(setup.cfg.user, setup.cfg.password);
+  Clock::duration call{}, exchange{}, role{};
   for (auto _ : state) {
     auto t0 = Clock::now();
     checkout::TCorvantaCheckout checkout;
@@ -105,10 +108,7 @@ void BM_CriarLinkPagamento(benchmark::State& state) {
     auto t1 = Clock::now();
     auto res = floor.Post("/v1/links", headers, body, "application/json");
     auto t2 = Clock::now();
-    {
-      auto session = setup.db->Connect(setup.cfg.user, setup.cfg.password);
-      session->Exec("SET ROLE VELKA_USER IDENTIFIED BY \"" + setup.cfg.rolePassword + "\"");
-    }
+    server->Exec(setRole);
     auto t3 = Clock::now();
     if (result != "OK" || !res || res->status != 201) {
       state.SkipWithError(("the call failed: " + result).c_str());
@@ -116,14 +116,14 @@ void BM_CriarLinkPagamento(benchmark::State& state) {
     }
     call += t1 - t0;
     exchange += t2 - t1;
-    logon += t3 - t2;
+    role += t3 - t2;
   }
   const double calls = static_cast<double>(state.iterations());
-  const Figures f{PerCall(call, calls), PerCall(exchange, calls), PerCall(logon, calls)};
+  const Figures f{PerCall(call, calls), PerCall(exchange, calls), PerCall(role, calls)};
   g_runs.push_back(f);
   state.counters["call_ms"] = f.callMs;
   state.counters["exchange_ms"] = f.exchangeMs;
-  state.counters["logon_ms"] = f.logonMs;
+  state.counters["role_ms"] = f.roleMs;
   state.counters["own_ms"] = f.OwnMs();
   const int64_t logged = setup.admin->QueryValue("SELECT COUNT(*) FROM VELKA_MAT.INTEGRACAO_LOG").AsInteger();
   if (logged != static_cast<int64_t>(calls)) state.SkipWithError("a log row is missing");
@@ -145,14 +145,14 @@ int main(int argc, char** argv) {
   };
   std::printf("1,000 link creations a run, %zu runs, database file %s, per call min / median / max in ms:\n",
               g_runs.size(), inMemory ? "in /dev/shm" : "on disk (commits wait for it)");
-  std::printf("  call %s; HTTP exchange %s; server logon %s\n", spread([](const Figures& f) { return f.callMs; }).c_str(),
+  std::printf("  call %s; HTTP exchange %s; role check %s\n", spread([](const Figures& f) { return f.callMs; }).c_str(),
               spread([](const Figures& f) { return f.exchangeMs; }).c_str(),
-              spread([](const Figures& f) { return f.logonMs; }).c_str());
+              spread([](const Figures& f) { return f.roleMs; }).c_str());
   std::printf("  share outside the exchange %s %%\n",
               spread([](const Figures& f) { return 100 * (f.callMs - f.exchangeMs) / f.callMs; }).c_str());
   std::printf("  own share %s (goal: under 2 ms)\n", spread([](const Figures& f) { return f.OwnMs(); }).c_str());
   std::printf("  ratio call / floors %s\n", spread([](const Figures& f) {
-                return f.callMs / (f.exchangeMs + f.logonMs);
+                return f.callMs / (f.exchangeMs + f.roleMs);
               }).c_str());
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,12 @@ struct StandInSession::Impl : sql::Catalog {
   // transaction: what follows stays undoable, as on a server that always has one open.
   bool clientTransaction = false;
   void ServerCommit(bool rollback);
+  // Set on a pooled session: who may take it up again once it is closed.
+  std::string poolKey;
+  // The session's copies of the global temporary tables that it does not have yet.
+  void CreateTemporaryTables();
+  // Back to the state of a session just opened, prepared statements aside; false when it cannot be.
+  bool ResetForPool();
 
   ~Impl() override;
 
@@ -64,6 +71,13 @@ struct StandInSession::Impl : sql::Catalog {
   void SetRole(const std::string& text);
   double NextVal(const std::string& name);
   double CurrVal(const std::string& name);
+};
+
+// Closed sessions kept for the next pooled connect of the same credentials.
+struct StandInDatabase::SessionPool {
+  std::string salt;  // keys are digests, so the pool holds no password
+  std::mutex lock;
+  std::vector<std::shared_ptr<StandInSession::Impl>> idle;  // oldest first
 };
 
 // Whatever a call did, the other sessions of the process see whether this one holds the write lock.

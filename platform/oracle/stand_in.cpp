@@ -495,11 +495,13 @@ void StandInSession::Impl::CreateConversionTriggers(const std::string& table, bo
 
 StandInSession::StandInSession(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 StandInSession::~StandInSession() {
-  if (impl_) {
-    if (InTransaction()) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    impl_->NoteWriteState();
-    impl_->alive = false;
-  }
+  if (!impl_) return;
+  if (InTransaction()) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  impl_->NoteWriteState();
+  // Held past the hand-back, which lets go of the database.
+  std::shared_ptr<StandInDatabase> database = impl_->database;
+  if (database && database->Repool(*this)) return;
+  impl_->alive = false;
 }
 
 std::unique_ptr<Cursor> StandInSession::Execute(const std::string& sql, Binds& binds) {

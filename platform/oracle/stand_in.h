@@ -61,6 +61,12 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   std::unique_ptr<StandInSession> Connect(const std::string& user, const std::string& password);
   // A session as the user without a password check: set-up and the command-line tool.
   std::unique_ptr<StandInSession> ConnectTrusted(const std::string& user);
+  // A session as Connect gives it, whose close hands it back to this database instead of closing
+  // it: the next pooled connect of the same user and password takes it up again with its prepared
+  // statements, and with nothing else of its past (no transaction, package variables, roles, NLS,
+  // sequence values or temporary rows). A session closed while one of its cursors lives is closed.
+  std::unique_ptr<StandInSession> ConnectPooled(const std::string& user, const std::string& password);
+  size_t PooledSessions() const;  // closed sessions waiting to be taken up
 
   // Catalog: users and roles with salted password hashes (creating or replacing).
   void CreateUser(const std::string& user, const std::string& password);
@@ -88,8 +94,12 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   void ShareTranslation(const std::string& text, std::shared_ptr<const sql::Translation> translation);
 
  private:
-  StandInDatabase() = default;
+  StandInDatabase();
   std::unique_ptr<StandInSession> OpenSession(const std::string& user, bool createCatalog);
+  std::string PoolKey(const std::string& upperUser, const std::string& password) const;
+  // Takes a closing session into the pool (true), or leaves it to be closed.
+  bool Repool(StandInSession& closing);
+  void EmptyPool();
   std::string path_;
   bool temporary_ = false;
   bool readOnly_ = false;
@@ -100,6 +110,8 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   mutable std::mutex translationsLock_;
   std::unordered_map<std::string, std::shared_ptr<const sql::Translation>> translations_;
   std::unique_ptr<StandInSession> admin_;
+  struct SessionPool;
+  std::unique_ptr<SessionPool> pool_;
   std::unique_ptr<Driver> sameServer_;
   friend class StandInSession;
 };

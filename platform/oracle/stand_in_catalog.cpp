@@ -171,7 +171,10 @@ std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
   return d;
 }
 
+StandInDatabase::StandInDatabase() : pool_(std::make_unique<SessionPool>()) { pool_->salt = RandomSalt(); }
+
 StandInDatabase::~StandInDatabase() {
+  EmptyPool();
   admin_.reset();
   if (temporary_) {
     std::remove(path_.c_str());
@@ -215,20 +218,7 @@ std::unique_ptr<StandInSession> StandInDatabase::OpenSession(const std::string& 
     impl->ExecRaw("PRAGMA journal_mode = WAL;");
     impl->ExecRaw(std::string("BEGIN IMMEDIATE;") + kCatalogDdl + "COMMIT;");
   }
-  // Session-private tables.
-  {
-    std::vector<std::pair<std::string, std::string>> temps;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(impl->db, "SELECT NAME, DDL FROM \"ORA$TEMP_TABLES\"", -1, &s, nullptr);
-    while (s && sqlite3_step(s) == SQLITE_ROW)
-      temps.push_back({reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                       reinterpret_cast<const char*>(sqlite3_column_text(s, 1))});
-    sqlite3_finalize(s);
-    for (auto& [name, ddl] : temps) {
-      impl->ExecRaw(ddl);
-      impl->CreateConversionTriggers(name, true);
-    }
-  }
+  impl->CreateTemporaryTables();
   impl->state.user = Upper(user);
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(impl->db, "SELECT USER_ID FROM \"ORA$USERS\" WHERE USERNAME = ?", -1, &q, nullptr);
@@ -256,6 +246,7 @@ std::unique_ptr<StandInSession> StandInDatabase::Connect(const std::string& user
 }
 
 void StandInDatabase::CreateUser(const std::string& user, const std::string& password) {
+  EmptyPool();  // a new password must be checked again
   std::string u = Upper(core::Trim(user));
   std::string salt = RandomSalt();
   admin_->Exec(
@@ -353,6 +344,13 @@ std::string ParamValue(const std::map<std::string, std::string>& params, const c
   return {};
 }
 
+// "POOLED" asks for a session that goes back to a pool on closing.
+std::unique_ptr<Session> ConnectAs(StandInDatabase& database, const std::map<std::string, std::string>& params) {
+  const std::string user = ParamValue(params, "USER NAME"), password = ParamValue(params, "PASSWORD");
+  if (core::SameText(ParamValue(params, "POOLED"), "True")) return database.ConnectPooled(user, password);
+  return database.Connect(user, password);
+}
+
 // The sessions a client opens on the server of a session it was handed: they share the database
 // object, so that the server sees them as one process's connections.
 class ServerConnector : public Driver {
@@ -362,7 +360,7 @@ class ServerConnector : public Driver {
     std::string path = ParamValue(params, "SERVER NAME");
     if (path.empty()) ThrowOra(12162, "TNS:net service name is incorrectly specified");
     if (path != database_.Path()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
-    return database_.Connect(ParamValue(params, "USER NAME"), ParamValue(params, "PASSWORD"));
+    return ConnectAs(database_, params);
   }
 
  private:
@@ -392,7 +390,7 @@ std::unique_ptr<Session> StandInDriver::Connect(const std::map<std::string, std:
   if (path.empty()) ThrowOra(12162, "TNS:net service name is incorrectly specified");
   if (path != ":temp:" && access(path.c_str(), F_OK) != 0)
     ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
-  return DatabaseFor(path)->Connect(get("USER NAME"), get("PASSWORD"));
+  return ConnectAs(*DatabaseFor(path), params);
 }
 
 }  // namespace oracle

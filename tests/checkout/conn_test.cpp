@@ -219,5 +219,29 @@ TEST_F(Conn, ConnectionOfItsOwnWithRoleAndSettings) {
   }
 }
 
+// Operations one after another reuse a closed connection: each finds it as a new one, its role
+// enabled again, whatever the operation before left on it.
+TEST_F(Conn, TheNextOperationsConnectionKeepsNothingOfTheLastOne) {
+  const void* first = nullptr;
+  {
+    TCorvantaCheckoutConn conn;
+    auto* session = dynamic_cast<oracle::StandInSession*>(conn.FDConnection().Handle());
+    ASSERT_NE(session, nullptr);
+    first = &session->impl();
+    session->Exec("BEGIN VELKA.PKG_RPL.ENABLE_REPLICATION_MODE; END;");
+    conn.FDConnection().StartTransaction();
+    session->Exec("UPDATE VELKA_VEN.PEDIDO SET ID_LINK = 'left' WHERE SEQUENCIAL_PEDIDO = 100");
+    session->Exec("SET ROLE NONE");
+  }
+  TCorvantaCheckoutConn conn;
+  auto* session = dynamic_cast<oracle::StandInSession*>(conn.FDConnection().Handle());
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(&session->impl(), first) << "the closed connection was not taken up";
+  EXPECT_EQ(session->QueryValue("SELECT VELKA.PKG_RPL.REPLICATION_MODE FROM DUAL").AsInteger(), 0);
+  EXPECT_FALSE(conn.FDConnection().InTransaction());
+  EXPECT_EQ(session->State().roles.count("VELKA_USER"), 1u);
+  EXPECT_TRUE(Order("ID_LINK").empty());
+}
+
 }  // namespace
 }  // namespace checkout::testing
