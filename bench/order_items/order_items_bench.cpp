@@ -194,15 +194,25 @@ void BM_PrecoCandidato(benchmark::State& state) {
   for (auto _ : state) {
     double nosso = 0, piso = 0;
     d.NoPedido([&](TF_DigitacaoPedidoDetalhe& f) {
-      auto t0 = Clock::now();
-      for (int i = 0; i < kPrecos; ++i)
-        f.AbrePrecoTabela(1, kProduto, 1, 2, 1, 2, 1, 1, 1, 1, kCaixas * 22.5, 0, 0, 0, d.emissao);
-      nosso = Ms(t0) / kPrecos;
+      auto nossa = [&] { f.AbrePrecoTabela(1, kProduto, 1, 2, 1, 2, 1, 1, 1, 1, kCaixas * 22.5, 0, 0, 0, d.emissao); };
+      auto doPiso = [&] { d.piso->Precos(1, kProduto, 1, 2, 1, d.emissao, kCaixas * 22.5, 0); };
+      // Both once untimed, so that neither pays its first preparation; then call by call in turns,
+      // so that a busy moment of the machine falls on both.
+      nossa();
+      doPiso();
+      for (int i = 0; i < kPrecos; ++i) {
+        auto t0 = Clock::now();
+        nossa();
+        auto t1 = Clock::now();
+        doPiso();
+        auto t2 = Clock::now();
+        nosso += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        piso += std::chrono::duration<double, std::milli>(t2 - t1).count();
+      }
+      nosso /= kPrecos;
+      piso /= kPrecos;
       if (f.Q_PPL_TABELA_PRECO.FieldByName("PRECO_TABELA").AsFloat() <= 0) state.SkipWithError("no table price");
     });
-    auto t0 = Clock::now();
-    for (int i = 0; i < kPrecos; ++i) d.piso->Precos(1, kProduto, 1, 2, 1, d.emissao, kCaixas * 22.5, 0);
-    piso = Ms(t0) / kPrecos;
     g_preco.push_back(nosso);
     g_precoRatio.push_back(nosso / piso);
     state.counters["price_ms"] = nosso;

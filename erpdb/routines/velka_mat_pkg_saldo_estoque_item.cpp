@@ -10,29 +10,32 @@ namespace {
 
 // Per product of the material (:1): the stock on hand less its blocked part and less what open
 // orders due by the shipping date (:2) have reserved; in one warehouse (:3), or in all when it is
-// 0, and of one company (:4), or of all when it is null.
+// 0, and of one company (:4), or of all when it is null. The stock and the reservations are each
+// summed in one grouped pass over the material's products, boxes and kilos together.
 const char* const kSqlDisponivel = R"SQL(SELECT p.sequencial_produto,
-       NVL((SELECT SUM(s.quantidade_estoque - NVL(s.quantidade_bloqueada, 0)) FROM VELKA_MAT.SALDO_ESTOQUE s
-             WHERE s.sequencial_produto = p.sequencial_produto AND (:3 = 0 OR s.codigo_almoxarifado = :3)
-               AND (:4 IS NULL OR s.codigo_empresa = :4)), 0)
-     - NVL((SELECT SUM(er.quantidade_reservada) FROM VELKA_VEN.ESTOQUE_RESERVADO er
-              JOIN VELKA_VEN.ITEM_PEDIDO ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
-              JOIN VELKA_VEN.PEDIDO pe ON pe.sequencial_pedido = ip.sequencial_pedido
-             WHERE er.sequencial_produto_principal = p.sequencial_produto
-               AND NVL(pe.data_entrega, pe.data_emissao) <= :2
-               AND (:3 = 0 OR er.codigo_almoxarifado IS NULL OR er.codigo_almoxarifado = :3)
-               AND (:4 IS NULL OR pe.codigo_empresa = :4)), 0) quantidade,
-       NVL((SELECT SUM(s.peso_estoque - NVL(s.peso_bloqueado, 0)) FROM VELKA_MAT.SALDO_ESTOQUE s
-             WHERE s.sequencial_produto = p.sequencial_produto AND (:3 = 0 OR s.codigo_almoxarifado = :3)
-               AND (:4 IS NULL OR s.codigo_empresa = :4)), 0)
-     - NVL((SELECT SUM(er.quantidade_reservada_peso) FROM VELKA_VEN.ESTOQUE_RESERVADO er
-              JOIN VELKA_VEN.ITEM_PEDIDO ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
-              JOIN VELKA_VEN.PEDIDO pe ON pe.sequencial_pedido = ip.sequencial_pedido
-             WHERE er.sequencial_produto_principal = p.sequencial_produto
-               AND NVL(pe.data_entrega, pe.data_emissao) <= :2
-               AND (:3 = 0 OR er.codigo_almoxarifado IS NULL OR er.codigo_almoxarifado = :3)
-               AND (:4 IS NULL OR pe.codigo_empresa = :4)), 0) peso
+       NVL(e.quantidade, 0) - NVL(r.quantidade, 0) quantidade,
+       NVL(e.peso, 0) - NVL(r.peso, 0) peso
   FROM VELKA_VEN.PRODUTO p
+  LEFT JOIN (SELECT s.sequencial_produto,
+                    SUM(s.quantidade_estoque - NVL(s.quantidade_bloqueada, 0)) quantidade,
+                    SUM(s.peso_estoque - NVL(s.peso_bloqueado, 0)) peso
+               FROM VELKA_MAT.SALDO_ESTOQUE s
+               JOIN VELKA_VEN.PRODUTO sp ON sp.sequencial_produto = s.sequencial_produto
+              WHERE sp.codigo_material = :1 AND (:3 = 0 OR s.codigo_almoxarifado = :3)
+                AND (:4 IS NULL OR s.codigo_empresa = :4)
+              GROUP BY s.sequencial_produto) e ON e.sequencial_produto = p.sequencial_produto
+  LEFT JOIN (SELECT er.sequencial_produto_principal sequencial_produto,
+                    SUM(er.quantidade_reservada) quantidade,
+                    SUM(er.quantidade_reservada_peso) peso
+               FROM VELKA_VEN.ESTOQUE_RESERVADO er
+               JOIN VELKA_VEN.PRODUTO rp ON rp.sequencial_produto = er.sequencial_produto_principal
+               JOIN VELKA_VEN.ITEM_PEDIDO ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
+               JOIN VELKA_VEN.PEDIDO pe ON pe.sequencial_pedido = ip.sequencial_pedido
+              WHERE rp.codigo_material = :1
+                AND NVL(pe.data_entrega, pe.data_emissao) <= :2
+                AND (:3 = 0 OR er.codigo_almoxarifado IS NULL OR er.codigo_almoxarifado = :3)
+                AND (:4 IS NULL OR pe.codigo_empresa = :4)
+              GROUP BY er.sequencial_produto_principal) r ON r.sequencial_produto = p.sequencial_produto
  WHERE p.codigo_material = :1
  ORDER BY p.sequencial_produto)SQL";
 

@@ -37,16 +37,7 @@ class HostItens : public HostScript {
 // and 2 boxes of the kit 19001 (priced by the box) typed into the open order 700102, which holds
 // 10 boxes of 20 kg at 25.00 a kilo and 25.5 kg at 32.90 before.
 TEST_F(HostItens, ItemsTypedIntoADemoOrderAreSavedPricedAndReachTheStockFigures) {
-  // The order's agent sells in every region and the user sees them all, as the order's save asks.
-  Outcome antes = RunScript(
-      "sql INSERT INTO VELKA_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_VENDA, CODIGO_REPRESENTANTE) "
-      "SELECT R.SEQUENCIAL_REGIAO_VENDA, 1 FROM VELKA_FIN.REGIAO_VENDA R WHERE NOT EXISTS (SELECT 1 FROM "
-      "VELKA_FIN.REGIAO_REPRESENTANTE X WHERE X.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA AND "
-      "X.CODIGO_REPRESENTANTE = 1)\n"
-      "sql INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) SELECT R.SEQUENCIAL_REGIAO_VENDA, USER "
-      "FROM VELKA_FIN.REGIAO_VENDA R WHERE NOT EXISTS (SELECT 1 FROM VELKA_FIN.REGIAO_USUARIO X "
-      "WHERE X.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA AND X.USUARIO = USER)\n"
-      "click B_Localiza\npick DBTVConsulta CODIGO_PRODUTO 10001\ndump\n");
+  Outcome antes = RunScript("click B_Localiza\npick DBTVConsulta CODIGO_PRODUTO 10001\ndump\n");
   ASSERT_EQ(antes.exitCode, 0) << antes.err;
   std::ifstream example(ERP_SOURCE_DIR "/host/examples/itens.txt");
   std::stringstream text;
