@@ -14,6 +14,7 @@
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "stock_query/order_list/digitacao_pedido_cancelamento.h"
 #include "stock_query/order_list/digitacao_pedido_consulta_saldo.h"
+#include "stock_query/order_list/digitacao_pedido_mover.h"
 #if ERP_WITH_QT_VIEW
 #include "platform/report/qt_renderer.h"
 #include "platform/ui_qt/view.h"
@@ -38,6 +39,7 @@ void AssembleLibrary() {
   order_items::InstalaEditorItemPedido();
   stock_query::InstalaCancelamentoPedido();
   stock_query::InstalaConsultaSaldoPedido();
+  stock_query::InstalaMoverPedido();
 
   // The bank classes with all their operations and the slip-API mapping lists.
   cobranca::RegistrarBancos();

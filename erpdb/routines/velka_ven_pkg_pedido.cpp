@@ -1,9 +1,11 @@
 // VELKA_VEN.PKG_PEDIDO: the server's validation of an order before it is closed, the store
-// orders of a chain-store distribution made and undone with it, and the due dates of a payment
-// condition.
+// orders of a chain-store distribution made and undone with it, the due dates of a payment
+// condition, and the move of an order to another company.
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/textforms.h"
 
@@ -80,6 +82,70 @@ core::Variant VencimentoTitulos(oracle::RoutineCall& c) {
   return texto.empty() ? core::Variant() : core::Variant(texto);
 }
 
+// The columns of a table, in their order.
+std::vector<std::string> Colunas(oracle::StandInSession& s, const std::string& tabela) {
+  std::unique_ptr<oracle::Cursor> c = s.Query("SELECT * FROM " + tabela + " WHERE 1 = 0");
+  std::vector<std::string> nomes;
+  for (const oracle::ColumnInfo& i : c->Columns()) nomes.push_back(i.name);
+  return nomes;
+}
+
+// INSERT INTO tabela SELECT of the row `chave` of `coluna`, with the columns of `novos` bound
+// to :2, :3... in that order and every other column copied.
+void CopiaLinha(oracle::StandInSession& s, const std::string& tabela, const std::string& coluna,
+                const core::Variant& chave, const std::vector<std::pair<std::string, core::Variant>>& novos) {
+  std::string lista, valores;
+  for (const std::string& c : Colunas(s, tabela)) {
+    std::string valor = c;
+    for (size_t i = 0; i < novos.size(); ++i)
+      if (novos[i].first == c) valor = ":" + std::to_string(i + 2);
+    lista += (lista.empty() ? "" : ", ") + c;
+    valores += (valores.empty() ? "" : ", ") + valor;
+  }
+  std::vector<core::Variant> binds{chave};
+  for (const auto& n : novos) binds.push_back(n.second);
+  s.Exec("INSERT INTO " + tabela + " (" + lista + ") SELECT " + valores + " FROM " + tabela + " WHERE " + coluna +
+             " = :1",
+         binds);
+}
+
+// The sequence of the company's order keys, as its new orders take them.
+std::string SequenciaPedido(oracle::StandInSession& s, const core::Variant& empresa) {
+  std::string nome = s.QueryValue("SELECT SQ_PEDIDO FROM VELKA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :1", {empresa})
+                         .AsString();
+  for (char ch : nome)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '.' && ch != '$') nome.clear();
+  return nome.empty() ? "VELKA_VEN.SQ_PEDIDO" : nome;
+}
+
+// The order goes to the other company: a copy of it with its items there, under that company's
+// next order key (its number too, as a new order's), and the order itself cancelled by the user.
+void MoverPedidoEmpresa(oracle::RoutineCall& c) {
+  oracle::StandInSession& s = c.Session();
+  const core::Variant pedido = c.Arg(0), destino = c.Arg(1);
+  std::unique_ptr<oracle::Cursor> origem =
+      s.Query("SELECT CODIGO_EMPRESA, SITUACAO FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :1", {pedido});
+  if (!origem->Next()) oracle::RaiseApplicationError(20001, "Pedido não encontrado.");
+  if (origem->Value(1).AsString() == "C") oracle::RaiseApplicationError(20001, "Pedido cancelado não pode ser movido.");
+  if (destino.IsNull() || destino.AsFloat() == origem->Value(0).AsFloat() ||
+      s.QueryValue("SELECT COUNT(*) FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1", {destino}).AsInteger() == 0)
+    oracle::RaiseApplicationError(20001, "Empresa destino inválida.");
+  const core::Variant chave = s.QueryValue("SELECT " + SequenciaPedido(s, destino) + ".NEXTVAL FROM DUAL");
+  CopiaLinha(s, "VELKA_VEN.PEDIDO", "SEQUENCIAL_PEDIDO", pedido,
+             {{"SEQUENCIAL_PEDIDO", chave}, {"NUMERO_PEDIDO", chave}, {"CODIGO_EMPRESA", destino}});
+  std::vector<core::Variant> itens;
+  std::unique_ptr<oracle::Cursor> i = s.Query(
+      "SELECT SEQUENCIAL_ITEM_PEDIDO FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :1 ORDER BY 1", {pedido});
+  while (i->Next()) itens.push_back(i->Value(0));
+  for (const core::Variant& item : itens)
+    CopiaLinha(s, "VELKA_VEN.ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO", item,
+               {{"SEQUENCIAL_ITEM_PEDIDO", s.QueryValue("SELECT VELKA_VEN.SQ_ITEM_PEDIDO.NEXTVAL FROM DUAL")},
+                {"SEQUENCIAL_PEDIDO", chave}});
+  s.Exec("UPDATE VELKA_VEN.PEDIDO SET SITUACAO = 'C', DATA_CANCELAMENTO = SYSDATE, USUARIO_CANCELAMENTO = USER "
+         "WHERE SEQUENCIAL_PEDIDO = :1",
+         {pedido});
+}
+
 }  // namespace
 
 void Register_velka_ven_pkg_pedido(oracle::RoutineRegistry& r) {
@@ -87,4 +153,5 @@ void Register_velka_ven_pkg_pedido(oracle::RoutineRegistry& r) {
   r.AddFunction("VELKA_VEN.PKG_PEDIDO.VENCIMENTO_TITULOS", VencimentoTitulos);
   r.AddProcedure("VELKA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", GeraPedidoDistribuicaoRede);
   r.AddProcedure("VELKA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE", DesfazPedidoDistribRede);
+  r.AddProcedure("VELKA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA", MoverPedidoEmpresa);
 }
