@@ -34,6 +34,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPe
   CriaDatasets();
   CriaCabecalho();
   CriaPaginas();
+  CriaDistribuicaoRede();
   CriaLateral();
   CriaLimites();
   CriaItens();
@@ -304,7 +305,6 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
   chkCobrarFrete->ValueChecked = "1";
   chkCobrarFrete->ValueUnchecked = "0";
   chkCobrarFrete->OnClick = [this](ui::TObject* s) { cxDBCheckBox1PropertiesChange(s); };
-  ckbDistribuicaoRede = Ctl<ui::TCheckBox>(this, "ckbDistribuicaoRede", tabDistribuicaoRede, "Distribuição Rede");
 
   PopupMenu5 = ui::Make<ui::TPopupMenu>(this, "PopupMenu5");
   PopupMenu5->AddItem(this, "Adiciona2", "&Adiciona", ui::TextToShortCut("Ins"));
@@ -375,7 +375,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaEdicao(bool habilita) {
   for (ui::TWinControl* c : {static_cast<ui::TWinControl*>(Panel_Abaixo_DbEdits), static_cast<ui::TWinControl*>(Tab_LocalEntrega),
                              static_cast<ui::TWinControl*>(TabFretes), static_cast<ui::TWinControl*>(Tab_Exp),
                              static_cast<ui::TWinControl*>(tabRemessaContaOrdem), static_cast<ui::TWinControl*>(pnlBotoesItens),
-                             static_cast<ui::TWinControl*>(pnObervacao)})
+                             static_cast<ui::TWinControl*>(pnObervacao), static_cast<ui::TWinControl*>(pnlDistribuicaoRede)})
     spine::HabilitaControles(c, habilita);
 }
 
@@ -420,6 +420,7 @@ void TF_DigitacaoPedidoDetalhe::PerguntaFecharPedido() {
 }
 
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(ui::TObject* Sender) {
+  PostaDistribuicaoRede();
   GravandoPedido = true;
   struct Fim {
     bool& f;
@@ -539,6 +540,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(ui::TObject*) {
                               MainTable->FieldByName("DATA_FATURAMENTO").IsNull();
   DBMemo5->SetEnabled(semFaturamento);
   DBMemo2->SetEnabled(semFaturamento);
+  if (PageControl1->ActivePage() == tabDistribuicaoRede) AtualizaGridDistribuicaoRede();
   if (PageControl1->ActivePage() == tabComissao) AbreItemComissao();
 }
 

@@ -446,6 +446,36 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   Desconto descontoPromocional_, descontoEspecial_, descontoFinanceiro_;
   ui::TLabel* lblSuframa = nullptr;
 
+  // ---- distribution to a chain's stores (pedido_detalhe_distribuicao.cpp) -------------------------
+  db::TQuery Q_ItemDistribuicaoRede{"Q_ItemDistribuicaoRede"};
+  db::TUpdateSQL UPD_ItemDistribuicaoRede{"UPD_ItemDistribuicaoRede"};
+  db::TDataSource DS_ItemDistribuicaoRede{"DS_ItemDistribuicaoRede"};
+  db::TQuery Q_LocalizaColuna{"Q_LocalizaColuna"};
+  ui::TPanel* pnlDistribuicaoRede = nullptr;  // above the items: the order's flag
+  ui::TPanel* pnlDestinos = nullptr;
+  ui::TSpeedButton* btnDestinos = nullptr;
+  ui::TcxGrid* cxGridDistribuicaoRede = nullptr;
+  ui::TcxGridDBBandedTableView* cxGridDistribuicaoRedeDBBTV = nullptr;
+  void CriaDistribuicaoRede();
+  // The quantity column of a slot (1 to 50).
+  ui::TcxGridColumn* ColunaDistribuicao(int slot) const;
+  void HabilitaColunasDistribuicao(bool habilita);
+  void AbreItemDistribuicaoRede();
+  // A pending edit of the grid posted (and so written).
+  void PostaDistribuicaoRede();
+  void ckbDistribuicaoRedeClick(ui::TObject* Sender);
+  void AtualizaGridDistribuicaoRede();
+  void PreencheDistribuicaoRede();
+  // The current row's distributed total with `novoValor` in slot `coluna` (0: none replaced).
+  double calculaTotalDistribuido(const core::Variant& novoValor, int coluna);
+  void cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(int coluna, core::Variant& DisplayValue,
+                                                               std::string& ErrorText, bool& Error);
+  void Q_ItemDistribuicaoRedeAfterOpen(db::TDataSet& DataSet);
+  void Q_ItemDistribuicaoRedeBeforePost(db::TDataSet& DataSet);
+  void Q_ItemDistribuicaoRedeAfterPost(db::TDataSet& DataSet);
+  void cxGridDistribuicaoRedeExit(ui::TObject* Sender);
+  void btnDestinosClick(ui::TObject* Sender);
+
  private:
   void CriaCabecalho();
   void CriaPaginas();

@@ -189,8 +189,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && !PedidoDerivado());
   btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);
   AtualizaPrecoMinimoItens();
-  ckbDistribuicaoRede->SetChecked(MainTable->FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1);
-  tabDistribuicaoRede->SetTabVisible(MainTable->FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1);
+  const bool distribuicao = MainTable->FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1;
+  ckbDistribuicaoRede->SetChecked(distribuicao);
+  tabDistribuicaoRede->SetTabVisible(distribuicao);
+  if (distribuicao) AbreItemDistribuicaoRede();
 
   HabilitaEdicaoPedido();
   atualizaCorSituacaoPedido();

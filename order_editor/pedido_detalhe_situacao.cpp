@@ -81,6 +81,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaEdicaoPedido() {
   // A failure half-way must not leave a closed or invoiced order open to changes: everything is
   // locked first and unlocked only by the rules that hold, and the failure is reported.
   HabilitaEdicao(false);
+  HabilitaColunasDistribuicao(false);
   const std::string origem = Lista().origem;
   if (origem != "CA" && origem != "BO") {
     B_Sair->SetEnabled(true);
@@ -93,6 +94,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaEdicaoPedido() {
                       (MainTable->FieldByName("PEDIDO_REFATURADO").AsInteger() != 1 || origem == "BO");
   const bool derivado = PedidoDerivado();
   const bool distribuicao = MainTable->FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1;
+  HabilitaColunasDistribuicao(distribuicao && aberto);
   if (aberto) {
     B_FecharPedido->SetCaption(kFechar);
     if (!derivado) HabilitaEdicao(true);
@@ -156,6 +158,7 @@ void TF_DigitacaoPedidoDetalhe::HabilitaEdicaoPedido() {
 
 void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(ui::TObject*) {
   if (B_FecharPedido->Caption() == kFechar) {
+    if (MainTable->FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1) PostaDistribuicaoRede();
     FechandoPedido = true;
     struct Fim {
       bool& f;
@@ -187,6 +190,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(ui::TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalhe::FechaPedido() {
+  PostaDistribuicaoRede();
   if (!Editando()) return;
   if (!CheckBox1->Checked()) MainTable->FieldByName("DATA_ENTREGA").Clear();
   Grava();
