@@ -170,6 +170,11 @@ void TDataSet::BeginLoad(const std::vector<TColumnSpec>& columns) {
 
 core::Variant* TDataSet::AddRow() { return store_->AddRow(); }
 
+void TDataSet::SettleColumnType(size_t column, TFieldType type) {
+  for (auto& f : fields_)
+    if (f->kind_ == fkData && f->slot_ == static_cast<int>(column) && !f->persistent_) f->type_ = type;
+}
+
 // --- fields ----------------------------------------------------------------------------------
 
 TField& TDataSet::Fields(int index) const {

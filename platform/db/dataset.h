@@ -157,6 +157,8 @@ class TDataSet {
   virtual void InternalClose() {}
   void BeginLoad(const std::vector<TColumnSpec>& columns);
   core::Variant* AddRow();
+  // A column's type learnt from the rows loaded (a field defined in code keeps its own).
+  void SettleColumnType(size_t column, TFieldType type);
   // Writes one change of a row. Cached mode calls it from ApplyUpdates; otherwise Post and
   // Delete call it at once. The default keeps the change in memory only.
   virtual void WriteRow(TUpdateKind kind, const TRowValues& row) {}

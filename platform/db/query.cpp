@@ -146,7 +146,9 @@ void TQuery::InternalOpen() {
   std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed_.text, binds);
   if (!cursor) Error("Error creating cursor handle");
   ReadOutParams(binds);
-  const std::vector<oracle::ColumnInfo>& cols = cursor->Columns();
+  // Every row is read, so a column that only its values can type gets its type once they are
+  // all in; nothing is read ahead to find it out first.
+  const std::vector<oracle::ColumnInfo>& cols = cursor->ColumnsSoFar();
   std::vector<TColumnSpec> specs;
   specs.reserve(cols.size());
   for (const oracle::ColumnInfo& c : cols) specs.push_back({c.name, FieldTypeOf(c.type), c.size});
@@ -156,6 +158,9 @@ void TQuery::InternalOpen() {
     core::Variant* cells = AddRow();
     for (size_t i = 0; i < n; ++i) cells[i] = cursor->Value(i);
   }
+  const std::vector<oracle::ColumnInfo>& typed = cursor->Columns();
+  for (size_t i = 0; i < n; ++i)
+    if (FieldTypeOf(typed[i].type) != specs[i].type) SettleColumnType(i, FieldTypeOf(typed[i].type));
   db.RegisterDataSet(this);
   openedOn_ = &db;
 }

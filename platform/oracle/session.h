@@ -37,6 +37,10 @@ class Cursor {
  public:
   virtual ~Cursor() = default;
   virtual const std::vector<ColumnInfo>& Columns() const = 0;
+  // The columns as far as the rows read so far tell, without reading ahead: a column whose type
+  // only its values can tell may still change type until Next has passed the last row, when it
+  // equals Columns(). Its values before that are Null. For a reader that takes every row.
+  virtual const std::vector<ColumnInfo>& ColumnsSoFar() const { return Columns(); }
   virtual bool Next() = 0;  // moves to the next row; false past the last
   virtual core::Variant Value(size_t column) const = 0;
 };

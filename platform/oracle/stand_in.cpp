@@ -42,16 +42,14 @@ ColumnType TypeFromDecl(const char* decl, int& size) {
   return ColumnType::String;
 }
 
-// The rows of one query: the first row is fetched at once, so errors surface at Execute and the
-// types of expression columns are known before the caller reads.
+// The rows of one query: the first row is fetched at once, so errors surface at Execute.
 class SqliteCursor : public Cursor {
  public:
   SqliteCursor(std::shared_ptr<StandInSession::Impl> impl, sqlite3_stmt* stmt, std::string key,
                std::shared_ptr<const sql::Translation> tr, const std::string& original)
-      : impl_(std::move(impl)), stmt_(stmt), key_(std::move(key)) {
+      : impl_(std::move(impl)), stmt_(stmt), key_(std::move(key)), original_(original) {
     int n = sqlite3_column_count(stmt_);
     cols_.resize(static_cast<size_t>(n));
-    std::vector<bool> known(static_cast<size_t>(n), true);
     for (int i = 0; i < n; ++i) {
       auto& c = cols_[static_cast<size_t>(i)];
       const char* name = sqlite3_column_name(stmt_, i);
@@ -63,25 +61,26 @@ class SqliteCursor : public Cursor {
             (!tr->valueColumns.count(c.name) && impl_->database->IsDateColumnName(Upper(c.name))))
           c.type = ColumnType::DateTime;
         else
-          known[static_cast<size_t>(i)] = false;
+          undecided_.push_back(static_cast<size_t>(i));
       }
     }
     try {
-      Step(original);
-      DecideExpressionTypes(known, original);
+      Step();
     } catch (...) {
-      FreeBuffered();
       impl_->Release(stmt_, key_);
       throw;
     }
-    first_ = true;
+    DecideFromRow();
   }
   ~SqliteCursor() override {
-    FreeBuffered();
     if (impl_->alive) impl_->Release(stmt_, key_);
     else sqlite3_finalize(stmt_);
   }
-  const std::vector<ColumnInfo>& Columns() const override { return cols_; }
+  const std::vector<ColumnInfo>& Columns() const override {
+    if (!undecided_.empty()) const_cast<SqliteCursor*>(this)->ReadAhead();
+    return cols_;
+  }
+  const std::vector<ColumnInfo>& ColumnsSoFar() const override { return cols_; }
   bool Next() override {
     if (first_) {
       first_ = false;
@@ -92,59 +91,62 @@ class SqliteCursor : public Cursor {
       return hasRow_;
     }
     if (current_ >= 0) {
-      if (static_cast<size_t>(++current_) < buffered_.size()) return true;
+      if (static_cast<size_t>(++current_) < BufferedRows()) return true;
       current_ = -1;
-      FreeBuffered();
+      buffered_.clear();
+      buffered_.shrink_to_fit();
       return hasRow_;  // the statement already stands on the row after the buffered ones
     }
     if (!hasRow_) return false;
-    Step(std::string());
+    Step();
+    DecideFromRow();
     return hasRow_;
   }
   core::Variant Value(size_t column) const override {
     if (column >= cols_.size()) return {};
-    if (current_ >= 0) return ReadValue(buffered_[static_cast<size_t>(current_)][column], cols_[column].type);
+    if (current_ >= 0) return buffered_[static_cast<size_t>(current_) * cols_.size() + column];
     if (!hasRow_) return {};
     return ReadValue(sqlite3_column_value(stmt_, static_cast<int>(column)), cols_[column].type);
   }
 
  private:
   // An expression column has no declared type; Oracle types it by the expression, we by its first
-  // non-null value. Rows read ahead to find it are kept and handed out first.
-  void DecideExpressionTypes(std::vector<bool>& known, const std::string& original) {
-    constexpr size_t kReadAhead = 10000;  // past this an all-null column stays text
-    auto stillUndecided = [&] {  // decides what the current row can tell
-      bool any = false;
-      for (size_t i = 0; i < cols_.size(); ++i) {
-        if (known[i]) continue;
-        int t = hasRow_ ? sqlite3_column_type(stmt_, static_cast<int>(i)) : SQLITE_NULL;
-        if (t == SQLITE_NULL) {
-          any = true;
-          continue;
-        }
-        cols_[i].type = t == SQLITE_INTEGER || t == SQLITE_FLOAT ? ColumnType::Float
-                        : t == SQLITE_BLOB                      ? ColumnType::Blob
-                                                                : ColumnType::String;
-        known[i] = true;
+  // non-null value (text when every row is null). Until that value comes the column reads as
+  // Null, whatever its type turns out to be.
+  void DecideFromRow() {
+    if (undecided_.empty()) return;
+    auto still = undecided_.begin();
+    for (size_t i : undecided_) {
+      int t = hasRow_ ? sqlite3_column_type(stmt_, static_cast<int>(i)) : SQLITE_NULL;
+      if (t == SQLITE_NULL) {
+        if (hasRow_) *still++ = i;
+        else cols_[i].type = ColumnType::String;
+        continue;
       }
-      return any;
-    };
-    while (stillUndecided() && hasRow_ && buffered_.size() < kReadAhead) {
-      std::vector<sqlite3_value*> row(cols_.size());
-      for (size_t i = 0; i < cols_.size(); ++i)
-        row[i] = sqlite3_value_dup(sqlite3_column_value(stmt_, static_cast<int>(i)));
-      buffered_.push_back(std::move(row));
-      Step(original);
+      cols_[i].type = t == SQLITE_INTEGER || t == SQLITE_FLOAT ? ColumnType::Float
+                      : t == SQLITE_BLOB                      ? ColumnType::Blob
+                                                              : ColumnType::String;
     }
-    for (size_t i = 0; i < cols_.size(); ++i)
-      if (!known[i]) cols_[i].type = ColumnType::String;
+    undecided_.erase(still, undecided_.end());
   }
-  void FreeBuffered() {
-    for (auto& row : buffered_)
-      for (auto* v : row) sqlite3_value_free(v);
-    buffered_.clear();
+  // For a caller that wants every type before the rows: the rows up to the one that decides the
+  // last open column are read and kept as the values the caller will get, and handed out first.
+  void ReadAhead() {
+    constexpr size_t kReadAhead = 10000;  // past this an all-null column stays text
+    const bool onRow = !first_ && current_ < 0 && hasRow_;  // a row handed out already
+    if (!first_ && !onRow) return;
+    while (!undecided_.empty() && hasRow_ && BufferedRows() < kReadAhead) {
+      for (size_t i = 0; i < cols_.size(); ++i)
+        buffered_.push_back(ReadValue(sqlite3_column_value(stmt_, static_cast<int>(i)), cols_[i].type));
+      Step();
+      DecideFromRow();
+    }
+    for (size_t i : undecided_) cols_[i].type = ColumnType::String;
+    undecided_.clear();
+    if (onRow) current_ = 0;  // the row being read is now the first one kept
   }
-  void Step(const std::string& original) {
+  size_t BufferedRows() const { return cols_.empty() ? 0 : buffered_.size() / cols_.size(); }
+  void Step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
       hasRow_ = true;
@@ -154,15 +156,17 @@ class SqliteCursor : public Cursor {
       hasRow_ = false;
       std::string msg = sqlite3_errmsg(impl_->db);
       impl_->Rethrow();
-      impl_->FailWith(original, rc, msg);
+      impl_->FailWith(original_, rc, msg);
     }
   }
   std::shared_ptr<StandInSession::Impl> impl_;
   sqlite3_stmt* stmt_;
   std::string key_;
+  std::string original_;  // the client's text, for errors
   std::vector<ColumnInfo> cols_;
-  std::vector<std::vector<sqlite3_value*>> buffered_;
-  long current_ = -1;  // index into buffered_ while handing those rows out
+  std::vector<size_t> undecided_;  // expression columns no row has typed yet
+  std::vector<core::Variant> buffered_;  // rows read ahead, one after the other
+  long current_ = -1;  // the buffered row being handed out
   bool hasRow_ = false, first_ = true;
 };
 

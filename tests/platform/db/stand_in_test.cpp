@@ -312,6 +312,43 @@ TEST_F(StandInTest, FieldTypesAndBindsFromTheServer) {
   EXPECT_EQ(q.FieldByName("AGORA").DataType(), ftDateTime);
 }
 
+// A column that only its values can type (an expression null on the first rows) gets the type of
+// the value that comes later, with every row's value; one never filled is text; a field defined in
+// code keeps its own type.
+TEST_F(StandInTest, ExpressionFieldsTypedByALaterRow) {
+  for (int i = 1; i <= 4; ++i)
+    Run("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (" + std::to_string(i) +
+        ", " + std::to_string(i * 10) + ", 'E" + std::to_string(i) + "', 1)");
+  const std::string sql =
+      "SELECT ID_ENTIDADE, CASE WHEN ID_ENTIDADE > 3 THEN ID_ENTIDADE / 2 END METADE,\n"
+      "       CASE WHEN ID_ENTIDADE > 2 THEN NOME || '!' END GRITO, NULL * ID_ENTIDADE NADA, ID_ENTIDADE * 2 DOBRO\n"
+      "  FROM VELKA_VEN.ENTIDADE ORDER BY ID_ENTIDADE";
+  TQuery q;
+  q.SetDatabaseName("Data_Base");
+  q.SQL().SetText(sql);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("METADE").DataType(), ftFloat);
+  EXPECT_EQ(q.FieldByName("GRITO").DataType(), ftString);
+  EXPECT_EQ(q.FieldByName("NADA").DataType(), ftString);
+  EXPECT_EQ(q.FieldByName("DOBRO").DataType(), ftFloat);
+  std::vector<std::string> rows;
+  for (q.First(); !q.Eof(); q.Next())
+    rows.push_back(q.FieldByName("METADE").AsString() + "|" + q.FieldByName("GRITO").AsString() + "|" +
+                   (q.FieldByName("NADA").IsNull() ? "null" : "?"));
+  EXPECT_EQ(rows, (std::vector<std::string>{"||null", "||null", "|E3!|null", "2|E4!|null"}));
+  EXPECT_DOUBLE_EQ(q.FieldByName("METADE").AsFloat(), 2);
+
+  TQuery defined;
+  defined.SetDatabaseName("Data_Base");
+  defined.SQL().SetText(sql);
+  defined.AddField("METADE", ftString, 10);
+  defined.Open();
+  EXPECT_EQ(defined.FieldByName("METADE").DataType(), ftString);
+  EXPECT_EQ(defined.FieldByName("GRITO").DataType(), ftString);
+  defined.Last();
+  EXPECT_EQ(defined.FieldByName("METADE").AsString(), "2");
+}
+
 TEST_F(StandInTest, DetailFollowsTheMasterOverRealTables) {
   Run("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (1, 10, 'Ana', 1)");
   Run("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (2, 20, 'Bia', 0)");

@@ -331,6 +331,38 @@ TEST_F(Translation, ExpressionColumnsAreTypedByTheirFirstValueNotTheirFirstRow) 
   EXPECT_EQ(count, 2);
 }
 
+// Whenever the caller asks for the types (before the rows, on a row, past the last), it gets the
+// same types and the same rows; a reader that never asks ahead learns them from the rows it read.
+TEST_F(Translation, ExpressionColumnTypesWheneverTheyAreAskedFor) {
+  const char* query =
+      "SELECT N, X, T FROM (SELECT 1 N, NULL X, NULL T FROM DUAL UNION ALL SELECT 2, NULL, 'a' FROM DUAL "
+      "UNION ALL SELECT 3, 0.5, NULL FROM DUAL UNION ALL SELECT 4, 7, 'b' FROM DUAL) ORDER BY N";
+  const std::vector<std::string> expected = {"1:<null>:<null>", "2:<null>:a", "3:0.5:<null>", "4:7:b"};
+  // Rows read before asking (5: past the last); -1 never asks ahead.
+  for (int askAfter : {0, 1, 2, 3, 4, 5, -1}) {
+    oracle::Binds none;
+    auto c = s->Execute(query, none);
+    std::vector<std::string> rows;
+    std::vector<oracle::ColumnInfo> asked;
+    for (int read = 0;; ++read) {
+      if (read == askAfter) asked = c->Columns();
+      if (!c->Next()) break;
+      rows.push_back(Text(c->Value(0)) + ":" + Text(c->Value(1)) + ":" + Text(c->Value(2)));
+    }
+    if (asked.empty()) asked = askAfter < 0 ? c->ColumnsSoFar() : c->Columns();
+    EXPECT_EQ(rows, expected) << "asked after " << askAfter;
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[1].type, oracle::ColumnType::Float) << "asked after " << askAfter;
+    EXPECT_EQ(asked[2].type, oracle::ColumnType::String) << "asked after " << askAfter;
+    EXPECT_FALSE(c->Next());
+  }
+  // Past the last row a column no row filled is text.
+  oracle::Binds none;
+  auto allNull = s->Execute("SELECT 1 + NULL X FROM DUAL UNION ALL SELECT NULL FROM DUAL", none);
+  while (allNull->Next()) EXPECT_TRUE(allNull->Value(0).IsNull());
+  EXPECT_EQ(allNull->ColumnsSoFar()[0].type, oracle::ColumnType::String);
+}
+
 // A clock that moves a second each time it is read.
 class TickingClock : public core::Clock {
  public:
