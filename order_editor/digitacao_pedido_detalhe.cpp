@@ -130,6 +130,8 @@ void TF_DigitacaoPedidoDetalhe::CriaCamposCabecalho() {
   lb_cidade_local_entrega = Ctl<ui::TLabel>(this, "lb_cidade_local_entrega", local);
   lb_cep_local_entrega = Ctl<ui::TLabel>(this, "lb_cep_local_entrega", local);
   lb_uf_local_entrega = Ctl<ui::TLabel>(this, "lb_uf_local_entrega", local);
+  for (ui::TLabel* l : {lb_bairro_local_entrega, lb_cidade_local_entrega, lb_cep_local_entrega, lb_uf_local_entrega})
+    l->SetShowAccelChar(false);  // the place's data
   check_enderecoprincipal = Ctl<ui::TCheckBox>(this, "check_enderecoprincipal", local, "Endereço Principal");
   check_enderecoprincipal->OnClick = [this](ui::TObject* s) { check_enderecoprincipalClick(s); };
   check_outro = Ctl<ui::TCheckBox>(this, "check_outro", local, "Outro");

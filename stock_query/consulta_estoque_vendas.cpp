@@ -212,6 +212,7 @@ void TF_ConsultaEstoqueVendas::CriaFiltros() {
   SpeedButton1->OnClick = [this](ui::TObject* s) { SpeedButton1Click(s); };
   l_DescVenda = ui::Make<ui::TLabel>(this, "l_DescVenda", Pnl_Regiao);
   l_DescVenda->SetBounds(106, 22, 240, 14);
+  l_DescVenda->SetShowAccelChar(false);  // the chosen region's or sector's name
 
   RG_BaseEstoque = ui::Make<ui::TRadioGroup>(this, "RG_BaseEstoque", Pn_Topo);
   RG_BaseEstoque->SetCaption("Exibir detalhes com base em");

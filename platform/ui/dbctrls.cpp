@@ -173,6 +173,7 @@ bool TDBMemo::DoExit() {
 // ---- label ---------------------------------------------------------------------------------------
 TDBText::TDBText(TComponent* owner) : TCustomLabel(owner) {
   SetAutoSize(false);
+  SetShowAccelChar(false);  // it shows data
   binding_.OnDataChange = [this] {
     db::TField* f = binding_.Field();
     SetCaption(f ? f->DisplayText() : std::string());

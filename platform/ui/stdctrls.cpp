@@ -21,6 +21,11 @@ void TCustomLabel::SetWordWrap(bool w) {
   wordWrap_ = w;
   Changed(Change::Layout);
 }
+void TCustomLabel::SetShowAccelChar(bool s) {
+  if (s == showAccelChar_) return;
+  showAccelChar_ = s;
+  Changed(Change::Caption);  // what the label shows
+}
 
 // ---- buttons -------------------------------------------------------------------------------------
 TCustomButton::TCustomButton(TComponent* owner) : TButtonControl(owner) {}

@@ -29,10 +29,14 @@ class TCustomLabel : public TGraphicControl {
   void SetWordWrap(bool w);
   TWinControl* FocusControl() const { return focusControl_; }
   void SetFocusControl(TWinControl* c) { focusControl_ = c; }
+  // Whether "&" in the caption marks the next letter as the accelerator ("&&" a plain "&"); off,
+  // the caption shows as it is, as a label of data must ("Boi & Cia").
+  bool ShowAccelChar() const { return showAccelChar_; }
+  void SetShowAccelChar(bool s);
 
  private:
   TAlignment alignment_ = TAlignment::taLeftJustify;
-  bool transparent_ = false, autoSize_ = true, wordWrap_ = false;
+  bool transparent_ = false, autoSize_ = true, wordWrap_ = false, showAccelChar_ = true;
   TWinControl* focusControl_ = nullptr;
 };
 class TLabel : public TCustomLabel {

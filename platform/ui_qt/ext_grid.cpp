@@ -34,6 +34,9 @@ GridWidget::GridWidget(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setMouseTracking(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // The first read, like every later one, waits for the event loop (the control is attached by
+  // then); a change of the rows alone only touches a grid already read.
+  Refresh();
 }
 
 TcxGridTableView* GridWidget::View() const {

@@ -332,7 +332,7 @@ void SyncWidget(TControl& control, QWidget* w) {
 
   if (auto* label = As<QLabel>(w); label && control.Is<TCustomLabel>()) {
     auto& l = dynamic_cast<TCustomLabel&>(control);
-    label->setText(PlainCaption(l.Caption()));
+    label->setText(l.ShowAccelChar() ? PlainCaption(l.Caption()) : ToQ(l.Caption()));
     label->setAlignment((AlignmentOf(l.Alignment()) & ~Qt::AlignVCenter) | Qt::AlignTop);
     label->setWordWrap(l.WordWrap());
   } else if (auto* push = As<QPushButton>(w)) {

@@ -58,6 +58,9 @@ TF_SEFAZ::TF_SEFAZ(ui::TComponent* owner) : ui::TForm(owner) {
   lbEnderecoCepTitulo->SetCaption("Endereço referente ao CEP:");
   rbEnderecoCep = ui::Make<ui::TRadioButton>(this, "rbEnderecoCep", pnEndereco);
   rbEnderecoCep->SetBounds(24, 112, 524, 20);
+  // The progress (it ends with the registry's reason), the name and the postal code are the
+  // answer's: an "&" in them is a letter ("Boi & Cia").
+  for (ui::TLabel* dado : {LProgresso, lbNome, lbCEP}) dado->SetShowAccelChar(false);
   btnConfirmar = ui::Make<ui::TButton>(this, "btnConfirmar", this);
   btnConfirmar->SetBounds(448, 0, 100, 25);
   btnConfirmar->SetCaption("C&onfirmar");

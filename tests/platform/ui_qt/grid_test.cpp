@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QTabBar>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -18,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
@@ -194,6 +196,36 @@ TEST_F(QtGrid, TheGridShowsBandsGroupsRowsFootersAsTheModelHasThem) {
   EXPECT_EQ(dump.find("LbOutros"), std::string::npos) << "the label sits on the page not shown";
   EXPECT_LT(WidgetFor(f->Localiza)->geometry().right(), WidgetFor(f->Imprimir)->geometry().left());
   EXPECT_GE(WidgetFor(f->Grid)->height(), 200) << "the grid takes the client area left over";
+}
+
+// A grid whose columns are defined shows their titles before its dataset first opens, and rows once
+// it does.
+TEST_F(QtGrid, ADataGridsDefinedColumnsShowTheirTitlesWhileItsDataSetIsClosed) {
+  Table resultado;
+  resultado.columns = {{"Cep", db::ftString, 20}, {"Uf", db::ftString, 20}};
+  resultado.rows = {{Variant("01310-100"), Variant("SP")}};
+  db::TDataSource ds;
+  ds.SetDataSet(&resultado);
+  auto* dados = Make<TDBGrid>(f, "grdResultado", f->Filtro);
+  dados->SetDataSource(&ds);
+  dados->AddColumn("Cep", "CEP");
+  dados->AddColumn("Uf", "UF");
+  QApplication::processEvents();
+  auto header = [&] {
+    std::string dump = DumpText(*f);
+    const size_t at = dump.find("header\tgrdResultado");
+    return at == std::string::npos ? std::string("(no grid)") : dump.substr(at, dump.find('\n', at) - at);
+  };
+  // What the window paints is what the dump reads.
+  const QImage painted = WidgetFor(dados)->grab().toImage();
+  EXPECT_EQ(header(), "header\tgrdResultado\tCEP\tUF");
+  QApplication::processEvents();
+  EXPECT_EQ(WidgetFor(dados)->grab().toImage(), painted) << "the titles are painted before anything reads the grid";
+  resultado.Open();
+  QApplication::processEvents();
+  EXPECT_EQ(header(), "header\tgrdResultado\tCEP\tUF");
+  EXPECT_NE(DumpText(*f).find("row*\tgrdResultado\t01310-100\tSP"), std::string::npos) << DumpText(*f);
+  ds.SetDataSet(nullptr);
 }
 
 TEST_F(QtGrid, ClicksAndKeysOnTheGridReachTheModel) {

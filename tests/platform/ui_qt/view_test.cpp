@@ -25,6 +25,7 @@
 #include <set>
 
 #include "platform/ui/application.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/services.h"
@@ -232,6 +233,30 @@ TEST_F(QtView, TheWidgetsFollowTheModel) {
   EXPECT_EQ(Shown<QLabel>(extra)->text(), "novo");
   TComponent::Free(extra);
   EXPECT_EQ(WidgetFor(extra), nullptr);
+}
+
+// A label of data shows every "&" it holds; a caption's "&" marks its accelerator. A data-aware
+// label shows data from the start.
+TEST_F(QtView, ALabelShowsItsAcceleratorOnlyWhileItsSwitchIsOn) {
+  ShowForm();
+  auto* dado = Make<TDBText>(f, "DBNome", f);
+  dado->SetCaption("Boi & Cia");
+  EXPECT_EQ(Shown<QLabel>(dado)->text(), "Boi & Cia");
+  EXPECT_NE(DumpText(*f).find("label\tDBNome\tBoi & Cia\t"), std::string::npos) << DumpText(*f);
+  const struct {
+    const char* caption;
+    bool accel;
+    const char* shown;
+  } cases[] = {
+      {"&Nome", true, "Nome"},           {"&Nome", false, "&Nome"},
+      {"Boi & Cia", true, "Boi  Cia"},   {"Boi & Cia", false, "Boi & Cia"},
+      {"P&&D", true, "P&D"},             {"P&&D", false, "P&&D"},
+  };
+  for (const auto& c : cases) {
+    f->LbNome->SetCaption(c.caption);
+    f->LbNome->SetShowAccelChar(c.accel);
+    EXPECT_EQ(Shown<QLabel>(f->LbNome)->text().toStdString(), c.shown) << c.caption << (c.accel ? " on" : " off");
+  }
 }
 
 TEST_F(QtView, ClicksAndKeysOnTheWidgetsReachTheModelsHandlers) {

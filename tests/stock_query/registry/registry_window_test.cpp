@@ -110,6 +110,7 @@ TEST_F(RegistryWindow, TheRegistryDialogShowsTheDocumentTheStateAndBothAddresses
     ExpectReadable(window, {{"lbNome", f->lbNome}, {"lbEnderecoTitulo", f->lbEnderecoTitulo},
                             {"rbEnderecoSefaz", f->rbEnderecoSefaz}, {"lbCEP", f->lbCEP},
                             {"lbEnderecoCepTitulo", f->lbEnderecoCepTitulo}, {"rbEnderecoCep", f->rbEnderecoCep}});
+    EXPECT_EQ(qobject_cast<QLabel*>(ui_qt::WidgetFor(f->lbNome))->text().toStdString(), e.xNome) << "the name's & is a letter";
     QTest::mouseClick(ui_qt::WidgetFor(f->rbEnderecoCep), Qt::LeftButton);
     QTest::mouseClick(ui_qt::WidgetFor(f->btnConfirmar), Qt::LeftButton);
   });
@@ -121,6 +122,7 @@ TEST_F(RegistryWindow, TheRegistryDialogShowsTheDocumentTheStateAndBothAddresses
 TEST_F(RegistryWindow, ThePostalCodeSearchShowsItsCriteriaResultsAndButtonsWhole) {
   auto* f = ui::Make<TF_CEP>(nullptr, "F_CEP");
   WhenShown(f, [&](QWidget* window) {
+    QTest::qWait(20);  // the grid's first read
     Picture(window, "pesquisa-cep");
     Controls seen;
     for (const char* name : {"lbMunicipio", "edMunicipio", "lbUF", "edUF", "lbEndereco", "edEndereco", "lbBairro",
