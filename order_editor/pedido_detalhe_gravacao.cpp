@@ -20,8 +20,19 @@ class EditorGravacao : public stock_query::IEditorGravacao {
     return f_.UltrapassouLimiteCredito(atualizaItem, valorPendente);
   }
   bool UltrapassouLimitePedido(double valorPendente) override { return f_.UltrapassouLimitePedido(valorPendente); }
-  // No delivery place can be chosen on this editor yet: none.
-  core::Variant LocalEntrega() override { return core::Variant(); }
+  // The place the combo shows, none while it has no key (the client's main address). The combo's
+  // key is the place's row in the places' list, which is not always the list's current row (on
+  // show it is the first place of the client, whichever the order has); a key that is none of the
+  // client's places (left from another client) is no place of this order.
+  core::Variant LocalEntrega() override {
+    const core::Variant chave = f_.DBLookupComboBox2->KeyValue();
+    db::TQuery& locais = f_.Q_LocalEntrega;
+    if (chave.IsNull() || !locais.Active()) return core::Variant();
+    const db::TField& campo = locais.FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
+    for (int linha = 0; linha < locais.RowCount(); ++linha)
+      if (const core::Variant local = locais.RowValue(linha, campo); !local.IsNull() && local == chave) return local;
+    return core::Variant();
+  }
   bool TemItens() override { return f_.Q_Item_Pedido.Active() && !f_.Q_Item_Pedido.IsEmpty(); }
   bool ativaConsultaSEFAZ(double categoria) override { return f_.ativaConsultaSEFAZ(categoria); }
 

@@ -272,6 +272,45 @@ INSERT INTO VELKA_VEN.ITEM_GRUPO_ICMS (SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_G
   lista->Q_Parametros.Open();
 }
 
+// The place saved is the one the combo shows: the order's own when untouched (not the first of
+// the client's places, which the places' list stands on), another picked, none once the client's
+// main address is checked.
+TEST_F(GravaPedidoTest, TheDeliveryPlaceSavedIsTheOneTheComboShows) {
+  session->ExecuteScript(
+      "INSERT INTO VELKA_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, NUMERO_MATRICULA, ENDERECO, NUMERO, "
+      "BAIRRO, CIDADE, CEP, UF) VALUES (40, 1, 'M-1', 'Rua do Porto', '10', 'Cais', 'Santos', '11010-000', 'SP');\n"
+      "INSERT INTO VELKA_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, NUMERO_MATRICULA, ENDERECO, NUMERO, "
+      "BAIRRO, CIDADE, CEP, UF) VALUES (41, 1, 'M-2', 'Rua da Serra', '20', 'Centro', 'Campinas', '13010-000', 'SP');\n"
+      "UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_LOCAL_ENTREGA = 41 WHERE SEQUENCIAL_PEDIDO = 2");
+  using F = TF_DigitacaoPedidoDetalhe;
+  auto escolhe = [](F& f, int local) {
+    const db::TField& campo = f.Q_LocalEntrega.FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
+    for (int linha = 0; linha < f.Q_LocalEntrega.RowCount(); ++linha)
+      if (f.Q_LocalEntrega.RowValue(linha, campo).AsInteger() == local) return f.DBLookupComboBox2->UserSelect(linha);
+    ADD_FAILURE() << "no place " << local;
+  };
+  const struct {
+    const char* caso;
+    std::function<void(F&)> altera;
+    const char* salvo;
+  } casos[] = {
+      {"untouched", [](F&) {}, "41"},
+      {"another picked", [&](F& f) { escolhe(f, 40); }, "40"},
+      {"main address", [](F& f) { f.check_enderecoprincipal->SetChecked(true); }, "-"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    EXPECT_TRUE(Grava([&](F& f) {
+                  Poe("PEDIDO_CLIENTE", std::string("PC-") + c.caso);  // something to save
+                  c.altera(f);
+                }).empty())
+        << ::testing::PrintToString(ui.DialogTexts());
+    EXPECT_EQ(session->QueryValue("SELECT NVL(TO_CHAR(SEQUENCIAL_LOCAL_ENTREGA), '-') FROM VELKA_VEN.PEDIDO "
+                                  "WHERE SEQUENCIAL_PEDIDO = 2").AsString(),
+              c.salvo);
+  }
+}
+
 }  // namespace
 
 namespace {
