@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/core/exceptions.h"
 #include "stand_in_fixture.h"
@@ -63,6 +64,15 @@ TEST_F(Pool, APlainSessionAndOneClosedUnderItsCursorAreClosed) {
   EXPECT_EQ(db->PooledSessions(), 0u);
   ASSERT_TRUE(cursor->Next());
   EXPECT_EQ(Text(cursor->Value(0)), "Picanha");
+}
+
+TEST_F(Pool, ThePoolKeepsAFewSessionsAndClosesTheOldest) {
+  std::vector<std::unique_ptr<oracle::StandInSession>> open;
+  for (int i = 0; i < 12; ++i) open.push_back(Pooled());
+  const void* newest = &open.back()->impl();
+  for (auto& session : open) session.reset();  // oldest first
+  EXPECT_EQ(db->PooledSessions(), 8u);
+  EXPECT_EQ(&Pooled()->impl(), newest) << "the last one closed is taken up first";
 }
 
 TEST_F(Pool, ANewPasswordEmptiesThePool) {
