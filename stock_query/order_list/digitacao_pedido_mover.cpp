@@ -34,7 +34,7 @@ std::string CodigoENome(const db::TDataSet& pedido, const char* codigo, const ch
 TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(ui::TComponent* owner) : TF_Single_Form5(owner) {
   SetName("F_DigitacaoPedidoMover");
   SetCaption("Mover Pedido");
-  SetBounds(0, 0, 460, 290);
+  SetBounds(0, 0, 460, 320);
   SetPosition(ui::TPosition::poScreenCenter);
   B_Confirmar = AddToolButton("B_Confirmar", "&Confirmar", "");
   B_Confirmar->OnClick = [this](ui::TObject* s) { B_ConfirmarClick(s); };
@@ -44,7 +44,7 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(ui::TComponent* owner) : TF_Sin
 
   GroupBox1 = ui::Make<ui::TGroupBox>(this, "GroupBox1", this);
   GroupBox1->SetCaption("Pedido Origem");
-  GroupBox1->SetBounds(8, 36, 436, 166);
+  GroupBox1->SetBounds(8, 58, 436, 166);
   ui::TLabel** valores[] = {&lbEmpresa, &lbPedido, &lbAgente, &lbCliente, &lbCategoria, &lbTotalPedido};
   const char* const rotulos[] = {"Empresa", "Pedido", "Agente", "Cliente", "Categoria", "Total Pedido"};
   for (int i = 0; i < 6; ++i) {
@@ -56,9 +56,9 @@ TF_DigitacaoPedidoMover::TF_DigitacaoPedidoMover(ui::TComponent* owner) : TF_Sin
   }
   lbEmpresaDestino = ui::Make<ui::TLabel>(this, "lbEmpresaDestino", this);
   lbEmpresaDestino->SetCaption("Empresa Destino");
-  lbEmpresaDestino->SetBounds(8, 212, 120, 14);
+  lbEmpresaDestino->SetBounds(8, 234, 120, 14);
   ComboEmpresa = ui::Make<ui::TDBLookupComboBox>(this, "ComboEmpresa", this);
-  ComboEmpresa->SetBounds(8, 228, 436, 21);
+  ComboEmpresa->SetBounds(8, 250, 436, 21);
   ComboEmpresa->SetListSource(&DS_Empresa);
   ComboEmpresa->KeyField = "CODIGO_EMPRESA";
   ComboEmpresa->ListField = "RAZAO_SOCIAL";

@@ -17,6 +17,8 @@
 #include "platform/oracle/stand_in.h"
 #include "stock_query/order_list/pedido_statements.h"
 
+void Demo_stock_orders_saldo_demo(oracle::StandInSession& s, const erpdb::DemoOptions& options);
+
 namespace {
 
 using core::Variant;
@@ -35,6 +37,7 @@ class OrderDemoTest : public ::testing::Test {
     z.companies = 2;
     erpdb::FillStockDemo(*s, z);
     erpdb::FillOrderDemo(*s);
+    Demo_stock_orders_saldo_demo(*s, {});
   }
   static void TearDownTestSuite() {
     s.reset();
@@ -106,6 +109,42 @@ TEST_F(OrderDemoTest, OrdersOfEveryDayHaveItemsAndTheStockDemosSituations) {
                           "EXISTS (SELECT 1 FROM VELKA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO)")
                 .AsInteger(),
             0);
+}
+
+// Today's quota reaches the balance of company 2's sales teams, with some products left out of a
+// team and never more sold than a share holds; company 1, whose quota goes by product, gets no
+// region shares (its stock figures would count them).
+TEST_F(OrderDemoTest, TodaysQuotaIsSharedOutToTheSalesTeams) {
+  auto cotas = [&](const char* tabela, const char* grupo, int empresa) {
+    std::map<int64_t, std::vector<int64_t>> v;
+    auto c = s->Query(std::string("SELECT G.") + grupo +
+                          ", SUM(CASE WHEN G.QUANTIDADE_INICIAL > 0 THEN 1 ELSE 0 END), "
+                          "SUM(CASE WHEN G.QUANTIDADE_INICIAL > 0 THEN 0 ELSE 1 END), "
+                          "SUM(CASE WHEN G.VENDIDO > NVL(G.QUANTIDADE_INICIAL, 0) + NVL(G.QUANTIDADE_REALOCADA, 0) "
+                          "THEN 1 ELSE 0 END) FROM " +
+                          tabela +
+                          " G, VELKA_VEN.DISPONIBILIDADE_PRODUTO DP, VELKA_VEN.DISPONIBILIDADE_VENDA DV "
+                          "WHERE DP.ID_DISPONIBILIDADE_PRODUTO = G.ID_DISPONIBILIDADE_PRODUTO "
+                          "AND DV.ID_DISPONIBILIDADE_VENDA = DP.ID_DISPONIBILIDADE_VENDA AND DV.CODIGO_EMPRESA = :1 "
+                          "AND DV.DATA = TRUNC(SYSDATE) AND DV.ID_CAMPANHA_FIFO IS NULL GROUP BY G." +
+                          grupo,
+                      {empresa});
+    while (c->Next())
+      v[c->Value(0).AsInteger()] = {c->Value(1).AsInteger(), c->Value(2).AsInteger(), c->Value(3).AsInteger()};
+    return v;
+  };
+  // Per team: products listed, products left out, shares oversold.
+  const auto equipes = cotas("VELKA_VEN.DISPONIBILIDADE_EQUIPE_VENDA", "ID_EQUIPE_VENDA", 2);
+  ASSERT_EQ(equipes.size(), 2u);
+  int64_t deixados = 0;
+  for (const auto& [equipe, n] : equipes) {
+    EXPECT_GT(n[0], 0) << "team " << equipe;
+    EXPECT_EQ(n[2], 0) << "team " << equipe;
+    deixados += n[1];
+  }
+  EXPECT_GT(deixados, 0);
+  EXPECT_TRUE(cotas("VELKA_VEN.DISPONIBILIDADE_REGIAO", "SEQUENCIAL_REGIAO_VENDA", 1).empty());
+  EXPECT_TRUE(cotas("VELKA_VEN.DISPONIBILIDADE_EQUIPE_VENDA", "ID_EQUIPE_VENDA", 1).empty());
 }
 
 }  // namespace
