@@ -41,6 +41,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPe
   CriaItensPedido();
   CriaCamposCabecalho();
   CriaExibicao();
+  DispoeControles();
   B_Novo->OnClick = [this](ui::TObject* s) { B_NovoClick(s); };
   B_Grava->OnClick = [this](ui::TObject* s) { B_GravaClick(s); };
   B_Sair->OnClick = [this](ui::TObject* s) { B_SairClick(s); };
@@ -160,7 +161,8 @@ void TF_DigitacaoPedidoDetalhe::CriaCamposCabecalho() {
 void TF_DigitacaoPedidoDetalhe::CriaFigurasCredito() {
   ui::TGroupBox* g = gbSituacaoCliente;
   db::TDataSource* credito = &DS_Credito_Cliente;
-  constexpr int kTitulo = 8, kCliente = 118, kRede = 212, kLargura = 90, kAltura = 17;
+  // Rows of 15 from under the caption, so that the figures fit the box's own 168.
+  constexpr int kTitulo = 8, kCliente = 118, kRede = 212, kLargura = 100, kAltura = 15;
   Ctl<ui::TLabel>(this, "lblCliente", g, "Cliente")->SetBounds(kCliente, 16, kLargura, kAltura);
   Ctl<ui::TLabel>(this, "lblRede", g, "Rede")->SetBounds(kRede, 16, kLargura, kAltura);
   Label20 = Ctl<ui::TLabel>(this, "Label20", g, "Limite p/ Pedido");
@@ -177,7 +179,7 @@ void TF_DigitacaoPedidoDetalhe::CriaFigurasCredito() {
       {"Pedidos Pendentes", "dbPedPendenteC", "dbPedPendenteR", "VALOR_DEBITO_PED_EXIBICAO", "VALOR_DEBITO_PED_EXIBICAO", &dbPedPendenteC, &dbPedPendenteR},
       {"Tolerância Categ.", "dbTolLimiteCreditoC", "dbTolLimiteCreditoR", "VALOR_TOLERANCIA_CTG", "VALOR_TOLERANCIA_CTG", &dbTolLimiteCreditoC, &dbTolLimiteCreditoR},
   };
-  int topo = 34;
+  int topo = 31;
   for (const Linha& l : linhas) {
     ui::TLabel* titulo = l.titulo ? Ctl<ui::TLabel>(this, (std::string("lbl") + l.cliente).c_str(), g, l.titulo) : Label20;
     titulo->SetBounds(kTitulo, topo, kCliente - kTitulo, kAltura);

@@ -476,6 +476,18 @@ class TF_DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   void cxGridDistribuicaoRedeExit(ui::TObject* Sender);
   void btnDestinosClick(ui::TObject* Sender);
 
+  // ---- layout (pedido_detalhe_disposicao.cpp) ---------------------------------------------------
+  ui::TPanel* pnlLateral = nullptr;    // the client's situation, at the right
+  ui::TPanel* pnlPrincipal = nullptr;  // the header and the pages
+  void DispoeControles();
+
+  // ---- the credit-analysis supplier's logo, for a client whose credit is theirs -----------------
+  db::TQuery Q_LogoAnaliseCredito{"Q_LogoAnaliseCredito"};
+  db::TDataSource DsLogoAnaliseCredito{"DsLogoAnaliseCredito"};
+  ui::TPanel* pnlLogoAnaliseCredito = nullptr;
+  ui::TImage* imgLogoAnaliseCredito = nullptr;
+  void ExibeLogoAnaliseCredito(bool analiseExterna);
+
  private:
   void CriaCabecalho();
   void CriaPaginas();

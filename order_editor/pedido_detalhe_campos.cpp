@@ -252,7 +252,17 @@ void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
   int altura = 168;
   for (const char* nome : {"pnlSituacaoPagamento", "pnlVencimentos"})
     if (auto* c = dynamic_cast<ui::TControl*>(FindComponent(nome)); c && c->Visible()) altura += c->Height();
-  gbSituacaoCliente->SetHeight(altura);
+  // Under the figures, one below the other, what shows of the card's payment, the refresh of the
+  // replicated figures, the supplier's logo and the credit request; the box grows to hold them.
+  int topo = 166;
+  for (ui::TControl* c : {static_cast<ui::TControl*>(pnlSituacaoPagamento), static_cast<ui::TControl*>(dbObsAtualizacaoLimiteCredito),
+                          static_cast<ui::TControl*>(pnlLogoAnaliseCredito), static_cast<ui::TControl*>(B_SolicitaCredito)}) {
+    if (!c || !c->Visible()) continue;
+    c->SetTop(topo);
+    if (c == dbObsAtualizacaoLimiteCredito) btnAtualizaLimiteCredito->SetTop(topo);
+    topo += c->Height() + 4;
+  }
+  gbSituacaoCliente->SetHeight(std::max(altura, topo + 4));
   gbConsultaSefaz->SetTop(gbSituacaoCliente->Top() + gbSituacaoCliente->Height());
 }
 

@@ -33,6 +33,12 @@ const char* const kSqlHistoricoReentrega = R"SQL(SELECT /*PRG#270*/ C.SEQUENCIAL
    AND B.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
  ORDER BY B.DATA DESC, B.ID_BOLETIM_OCORRENCIA_DEV)SQL";
 
+// The logo of the supplier the client's credit analysis is left to.
+const char* const kSqlLogoAnaliseCredito = R"SQL(SELECT /*PRG#270*/ T.SUPPLIER_LOGOTIPO
+  FROM VELKA_FIN.TIPO_ANALISE_CREDITO T, VELKA_FIN.CLIENTE C
+ WHERE C.CODIGO_CLIENTE = :codigo_cliente
+   AND T.FORMA_ANALISE_CREDITO = C.FORMA_ANALISE_CREDITO)SQL";
+
 // Each entry of the agent's account for the order, with the account's signed total: credits add,
 // every other operation takes off.
 const char* const kSqlItemComissao = R"SQL(SELECT /*PRG#270*/ CC.ID_CONTA_CORRENTE_AGENTE,
@@ -97,6 +103,18 @@ void TF_DigitacaoPedidoDetalhe::CriaExibicao() {
   B_SolicitaCredito = ui::Make<ui::TSpeedButton>(this, "B_SolicitaCredito", gbSituacaoCliente);
   B_SolicitaCredito->SetCaption("Solicitar Crédito");
   B_SolicitaCredito->SetVisible(false);
+  B_SolicitaCredito->OnClick = [](ui::TObject*) {
+    ui::MessageDlg("A solicitação de crédito não está disponível nesta versão.", ui::TMsgDlgType::mtWarning, ui::mbOK);
+  };
+  Q_LogoAnaliseCredito.SetDatabaseName(spine::kDatabaseName);
+  Q_LogoAnaliseCredito.SQL().SetText(kSqlLogoAnaliseCredito);
+  DsLogoAnaliseCredito.SetDataSet(&Q_LogoAnaliseCredito);
+  pnlLogoAnaliseCredito = ui::Make<ui::TPanel>(this, "pnlLogoAnaliseCredito", gbSituacaoCliente);
+  pnlLogoAnaliseCredito->SetVisible(false);
+  imgLogoAnaliseCredito = ui::Make<ui::TImage>(this, "imgLogoAnaliseCredito", pnlLogoAnaliseCredito);
+  imgLogoAnaliseCredito->SetAlign(ui::TAlign::alClient);
+  imgLogoAnaliseCredito->SetCenter(true);
+  imgLogoAnaliseCredito->SetProportional(true);
 
   cxGridHistoricoReentrega = Grade(this, "cxGridHistoricoReentrega", TbS_HistoricoReentrega, &DS_HistoricoReentrega,
                                    {{"Romaneio", "ROMANEIO", 70},
@@ -203,11 +221,22 @@ void TF_DigitacaoPedidoDetalhe::ExibeFigurasCredito(db::TDataSet& DataSet) {
   const bool positivo = !DataSet.IsEmpty() && DataSet.FieldByName("VALOR_DISPONIVEL").AsFloat() > 0;
   for (ui::TDBText* saldo : {dbSaldoC, dbSaldoR}) saldo->Font()->SetColor(positivo ? ui::clNavy : ui::clRed);
   if (!B_SolicitaCredito) return;
-  if (DataSet.FieldByName("FORMA_ANALISE_CREDITO").AsInteger() == 2) {
-    B_SolicitaCredito->SetVisible(false);
-    return;
-  }
-  PermissaoSolicitaCredito();
+  const bool analiseExterna = DataSet.FieldByName("FORMA_ANALISE_CREDITO").AsInteger() == 2;
+  ExibeLogoAnaliseCredito(analiseExterna);
+  if (analiseExterna) B_SolicitaCredito->SetVisible(false);
+  else PermissaoSolicitaCredito();
+  AjustaPainelSituacaoCliente();
+}
+
+void TF_DigitacaoPedidoDetalhe::ExibeLogoAnaliseCredito(bool analiseExterna) {
+  pnlLogoAnaliseCredito->SetVisible(analiseExterna);
+  imgLogoAnaliseCredito->ClearPicture();
+  if (!analiseExterna) return;
+  Q_LogoAnaliseCredito.Close();
+  Q_LogoAnaliseCredito.ParamByName("codigo_cliente").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
+  Q_LogoAnaliseCredito.Open();
+  if (!Q_LogoAnaliseCredito.IsEmpty() && !Q_LogoAnaliseCredito.Fields(0).IsNull())
+    imgLogoAnaliseCredito->SetPictureData(Q_LogoAnaliseCredito.Fields(0).AsString());
 }
 
 }  // namespace order_editor

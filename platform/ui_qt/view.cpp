@@ -23,6 +23,7 @@
 #include <unordered_set>
 
 #include "platform/ui/application.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
 #include "platform/ui/menus.h"
@@ -534,6 +535,9 @@ void View::ControlChanged(TControl& control, Change what) {
     return;
   }
   SyncWidget(control, w);
+  // A sheet's tab shown or hidden is its page control's row of tabs.
+  if (auto* sheet = dynamic_cast<TTabSheet*>(&control); sheet && what == Change::Page && sheet->PageControl())
+    if (QWidget* pages = WidgetFor(sheet->PageControl())) SyncWidget(*sheet->PageControl(), pages);
   switch (what) {
     case Change::Bounds:
     case Change::Visible:

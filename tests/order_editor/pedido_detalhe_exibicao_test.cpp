@@ -233,6 +233,28 @@ TEST_F(ExibicaoTest, TheCreditRequestButtonFollowsTheCompanysSwitchAndTheUsersRi
   }
 }
 
+// The client's credit left to supplier 2: its logo instead of the request button; any other way
+// of analysis shows no logo. The request itself is not part of this editor.
+TEST_F(ExibicaoTest, AClientAnalysedByTheSupplierShowsItsLogoAndTheRequestButtonSaysItIsNotAvailable) {
+  const std::string logo("\x89PNG\r\n\x1a\nlogo", 12);
+  session->Exec("INSERT INTO VELKA_FIN.TIPO_ANALISE_CREDITO (FORMA_ANALISE_CREDITO, DESCRICAO, SUPPLIER_LOGOTIPO) VALUES (2, 'Análise externa', :1)",
+                {Variant::Blob(logo)});
+  Parametro("ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+  session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET SOLICITAR_CREDITO = 1 WHERE USERNAME = USER");
+  for (int forma : {2, 1}) {
+    SCOPED_TRACE(forma);
+    session->Exec("UPDATE VELKA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = :1 WHERE CODIGO_CLIENTE = 1", {forma});
+    Mostra(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      EXPECT_EQ(f.pnlLogoAnaliseCredito->Visible(), forma == 2);
+      EXPECT_EQ(f.imgLogoAnaliseCredito->PictureData(), forma == 2 ? logo : std::string());
+      if (forma == 2) return;
+      ui.ClearDialogs();
+      f.B_SolicitaCredito->Click();
+      EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{"A solicitação de crédito não está disponível nesta versão."});
+    });
+  }
+}
+
 // ---- redelivery and commissions ----------------------------------------------------------------------
 
 TEST_F(ExibicaoTest, TheRedeliveryHistoryShowsOnlyForARedeliveredOrderThatHasBulletins) {

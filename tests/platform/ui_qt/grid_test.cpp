@@ -267,6 +267,12 @@ TEST_F(QtGrid, ClicksAndKeysOnTheGridReachTheModel) {
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
   EXPECT_EQ(f->Pages->ActivePage(), f->Outros);
   EXPECT_TRUE(WidgetFor(f->Lb)->isVisibleTo(WidgetFor(f)));
+  // A tab hidden, and shown again, while another page stays active.
+  f->Filtro->SetTabVisible(false);
+  ASSERT_EQ(tabs->count(), 1);
+  EXPECT_EQ(tabs->tabText(0), "Outros");
+  f->Filtro->SetTabVisible(true);
+  EXPECT_EQ(tabs->count(), 2);
 }
 
 TEST_F(QtGrid, TheMouseOverTheGridIsWhereTheModelsHitTestSaysItIs) {
