@@ -122,6 +122,9 @@ double TF_DigitacaoPedidoDetalhesRedeLojas::Pedido() const {
 
 void TF_DigitacaoPedidoDetalhesRedeLojas::FormShow(ui::TObject* Sender) {
   TF_Single_Form5::FormShow(Sender);
+  // "Confirmar" first, then "Sair".
+  B_Adicionar->SetLeft(0);
+  B_Sair->SetLeft(B_Adicionar->Width());
   Q_RedesLojas.Close();
   Q_RedesLojas.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Pedido());
   Q_RedesLojas.Open();
