@@ -110,10 +110,11 @@ class OrderBuilder {
   }
 
   // The stock demo's orders keep their situation; the rest follows from the key, so the same demo
-  // shows the same list every time.
+  // shows the same list every time. The charge kind is the one every client and agent may use, or
+  // the save would refuse every other order on its charge kind.
   void CompleteOrders() {
     Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_TABELA_PRECO = CODIGO_EMPRESA, "
-         "SEQUENCIAL_CONDICAO_PAGAMENTO = MOD(SEQUENCIAL_PEDIDO, 3) + 1, ID_ESPECIE_COBRANCA = MOD(SEQUENCIAL_PEDIDO, 3) + 1, "
+         "SEQUENCIAL_CONDICAO_PAGAMENTO = MOD(SEQUENCIAL_PEDIDO, 3) + 1, ID_ESPECIE_COBRANCA = 1, "
          "SEQUENCIAL_REGIAO_VENDA = (SELECT C.SEQUENCIAL_REGIAO_VENDA FROM VELKA_FIN.CLIENTE C "
          "WHERE C.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE), "
          "ID_SECAO_COMERCIAL = 1, DATA_CRIACAO = DATA_EMISSAO, SITUACAO_SINTEGRA = 'H', MERCADO = 'I', "

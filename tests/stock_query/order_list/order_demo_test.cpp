@@ -111,6 +111,20 @@ TEST_F(OrderDemoTest, OrdersOfEveryDayHaveItemsAndTheStockDemosSituations) {
             0);
 }
 
+// Any demo order can be saved again as far as its charge kind goes: its client may use it, or, for a
+// client without kinds of its own, its agent.
+TEST_F(OrderDemoTest, EveryOrdersChargeKindIsOneItsClientOrAgentMayUse) {
+  EXPECT_EQ(s->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO P WHERE NOT EXISTS "
+                          "(SELECT 1 FROM VELKA_FIN.ESPECIE_COBRANCA_CLIENTE E WHERE E.CODIGO_CLIENTE = P.CODIGO_CLIENTE "
+                          "AND E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA) AND (EXISTS "
+                          "(SELECT 1 FROM VELKA_FIN.ESPECIE_COBRANCA_CLIENTE E WHERE E.CODIGO_CLIENTE = P.CODIGO_CLIENTE) "
+                          "OR NOT EXISTS (SELECT 1 FROM VELKA_FIN.ESPECIE_COBRANCA_REPRES R "
+                          "WHERE R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE "
+                          "AND R.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA))")
+                .AsInteger(),
+            0);
+}
+
 // Today's quota reaches the balance of company 2's sales teams, with some products left out of a
 // team and never more sold than a share holds; company 1, whose quota goes by product, gets no
 // region shares (its stock figures would count them).
