@@ -12,7 +12,7 @@
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "stock_query/order_list/digitacao_pedido_consulta_saldo.h"
-#include "tests/stock_query/order_list/order_list_fixture.h"
+#include "tests/stock_query/order_list/lista_dialogo_fixture.h"
 #include "tests/stock_query/stock_screen_fixture.h"
 
 namespace ordertest {
@@ -52,23 +52,9 @@ INSERT INTO VELKA_VEN.DISPONIBILIDADE_EQUIPE_VENDA (ID_DISPONIBILIDADE_EQUIPE, I
 
 inline const std::string kContraFile = "001003-Contra-filé " + std::string(200 - 12, 'x');
 
-class ConsultaSaldoTest : public ::testing::Test, protected stocktest::StockCompany {
+class ConsultaSaldoTest : public ListaComDialogo {
  protected:
-  void SetUp() override {
-    Open(ordertest::kFixture);
-    session->ExecuteScript(kQuotas);
-    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
-    stock_query::InstalaConsultaSaldoPedido();
-    lista = ui::CreateForm<TF_DigitacaoPedido>(nullptr);
-    lista->Show();
-  }
-  void TearDown() override {
-    ui::TComponent::Free(lista);
-    ui::FreeAndNil(framework::F_PesquisaGlobal5);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
-    Close();
-  }
+  void SetUp() override { AbreLista(kQuotas, stock_query::InstalaConsultaSaldoPedido); }
   // The list on the company's row of its company box, with `texto` in the search field `campo`.
   void Filtra(int empresa, int campo, const std::string& texto) {
     ASSERT_TRUE(ui::input::Select(*lista->ComboEmpresa, empresa));
@@ -91,7 +77,6 @@ class ConsultaSaldoTest : public ::testing::Test, protected stocktest::StockComp
     return v;
   }
 
-  TF_DigitacaoPedido* lista = nullptr;
   ui::testing::TestDriver ui;
 };
 

@@ -13,7 +13,7 @@
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"
 #include "tests/checkout/checkout_config.h"
-#include "tests/stock_query/order_list/order_list_fixture.h"
+#include "tests/stock_query/order_list/lista_dialogo_fixture.h"
 #include "tests/stock_query/stock_screen_fixture.h"
 
 namespace {
@@ -29,11 +29,10 @@ const char* const kPagamento =
     R"({"productId":"p1","orders":[{"orderNumber":"ord-1","payment":{"createdDate":"2026-03-10T12:00:00Z",)"
     R"("status":"PAID","price":"500000"}}]})";
 
-class CancelamentoTest : public ::testing::Test, protected stocktest::StockCompany {
+class CancelamentoTest : public ordertest::ListaComDialogo {
  protected:
   void SetUp() override {
-    Open(ordertest::kFixture);
-    session->ExecuteScript(
+    AbreLista(
         checkout::testing::ConfiguracaoCheckout(processador.BaseUrl()) +
         "INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'Boleto', 'CO');"
         "INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, TIPO_INTEGRACAO_API, "
@@ -41,24 +40,14 @@ class CancelamentoTest : public ::testing::Test, protected stocktest::StockCompa
         "INSERT INTO VELKA_VEN.MOTIVO_CANCELAMENTO VALUES (1, 'Cancelado pelo sistema');"
         "INSERT INTO VELKA_VEN.MOTIVO_CANCELAMENTO VALUES (2, 'Desistência do cliente');"
         "INSERT INTO VELKA_VEN.MOTIVO_CANCELAMENTO VALUES (3, 'Preço');"
-        "UPDATE VELKA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 3");
+        "UPDATE VELKA_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 3",
+        stock_query::InstalaCancelamentoPedido);
     checkout::CheckoutRequestSettings() = checkout::RequestSettings{1000, 800, 1u << 20};
-    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
-    stock_query::InstalaCancelamentoPedido();
-    lista = ui::CreateForm<TF_DigitacaoPedido>(nullptr);
-    lista->Show();
-    lista->ComboCampo->SetItemIndex(stock_query::cpNumeroPedido);
-    lista->ComboOperador->SetItemIndex(stock_query::opIgual);
-    lista->Word_Search->SetText("501");
-    lista->B_Localiza->Click();
+    BuscaPedido("501");
   }
   void TearDown() override {
-    ui::TComponent::Free(lista);
-    ui::FreeAndNil(framework::F_PesquisaGlobal5);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
+    ListaComDialogo::TearDown();
     checkout::CheckoutRequestSettings() = checkout::RequestSettings{};
-    Close();
   }
   // The list's cancel action on order 501, with `script` run in the dialog.
   void Cancela(std::function<void(TF_DigitacaoPedidoCancelamento&)> script) {
@@ -85,7 +74,6 @@ class CancelamentoTest : public ::testing::Test, protected stocktest::StockCompa
     return v;
   }
 
-  TF_DigitacaoPedido* lista = nullptr;
   ui::testing::TestDriver ui;
   net::testing::LoopbackServer processador;
 };

@@ -12,7 +12,7 @@
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"
-#include "tests/stock_query/order_list/order_list_fixture.h"
+#include "tests/stock_query/order_list/lista_dialogo_fixture.h"
 #include "tests/stock_query/stock_screen_fixture.h"
 
 namespace {
@@ -37,27 +37,12 @@ const char* const kPedidos =
     "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) || ']' FROM VELKA_VEN.PEDIDO P "
     "WHERE P.SEQUENCIAL_PEDIDO = 1 OR P.CODIGO_EMPRESA <> 1 ORDER BY P.SEQUENCIAL_PEDIDO";
 
-class MoverTest : public ::testing::Test, protected stocktest::StockCompany {
+class MoverTest : public ordertest::ListaComDialogo {
  protected:
   void SetUp() override {
-    Open(ordertest::kFixture);
-    session->ExecuteScript(kEmpresas);
-    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
-    stock_query::InstalaMoverPedido();
-    lista = ui::CreateForm<TF_DigitacaoPedido>(nullptr);
-    lista->Show();
-    lista->ComboCampo->SetItemIndex(stock_query::cpNumeroPedido);
-    lista->ComboOperador->SetItemIndex(stock_query::opIgual);
-    lista->Word_Search->SetText("501");
-    lista->B_Localiza->Click();
+    AbreLista(kEmpresas, stock_query::InstalaMoverPedido);
+    BuscaPedido("501");
     antes = Pedidos();
-  }
-  void TearDown() override {
-    ui::TComponent::Free(lista);
-    ui::FreeAndNil(framework::F_PesquisaGlobal5);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
-    Close();
   }
   // The list's move action, with `script` run in the dialog.
   void Move(std::function<void(TF_DigitacaoPedidoMover&)> script) {
@@ -85,7 +70,6 @@ class MoverTest : public ::testing::Test, protected stocktest::StockCompany {
     return v;
   }
 
-  TF_DigitacaoPedido* lista = nullptr;
   ui::testing::TestDriver ui;
   std::vector<std::string> antes;
 };
