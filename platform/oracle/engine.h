@@ -24,7 +24,22 @@ struct StandInSession::Impl : sql::Catalog {
   int64_t rowsAffected = 0;
   std::exception_ptr pending;  // raised inside an engine callback, rethrown after the step
   std::unordered_map<std::string, std::shared_ptr<const sql::Translation>> translations;
-  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;  // prepared, ready for reuse
+  // A statement's result columns as the engine declares them, typed once for every cursor of it.
+  struct Shape {
+    std::vector<ColumnInfo> columns;
+    std::vector<size_t> undecided;  // expression columns typed by their values
+    const StandInDatabase* database = nullptr;
+    uint64_t dateColumnsVersion = 0;
+  };
+  // Prepared statements ready for reuse, by the translation they run (kept alive here, so that no
+  // other translation can come to stand at its address).
+  struct Prepared {
+    std::shared_ptr<const sql::Translation> translation;
+    std::vector<sqlite3_stmt*> idle;
+    std::shared_ptr<const Shape> shape;
+  };
+  std::unordered_map<const sql::Translation*, Prepared> prepared;
+  void FinalizePrepared();
   std::map<std::string, double> currval;
   bool alive = true;
   // The stand-in's own catalog session: the only one that may touch the catalog's tables.
@@ -53,8 +68,9 @@ struct StandInSession::Impl : sql::Catalog {
   bool IsDateColumn(const std::string& upper) const override;
 
   std::shared_ptr<const sql::Translation> Translation(const std::string& text);
-  sqlite3_stmt* Prepare(const std::string& sqliteText, const std::string& original);
-  void Release(sqlite3_stmt* stmt, const std::string& sqliteText);
+  sqlite3_stmt* Prepare(const std::shared_ptr<const sql::Translation>& t, const std::string& original);
+  void Release(sqlite3_stmt* stmt, const std::shared_ptr<const sql::Translation>& t);
+  std::shared_ptr<const Shape> ShapeOf(sqlite3_stmt* stmt, const std::shared_ptr<const sql::Translation>& t);
   void ExecRaw(const std::string& sqliteText);  // engine statements of our own
   [[noreturn]] void Fail(const std::string& original, int rc);
   [[noreturn]] void FailWith(const std::string& original, int rc, const std::string& engineMessage);
@@ -64,7 +80,8 @@ struct StandInSession::Impl : sql::Catalog {
   void CaptureCurrent();  // keeps the exception being handled for Rethrow
 
   std::unique_ptr<Cursor> Run(const std::string& text, Binds& binds);
-  void BindAll(sqlite3_stmt* stmt, const sql::Translation& t, const Binds& binds, const std::string& text);
+  void BindAll(sqlite3_stmt* stmt, const std::shared_ptr<const sql::Translation>& t, const Binds& binds,
+               const std::string& text);
   int64_t StepDirect(const std::string& text, const Binds& binds);
   void AfterDdl(const sql::Translation& t);
   void CreateConversionTriggers(const std::string& table, bool temp);

@@ -24,7 +24,7 @@ std::string Upper(const std::string& s) { return core::UpperCase(s); }
 ColumnType TypeFromDecl(const char* decl, int& size) {
   size = 0;
   if (!decl) return ColumnType::String;
-  std::string d = Upper(decl);
+  const std::string d = Upper(decl);
   auto paren = d.find('(');
   if (paren != std::string::npos) size = std::atoi(d.c_str() + paren + 1);
   if (d.rfind("NUMBER", 0) == 0 || d.rfind("INTEGER", 0) == 0 || d.rfind("FLOAT", 0) == 0 ||
@@ -45,35 +45,22 @@ ColumnType TypeFromDecl(const char* decl, int& size) {
 // The rows of one query: the first row is fetched at once, so errors surface at Execute.
 class SqliteCursor : public Cursor {
  public:
-  SqliteCursor(std::shared_ptr<StandInSession::Impl> impl, sqlite3_stmt* stmt, std::string key,
+  SqliteCursor(std::shared_ptr<StandInSession::Impl> impl, sqlite3_stmt* stmt,
                std::shared_ptr<const sql::Translation> tr, const std::string& original)
-      : impl_(std::move(impl)), stmt_(stmt), key_(std::move(key)), original_(original) {
-    int n = sqlite3_column_count(stmt_);
-    cols_.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      auto& c = cols_[static_cast<size_t>(i)];
-      const char* name = sqlite3_column_name(stmt_, i);
-      c.name = name ? name : "";
-      const char* decl = sqlite3_column_decltype(stmt_, i);
-      c.type = TypeFromDecl(decl, c.size);
-      if (!decl) {
-        if (tr->dateColumns.count(c.name) ||
-            (!tr->valueColumns.count(c.name) && impl_->database->IsDateColumnName(Upper(c.name))))
-          c.type = ColumnType::DateTime;
-        else
-          undecided_.push_back(static_cast<size_t>(i));
-      }
-    }
+      : impl_(std::move(impl)), stmt_(stmt), tr_(std::move(tr)), original_(original) {
     try {
+      const std::shared_ptr<const StandInSession::Impl::Shape> shape = impl_->ShapeOf(stmt_, tr_);
+      cols_ = shape->columns;
+      undecided_ = shape->undecided;
       Step();
     } catch (...) {
-      impl_->Release(stmt_, key_);
+      impl_->Release(stmt_, tr_);
       throw;
     }
     DecideFromRow();
   }
   ~SqliteCursor() override {
-    if (impl_->alive) impl_->Release(stmt_, key_);
+    if (impl_->alive) impl_->Release(stmt_, tr_);
     else sqlite3_finalize(stmt_);
   }
   const std::vector<ColumnInfo>& Columns() const override {
@@ -161,7 +148,7 @@ class SqliteCursor : public Cursor {
   }
   std::shared_ptr<StandInSession::Impl> impl_;
   sqlite3_stmt* stmt_;
-  std::string key_;
+  std::shared_ptr<const sql::Translation> tr_;
   std::string original_;  // the client's text, for errors
   std::vector<ColumnInfo> cols_;
   std::vector<size_t> undecided_;  // expression columns no row has typed yet
@@ -200,9 +187,7 @@ SessionState& RoutineCall::State() { return session_.State(); }
 StandInSession::Impl::~Impl() {
   alive = false;
   DismissWriter(*this);
-  for (auto& [k, list] : idle)
-    for (auto* s : list) sqlite3_finalize(s);
-  idle.clear();
+  FinalizePrepared();
   if (db) sqlite3_close_v2(db);
 }
 
@@ -238,13 +223,21 @@ void StandInSession::Impl::Rethrow() {
   }
 }
 
-sqlite3_stmt* StandInSession::Impl::Prepare(const std::string& sqliteText, const std::string& original) {
-  auto it = idle.find(sqliteText);
-  if (it != idle.end() && !it->second.empty()) {
-    sqlite3_stmt* s = it->second.back();
-    it->second.pop_back();
+void StandInSession::Impl::FinalizePrepared() {
+  for (auto& [t, p] : prepared)
+    for (auto* s : p.idle) sqlite3_finalize(s);
+  prepared.clear();
+}
+
+sqlite3_stmt* StandInSession::Impl::Prepare(const std::shared_ptr<const sql::Translation>& t,
+                                            const std::string& original) {
+  auto it = prepared.find(t.get());
+  if (it != prepared.end() && !it->second.idle.empty()) {
+    sqlite3_stmt* s = it->second.idle.back();
+    it->second.idle.pop_back();
     return s;
   }
+  const std::string& sqliteText = t->sql;
   sqlite3_stmt* s = nullptr;
   const char* tail = nullptr;
   const char* end = sqliteText.data() + sqliteText.size();
@@ -265,12 +258,50 @@ sqlite3_stmt* StandInSession::Impl::Prepare(const std::string& sqliteText, const
   return s;
 }
 
-void StandInSession::Impl::Release(sqlite3_stmt* stmt, const std::string& sqliteText) {
+void StandInSession::Impl::Release(sqlite3_stmt* stmt, const std::shared_ptr<const sql::Translation>& t) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  auto& list = idle[sqliteText];
+  auto it = prepared.find(t.get());
+  if (it == prepared.end()) {
+    if (prepared.size() >= 4096) FinalizePrepared();  // texts that never come again
+    it = prepared.emplace(t.get(), Prepared{t, {}, nullptr}).first;
+  }
+  auto& list = it->second.idle;
   if (list.size() < 4) list.push_back(stmt);
   else sqlite3_finalize(stmt);
+}
+
+std::shared_ptr<const StandInSession::Impl::Shape> StandInSession::Impl::ShapeOf(
+    sqlite3_stmt* stmt, const std::shared_ptr<const sql::Translation>& t) {
+  auto it = prepared.find(t.get());
+  if (it == prepared.end()) {
+    if (prepared.size() >= 4096) FinalizePrepared();
+    it = prepared.emplace(t.get(), Prepared{t, {}, nullptr}).first;
+  }
+  std::shared_ptr<const Shape>& kept = it->second.shape;
+  if (kept && kept->database == database.get() && kept->dateColumnsVersion == database->DateColumnsVersion())
+    return kept;
+  auto shape = std::make_shared<Shape>();
+  shape->database = database.get();
+  shape->dateColumnsVersion = database->DateColumnsVersion();
+  const int n = sqlite3_column_count(stmt);
+  shape->columns.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    ColumnInfo& c = shape->columns[static_cast<size_t>(i)];
+    const char* name = sqlite3_column_name(stmt, i);
+    c.name = name ? name : "";
+    const char* decl = sqlite3_column_decltype(stmt, i);
+    c.type = TypeFromDecl(decl, c.size);
+    if (!decl) {
+      if (t->dateColumns.count(c.name) ||
+          (!t->valueColumns.count(c.name) && database->IsDateColumnName(Upper(c.name))))
+        c.type = ColumnType::DateTime;
+      else
+        shape->undecided.push_back(static_cast<size_t>(i));
+    }
+  }
+  kept = shape;
+  return kept;
 }
 
 void StandInSession::Impl::ExecRaw(const std::string& sqliteText) {
@@ -285,17 +316,18 @@ void StandInSession::Impl::ExecRaw(const std::string& sqliteText) {
   }
 }
 
-void StandInSession::Impl::BindAll(sqlite3_stmt* stmt, const sql::Translation& t, const Binds& binds,
-                                   const std::string& text) {
+void StandInSession::Impl::BindAll(sqlite3_stmt* stmt, const std::shared_ptr<const sql::Translation>& tr,
+                                   const Binds& binds, const std::string& text) {
+  const sql::Translation& t = *tr;
   for (size_t i = 0; i < t.binds.size(); ++i) {
     const Bind* found = nullptr;
     for (const auto& b : binds)
-      if (Upper(b.name) == t.binds[i]) {
+      if (core::SameText(b.name, t.binds[i])) {  // the translation's names are upper-case
         found = &b;
         break;
       }
     if (!found) {
-      Release(stmt, t.sql);
+      Release(stmt, tr);
       ThrowOra(1008, "not all variables bound", text);
     }
     BindValue(stmt, static_cast<int>(i) + 1, found->value);
@@ -306,8 +338,8 @@ int64_t StandInSession::Impl::StepDirect(const std::string& text, const Binds& b
   pending = nullptr;
   busyHolder.clear();
   auto t = Translation(text);
-  sqlite3_stmt* stmt = Prepare(t->sql, text);
-  BindAll(stmt, *t, binds, text);
+  sqlite3_stmt* stmt = Prepare(t, text);
+  BindAll(stmt, t, binds, text);
   int64_t rows = 0;
   int n = sqlite3_column_count(stmt);
   int rc;
@@ -328,11 +360,11 @@ int64_t StandInSession::Impl::StepDirect(const std::string& text, const Binds& b
   (void)keep;
   if (rc != SQLITE_DONE) {
     std::string msg = sqlite3_errmsg(db);
-    Release(stmt, t->sql);
+    Release(stmt, t);
     Rethrow();
     FailWith(text, rc, msg);
   }
-  Release(stmt, t->sql);
+  Release(stmt, t);
   return rows;
 }
 
@@ -382,13 +414,13 @@ std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds
     rowsAffected = 0;
     return nullptr;
   }
-  sqlite3_stmt* stmt = Prepare(t->sql, text);
-  BindAll(stmt, *t, binds, text);
+  sqlite3_stmt* stmt = Prepare(t, text);
+  BindAll(stmt, t, binds, text);
   if (sqlite3_column_count(stmt) > 0) {
     rowsAffected = 0;
     std::shared_ptr<Impl> self(owner->impl_);
     try {
-      return std::make_unique<SqliteCursor>(self, stmt, t->sql, t, text);
+      return std::make_unique<SqliteCursor>(self, stmt, t, text);
     } catch (...) {
       // the cursor released the statement
       throw;
@@ -397,17 +429,15 @@ std::unique_ptr<Cursor> StandInSession::Impl::Run(const std::string& text, Binds
   int rc = sqlite3_step(stmt);
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::string msg = sqlite3_errmsg(db);
-    Release(stmt, t->sql);
+    Release(stmt, t);
     Rethrow();
     FailWith(text, rc, msg);
   }
   rowsAffected = t->kind == sql::Kind::Ddl ? 0 : sqlite3_changes64(db);
-  Release(stmt, t->sql);
+  Release(stmt, t);
   if (t->kind == sql::Kind::Ddl) {
     // The schema changed; statements prepared before are stale.
-    for (auto& [k, list] : idle)
-      for (auto* st : list) sqlite3_finalize(st);
-    idle.clear();
+    FinalizePrepared();
     AfterDdl(*t);
   }
   return nullptr;

@@ -87,6 +87,8 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   // Column names declared DATE in any table (upper case); result columns with these names are dates.
   bool IsDateColumnName(const std::string& upperName) const;
   void NoteDateColumn(const std::string& upperName);
+  // Moves whenever a date column is noted, so that what was typed by the names known before can tell.
+  uint64_t DateColumnsVersion() const { return dateColumnsVersion_.load(); }
 
   // A text's translation depends on the catalog alone, so the client sessions share them: a new
   // session does not translate again what another one already did (nullptr when none did).
@@ -107,6 +109,7 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   std::shared_ptr<const RoutineRegistry> routines_;
   std::shared_ptr<core::Clock> clock_;
   std::vector<std::string> dateColumns_;  // sorted
+  std::atomic<uint64_t> dateColumnsVersion_{0};
   mutable std::mutex translationsLock_;
   std::unordered_map<std::string, std::shared_ptr<const sql::Translation>> translations_;
   std::unique_ptr<StandInSession> admin_;

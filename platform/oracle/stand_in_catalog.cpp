@@ -277,6 +277,7 @@ void StandInDatabase::NoteDateColumn(const std::string& upperName) {
   auto it = std::lower_bound(dateColumns_.begin(), dateColumns_.end(), upperName);
   if (it != dateColumns_.end() && *it == upperName) return;
   dateColumns_.insert(it, upperName);
+  ++dateColumnsVersion_;
   // A new date column may change how a text that names it translates.
   std::lock_guard<std::mutex> lock(translationsLock_);
   translations_.clear();

@@ -363,6 +363,24 @@ TEST_F(Translation, ExpressionColumnTypesWheneverTheyAreAskedFor) {
   EXPECT_EQ(allNull->ColumnsSoFar()[0].type, oracle::ColumnType::String);
 }
 
+// A column the statement cannot type takes its type from the names of date columns, as they stand
+// at each run: a table another session creates in between counts from the next run on.
+TEST_F(Translation, AnExpressionColumnNamedAsADateColumnCreatedLaterIsADate) {
+  const char* query = "SELECT CASE WHEN 1 = 1 THEN NULL END ENTREGA_PREVISTA FROM DUAL";
+  auto typeOf = [&] {
+    oracle::Binds none;
+    auto c = s->Execute(query, none);
+    while (c->Next()) {
+    }
+    return c->ColumnsSoFar().at(0).type;
+  };
+  EXPECT_EQ(typeOf(), oracle::ColumnType::String);
+  auto other = db->Connect(kUser, kPassword);
+  other->ExecuteScript("CREATE TABLE VELKA_VEN.AGENDA_ENTREGA (ID NUMBER, ENTREGA_PREVISTA DATE)");
+  EXPECT_EQ(typeOf(), oracle::ColumnType::DateTime);
+  EXPECT_EQ(typeOf(), oracle::ColumnType::DateTime);
+}
+
 // A clock that moves a second each time it is read.
 class TickingClock : public core::Clock {
  public:
