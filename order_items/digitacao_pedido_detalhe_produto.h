@@ -79,6 +79,7 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   ui::TPanel* PnlItemPedidoCampanhaFIFO;
   ui::TDBEdit* edtI_CamanhaFIFO;
   ui::TSpeedButton* B_Campanha;
+  ui::TDBText* DBText13;
   ui::TPanel* pnlProdutoCliente;
   ui::TDBEdit* edtItemPedidoCliente;
   ui::TDBEdit* edtCodigoProdutoCliente;
@@ -130,6 +131,13 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   bool PermiteAlterarFormaExpedicao();
   int BloqueiaFormaExpedicao(double empresa);
   void AbreTabelasPreco();
+
+  // ---- FIFO sales campaign (campanha_item.cpp) ---------------------------------------------------
+  void OfereceCampanha();
+  void B_CampanhaClick(ui::TObject* Sender);
+  void edtI_CamanhaFIFOKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void edtI_CamanhaFIFOExit(ui::TObject* Sender);
+  bool CampanhaValidaProduto(const std::string& codigoProduto);
 
   // ---- price (preco_item.cpp) --------------------------------------------------------------------
   double DeterminaPrecoItem(const std::string& codigoProduto, double tabela);

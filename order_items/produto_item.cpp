@@ -331,8 +331,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(ui::TObject*) {
     if (!Q_CodigoProdutoClienteAnterior.IsEmpty())
       Item().FieldByName("CODIGO_PRODUTO_CLIENTE").SetValue(Q_CodigoProdutoClienteAnterior.Fields(0).Value());
   }
-  // The campaign offer is not kept by this editor: an item keeps no campaign it did not have.
-  if (codigo.IsNull()) PnlItemPedidoCampanhaFIFO->SetVisible(false);
+  OfereceCampanha();
   HabilitaFormaExpedicao();
   ui::Application().ProcessMessages();
 }

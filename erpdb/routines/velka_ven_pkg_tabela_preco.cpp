@@ -96,7 +96,11 @@ oracle::Rows PplTabelaPreco(oracle::RoutineCall& c) {
   row[2] = Numero(Primeiro(s, kSqlLiberado, {c.Arg(kCliente), produto, tabela, c.Arg(kEmpresa), data, c.Arg(kItemPedido),
                                              medida}));
   row[4] = Numero(Primeiro(s, kSqlAcordo, {c.Arg(kCliente), produto, tabela, data}));
-  if (Numero(c.Arg(kCampanha)) > 0) row[6] = Numero(Primeiro(s, kSqlFifo, {c.Arg(kCampanha), produto}));
+  if (Numero(c.Arg(kCampanha)) > 0) {
+    row[6] = Numero(Primeiro(s, kSqlFifo, {c.Arg(kCampanha), produto}));
+    // The campaign's price is offered as the promotion of the sale.
+    if (Numero(row[6]) > 0) row[3] = row[6];
+  }
   return {row};
 }
 

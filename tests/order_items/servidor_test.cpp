@@ -116,6 +116,7 @@ INSERT INTO VELKA_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO_ITEM, ID_CAMPANHA_FIF
       {"agreement after its last day", com([](Chamada& c) { c.data = "16/03/2026 00:00"; }), "PRECO_ACORDO", 0},
       {"campaign price of the campaign's product", com([](Chamada& c) { c.campanha = 5; }), "PRECO_FIFO", 8.25},
       {"no campaign, no campaign price", Chamada{}, "PRECO_FIFO", 0},
+      {"the campaign's price offered as the promotion", com([](Chamada& c) { c.campanha = 5; }), "PRECO_PROMOCAO", 8.25},
       {"the condition's own row under 'CO'", com([](Chamada& c) { c.tabela = 2, c.condicao = 28; }), "PRECO_TABELA", 13.4},
       {"the row for every condition otherwise", com([](Chamada& c) { c.tabela = 2, c.condicao = 1; }), "PRECO_TABELA", 13},
       {"the base table's number", com([](Chamada& c) { c.tabela = 2; }), "NUMERO_TABELA_BASE", 101},
