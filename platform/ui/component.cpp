@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -17,7 +20,25 @@ std::vector<IChangeObserver*>& Observers() {
   static auto& observers = *new std::vector<IChangeObserver*>;
   return observers;
 }
+
+// Names compared and hashed as SameText compares them: ASCII letters without regard to case.
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+struct NameHash {
+  size_t operator()(std::string_view s) const {
+    size_t h = 14695981039346656037ULL;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(Upper(c))) * 1099511628211ULL;
+    return h;
+  }
+};
+struct NameEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return core::SameText(a, b); }
+};
 }  // namespace
+
+// Keyed by the component's own name (a view into it): the key goes before the name changes.
+struct TComponent::NameIndex {
+  std::unordered_map<std::string_view, TComponent*, NameHash, NameEqual> byName;
+};
 
 void AddChangeObserver(IChangeObserver* observer) { Observers().push_back(observer); }
 void RemoveChangeObserver(IChangeObserver* observer) {
@@ -65,30 +86,44 @@ void TComponent::Free(TComponent* component) {
 
 void TComponent::SetName(std::string name) {
   if (name == name_) return;
-  if (!name.empty() && owner_) {
-    for (TComponent* c : owner_->components_)
-      if (c != this && core::SameText(c->name_, name))
-        throw core::Exception("A component named " + name + " already exists");
+  if (owner_) {
+    if (!name.empty()) {
+      TComponent* other = owner_->FindComponent(name);
+      if (other && other != this) throw core::Exception("A component named " + name + " already exists");
+    }
+    if (!name_.empty()) owner_->names_->byName.erase(name_);
   }
   name_ = std::move(name);
+  if (owner_ && !name_.empty()) {
+    if (!owner_->names_) owner_->names_ = std::make_unique<NameIndex>();
+    owner_->names_->byName[name_] = this;
+  }
   Changed(Change::Name);
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
-  if (name.empty()) return nullptr;
-  for (TComponent* c : components_)
-    if (core::SameText(c->name_, name)) return c;
-  return nullptr;
+  if (name.empty() || !names_) return nullptr;
+  auto it = names_->byName.find(name);
+  return it == names_->byName.end() ? nullptr : it->second;
 }
 
-std::string TComponent::ClassName() const {
-  const char* mangled = typeid(*this).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
-  std::string full = (status == 0 && demangled) ? demangled.get() : mangled;
-  size_t colon = full.rfind("::");
-  return colon == std::string::npos ? full : full.substr(colon + 2);
+const std::string& TComponent::ClassName() const {
+  // Made once per class: walks over every control ask each for its class name.
+  static std::mutex guard;
+  static auto& names = *new std::unordered_map<std::type_index, std::string>;
+  const std::type_info& type = typeid(*this);
+  std::lock_guard<std::mutex> lock(guard);
+  auto [it, made] = names.try_emplace(type);
+  if (made) {
+    const char* mangled = type.name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    std::string full = (status == 0 && demangled) ? demangled.get() : mangled;
+    size_t colon = full.rfind("::");
+    it->second = colon == std::string::npos ? full : full.substr(colon + 2);
+  }
+  return it->second;
 }
 
 void TComponent::FreeNotification(TComponent* watcher) {
@@ -120,6 +155,7 @@ void TComponent::InsertComponent(TComponent* c) {
 
 void TComponent::RemoveComponent(TComponent* c) {
   components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+  if (!c->name_.empty() && names_) names_->byName.erase(c->name_);
   c->owner_ = nullptr;
 }
 

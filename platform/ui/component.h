@@ -1,6 +1,7 @@
 #pragma once
 // Components: owned in creation order, found by name, with their exact class; and the change
 // notifications through which a view observes every component of the model.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -57,7 +58,7 @@ class TComponent {
   template <class T> T* Find(std::string_view name) const { return dynamic_cast<T*>(FindComponent(name)); }
 
   // The class name without namespace ("TSpeedButton", "TF_ConsultaEstoqueVendas").
-  std::string ClassName() const;
+  const std::string& ClassName() const;
   // Exactly this class, not a descendant: a walk over "every speed button" skips subclasses.
   template <class T> bool IsExactly() const { return typeid(*this) == typeid(T); }
   template <class T> bool Is() const { return dynamic_cast<const T*>(this) != nullptr; }
@@ -87,9 +88,14 @@ class TComponent {
   void InsertComponent(TComponent* c);
   void RemoveComponent(TComponent* c);
 
+  // The owned components by name (letter case ignored): a form looks its controls up by name
+  // many times, and checks every new name against all of them.
+  struct NameIndex;
+
   std::string name_;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
+  std::unique_ptr<NameIndex> names_;  // made with the first named component
   std::vector<TComponent*> freeNotifies_;
   int tag_ = 0;
   bool destroying_ = false;

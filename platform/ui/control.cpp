@@ -44,7 +44,7 @@ void TControl::SetParent(TWinControl* parent) {
     // Moving a control out of a form takes the focus away from it first.
     if (TCustomForm* form = ParentForm(); form && form->ActiveControl() &&
                                           (form->ActiveControl() == this ||
-                                           (dynamic_cast<TWinControl*>(this) &&
+                                           (isWin_ &&
                                             static_cast<TWinControl*>(this)->ContainsControl(form->ActiveControl()))))
       form->DefocusControl();
     parent_->RemoveControl(this);
@@ -55,11 +55,8 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 TCustomForm* TControl::ParentForm() const {
-  const TControl* c = this;
-  while (c) {
-    if (auto* f = dynamic_cast<const TCustomForm*>(c)) return const_cast<TCustomForm*>(f);
-    c = c->parent_;
-  }
+  for (const TControl* c = this; c; c = c->parent_)
+    if (c->isForm_) return static_cast<TCustomForm*>(const_cast<TControl*>(c));
   return nullptr;
 }
 
@@ -71,7 +68,7 @@ void TControl::SetVisible(bool v) {
 
 bool TControl::Showing() const {
   for (const TControl* c = this; c; c = c->parent_) {
-    if (dynamic_cast<const TCustomForm*>(c)) return true;
+    if (c->isForm_) return true;
     if (!c->visible_) return false;
   }
   return true;
@@ -149,7 +146,7 @@ void TControl::DblClick() {
 }
 
 // ---- TWinControl ---------------------------------------------------------------------------------
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) { isWin_ = true; }
 
 TWinControl::~TWinControl() {
   // As on the original platform, children still parented here go with their parent.
@@ -158,6 +155,7 @@ TWinControl::~TWinControl() {
     c->BeforeDestruction();
     delete c;  // unlinks itself from controls_ and from its owner
   }
+  isWin_ = false;
 }
 
 void TWinControl::InsertControl(TControl* c) { controls_.push_back(c); }
@@ -176,7 +174,7 @@ namespace {
 std::vector<TWinControl*> WinChildren(const TWinControl& w) {
   std::vector<TWinControl*> out;
   for (TControl* c : w.ControlList())
-    if (auto* wc = dynamic_cast<TWinControl*>(c)) out.push_back(wc);
+    if (c->Windowed()) out.push_back(static_cast<TWinControl*>(c));
   return out;
 }
 }  // namespace
@@ -185,9 +183,12 @@ std::vector<TWinControl*> WinChildren(const TWinControl& w) {
 // parented in until SetTabOrder moves one.
 int TWinControl::TabOrder() const {
   if (!Parent()) return 0;
-  auto sib = WinChildren(*Parent());
-  auto it = std::find(sib.begin(), sib.end(), this);
-  return static_cast<int>(it - sib.begin());
+  int order = 0;
+  for (const TControl* c : Parent()->controls_) {
+    if (c == this) break;
+    if (c->Windowed()) ++order;
+  }
+  return order;
 }
 
 void TWinControl::SetTabOrder(int order) {
@@ -265,13 +266,20 @@ void TWinControl::Notification(TComponent* component, TOperation operation) {
   TControl::Notification(component, operation);
 }
 
+namespace {
+void AddInTabOrder(const TWinControl& container, std::vector<TWinControl*>& out) {
+  for (TControl* c : container.ControlList())
+    if (c->Windowed()) {
+      auto* w = static_cast<TWinControl*>(c);
+      out.push_back(w);
+      AddInTabOrder(*w, out);
+    }
+}
+}  // namespace
+
 std::vector<TWinControl*> TabOrderList(const TWinControl& container) {
   std::vector<TWinControl*> out;
-  for (TWinControl* w : WinChildren(container)) {
-    out.push_back(w);
-    auto inner = TabOrderList(*w);
-    out.insert(out.end(), inner.begin(), inner.end());
-  }
+  AddInTabOrder(container, out);
   return out;
 }
 

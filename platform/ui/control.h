@@ -101,13 +101,20 @@ class TControl : public TComponent {
 
   // Whether this control may take the focus at all (windowed, not a panel-like container).
   virtual bool IsFocusable() const { return false; }
+  // A TWinControl: it can hold children and has a place in the tab order.
+  bool Windowed() const { return isWin_; }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
   friend class TFont;
   friend class TWinControl;
+  friend class TCustomForm;
 
  private:
+  // What the control is, for the walks up and down the tree (a cast at every step costs):
+  // set by the classes' constructors and cleared as their destructors finish.
+  bool isWin_ = false;
+  bool isForm_ = false;
   TWinControl* parent_ = nullptr;
   bool visible_ = true;
   bool enabled_ = true;

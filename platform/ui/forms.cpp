@@ -77,6 +77,7 @@ void TScreen::Forget(TCustomForm* form) {
 
 // ---- TCustomForm ---------------------------------------------------------------------------------
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+  isForm_ = true;
   TControl::SetVisible(false);
   SetTabStop(false);
   Screen().forms_.push_back(this);
@@ -88,6 +89,7 @@ TCustomForm::~TCustomForm() {
   Screen().Forget(this);
   // While this is still a form, so that the controls can find it on their way out.
   DestroyComponents();
+  isForm_ = false;
 }
 
 void TCustomForm::AfterConstruction() { FireOnce(created_, OnCreate, this); }
@@ -190,12 +192,20 @@ bool TCustomForm::IsShortCut(Word key, TShiftState shift) {
   return menu_ && menu_->IsShortCut(sc);
 }
 
-TCustomButton* TCustomForm::FindDialogButton(bool wantDefault) const {
-  for (TWinControl* w : TabOrderList(*this))
-    if (auto* b = dynamic_cast<TCustomButton*>(w))
+namespace {
+// The first default (or cancel) button in tab order that can take the focus.
+TCustomButton* DialogButtonIn(const TWinControl& container, bool wantDefault) {
+  for (TControl* c : container.ControlList()) {
+    if (!c->Windowed()) continue;
+    if (auto* b = dynamic_cast<TCustomButton*>(c))
       if ((wantDefault ? b->Default() : b->Cancel()) && b->CanFocus()) return b;
+    if (TCustomButton* b = DialogButtonIn(*static_cast<TWinControl*>(c), wantDefault)) return b;
+  }
   return nullptr;
 }
+}  // namespace
+
+TCustomButton* TCustomForm::FindDialogButton(bool wantDefault) const { return DialogButtonIn(*this, wantDefault); }
 
 void TCustomForm::DispatchKey(Word key, TShiftState shift, TKeyChar ch) {
   auto deliverKeyUp = [&] {

@@ -29,6 +29,32 @@ TEST(Component, OwnsInCreationOrderFindsByNameAndFreesLastFirst) {
   delete owner;
 }
 
+// A name given up (renamed, cleared, its component freed) is free for another, and only the
+// new name finds the component.
+TEST(Component, RenamedAndFreedComponentsAreFoundByTheirNameOnly) {
+  TComponent owner(nullptr);
+  auto* a = Make<TMenuItem>(&owner, "Alpha");
+  auto* b = Make<TMenuItem>(&owner, "Beta");
+  a->SetName("Gamma");
+  EXPECT_EQ(owner.FindComponent("alpha"), nullptr);
+  EXPECT_EQ(owner.FindComponent("GAMMA"), a);
+  EXPECT_THROW(b->SetName("gamma"), core::Exception);
+  EXPECT_EQ(b->Name(), "Beta");  // a refused name leaves the old one
+  EXPECT_EQ(owner.FindComponent("beta"), b);
+  a->SetName("gAMMA");  // another letter case of its own name
+  EXPECT_EQ(owner.FindComponent("Gamma"), a);
+  b->SetName("");
+  EXPECT_EQ(owner.FindComponent("Beta"), nullptr);
+  EXPECT_EQ(owner.FindComponent(""), nullptr);
+  auto* c = Make<TMenuItem>(&owner, "Beta");
+  EXPECT_EQ(owner.FindComponent("beta"), c);
+  TComponent::Free(a);
+  EXPECT_EQ(owner.FindComponent("Gamma"), nullptr);
+  EXPECT_EQ(Make<TMenuItem>(&owner, "Gamma")->Name(), "Gamma");
+  TComponent other(nullptr);
+  EXPECT_EQ(Make<TMenuItem>(&other, "Beta")->Owner(), &other);  // names are per owner
+}
+
 TEST(Component, ExactClassSkipsSubclassesWhileIsAcceptsThem) {
   TForm form(nullptr);
   Make<TSpeedButton>(&form, "B_Sair", &form);
