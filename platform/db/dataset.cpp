@@ -34,7 +34,23 @@ class TDataSet::EntryValues : public TRowValues {
 
 namespace {
 const core::Variant kNull;
+
+// FNV-1a over the name in ASCII capitals: names that SameText calls equal hash alike.
+size_t NameHash(std::string_view name) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
 }
+
+bool HasNonAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return true;
+  return false;
+}
+}  // namespace
 
 TDataSet::TDataSet(std::string name) : name_(std::move(name)), store_(std::make_unique<Store>()) {}
 
@@ -163,7 +179,7 @@ void TDataSet::BeginLoad(const std::vector<TColumnSpec>& columns) {
     next.push_back(std::move(f));
   }
   fields_ = std::move(next);
-  for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
+  IndexFields();
   store_->dataCols = static_cast<int>(columns.size());
   store_->stride = slot;
 }
@@ -182,9 +198,30 @@ TField& TDataSet::Fields(int index) const {
   return *fields_[index];
 }
 
+void TDataSet::IndexFields() {
+  size_t size = 16;
+  while (size < fields_.size() * 2) size *= 2;
+  nameSlots_.assign(size, -1);
+  nonAsciiNames_ = false;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const TField& f = *fields_[i];
+    fields_[i]->index_ = static_cast<int>(i);
+    nonAsciiNames_ = nonAsciiNames_ || HasNonAscii(f.name_);
+    size_t slot = NameHash(f.name_) & (size - 1);
+    while (nameSlots_[slot] >= 0 && !core::SameText(fields_[nameSlots_[slot]]->name_, f.name_))
+      slot = (slot + 1) & (size - 1);
+    if (nameSlots_[slot] < 0) nameSlots_[slot] = static_cast<int>(i);
+  }
+}
+
 TField* TDataSet::FindField(std::string_view name) const {
-  for (auto& f : fields_)
-    if (core::SameText(f->name_, name)) return f.get();
+  if (!nameSlots_.empty()) {
+    const size_t mask = nameSlots_.size() - 1;
+    for (size_t slot = NameHash(name) & mask; nameSlots_[slot] >= 0; slot = (slot + 1) & mask)
+      if (core::SameText(fields_[nameSlots_[slot]]->name_, name)) return fields_[nameSlots_[slot]].get();
+  }
+  // Accented letters differ in case beyond ASCII: only then can a name still match.
+  if (!nonAsciiNames_ && !HasNonAscii(name)) return nullptr;
   for (auto& f : fields_)
     if (SameName(f->name_, name)) return f.get();
   return nullptr;
@@ -206,7 +243,7 @@ TField& TDataSet::AddField(std::string name, TFieldType type, int size, TFieldKi
   if (FindField(name)) Error("Duplicate field name '" + name + "'");
   fields_.emplace_back(new TField(*this, std::move(name), type, size, kind));
   fields_.back()->persistent_ = true;
-  fields_.back()->index_ = FieldCount() - 1;
+  IndexFields();
   return *fields_.back();
 }
 
@@ -214,7 +251,7 @@ void TDataSet::RemoveField(TField& field) {
   if (Active()) Error("Cannot perform this operation on an open dataset");
   fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [&](auto& f) { return f.get() == &field; }),
                 fields_.end());
-  for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = static_cast<int>(i);
+  IndexFields();
 }
 
 core::Variant TDataSet::CellValue(const TField& field) const {

@@ -200,10 +200,16 @@ class TDataSet {
   std::vector<TField*> KeyFieldList(std::string_view keyFields) const;
   void AttachSource(TDataSource* source);
   void DetachSource(TDataSource* source);
+  // Numbers the fields again and rebuilds the name index; after every change of the field list.
+  void IndexFields();
 
   std::string name_;
   TDataSetState state_ = dsInactive;
   std::vector<std::unique_ptr<TField>> fields_;
+  // Open addressing by the name in ASCII capitals: a field index, -1 for a free slot. Only the
+  // first field of each name is in it, so FindField keeps answering the first match.
+  std::vector<int> nameSlots_;
+  bool nonAsciiNames_ = false;  // a field name with accented letters: a miss may still be SameName
   std::unique_ptr<Store> store_;
   int cur_ = -1;
   bool bof_ = true, eof_ = true;

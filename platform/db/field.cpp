@@ -17,7 +17,6 @@ const char* FieldTypeName(TFieldType t) {
 TField::TField(TDataSet& owner, std::string name, TFieldType type, int size, TFieldKind kind)
     : dataSet_(&owner),
       name_(std::move(name)),
-      upperName_(core::AnsiUpperCase(name_)),
       type_(type),
       kind_(kind),
       size_(size) {}

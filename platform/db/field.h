@@ -100,7 +100,6 @@ class TField {
 
   TDataSet* dataSet_;
   std::string name_;
-  std::string upperName_;
   TFieldType type_;
   TFieldKind kind_;
   int size_;

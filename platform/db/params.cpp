@@ -21,6 +21,18 @@ bool HasNonAscii(std::string_view s) {
   return false;
 }
 
+// The first item of that name: an ASCII letter-case match first, and only when there is none the
+// slower comparison of accented letters.
+template <typename Items, typename NameOf>
+auto FindByName(Items& items, std::string_view name, NameOf nameOf) {
+  auto it = std::find_if(items.begin(), items.end(), [&](auto& p) { return core::SameText(nameOf(p), name); });
+  if (it == items.end())
+    it = std::find_if(items.begin(), items.end(), [&](auto& p) { return SameName(nameOf(p), name); });
+  return it;
+}
+
+std::string_view ParamName(const std::unique_ptr<TParam>& p) { return p ? std::string_view(p->Name()) : std::string_view(); }
+
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -128,9 +140,8 @@ core::Variant TParam::BindValue() const {
 }
 
 TParam* TParams::FindParam(std::string_view name) const {
-  for (auto& p : items_)
-    if (SameName(p->Name(), name)) return p.get();
-  return nullptr;
+  auto it = FindByName(items_, name, ParamName);
+  return it == items_.end() ? nullptr : it->get();
 }
 
 TParam& TParams::ParamByName(std::string_view name) const {
@@ -144,12 +155,14 @@ TParam& TParams::Add(std::string name) {
 }
 
 void TParams::Rebuild(const std::vector<std::string>& names) {
+  if (std::equal(names.begin(), names.end(), items_.begin(), items_.end(),
+                 [](const std::string& name, const std::unique_ptr<TParam>& p) { return p->Name() == name; }))
+    return;  // the same text set again
   std::vector<std::unique_ptr<TParam>> next;
   next.reserve(names.size());
   for (const std::string& name : names) {
-    auto it = std::find_if(items_.begin(), items_.end(),
-                           [&](const std::unique_ptr<TParam>& p) { return p && SameName(p->Name(), name); });
-    if (it != items_.end()) {
+    auto it = FindByName(items_, name, ParamName);
+    if (it != items_.end() && *it) {
       next.push_back(std::move(*it));
       next.back()->name_ = name;
     } else {
@@ -206,15 +219,13 @@ TParsedSql ParseSqlParams(std::string_view sql) {
     } else if (c == ':' && i + 1 < n && NameChar(static_cast<unsigned char>(sql[i + 1]))) {
       size_t j = i + 1;
       while (j < n && NameChar(static_cast<unsigned char>(sql[j]))) ++j;
-      std::string name(sql.substr(i + 1, j - i - 1));
-      bool seen = false;
-      for (auto& existing : out.names)
-        if (SameName(existing, name)) seen = true;
-      if (!seen) out.names.push_back(name);
+      const std::string_view name = sql.substr(i + 1, j - i - 1);
+      if (FindByName(out.names, name, [](const std::string& n) { return std::string_view(n); }) == out.names.end())
+        out.names.emplace_back(name);
       copyUntil(j);
-    } else {
-      out.text += c;
-      ++i;
+    } else {  // plain text up to the next character that may start a literal, a comment or a bind
+      const size_t j = sql.find_first_of("'\"-/:", i + 1);
+      copyUntil(j == std::string_view::npos ? n : j);
     }
   }
   return out;

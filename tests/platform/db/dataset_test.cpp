@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/strings.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -301,6 +302,81 @@ TEST_F(DataSetTest, CalculatedAndLookupFields) {
   q.Close();
   q.Open();
   EXPECT_EQ(&q.FieldByName("DOBRO"), &dobro) << "fields defined in code survive a re-open";
+}
+
+// A result of 300 columns COLUNA_0 ... COLUNA_299 under "select wide".
+void FakeResultWide(dbtest::FakeSession& session) {
+  dbtest::FakeResult& r = session.results["select wide"];
+  for (int i = 0; i < 300; ++i) r.columns.push_back(Col("COLUNA_" + std::to_string(i)));
+}
+
+// Names are found in any letter case, accented ones too, through every change of the field list:
+// a re-open with other columns, a repeated column renamed, fields defined and removed in code.
+TEST(FieldNames, FoundThroughEveryChangeOfTheFieldList) {
+  dbtest::FakeSession session;
+  TDatabase database{"Database1"};
+  database.SetDatabaseName("Data_Base");
+  database.SetHandle(&session);
+  session.results["select a"] = {{Col("CODIGO"), Col("DESCRIÇÃO"), Col("CODIGO"), Col("Preço"), Col("TOTAL")}, {}};
+  session.results["select b"] = {{Col("VALOR"), Col("nome")}, {}};
+  FakeResultWide(session);
+  TQuery q;
+  q.SetDatabaseName("Data_Base");
+  TField& total = q.AddField("TOTAL", ftFloat, 0, fkCalculated);
+  // Every field is at its index, and its name in small letters finds the first field of that name.
+  auto consistent = [&q] {
+    for (int i = 0; i < q.FieldCount(); ++i) {
+      TField& f = q.Fields(i);
+      EXPECT_EQ(f.Index(), i) << f.FieldName();
+      int first = 0;
+      while (!core::SameText(q.Fields(first).FieldName(), f.FieldName())) ++first;
+      EXPECT_EQ(q.FindField(core::AnsiLowerCase(f.FieldName())), &q.Fields(first)) << f.FieldName();
+    }
+  };
+  struct Case {
+    const char* name;
+    int index;  // -1: not found
+  };
+  auto expect = [&q](std::initializer_list<Case> cases, const char* when) {
+    for (const Case& c : cases) {
+      TField* f = q.FindField(c.name);
+      EXPECT_EQ(f ? f->Index() : -1, c.index) << c.name << " " << when;
+    }
+  };
+
+  q.SQL().SetText("select a");
+  q.Open();
+  ASSERT_EQ(q.FieldNames(), (std::vector<std::string>{"CODIGO", "DESCRIÇÃO", "CODIGO_1", "Preço", "TOTAL", "TOTAL"}));
+  expect({{"codigo", 0}, {"descrição", 1}, {"Descrição", 1}, {"DESCRICAO", -1}, {"codigo_1", 2}, {"PREÇO", 3},
+          {"preco", -1}, {"total", 4}, {"", -1}},
+         "after the first open");
+  EXPECT_NE(q.FindField("TOTAL"), &total) << "the column, first in the list, is found before the calculated field";
+  consistent();
+
+  q.Close();
+  q.SQL().SetText("select b");
+  q.Open();
+  ASSERT_EQ(q.FieldNames(), (std::vector<std::string>{"VALOR", "nome", "TOTAL"}));
+  expect({{"codigo", -1}, {"descrição", -1}, {"NOME", 1}, {"valor", 0}, {"Total", 2}}, "with other columns");
+  EXPECT_EQ(q.FindField("total"), &total);
+  consistent();
+
+  q.Close();
+  q.RemoveField(total);
+  q.AddField("Ação", ftString, 10, fkCalculated);
+  q.AddField("Quantidade", ftFloat, 0, fkCalculated);
+  expect({{"total", -1}, {"AÇÃO", 2}, {"ação", 2}, {"nome", 1}, {"QUANTIDADE", 3}}, "with fields defined and removed");
+  EXPECT_THROW(q.AddField("AÇÃO", ftString), core::EDatabaseError) << "the same name in other letters";
+  consistent();
+
+  // Many more fields than the index first holds.
+  q.RemoveField(q.FieldByName("AÇÃO"));
+  q.RemoveField(q.FieldByName("QUANTIDADE"));
+  q.SQL().SetText("select wide");
+  q.Open();
+  ASSERT_EQ(q.FieldCount(), 300);
+  expect({{"coluna_0", 0}, {"COLUNA_150", 150}, {"Coluna_299", 299}, {"coluna_300", -1}}, "with 300 columns");
+  consistent();
 }
 
 // Criteria rows: an in-memory set with defined fields, or a query over a false condition.

@@ -34,6 +34,8 @@ TEST(ParseSqlParams, NamesInOrderOfFirstAppearanceSkippingLiteralsAndComments) {
       {"select to_char(sysdate, 'HH24:MI') from dual where 'it''s' = :p", {"p"}, nullptr},
       {"update t set a = :a where a = :OLD_a", {"a", "OLD_a"}, nullptr},
       {"select 1 from dual where x := 1", {}, nullptr},
+      {"select * from t where p = :Preço and q = :PREÇO and r = :preco", {"Preço", "preco"}, nullptr},
+      {"select '-' || a / 2 - :n-:m from t", {"n", "m"}, nullptr},
   };
   for (const Case& c : cases) {
     TParsedSql p = ParseSqlParams(c.sql);
@@ -109,6 +111,25 @@ TEST_F(QueryTest, ChangingTheTextClosesAndKeepsValuesByName) {
   q.SQL().Set(1, "and c = :c");
   EXPECT_EQ(q.Params().FindParam("b"), nullptr);
   EXPECT_EQ(q.ParamByName("a").AsString(), "x");
+}
+
+TEST_F(QueryTest, ParametersFoundInAnyLetterCaseAccentedOnesToo) {
+  TQuery q;
+  q.SQL().SetText("select * from t where a = :Preço and b = :preco and c = :Data and d = :DATA_1");
+  ASSERT_EQ(q.ParamCount(), 4);
+  struct Case {
+    const char* name;
+    int index;  // -1: not found
+  } cases[] = {{"PREÇO", 0}, {"preço", 0}, {"Preço", 0}, {"PRECO", 1}, {"data", 2}, {"data_1", 3}, {"DAT", -1}, {"", -1}};
+  for (const Case& c : cases) {
+    const TParam* p = q.Params().FindParam(c.name);
+    EXPECT_EQ(p, c.index < 0 ? nullptr : &q.Params()[c.index]) << c.name;
+  }
+  q.ParamByName("preço").SetAsFloat(2);
+  q.SQL().SetText("select * from t where a = :PREÇO");
+  ASSERT_EQ(q.ParamCount(), 1);
+  EXPECT_EQ(q.Params()[0].Name(), "PREÇO") << "renamed as the new text writes it";
+  EXPECT_EQ(q.ParamByName("Preço").AsFloat(), 2.0) << "its value kept";
 }
 
 TEST_F(QueryTest, OpenOfAStatementWithoutRowsAndUnknownDatabaseFail) {
