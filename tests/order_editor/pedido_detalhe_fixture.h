@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/lookups.h"
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/testing/driver.h"
-#include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
-#include "stock_query/order_list/pesquisa_pedidos.h"
 #include "tests/stock_query/order_list/grava_fixture.h"
-#include "tests/stock_query/order_list/order_list_fixture.h"
-#include "tests/stock_query/stock_screen_fixture.h"
+#include "tests/stock_query/order_list/lista_dialogo_fixture.h"
 
 namespace editortest {
 
@@ -66,31 +62,15 @@ INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDID
 INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "DEFAULT") VALUES (2, 1, 0)
 )SQL";
 
-class PedidoDetalheTest : public ::testing::Test, protected stocktest::StockCompany {
+class PedidoDetalheTest : public ordertest::ListaComDialogo {
  protected:
   void SetUp() override {
-    Open(ordertest::kFixture);
-    session->ExecuteScript(kEditor);
-    session->ExecuteScript(ordertest::kCadastroGravacao);
-    framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
-    order_editor::InstalaEditorPedido();
-    lista = ui::CreateForm<TF_DigitacaoPedido>(nullptr);
-    lista->Show();
-  }
-  void TearDown() override {
-    ui::TComponent::Free(lista);
-    ui::FreeAndNil(framework::F_PesquisaGlobal5);
-    stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
-    Close();
+    AbreLista(std::string(kEditor) + ";\n" + ordertest::kCadastroGravacao, order_editor::InstalaEditorPedido);
   }
 
   // The list searched by the order's number, the order focused.
   void Foca(int64_t numero) {
-    lista->ComboCampo->SetItemIndex(stock_query::cpNumeroPedido);
-    lista->ComboOperador->SetItemIndex(stock_query::opIgual);
-    lista->Word_Search->SetText(std::to_string(numero));
-    lista->B_Localiza->Click();
+    BuscaPedido(std::to_string(numero));
     db::TQuery& q = lista->MainTable;
     ASSERT_TRUE(q.Locate("NUMERO_PEDIDO", Variant(numero))) << "order " << numero << " not listed";
   }
@@ -111,7 +91,6 @@ class PedidoDetalheTest : public ::testing::Test, protected stocktest::StockComp
     return session->QueryValue("SELECT " + coluna + " FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = :1", {numero});
   }
 
-  TF_DigitacaoPedido* lista = nullptr;
   ui::testing::TestDriver ui;
 };
 
