@@ -1,5 +1,7 @@
 #include "platform/ui/dbctrls.h"
 
+#include <cmath>
+
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/db/dataset.h"
@@ -12,7 +14,56 @@
 namespace ui {
 
 // ---- the binding ---------------------------------------------------------------------------------
-struct TDBBinding::Link : db::TFieldDataLink {};
+struct TDBBinding::Link : db::TFieldDataLink {
+  // What FieldText last made, and from what.
+  struct Made {
+    bool valid = false, display = false;
+    db::TFieldType type = db::ftUnknown;
+    core::Variant value;
+    std::string format;
+    core::FormatSettings settings;
+    std::string text;
+  } made;
+};
+
+namespace {
+// The same value to the bit: 0 and -0 are equal numbers but not the same text.
+bool Identical(const core::Variant& a, const core::Variant& b) {
+  if (a.Type() != b.Type() || a != b) return false;
+  if (a.Type() == core::VarType::Float || a.Type() == core::VarType::DateTime)
+    return std::signbit(a.AsFloat()) == std::signbit(b.AsFloat());
+  return true;
+}
+bool SameSettings(const core::FormatSettings& a, const core::FormatSettings& b) {
+  return a.DecimalSeparator == b.DecimalSeparator && a.ThousandSeparator == b.ThousandSeparator &&
+         a.DateSeparator == b.DateSeparator && a.TimeSeparator == b.TimeSeparator &&
+         a.ShortDateFormat == b.ShortDateFormat && a.LongTimeFormat == b.LongTimeFormat;
+}
+}  // namespace
+
+const std::string& TDBBinding::FieldText(bool display) {
+  Link::Made& m = link_->made;
+  db::TField* f = link_->Field();
+  if (!f) {
+    m.valid = false;
+    m.text.clear();
+    return m.text;
+  }
+  core::Variant value = f->Value();
+  const core::FormatSettings& settings = core::DefaultFormatSettings();
+  if (m.valid && m.display == display && m.type == f->DataType() && Identical(value, m.value) &&
+      m.format == f->DisplayFormat() && SameSettings(m.settings, settings))
+    return m.text;
+  m.valid = false;  // a text that fails to form keeps nothing
+  m.text = display ? f->FormatValue(value) : f->Text();
+  m.display = display;
+  m.type = f->DataType();
+  m.value = std::move(value);
+  m.format = f->DisplayFormat();
+  m.settings = settings;
+  m.valid = true;
+  return m.text;
+}
 
 TDBBinding::TDBBinding() : link_(new Link) {
   link_->OnDataChange = [this] {
@@ -67,10 +118,9 @@ TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {
 TDBEdit::~TDBEdit() { binding_.OnDataChange = nullptr; }
 
 void TDBEdit::ShowField() {
-  db::TField* f = binding_.Field();
   // While focused the edit text, otherwise the formatted one.
   bool focused = Focused() && !exiting_;
-  std::string text = !f ? std::string() : (focused ? f->Text() : f->DisplayText());
+  const std::string& text = binding_.FieldText(!focused);
   if (text == Text()) return;  // keeps the caret and the selection (entering edit re-shows the row)
   showing_ = true;
   try {
@@ -135,9 +185,8 @@ bool TDBEdit::DoExit() {
 // ---- memo ----------------------------------------------------------------------------------------
 TDBMemo::TDBMemo(TComponent* owner) : TCustomMemo(owner) {
   binding_.OnDataChange = [this] {
-    db::TField* f = binding_.Field();
     showing_ = true;
-    SetText(f ? f->AsString() : std::string());
+    SetText(binding_.FieldText(false));
     showing_ = false;
   };
   binding_.OnUpdateData = [this] {
@@ -175,8 +224,8 @@ TDBText::TDBText(TComponent* owner) : TCustomLabel(owner) {
   SetAutoSize(false);
   SetShowAccelChar(false);  // it shows data
   binding_.OnDataChange = [this] {
-    db::TField* f = binding_.Field();
-    SetCaption(f ? f->DisplayText() : std::string());
+    const std::string& text = binding_.FieldText(true);
+    if (text != Caption()) SetCaption(text);
   };
 }
 TDBText::~TDBText() { binding_.OnDataChange = nullptr; }

@@ -43,6 +43,10 @@ class TDBBinding {
   bool IsModified() const;
   void Reset();         // shows the field's value again, dropping the pending text
   void UpdateRecord();  // writes the pending text now
+  // The field's text as a control shows it (`display`: its DisplayFormat applied) or edits it;
+  // "" without a field. Formatted again only when the value, or what its text is made from,
+  // changed since the last call: data events re-show every control though most show the same.
+  const std::string& FieldText(bool display);
 
   std::function<void()> OnDataChange;  // show the field
   std::function<void()> OnUpdateData;  // write the control into the field

@@ -300,3 +300,59 @@ TEST_F(DataControls, DataGridFollowsTheDataSetAndItsColumns) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+// A control shows its field again after every data event, though it forms the text only when
+// something it is made from changed: each of those must still reach what it shows, also on a
+// form not shown yet.
+TEST(DataControlText, FollowsEveryChangeOfWhatItIsMadeOf) {
+  DataForm* f = CreateForm<DataForm>(nullptr);  // never shown
+  auto* peso = Make<TDBText>(f, "PesoTexto", f);
+  auto* nome = Make<TDBMemo>(f, "NomeMemo", f);
+  peso->SetDataSource(&f->source);
+  peso->SetDataField("PESO");
+  nome->SetDataSource(&f->source);
+  nome->SetDataField("NOME");
+  db::TField& campo = f->data.FieldByName("PESO");
+  core::FormatSettings& fs = core::DefaultFormatSettings();
+  const core::FormatSettings saved = fs;
+  auto reshow = [&] {  // the same row again
+    f->data.Next();
+    f->data.Prior();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* text;  // what the label and the unfocused edit show then
+  };
+  const Case cases[] = {
+      {"as built", [] {}, "1,500"},
+      {"the value written", [&] { f->data.Edit(); campo.SetAsFloat(2.5); }, "2,500"},
+      {"the same value again", [&] { campo.SetAsFloat(2.5); }, "2,500"},
+      {"posted", [&] { f->data.Post(); }, "2,500"},
+      {"another display format", [&] { campo.SetDisplayFormat("0.0"); }, "2,5"},
+      {"another decimal separator", [&] { fs.DecimalSeparator = '.'; reshow(); }, "2.5"},
+      {"the separator back", [&] { fs = saved; reshow(); }, "2,5"},
+      {"the label's caption set by code", [&] { peso->SetCaption("x"); reshow(); }, "2,5"},
+      {"another row", [&] { f->data.Next(); }, "2,3"},
+      {"a Null", [&] { f->data.Edit(); campo.Clear(); }, ""},
+      {"cancelled", [&] { f->data.Cancel(); }, "2,3"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(peso->Caption(), c.text) << c.what;
+    EXPECT_EQ(f->Peso->Text(), c.text) << c.what;
+  }
+  fs = saved;
+  f->data.First();
+  EXPECT_EQ(nome->Text(), "ALCATRA");
+  nome->SetText("outro");  // the memo's own text, not written
+  reshow();
+  EXPECT_EQ(nome->Text(), "ALCATRA");
+  TComponent::Free(f);
+}
+
+}  // namespace
+}  // namespace ui
