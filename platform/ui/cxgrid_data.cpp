@@ -97,6 +97,7 @@ void TcxGridTableView::Impl::KeysChanged() {
   keyFieldsOf = nullptr;
   keyMap.clear();
   keyMapRecords = -1;
+  keyScanned = false;
 }
 
 TcxKeyValues TcxGridTableView::Impl::Key(int record) {
@@ -117,6 +118,13 @@ int TcxGridTableView::Impl::FindByKey(const TcxKeyValues& key) {
   const auto& fields = KeyFields();
   if (fields.empty() || fields.size() != key.size()) return -1;
   const int n = RecordCount();
+  if (keyMapRecords != n && !keyScanned) {
+    // A rebuild finds its focused row once: a walk is cheaper than the map, made from the next search.
+    keyScanned = true;
+    for (int r = 0; r < n; ++r)
+      if (HasKey(r, key)) return r;
+    return -1;
+  }
   if (keyMapRecords != n) {
     keyMap.clear();
     keyMap.reserve(n);

@@ -131,6 +131,7 @@ struct TcxGridTableView::Impl {
   const db::TDataSet* keyFieldsOf = nullptr;  // the dataset keyFields were found in; nullptr: look again
   std::unordered_map<TcxKeyValues, int, cxgrid_detail::KeyHash> keyMap;
   int keyMapRecords = -1;  // the record count the map was made for; -1: none
+  bool keyScanned = false;  // a search walked the records since the map was dropped
 
   bool Passes(int record) const;
 

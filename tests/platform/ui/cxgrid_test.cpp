@@ -182,6 +182,13 @@ TEST_F(CxGrid, RecordsAreFoundByTheirKeyAsTheDataSetHoldsItNow) {
   f->data.FieldByName("FAMILIA").SetAsString("AVES");
   f->data.Post();
   EXPECT_EQ(find({Variant(6)}), 5) << "an appended record";
+  // Two records of one key: the first is found, by the first search after a change as by the next.
+  f->data.Edit();
+  f->data.FieldByName("CODIGO").SetAsInteger(40);
+  f->data.Post();
+  EXPECT_EQ(find({Variant(40)}), 3);
+  EXPECT_EQ(find({Variant(40)}), 3);
+  EXPECT_EQ(find({Variant(6)}), -1);
 
   dc.SetKeyFieldNames("FAMILIA; PRODUTO");
   EXPECT_EQ(dc.KeyValues(3), (TcxKeyValues{Variant("BOVINOS"), Variant("FIGADO")}));
