@@ -154,7 +154,9 @@ void TComponent::InsertComponent(TComponent* c) {
 }
 
 void TComponent::RemoveComponent(TComponent* c) {
-  components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+  // Owned components go last first: looked for from the end.
+  if (auto it = std::find(components_.rbegin(), components_.rend(), c); it != components_.rend())
+    components_.erase(std::next(it).base());
   if (!c->name_.empty() && names_) names_->byName.erase(c->name_);
   c->owner_ = nullptr;
 }

@@ -161,7 +161,9 @@ TWinControl::~TWinControl() {
 void TWinControl::InsertControl(TControl* c) { controls_.push_back(c); }
 
 void TWinControl::RemoveControl(TControl* c) {
-  controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+  // Children go last first: looked for from the end.
+  if (auto it = std::find(controls_.rbegin(), controls_.rend(), c); it != controls_.rend())
+    controls_.erase(std::next(it).base());
 }
 
 bool TWinControl::ContainsControl(const TControl* control) const {
