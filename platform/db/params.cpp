@@ -1,6 +1,7 @@
 #include "platform/db/params.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
@@ -229,6 +230,17 @@ TParsedSql ParseSqlParams(std::string_view sql) {
     }
   }
   return out;
+}
+
+std::shared_ptr<const TParsedSql> SharedSqlParams(const std::string& sql) {
+  constexpr size_t kKept = 256;
+  thread_local std::unordered_map<std::string, std::shared_ptr<const TParsedSql>> parsed;
+  auto it = parsed.find(sql);
+  if (it != parsed.end()) return it->second;
+  if (parsed.size() >= kKept) parsed.clear();
+  auto fresh = std::make_shared<const TParsedSql>(ParseSqlParams(sql));
+  parsed.emplace(sql, fresh);
+  return fresh;
 }
 
 }  // namespace db

@@ -86,5 +86,8 @@ struct TParsedSql {
   std::vector<std::string> names;
 };
 TParsedSql ParseSqlParams(std::string_view sql);
+// The same, parsed once per text: the screens set the same few statements again and again. Texts
+// are kept per thread, and all of them dropped when there are too many (texts built with values).
+std::shared_ptr<const TParsedSql> SharedSqlParams(const std::string& sql);
 
 }  // namespace db

@@ -52,7 +52,7 @@ oracle::BindDirection DirectionOf(TParamType t) {
 
 }  // namespace
 
-TQuery::TQuery(std::string name) : TDataSet(std::move(name)) {
+TQuery::TQuery(std::string name) : TDataSet(std::move(name)), parsed_(SharedSqlParams({})) {
   sql_.OnChange = [this] { SqlChanged(); };
 }
 
@@ -65,8 +65,8 @@ TQuery::~TQuery() {
 void TQuery::SqlChanged() {
   Close();
   prepared_ = false;
-  parsed_ = ParseSqlParams(sql_.Text());
-  params_.Rebuild(parsed_.names);
+  parsed_ = SharedSqlParams(sql_.Text());
+  params_.Rebuild(parsed_->names);
 }
 
 TDatabase* TQuery::Database() const { return DefaultSession().FindDatabase(databaseName_); }
@@ -101,7 +101,7 @@ bool TQuery::CanModify() const { return CachedUpdates() || updateObject_ != null
 bool TQuery::WritesOnPost() const { return !CachedUpdates() && updateObject_ != nullptr; }
 
 void TQuery::Prepare() {
-  if (parsed_.text.find_first_not_of(" \t\r\n") == std::string::npos) Error("No SQL statement available");
+  if (parsed_->text.find_first_not_of(" \t\r\n") == std::string::npos) Error("No SQL statement available");
   prepared_ = true;
 }
 
@@ -143,15 +143,19 @@ void TQuery::InternalOpen() {
   oracle::Session& session = db.Session();
   ParamsFromMaster();
   oracle::Binds binds = MakeBinds();
-  std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed_.text, binds);
+  std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed_->text, binds);
   if (!cursor) Error("Error creating cursor handle");
   ReadOutParams(binds);
   // Every row is read, so a column that only its values can type gets its type once they are
   // all in; nothing is read ahead to find it out first.
   const std::vector<oracle::ColumnInfo>& cols = cursor->ColumnsSoFar();
-  std::vector<TColumnSpec> specs;
-  specs.reserve(cols.size());
-  for (const oracle::ColumnInfo& c : cols) specs.push_back({c.name, FieldTypeOf(c.type), c.size});
+  std::vector<TColumnSpec>& specs = columns_;  // kept with their room: the same query opens again and again
+  specs.resize(cols.size());
+  for (size_t i = 0; i < cols.size(); ++i) {
+    specs[i].name = cols[i].name;
+    specs[i].type = FieldTypeOf(cols[i].type);
+    specs[i].size = cols[i].size;
+  }
   BeginLoad(specs);
   const size_t n = cols.size();
   while (cursor->Next()) {
@@ -176,7 +180,7 @@ void TQuery::ExecSQL() {
   oracle::Session& session = db.Session();
   ParamsFromMaster();
   oracle::Binds binds = MakeBinds();
-  session.Execute(parsed_.text, binds);
+  session.Execute(parsed_->text, binds);
   rowsAffected_ = session.RowsAffected();
   ReadOutParams(binds);
 }

@@ -67,7 +67,8 @@ class TQuery : public TDataSet {
   void MasterChanged();
 
   TStringList sql_;
-  TParsedSql parsed_;
+  std::shared_ptr<const TParsedSql> parsed_;
+  std::vector<TColumnSpec> columns_;  // of the last open
   TParams params_;
   std::string databaseName_;
   TUpdateSQL* updateObject_ = nullptr;

@@ -70,8 +70,8 @@ oracle::Binds RowBinds(const TParsedSql& parsed, const TRowValues& row, const TQ
     const TField* field = row.FindField(name);
     if (field) {
       value = row.NewValue(*field);
-    } else if (name.size() > 4 && core::SameText(name.substr(0, 4), "OLD_") &&
-               (field = row.FindField(name.substr(4)))) {
+    } else if (name.size() > 4 && core::SameText(std::string_view(name).substr(0, 4), "OLD_") &&
+               (field = row.FindField(std::string_view(name).substr(4)))) {
       value = row.OldValue(*field);
     } else if (const TParam* p = query.Params().FindParam(name)) {
       value = p->BindValue();
@@ -101,8 +101,9 @@ bool SameStored(const core::Variant& a, const core::Variant& b) {
 // word, in every column the statement sets. So the row is read again by the statement's own
 // condition: a column set from a field must still hold what this session read (or already what it
 // is about to write, as when a save is applied again).
-void TUpdateSQL::CheckRowUnchanged(const std::string& text, const TRowValues& row, oracle::Session& session) {
-  std::optional<TUpdateShape> shape = ParseUpdateShape(text);
+void TUpdateSQL::CheckRowUnchanged(const Statement& statement, const TRowValues& row, oracle::Session& session) {
+  const std::optional<TUpdateShape>& shape = statement.shape;
+  const std::string& text = statement.text;
   if (!shape) return;
   struct Checked {
     std::string column;
@@ -122,9 +123,9 @@ void TUpdateSQL::CheckRowUnchanged(const std::string& text, const TRowValues& ro
   for (size_t i = 0; i < checked.size(); ++i) select += (i ? ", " : "") + checked[i].column;
   select += " FROM " + shape->table;
   if (!shape->where.empty()) select += " WHERE " + shape->where;
-  TParsedSql parsed = ParseSqlParams(select);
-  oracle::Binds binds = RowBinds(parsed, row, *dataSet_);
-  std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed.text, binds);
+  const std::shared_ptr<const TParsedSql> parsed = SharedSqlParams(select);
+  oracle::Binds binds = RowBinds(*parsed, row, *dataSet_);
+  std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed->text, binds);
   if (!cursor) return;  // a session that gives no rows back leaves nothing to compare
   bool found = false;
   while (cursor->Next()) {
@@ -142,16 +143,30 @@ void TUpdateSQL::CheckColumnAgainst(const std::string& column, std::string field
   readAs_[core::UpperCase(column)] = std::move(field);
 }
 
+const TUpdateSQL::Statement& TUpdateSQL::Prepared(TUpdateKind kind) {
+  Statement& s = prepared_[kind];
+  if (s.parsed && s.lines == sql_[kind].Lines()) return s;
+  s.parsed = nullptr;  // nothing half read is kept when a parse fails
+  s.lines = sql_[kind].Lines();
+  s.text = sql_[kind].Text();
+  s.has = HasStatement(s.text);
+  s.shape = kind == ukModify && s.has ? ParseUpdateShape(s.text) : std::nullopt;
+  std::shared_ptr<const TParsedSql> parsed = SharedSqlParams(s.text);
+  s.block = IsBlock(parsed->text);
+  s.parsed = std::move(parsed);
+  return s;
+}
+
 void TUpdateSQL::Apply(TUpdateKind kind, const TRowValues& row) {
-  const std::string text = sql_[kind].Text();
-  if (!HasStatement(text)) return;
+  const Statement& statement = Prepared(kind);
+  if (!statement.has) return;
   if (!dataSet_) throw core::EDatabaseError(name_ + ": no dataset to apply the updates of");
-  TParsedSql parsed = ParseSqlParams(text);
+  const TParsedSql& parsed = *statement.parsed;
   oracle::Binds binds = RowBinds(parsed, row, *dataSet_);
   oracle::Session& session = dataSet_->ResolveDatabase().Session();
-  if (kind == ukModify) CheckRowUnchanged(text, row, session);
+  if (kind == ukModify) CheckRowUnchanged(statement, row, session);
   session.Execute(parsed.text, binds);
-  if (!IsBlock(parsed.text) && session.RowsAffected() == 0) throw core::EDatabaseError(kRowChanged, 0, parsed.text);
+  if (!statement.block && session.RowsAffected() == 0) throw core::EDatabaseError(kRowChanged, 0, parsed.text);
 }
 
 }  // namespace db

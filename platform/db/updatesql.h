@@ -5,9 +5,14 @@
 // when a column it sets no longer holds what was read; any statement that changes no row fails
 // too: the row was changed or removed by someone else since it was read.
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/dataset.h"
+#include "platform/db/params.h"
+#include "platform/db/sql_shape.h"
 #include "platform/db/stringlist.h"
 #include "platform/db/types.h"
 #include "platform/oracle/session.h"
@@ -45,9 +50,20 @@ class TUpdateSQL {
 
  private:
   friend class TQuery;
-  void CheckRowUnchanged(const std::string& text, const TRowValues& row, oracle::Session& session);
+  // What a statement's text was read into, read again only when the text changes.
+  struct Statement {
+    std::vector<std::string> lines;
+    std::string text;
+    bool has = false;
+    bool block = false;
+    std::shared_ptr<const TParsedSql> parsed;
+    std::optional<TUpdateShape> shape;  // of a modify
+  };
+  const Statement& Prepared(TUpdateKind kind);
+  void CheckRowUnchanged(const Statement& statement, const TRowValues& row, oracle::Session& session);
   std::string name_;
   TStringList sql_[3];
+  Statement prepared_[3];
   std::map<std::string, std::string> readAs_;  // upper-case column -> field
   TQuery* dataSet_ = nullptr;
 };

@@ -197,6 +197,44 @@ TEST_F(CachedUpdatesTest, StatementsCanBeReadAndReplacedAtRunTime) {
   EXPECT_EQ(upd.ModifySQL().Text(), kModify);
 }
 
+// Each apply runs the statement as it stands then, however it was changed since the last one.
+TEST_F(CachedUpdatesTest, AStatementChangedBetweenAppliesRunsAsItNowStands) {
+  const char* nome = "update clientes set nome = :NOME where codigo = :OLD_CODIGO";
+  const char* codigo = "update clientes set codigo = :CODIGO where codigo = :OLD_CODIGO";
+  struct Step {
+    std::function<void()> change;
+    const char* sql;
+    const char* reread;
+  } steps[] = {
+      {[] {}, kModify, "SELECT codigo, nome FROM clientes WHERE codigo = :OLD_CODIGO"},
+      {[&] { upd.ModifySQL().SetText(nome); }, nome, "SELECT nome FROM clientes WHERE codigo = :OLD_CODIGO"},
+      {[&] { upd.ModifySQL().Set(0, codigo); }, codigo, "SELECT codigo FROM clientes WHERE codigo = :OLD_CODIGO"},
+      {[&] { upd.ModifySQL() = TStringList{"update clientes set nome = :NOME", "where codigo = :OLD_CODIGO"}; },
+       "update clientes set nome = :NOME\nwhere codigo = :OLD_CODIGO",
+       "SELECT nome FROM clientes WHERE codigo = :OLD_CODIGO"},
+      {[&] { upd.ModifySQL().SetText(kModify); }, kModify, "SELECT codigo, nome FROM clientes WHERE codigo = :OLD_CODIGO"},
+  };
+  double key = 1;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].change();
+    session.log.clear();
+    q.Edit();
+    SetRow(key + 10, ("NOME " + std::to_string(i)).c_str());
+    q.Post();
+    q.ApplyUpdates();
+    q.CommitUpdates();
+    ASSERT_EQ(Writes().size(), 1u) << "step " << i;
+    EXPECT_EQ(Writes()[0].sql, steps[i].sql) << "step " << i;
+    EXPECT_EQ(Writes()[0].Bind("OLD_CODIGO"), Variant(key)) << "step " << i;
+    if (Writes()[0].sql.find(":NOME") != std::string::npos) {
+      EXPECT_EQ(Writes()[0].Bind("NOME"), Variant("NOME " + std::to_string(i))) << "step " << i;
+    }
+    ASSERT_FALSE(session.log.empty());
+    EXPECT_EQ(session.log[0].sql, steps[i].reread) << "step " << i;
+    key += 10;
+  }
+}
+
 TEST_F(CachedUpdatesTest, AQueryWithoutCacheWritesOnPostThroughItsUpdateObject) {
   q.Close();
   q.SetCachedUpdates(false);

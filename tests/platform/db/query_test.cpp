@@ -132,6 +132,39 @@ TEST_F(QueryTest, ParametersFoundInAnyLetterCaseAccentedOnesToo) {
   EXPECT_EQ(q.ParamByName("Preço").AsFloat(), 2.0) << "its value kept";
 }
 
+// A parse is shared by the queries that run the same text; their parameters are their own, and
+// each follows its own text through every change.
+TEST_F(QueryTest, QueriesOnOneTextKeepTheirOwnParametersAndFollowTheirText) {
+  const char* a = "delete t where a = :a";
+  const char* ba = "delete t where b = :b and a = :A";
+  TQuery q1, q2;
+  for (TQuery* q : {&q1, &q2}) {
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText(a);
+  }
+  q1.ParamByName("a").SetAsString("1");
+  EXPECT_FALSE(q2.ParamByName("a").Bound());
+  q1.SQL().SetText(ba);
+  ASSERT_EQ(q1.ParamCount(), 2);
+  EXPECT_EQ(q1.Params()[1].Name(), "A");
+  q1.SQL().SetText(a);
+  ASSERT_EQ(q1.ParamCount(), 1);
+  EXPECT_EQ(q1.Params()[0].Name(), "a");
+  EXPECT_EQ(q1.ParamByName("a").AsString(), "1");
+  q1.ExecSQL();
+  EXPECT_EQ(session.log.back().sql, a);
+  q1.SQL().Set(0, "delete t where c = :c");
+  q1.ParamByName("c").SetAsString("3");
+  q1.ExecSQL();
+  EXPECT_EQ(session.log.back().sql, "delete t where c = :c");
+  EXPECT_EQ(session.log.back().Bind("c"), core::Variant("3"));
+  EXPECT_EQ(q1.Params().FindParam("a"), nullptr);
+  q2.ParamByName("a").SetAsString("2");
+  q2.ExecSQL();
+  EXPECT_EQ(session.log.back().sql, a);
+  EXPECT_EQ(session.log.back().Bind("a"), core::Variant("2"));
+}
+
 TEST_F(QueryTest, OpenOfAStatementWithoutRowsAndUnknownDatabaseFail) {
   TQuery q("Q_Teste");
   q.SetDatabaseName("Data_Base");
