@@ -127,7 +127,20 @@ void TDataSet::EmptyRows() {
   DataEvent(deDataSetChange);
 }
 
-void TDataSet::BeginLoad(const std::vector<TColumnSpec>& columns) {
+// The data fields are these columns in their order, followed by calculated and lookup fields only
+// (a query opened again): each column keeps its field.
+bool TDataSet::SameColumns(const std::vector<TColumnSpec>& columns) const {
+  if (fields_.size() < columns.size()) return false;
+  for (size_t c = 0; c < columns.size(); ++c)
+    if (fields_[c]->kind_ != fkData || fields_[c]->name_ != columns[c].name) return false;
+  for (size_t f = columns.size(); f < fields_.size(); ++f)
+    if (fields_[f]->kind_ == fkData) return false;
+  return true;
+}
+
+// Gives each column its field, in column order: a field of its name defined in code or kept from
+// the last open, else a new one; then the calculated and lookup fields.
+void TDataSet::MatchColumns(const std::vector<TColumnSpec>& columns) {
   // Fields defined in code must all be among the columns; check before changing anything.
   std::vector<bool> matched(fields_.size(), false);
   std::vector<int> fieldOf(columns.size(), -1);
@@ -147,39 +160,45 @@ void TDataSet::BeginLoad(const std::vector<TColumnSpec>& columns) {
   std::vector<std::unique_ptr<TField>> next;
   next.reserve(columns.size() + fields_.size());
   for (size_t c = 0; c < columns.size(); ++c) {
-    std::unique_ptr<TField> field;
     if (fieldOf[c] >= 0) {
-      field = std::move(fields_[fieldOf[c]]);
-      if (!field->persistent_) {
-        field->type_ = columns[c].type;
-        field->size_ = columns[c].size;
-      } else if (field->size_ == 0) {
-        field->size_ = columns[c].size;
-      }
-    } else {
-      // A join may repeat a column name; the repeat gets a suffix, as the original platform did.
-      std::string name = columns[c].name;
-      for (int k = 1; std::any_of(next.begin(), next.end(), [&](auto& f) { return SameName(f->name_, name); }); ++k)
-        name = columns[c].name + "_" + std::to_string(k);
-      field.reset(new TField(*this, name, columns[c].type, columns[c].size, fkData));
+      next.push_back(std::move(fields_[fieldOf[c]]));
+      continue;
     }
-    field->slot_ = static_cast<int>(c);
-    next.push_back(std::move(field));
+    // A join may repeat a column name; the repeat gets a suffix, as the original platform did.
+    std::string name = columns[c].name;
+    for (int k = 1; std::any_of(next.begin(), next.end(), [&](auto& f) { return SameName(f->name_, name); }); ++k)
+      name = columns[c].name + "_" + std::to_string(k);
+    next.emplace_back(new TField(*this, name, columns[c].type, columns[c].size, fkData));
+  }
+  for (auto& f : fields_)
+    if (f && f->kind_ != fkData) next.push_back(std::move(f));  // not moved, nor a dynamic field no longer there
+  fields_ = std::move(next);
+  IndexFields();
+}
+
+void TDataSet::BeginLoad(const std::vector<TColumnSpec>& columns) {
+  if (!SameColumns(columns)) MatchColumns(columns);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    TField& field = *fields_[c];
+    if (!field.persistent_) {
+      field.type_ = columns[c].type;
+      field.size_ = columns[c].size;
+    } else if (field.size_ == 0) {
+      field.size_ = columns[c].size;
+    }
+    field.slot_ = static_cast<int>(c);
   }
   int slot = static_cast<int>(columns.size());
   store_->hasCalc = false;
-  for (auto& f : fields_) {
-    if (!f || f->kind_ == fkData) continue;  // moved, or a dynamic field no longer there
-    if (f->kind_ == fkCalculated) {
-      f->slot_ = slot++;
+  for (size_t f = columns.size(); f < fields_.size(); ++f) {
+    TField& field = *fields_[f];
+    if (field.kind_ == fkCalculated) {
+      field.slot_ = slot++;
       store_->hasCalc = true;
     } else {
-      f->slot_ = -1;
+      field.slot_ = -1;
     }
-    next.push_back(std::move(f));
   }
-  fields_ = std::move(next);
-  IndexFields();
   store_->dataCols = static_cast<int>(columns.size());
   store_->stride = slot;
 }

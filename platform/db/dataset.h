@@ -202,6 +202,8 @@ class TDataSet {
   void DetachSource(TDataSource* source);
   // Numbers the fields again and rebuilds the name index; after every change of the field list.
   void IndexFields();
+  bool SameColumns(const std::vector<TColumnSpec>& columns) const;
+  void MatchColumns(const std::vector<TColumnSpec>& columns);
 
   std::string name_;
   TDataSetState state_ = dsInactive;

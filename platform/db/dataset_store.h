@@ -137,8 +137,8 @@ struct TDataSet::Store {
   }
   void EndLoad() {
     Settle();
-    pending = {};
-    meta.shrink_to_fit();
+    pending.clear();  // its room stays for the next load
+    if (meta.capacity() > meta.size() + meta.size() / 4) meta.shrink_to_fit();
   }
   int IndexOf(TBookmark id) const {
     for (int i = 0; i < Rows(); ++i)
@@ -154,15 +154,19 @@ struct TDataSet::Store {
     insertRow = -1;
     loading = false;
     pending.clear();
-    blocks.clear();
-    blockUsed = blockSize = 0;
+    // The first block stays for the next load: a query opened again and again with a row or two
+    // then allocates nothing.
+    if (firstBlockSize > 64 * 1024) blocks.clear();
+    if (blocks.size() > 1) blocks.resize(1);
+    blockUsed = 0;
+    blockSize = blocks.empty() ? 0 : firstBlockSize;
     offsetsOf = nullptr;
   }
 
  private:
   enum : unsigned char { kNull, kInteger, kFloat, kCurrency, kDateTime, kFalse, kTrue, kString, kBlob };
   std::vector<std::unique_ptr<char[]>> blocks;
-  size_t blockUsed = 0, blockSize = 0;
+  size_t blockUsed = 0, blockSize = 0, firstBlockSize = 0;
   std::vector<core::Variant> pending;
   bool loading = false;
   mutable std::vector<uint32_t> offsets;
@@ -187,10 +191,12 @@ struct TDataSet::Store {
     }
     return d + offsets[static_cast<size_t>(slot)];
   }
+  // Blocks grow from a small first one, so that a dataset of a row or two holds little.
   char* Allocate(size_t n) {
     if (blocks.empty() || blockUsed + n > blockSize) {
-      blockSize = std::max<size_t>(n, 64 * 1024);
+      blockSize = std::max(n, blocks.empty() ? size_t{1024} : std::min<size_t>(blockSize * 2, 64 * 1024));
       blocks.emplace_back(new char[blockSize]);
+      if (blocks.size() == 1) firstBlockSize = blockSize;
       blockUsed = 0;
     }
     char* p = blocks.back().get() + blockUsed;

@@ -73,6 +73,40 @@ TEST(RowStore, EveryKindOfValueComesBackAsItWentIn) {
   ExpectSame(t.Fields(9).Value(), Variant::Blob(kBinary), "current row");
 }
 
+// A dataset opened again holds only the rows of its last load, whatever the one before held:
+// many rows over several blocks, a value larger than a block, a row or two.
+TEST(RowStore, EachOpenHoldsTheRowsOfItsOwnLoad) {
+  Table t;
+  t.columns = {{"CODIGO", ftFloat, 0}, {"NOME", ftString, 0}};
+  auto rows = [](int count, size_t length) {
+    std::vector<std::vector<Variant>> out;
+    for (int i = 0; i < count; ++i)
+      out.push_back({Variant(double(i)), Variant(std::string(length, char('a' + i % 26)))});
+    return out;
+  };
+  // A row where the last one read of the load before was, with its cells laid out otherwise (rows
+  // are read last to first).
+  const std::vector<std::vector<Variant>> sameSpot = {{Variant(), Variant("nulo")}};
+  const std::vector<std::vector<Variant>> loads[] = {rows(400, 300), rows(2, 3), sameSpot, rows(1, 200000),
+                                                     rows(2, 5), rows(0, 0), rows(3, 2000)};
+  for (size_t k = 0; k < std::size(loads); ++k) {
+    t.rows = loads[k];
+    t.Close();
+    t.Open();
+    ASSERT_EQ(t.RecordCount(), static_cast<int>(t.rows.size())) << "load " << k;
+    for (int row = t.RecordCount() - 1; row >= 0; --row)
+      for (int c = 0; c < 2; ++c)
+        ExpectSame(t.RowValue(row, t.Fields(c)), t.rows[size_t(row)][size_t(c)],
+                   "load " + std::to_string(k) + " row " + std::to_string(row));
+  }
+  t.Edit();
+  t.FieldByName("NOME").SetAsString("editado");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("NOME").AsString(), "editado");
+  t.Next();
+  EXPECT_EQ(t.FieldByName("NOME").AsString(), std::string(2000, 'b'));
+}
+
 TEST(RowStore, EditsCachedUpdatesAndCalculatedFieldsKeepTheirValues) {
   Table t;
   t.columns = {{"CODIGO", ftFloat, 0}, {"NOME", ftString, 400}};
