@@ -52,7 +52,10 @@ void TStringList::Assign(const std::vector<std::string>& lines) {
 }
 
 std::string TStringList::Text() const {
+  size_t size = lines_.empty() ? 0 : lines_.size() - 1;
+  for (const std::string& line : lines_) size += line.size();
   std::string out;
+  out.reserve(size);
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (i) out += '\n';
     out += lines_[i];
@@ -61,17 +64,23 @@ std::string TStringList::Text() const {
 }
 
 void TStringList::SetText(std::string_view text) {
-  lines_.clear();
+  // The lines held are written over, so that setting the same text again allocates nothing.
+  size_t count = 0;
   size_t start = 0;
   while (start <= text.size() && !text.empty()) {
     size_t nl = text.find('\n', start);
     std::string_view line = text.substr(start, nl == std::string_view::npos ? text.size() - start : nl - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.emplace_back(line);
+    if (count < lines_.size())
+      lines_[count].assign(line);
+    else
+      lines_.emplace_back(line);
+    ++count;
     if (nl == std::string_view::npos) break;
     start = nl + 1;
     if (start == text.size()) break;  // a trailing line break adds no empty line
   }
+  lines_.resize(count);
   Changed();
 }
 
