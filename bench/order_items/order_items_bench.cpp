@@ -185,7 +185,7 @@ Demo& Shared() {
   return *d;
 }
 
-constexpr int kPrecos = 200, kItens = 20;
+constexpr int kPrecos = 2000, kItens = 20;
 std::vector<double> g_preco, g_precoRatio, g_item, g_itemRatio;
 size_t g_passos = 0;
 
