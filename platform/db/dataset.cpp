@@ -159,16 +159,23 @@ void TDataSet::MatchColumns(const std::vector<TColumnSpec>& columns) {
 
   std::vector<std::unique_ptr<TField>> next;
   next.reserve(columns.size() + fields_.size());
+  bool accented = false;  // a name in `next` has accented letters: only then may SameName differ from SameText
+  auto taken = [&](const std::string& name) {
+    auto sameText = [&](auto& f) { return core::SameText(f->name_, name); };
+    auto sameName = [&](auto& f) { return SameName(f->name_, name); };
+    return std::any_of(next.begin(), next.end(), sameText) ||
+           ((accented || HasNonAscii(name)) && std::any_of(next.begin(), next.end(), sameName));
+  };
   for (size_t c = 0; c < columns.size(); ++c) {
     if (fieldOf[c] >= 0) {
       next.push_back(std::move(fields_[fieldOf[c]]));
-      continue;
+    } else {
+      // A join may repeat a column name; the repeat gets a suffix, as the original platform did.
+      std::string name = columns[c].name;
+      for (int k = 1; taken(name); ++k) name = columns[c].name + "_" + std::to_string(k);
+      next.emplace_back(new TField(*this, std::move(name), columns[c].type, columns[c].size, fkData));
     }
-    // A join may repeat a column name; the repeat gets a suffix, as the original platform did.
-    std::string name = columns[c].name;
-    for (int k = 1; std::any_of(next.begin(), next.end(), [&](auto& f) { return SameName(f->name_, name); }); ++k)
-      name = columns[c].name + "_" + std::to_string(k);
-    next.emplace_back(new TField(*this, name, columns[c].type, columns[c].size, fkData));
+    accented = accented || HasNonAscii(next.back()->name_);
   }
   for (auto& f : fields_)
     if (f && f->kind_ != fkData) next.push_back(std::move(f));  // not moved, nor a dynamic field no longer there

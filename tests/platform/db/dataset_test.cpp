@@ -317,7 +317,7 @@ TEST(FieldNames, FoundThroughEveryChangeOfTheFieldList) {
   TDatabase database{"Database1"};
   database.SetDatabaseName("Data_Base");
   database.SetHandle(&session);
-  session.results["select a"] = {{Col("CODIGO"), Col("DESCRIÇÃO"), Col("CODIGO"), Col("Preço"), Col("TOTAL")}, {}};
+  session.results["select a"] = {{Col("CODIGO"), Col("DESCRIÇÃO"), Col("CODIGO"), Col("Preço"), Col("TOTAL"), Col("PREÇO")}, {}};
   session.results["select b"] = {{Col("VALOR"), Col("nome")}, {}};
   FakeResultWide(session);
   TQuery q;
@@ -346,9 +346,9 @@ TEST(FieldNames, FoundThroughEveryChangeOfTheFieldList) {
 
   q.SQL().SetText("select a");
   q.Open();
-  ASSERT_EQ(q.FieldNames(), (std::vector<std::string>{"CODIGO", "DESCRIÇÃO", "CODIGO_1", "Preço", "TOTAL", "TOTAL"}));
+  ASSERT_EQ(q.FieldNames(), (std::vector<std::string>{"CODIGO", "DESCRIÇÃO", "CODIGO_1", "Preço", "TOTAL", "PREÇO_1", "TOTAL"}));
   expect({{"codigo", 0}, {"descrição", 1}, {"Descrição", 1}, {"DESCRICAO", -1}, {"codigo_1", 2}, {"PREÇO", 3},
-          {"preco", -1}, {"total", 4}, {"", -1}},
+          {"preco", -1}, {"total", 4}, {"preço_1", 5}, {"", -1}},
          "after the first open");
   EXPECT_NE(q.FindField("TOTAL"), &total) << "the column, first in the list, is found before the calculated field";
   consistent();
