@@ -414,7 +414,8 @@ void TF_DigitacaoPedidoDetalhe::VerificaItemAposPreco(db::TDataSet& item, double
     valor.Open();
     campo("VALOR_UNITARIO").SetValue(valor.Fields(0).Value());
   }
-  if (Numero(item.FindField("VALOR_UNITARIO")) == 0) {
+  // Below 0 counts as zeroed, as the order list's own scan for zeroed prices counts it.
+  if (Numero(item.FindField("VALOR_UNITARIO")) <= 0) {
     Erro("O item está com o valor unitário zerado. Verifique!");
     if (Visivel(editor)) editor->Foca("DBEdit3");
     core::Abort();

@@ -194,6 +194,53 @@ TEST_F(ItensTest, BadProductCodesAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 1);
 }
 
+// A quantity or a unit price that is no positive number, or no number at all, is refused with a
+// message when the item is saved, the editor stays open and the order keeps its items; the prices
+// on a table that lets the user change them.
+TEST_F(ItensTest, BadQuantitiesAndPricesAreRefusedAndNothingIsWritten) {
+  session->Exec("UPDATE VELKA_VEN.TIPO_TABELA SET PERMITIR_ALTERAR_PRECO = 1");
+  struct Caso {
+    const char* quantidade;
+    const char* preco;  // nullptr: the proposed price
+    const char* mensagem;
+  } casos[] = {
+      {"-5", nullptr, "Valor inválido para o campo quantidade.\rValor informado: -5"},
+      {"0", nullptr, "Valor inválido para o campo quantidade.\rValor informado: 0"},
+      {"abc", nullptr, "'abc' is not a valid floating point value"},
+      {"1.2.3", nullptr, "'1.2.3' is not a valid floating point value"},
+      {"2", "-1", "O item está com o valor unitário zerado. Verifique!"},
+      {"2", "0", "O item está com o valor unitário zerado. Verifique!"},
+      {"2", "abc", "'abc' is not a valid floating point value"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.quantidade) + " / " + (c.preco ? c.preco : "-"));
+    Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+      Digita(f, *f.Codigo_Produto, "1001");
+      ASSERT_TRUE(ui.Focus(*f.DBEdit2));
+      f.DBEdit2->SelectAll();
+      ui.Type(c.quantidade);
+      if (c.preco) {
+        ASSERT_TRUE(ui.Focus(*f.DBEdit3));
+        f.DBEdit3->SelectAll();
+        ui.Type(c.preco);
+      }
+      ui.ClearDialogs();
+      const size_t erros = ui.Exceptions().size();
+      ui.Key('S', ui::ssCtrl);
+      EXPECT_EQ(f.ModalResult(), ui::mrNone) << "the editor stays open";
+      std::vector<std::string> ditos = ui.DialogTexts();
+      ditos.insert(ditos.end(), ui.Exceptions().begin() + static_cast<long>(erros), ui.Exceptions().end());
+      EXPECT_NE(std::find(ditos.begin(), ditos.end(), c.mensagem), ditos.end()) << ::testing::PrintToString(ditos);
+      // Left without saving once the edits are emptied (a price left above 0 would save the item).
+      f.DBEdit2->SetText("");
+      f.DBEdit3->SetText("");
+      ui.Answer(ui::mrNo);
+      f.B_Sair->Click();
+    });
+    EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 1);
+  }
+}
+
 // ---- quantity and value --------------------------------------------------------------------------
 
 TEST_F(ItensTest, ItemValueByUnitWeightDiscountAndCurrency) {
