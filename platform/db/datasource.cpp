@@ -73,21 +73,28 @@ void TDataSource::DataEvent(TDataEvent event, TField* field, int info) {
   }
 }
 
+// A link that a handler takes away meanwhile is not told any more; while none is, there is no
+// need to look each one up.
 void TDataSource::NotifyLinks(TDataEvent event, TField* field, int info) {
   std::vector<TDataLink*> links = links_;
+  const uint64_t unlinked = unlinked_;
   for (TDataLink* l : links)
-    if (std::find(links_.begin(), links_.end(), l) != links_.end()) l->DataEvent(event, field, info);
+    if (unlinked_ == unlinked || std::find(links_.begin(), links_.end(), l) != links_.end())
+      l->DataEvent(event, field, info);
+}
+
+void TDataSource::Unlink(TDataLink* link) {
+  links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+  ++unlinked_;
 }
 
 TDataLink::~TDataLink() {
-  if (source_) source_->links_.erase(std::remove(source_->links_.begin(), source_->links_.end(), this),
-                                     source_->links_.end());
+  if (source_) source_->Unlink(this);
 }
 
 void TDataLink::SetDataSource(TDataSource* source) {
   if (source_ == source) return;
-  if (source_)
-    source_->links_.erase(std::remove(source_->links_.begin(), source_->links_.end(), this), source_->links_.end());
+  if (source_) source_->Unlink(this);
   source_ = source;
   if (source_) source_->links_.push_back(this);
   UpdateState();

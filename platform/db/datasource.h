@@ -41,6 +41,7 @@ class TDataSource {
   friend class TDataLink;
   void DataEvent(TDataEvent event, TField* field, int info);
   void NotifyLinks(TDataEvent event, TField* field, int info);
+  void Unlink(TDataLink* link);
   void Detached();  // the dataset is gone
 
   std::string name_;
@@ -49,6 +50,7 @@ class TDataSource {
   bool autoEdit_ = true;
   TDataSetState lastState_ = dsInactive;
   std::vector<TDataLink*> links_;
+  uint64_t unlinked_ = 0;  // links taken away so far
 };
 
 // Base of everything that follows a data source. Override the notifications you need.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -495,6 +496,46 @@ TEST(DataSourceTest, NotifiesStateDataScrollAndFieldChanges) {
 }
 
 // A control shows its field again when the field's display format changes, and only then.
+// A control that another control's handler takes away or destroys during a notification is not
+// told of it any more; the others still are, and later notifications reach those that stay.
+TEST(DataSourceTest, ALinkTakenAwayDuringANotificationIsNotToldOfIt) {
+  TClientDataSet ds;
+  ds.FieldDefs().Add("A", ftString, 10);
+  TDataSource src;
+  src.SetDataSet(&ds);
+  struct Link : TDataLink {
+    std::string name;
+    std::vector<std::string>& log;
+    std::function<void()> onScroll;
+    Link(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
+    void DataSetScrolled(int) override {
+      log.push_back(name);
+      if (onScroll) onScroll();
+    }
+  };
+  std::vector<std::string> log;
+  Link first("first", log), second("second", log), kept("kept", log);
+  auto doomed = std::make_unique<Link>("doomed", log);
+  auto detached = std::make_unique<Link>("detached", log);
+  for (Link* l : {&first, detached.get(), &second, doomed.get(), &kept}) l->SetDataSource(&src);
+  ds.Open();
+  for (const char* a : {"um", "dois", "tres"}) {
+    ds.Append();
+    ds.FieldByName("A").SetAsString(a);
+    ds.Post();
+  }
+  first.onScroll = [&] {
+    detached->SetDataSource(nullptr);
+    doomed.reset();
+  };
+  ds.First();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "kept"}));
+  first.onScroll = nullptr;
+  log.clear();
+  ds.Next();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "kept"}));
+}
+
 TEST(DataSourceTest, ANewDisplayFormatIsShownAtOnce) {
   TClientDataSet ds;
   ds.FieldDefs().Add("V", ftFloat);
