@@ -15,15 +15,16 @@ namespace ui {
 
 // ---- the binding ---------------------------------------------------------------------------------
 struct TDBBinding::Link : db::TFieldDataLink {
-  // What FieldText last made, and from what.
+  // What FieldText last made, and from what: the edit text and the display text apart, as an
+  // edit shows one while focused and the other after.
   struct Made {
-    bool valid = false, display = false;
+    bool valid = false;
     db::TFieldType type = db::ftUnknown;
     core::Variant value;
     std::string format;
     core::FormatSettings settings;
     std::string text;
-  } made;
+  } made[2];
 };
 
 namespace {
@@ -42,21 +43,17 @@ bool SameSettings(const core::FormatSettings& a, const core::FormatSettings& b) 
 }  // namespace
 
 const std::string& TDBBinding::FieldText(bool display) {
-  Link::Made& m = link_->made;
+  static const std::string none;
   db::TField* f = link_->Field();
-  if (!f) {
-    m.valid = false;
-    m.text.clear();
-    return m.text;
-  }
+  if (!f) return none;  // what was made stays: a dataset closed and opened again shows it again
+  Link::Made& m = link_->made[display];
   core::Variant value = f->Value();
   const core::FormatSettings& settings = core::DefaultFormatSettings();
-  if (m.valid && m.display == display && m.type == f->DataType() && Identical(value, m.value) &&
-      m.format == f->DisplayFormat() && SameSettings(m.settings, settings))
+  if (m.valid && m.type == f->DataType() && Identical(value, m.value) && m.format == f->DisplayFormat() &&
+      SameSettings(m.settings, settings))
     return m.text;
   m.valid = false;  // a text that fails to form keeps nothing
   m.text = display ? f->FormatValue(value) : f->Text();
-  m.display = display;
   m.type = f->DataType();
   m.value = std::move(value);
   m.format = f->DisplayFormat();

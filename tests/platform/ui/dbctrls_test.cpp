@@ -10,6 +10,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/testing/driver.h"
 #include "tests/platform/ui/shown_form.h"
+#include "tests/platform/ui/table.h"
 
 namespace ui {
 namespace {
@@ -352,6 +353,38 @@ TEST(DataControlText, FollowsEveryChangeOfWhatItIsMadeOf) {
   reshow();
   EXPECT_EQ(nome->Text(), "ALCATRA");
   TComponent::Free(f);
+}
+
+// A query run again: its fields are made anew, and what it shows must follow, also the same value.
+TEST(DataControlText, FollowsADataSetOpenedAgain) {
+  TForm form(nullptr);
+  uitest::Table data;
+  data.columns = {{"PESO", db::ftFloat}};
+  data.rows = {{Variant(1.5)}};
+  data.Open();
+  db::TDataSource source;
+  source.SetDataSet(&data);
+  auto* texto = Bound<TDBText>(&form, "Texto", &form, &source, "PESO");
+  auto* edit = Bound<TDBEdit>(&form, "Edit", &form, &source, "PESO");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"open", [] {}, "1,5"},
+      {"closed", [&] { data.Close(); }, ""},
+      {"opened again", [&] { data.Open(); }, "1,5"},
+      {"opened again on another value", [&] { data.Close(); data.rows[0][0] = Variant(2.0); data.Open(); }, "2"},
+      {"given a display format", [&] { data.FieldByName("PESO").SetDisplayFormat("0.00"); }, "2,00"},
+      {"opened again, the field keeping it", [&] { data.Close(); data.Open(); }, "2,00"},
+      {"the format dropped", [&] { data.FieldByName("PESO").SetDisplayFormat(""); }, "2"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(texto->Caption(), c.text) << c.what;
+    EXPECT_EQ(edit->Text(), c.text) << c.what;
+  }
 }
 
 }  // namespace
