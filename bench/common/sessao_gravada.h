@@ -20,7 +20,7 @@ class SessaoGravada : public oracle::Session {
   };
   explicit SessaoGravada(oracle::Session& real) : real_(real) {}
   std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
-    passos.push_back({Passo::Comando, sql, binds});
+    if (grava) passos.push_back({Passo::Comando, sql, binds});
     return real_.Execute(sql, binds);
   }
   int64_t RowsAffected() const override { return real_.RowsAffected(); }
@@ -44,6 +44,9 @@ class SessaoGravada : public oracle::Session {
   std::vector<Passo> Leva() { return std::move(passos); }
 
   std::vector<Passo> passos;
+  // Off while the library only reads on a floor of its own: the twin need not follow, and the
+  // keeping (a copy of every text and bind) is no part of what is timed.
+  bool grava = true;
 
  private:
   oracle::Session& real_;

@@ -198,6 +198,7 @@ void BM_PrecoCandidato(benchmark::State& state) {
       auto doPiso = [&] { d.piso->Precos(1, kProduto, 1, 2, 1, d.emissao, kCaixas * 22.5, 0); };
       // Both once untimed, so that neither pays its first preparation; then call by call in turns,
       // so that a busy moment of the machine falls on both.
+      d.gravada->grava = false;
       nossa();
       doPiso();
       for (int i = 0; i < kPrecos; ++i) {
@@ -209,6 +210,7 @@ void BM_PrecoCandidato(benchmark::State& state) {
         nosso += std::chrono::duration<double, std::milli>(t1 - t0).count();
         piso += std::chrono::duration<double, std::milli>(t2 - t1).count();
       }
+      d.gravada->grava = true;
       nosso /= kPrecos;
       piso /= kPrecos;
       if (f.Q_PPL_TABELA_PRECO.FieldByName("PRECO_TABELA").AsFloat() <= 0) state.SkipWithError("no table price");
