@@ -227,24 +227,24 @@ TField& TDataSet::Fields(int index) const {
 void TDataSet::IndexFields() {
   size_t size = 16;
   while (size < fields_.size() * 2) size *= 2;
-  nameSlots_.assign(size, -1);
+  nameSlots_.assign(size, NameSlot{});
   nonAsciiNames_ = false;
   for (size_t i = 0; i < fields_.size(); ++i) {
     const TField& f = *fields_[i];
     fields_[i]->index_ = static_cast<int>(i);
     nonAsciiNames_ = nonAsciiNames_ || HasNonAscii(f.name_);
     size_t slot = NameHash(f.name_) & (size - 1);
-    while (nameSlots_[slot] >= 0 && !core::SameText(fields_[nameSlots_[slot]]->name_, f.name_))
+    while (nameSlots_[slot].index >= 0 && !core::SameText(nameSlots_[slot].name, f.name_))
       slot = (slot + 1) & (size - 1);
-    if (nameSlots_[slot] < 0) nameSlots_[slot] = static_cast<int>(i);
+    if (nameSlots_[slot].index < 0) nameSlots_[slot] = {f.name_, static_cast<int>(i)};
   }
 }
 
 TField* TDataSet::FindField(std::string_view name) const {
   if (!nameSlots_.empty()) {
     const size_t mask = nameSlots_.size() - 1;
-    for (size_t slot = NameHash(name) & mask; nameSlots_[slot] >= 0; slot = (slot + 1) & mask)
-      if (core::SameText(fields_[nameSlots_[slot]]->name_, name)) return fields_[nameSlots_[slot]].get();
+    for (size_t slot = NameHash(name) & mask; nameSlots_[slot].index >= 0; slot = (slot + 1) & mask)
+      if (core::SameText(nameSlots_[slot].name, name)) return fields_[nameSlots_[slot].index].get();
   }
   // Accented letters differ in case beyond ASCII: only then can a name still match.
   if (!nonAsciiNames_ && !HasNonAscii(name)) return nullptr;

@@ -208,9 +208,14 @@ class TDataSet {
   std::string name_;
   TDataSetState state_ = dsInactive;
   std::vector<std::unique_ptr<TField>> fields_;
-  // Open addressing by the name in ASCII capitals: a field index, -1 for a free slot. Only the
-  // first field of each name is in it, so FindField keeps answering the first match.
-  std::vector<int> nameSlots_;
+  // Open addressing by the name in ASCII capitals. Only the first field of each name is in it, so
+  // FindField keeps answering the first match. A slot holds the field's name (a field keeps its
+  // name and its place in memory) so that a probe reads no field.
+  struct NameSlot {
+    std::string_view name;
+    int index = -1;  // -1: a free slot
+  };
+  std::vector<NameSlot> nameSlots_;
   bool nonAsciiNames_ = false;  // a field name with accented letters: a miss may still be SameName
   std::unique_ptr<Store> store_;
   int cur_ = -1;

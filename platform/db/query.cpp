@@ -52,7 +52,14 @@ oracle::BindDirection DirectionOf(TParamType t) {
 
 }  // namespace
 
-TQuery::TQuery(std::string name) : TDataSet(std::move(name)), parsed_(SharedSqlParams({})) {
+namespace {
+const std::shared_ptr<const TParsedSql>& NoSql() {
+  static const std::shared_ptr<const TParsedSql> none = std::make_shared<const TParsedSql>();
+  return none;
+}
+}  // namespace
+
+TQuery::TQuery(std::string name) : TDataSet(std::move(name)), parsed_(NoSql()) {
   sql_.OnChange = [this] { SqlChanged(); };
 }
 
@@ -65,7 +72,11 @@ TQuery::~TQuery() {
 void TQuery::SqlChanged() {
   Close();
   prepared_ = false;
-  parsed_ = SharedSqlParams(sql_.Text());
+  std::string text = sql_.Text();
+  if (text != sqlText_) {  // else the same text set again: the same parse
+    parsed_ = SharedSqlParams(text);
+    sqlText_ = std::move(text);
+  }
   params_.Rebuild(parsed_->names);
 }
 

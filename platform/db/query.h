@@ -67,6 +67,7 @@ class TQuery : public TDataSet {
   void MasterChanged();
 
   TStringList sql_;
+  std::string sqlText_;  // the text parsed_ was read from
   std::shared_ptr<const TParsedSql> parsed_;
   std::vector<TColumnSpec> columns_;  // of the last open
   TParams params_;
