@@ -39,6 +39,7 @@ struct StandInSession::Impl : sql::Catalog {
     std::shared_ptr<const Shape> shape;
   };
   std::unordered_map<const sql::Translation*, Prepared> prepared;
+  Prepared& Entry(const std::shared_ptr<const sql::Translation>& t);  // made when there is none
   void FinalizePrepared();
   std::map<std::string, double> currval;
   bool alive = true;

@@ -258,27 +258,24 @@ sqlite3_stmt* StandInSession::Impl::Prepare(const std::shared_ptr<const sql::Tra
   return s;
 }
 
+StandInSession::Impl::Prepared& StandInSession::Impl::Entry(const std::shared_ptr<const sql::Translation>& t) {
+  auto it = prepared.find(t.get());
+  if (it != prepared.end()) return it->second;
+  if (prepared.size() >= 4096) FinalizePrepared();  // texts that never come again
+  return prepared.emplace(t.get(), Prepared{t, {}, nullptr}).first->second;
+}
+
 void StandInSession::Impl::Release(sqlite3_stmt* stmt, const std::shared_ptr<const sql::Translation>& t) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  auto it = prepared.find(t.get());
-  if (it == prepared.end()) {
-    if (prepared.size() >= 4096) FinalizePrepared();  // texts that never come again
-    it = prepared.emplace(t.get(), Prepared{t, {}, nullptr}).first;
-  }
-  auto& list = it->second.idle;
+  auto& list = Entry(t).idle;
   if (list.size() < 4) list.push_back(stmt);
   else sqlite3_finalize(stmt);
 }
 
 std::shared_ptr<const StandInSession::Impl::Shape> StandInSession::Impl::ShapeOf(
     sqlite3_stmt* stmt, const std::shared_ptr<const sql::Translation>& t) {
-  auto it = prepared.find(t.get());
-  if (it == prepared.end()) {
-    if (prepared.size() >= 4096) FinalizePrepared();
-    it = prepared.emplace(t.get(), Prepared{t, {}, nullptr}).first;
-  }
-  std::shared_ptr<const Shape>& kept = it->second.shape;
+  std::shared_ptr<const Shape>& kept = Entry(t).shape;
   if (kept && kept->database == database.get() && kept->dateColumnsVersion == database->DateColumnsVersion())
     return kept;
   auto shape = std::make_shared<Shape>();
