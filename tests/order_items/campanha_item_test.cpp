@@ -49,10 +49,6 @@ class CampanhaTest : public ItensTest {
     ItensTest::SetUp();
     session->ExecuteScript(kCampanhas);
   }
-  double Campo(TF_DigitacaoPedidoDetalheProduto& f, const char* nome) {
-    const db::TField& c = f.Editor().Q_Item_Pedido.FieldByName(nome);
-    return c.IsNull() ? -1 : c.AsFloat();
-  }
   std::string Texto(TF_DigitacaoPedidoDetalheProduto& f, const char* nome) {
     return f.Editor().Q_Item_Pedido.FieldByName(nome).AsString();
   }

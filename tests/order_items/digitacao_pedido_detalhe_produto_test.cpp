@@ -18,11 +18,6 @@ using itenstest::ItensTest;
 using order_items::TF_DigitacaoPedidoDetalheProduto;
 using core::Variant;
 
-double Campo(TF_DigitacaoPedidoDetalheProduto& f, const char* nome) {
-  const db::TField& c = f.Editor().Q_Item_Pedido.FieldByName(nome);
-  return c.IsNull() ? -1 : c.AsFloat();
-}
-
 // ---- product, price and save ---------------------------------------------------------------------
 
 TEST_F(ItensTest, TypedProductAndQuantityAreSavedWithTheTablePrice) {

@@ -84,6 +84,11 @@ class ItensTest : public editortest::PedidoDetalheTest {
     ui.Enter();
     (void)f;
   }
+  // A field of the item row the editor edits; -1 when it is Null.
+  static double Campo(TF_DigitacaoPedidoDetalheProduto& f, const char* nome) {
+    const db::TField& c = f.Editor().Q_Item_Pedido.FieldByName(nome);
+    return c.IsNull() ? -1 : c.AsFloat();
+  }
   Variant Item(const std::string& coluna, const std::string& onde) {
     return session->QueryValue("SELECT " + coluna + " FROM VELKA_VEN.ITEM_PEDIDO I JOIN VELKA_VEN.PRODUTO P ON "
                                "P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO WHERE " + onde);
