@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <random>
+#include <tuple>
 
 #include "platform/core/exceptions.h"
 #include "platform/oracle/sql_tokens.h"
@@ -62,31 +65,70 @@ std::vector<std::string> SchemaTables() {
   return tables;
 }
 
-void InstallSchema(oracle::StandInDatabase& db, const Settings& settings) {
-  auto s = db.ConnectTrusted("SYS");
+namespace {
+
+// The schema and the base rows on a session whose transaction the caller holds: one write of the
+// file at the end instead of a sync after every statement.
+void InstallSchemaIn(oracle::StandInSession& s, const Settings& settings) {
   for (const auto& [name, text] : SchemaFiles()) {
     try {
-      s->ExecuteScript(text);
+      s.ExecuteScript(text);
     } catch (const core::EDatabaseError& e) {
       throw core::EDatabaseError(name + ": " + e.Message(), e.NativeCode(), e.Statement());
     }
   }
+  s.Exec("INSERT INTO VELKA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, RAMO_ATIVIDADE) "
+         "VALUES (:1, 'Frigorífico Modelo Ltda', 'Frigorífico Modelo', 'FRIG')",
+         {settings.company});
+  s.Exec("INSERT INTO VELKA.CONFIG_VELKA (ESTOQUE_ON_LINE, CONTROLA_NUMERACAO_PEDIDO, CALCULO_FATURAMENTO) "
+         "VALUES (0, 0, 0)");
+  s.Exec("INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, NOME, PERMITE_CLIENTE_DEV_ROMANEIO, VISUALIZAR_PEDIDOS) "
+         "VALUES (:1, 'Usuário de Vendas', 0, 1)",
+         {core::Variant(settings.user)});
+}
+
+// All of it or nothing: a failed build leaves no half of a schema behind.
+template <class Work>
+void InOneTransaction(oracle::StandInSession& s, Work&& work) {
+  s.StartTransaction();
+  try {
+    work();
+  } catch (...) {
+    s.Rollback();
+    throw;
+  }
+  s.Commit();
+}
+
+// The accounts live in the catalog, written through the database's own connection, so they go in
+// before the session's transaction takes the file.
+void CreateAccounts(oracle::StandInDatabase& db, const Settings& settings) {
   db.CreateUser(settings.user, settings.password);
   db.CreateRole("VELKA_USER", settings.rolePassword);
-  s->Exec("INSERT INTO VELKA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, RAMO_ATIVIDADE) "
-          "VALUES (:1, 'Frigorífico Modelo Ltda', 'Frigorífico Modelo', 'FRIG')",
-          {settings.company});
-  s->Exec("INSERT INTO VELKA.CONFIG_VELKA (ESTOQUE_ON_LINE, CONTROLA_NUMERACAO_PEDIDO, CALCULO_FATURAMENTO) "
-          "VALUES (0, 0, 0)");
-  s->Exec("INSERT INTO VELKA_RH.FUNCIONARIO (USERNAME, NOME, PERMITE_CLIENTE_DEV_ROMANEIO, VISUALIZAR_PEDIDOS) "
-          "VALUES (:1, 'Usuário de Vendas', 0, 1)",
-          {core::Variant(settings.user)});
+}
+
+}  // namespace
+
+void InstallSchema(oracle::StandInDatabase& db, const Settings& settings) {
+  CreateAccounts(db, settings);
+  auto s = db.ConnectTrusted("SYS");
+  InOneTransaction(*s, [&] { InstallSchemaIn(*s, settings); });
 }
 
 std::shared_ptr<oracle::StandInDatabase> CreateFreshDatabase(const Settings& settings) {
-  auto db = oracle::StandInDatabase::Open(":temp:", Routines());
-  InstallSchema(*db, settings);
-  return db;
+  // The schema is built once per process and each caller gets a copy of its own: building it
+  // takes thousands of times longer than copying the file.
+  static std::mutex lock;
+  static std::map<std::tuple<std::string, std::string, std::string, int>, std::shared_ptr<oracle::StandInDatabase>>
+      prepared;
+  std::lock_guard<std::mutex> hold(lock);
+  auto& base = prepared[{settings.user, settings.password, settings.rolePassword, settings.company}];
+  if (!base) {
+    auto db = oracle::StandInDatabase::Open(":temp:", Routines());
+    InstallSchema(*db, settings);
+    base = db;
+  }
+  return oracle::StandInDatabase::OpenCopy(*base);
 }
 
 namespace {
@@ -134,13 +176,14 @@ void BuildDemoDatabase(const std::string& path, const Settings& settings, const 
       if (demo.clock) db->SetClock(demo.clock);
       auto s = db->ConnectTrusted("SYS");
       s->SetFileStamp(kDemoBuilding);
-      InstallSchema(*db, settings);
+      CreateAccounts(*db, settings);
       DemoOptions o = demo;
       o.settings = settings;
-      s->StartTransaction();
-      generated::DemoAll(*s, o);
-      s->SetFileStamp(kDemoComplete);
-      s->Commit();
+      InOneTransaction(*s, [&] {
+        InstallSchemaIn(*s, settings);
+        generated::DemoAll(*s, o);
+        s->SetFileStamp(kDemoComplete);
+      });
     }
     // The last connection folded its log into the file; a log left over would be lost in the move.
     if (::access((build + "-wal").c_str(), F_OK) == 0)

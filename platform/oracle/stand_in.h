@@ -17,6 +17,8 @@
 //   - Tables: a file erpdb/schema/NN_<name>.sql with Oracle DDL (CREATE TABLE VELKA_VEN.X (...);),
 //     loaded in file-name order; each table gets its sequence <schema>.SQ_<table>.
 //   - The server clock (SYSDATE) is the database's: db->SetClock(std::make_shared<core::FixedClock>(t)).
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -47,6 +49,9 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   // object. The registry gives the server routines; it must outlive the database.
   static std::shared_ptr<StandInDatabase> Open(const std::string& path,
                                                std::shared_ptr<const RoutineRegistry> routines);
+  // A temporary database (as ":temp:") holding what `source` has committed, with its routines,
+  // clock and busy timeout: a database prepared once and handed out as fresh copies.
+  static std::shared_ptr<StandInDatabase> OpenCopy(const StandInDatabase& source);
   ~StandInDatabase();
 
   const std::string& Path() const { return path_; }
@@ -104,6 +109,7 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   void EmptyPool();
   std::string path_;
   bool temporary_ = false;
+  pid_t creator_ = 0;  // a temporary file is removed by the process that made it, not by a fork
   bool readOnly_ = false;
   std::atomic<int> busyTimeout_{10000};
   std::shared_ptr<const RoutineRegistry> routines_;

@@ -134,19 +134,34 @@ double StandInSession::Impl::CurrVal(const std::string& name) {
 
 // ---- StandInDatabase ------------------------------------------------------------------------------
 
+namespace {
+
+std::string NewTemporaryFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/erpdb-XXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) throw core::EDatabaseError("cannot create a temporary database file in " + tmpl);
+  close(fd);
+  return tmpl;
+}
+
+void RemoveTemporaryFile(const std::string& path) {
+  std::remove(path.c_str());
+  std::remove((path + "-wal").c_str());
+  std::remove((path + "-shm").c_str());
+}
+
+}  // namespace
+
 std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
                                                        std::shared_ptr<const RoutineRegistry> routines) {
   std::shared_ptr<StandInDatabase> d(new StandInDatabase());
   d->routines_ = routines ? std::move(routines) : std::make_shared<RoutineRegistry>();
   bool fresh = true;
   if (path == ":temp:") {
-    const char* dir = std::getenv("TMPDIR");
-    std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/erpdb-XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) throw core::EDatabaseError("cannot create a temporary database file in " + tmpl);
-    close(fd);
-    d->path_ = tmpl;
+    d->path_ = NewTemporaryFile();
     d->temporary_ = true;
+    d->creator_ = ::getpid();
   } else {
     d->path_ = path;
     fresh = ::access(path.c_str(), F_OK) != 0;
@@ -171,16 +186,48 @@ std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
   return d;
 }
 
+std::shared_ptr<StandInDatabase> StandInDatabase::OpenCopy(const StandInDatabase& source) {
+  std::string path = NewTemporaryFile();
+  try {
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr);
+    std::string why;
+    if (rc == SQLITE_OK) {
+      // The copy reads through the source's own connection, so it sees what is committed there.
+      sqlite3_backup* b = sqlite3_backup_init(target, "main", source.admin_->impl().db, "main");
+      if (!b) {
+        why = sqlite3_errmsg(target);
+      } else {
+        sqlite3_backup_step(b, -1);
+        rc = sqlite3_backup_finish(b);
+        if (rc != SQLITE_OK) why = sqlite3_errmsg(target);
+      }
+      // The copy behaves as the file it came from: readers beside a writer, as in WAL mode.
+      if (why.empty()) sqlite3_exec(target, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
+    } else {
+      why = target ? sqlite3_errmsg(target) : "cannot open";
+    }
+    sqlite3_close_v2(target);
+    if (!why.empty()) throw core::EDatabaseError("cannot copy the database " + source.path_ + " into " + path + ": " + why);
+    auto d = Open(path, source.routines_);
+    d->temporary_ = true;
+    d->creator_ = ::getpid();
+    d->admin_->impl().ExecRaw("PRAGMA synchronous = OFF;");
+    d->clock_ = source.clock_;
+    d->SetBusyTimeout(source.BusyTimeout());
+    return d;
+  } catch (...) {
+    RemoveTemporaryFile(path);
+    throw;
+  }
+}
+
 StandInDatabase::StandInDatabase() : pool_(std::make_unique<SessionPool>()) { pool_->salt = RandomSalt(); }
 
 StandInDatabase::~StandInDatabase() {
   EmptyPool();
   admin_.reset();
-  if (temporary_) {
-    std::remove(path_.c_str());
-    std::remove((path_ + "-wal").c_str());
-    std::remove((path_ + "-shm").c_str());
-  }
+  if (temporary_ && creator_ == ::getpid()) RemoveTemporaryFile(path_);
 }
 
 std::unique_ptr<StandInSession> StandInDatabase::ConnectTrusted(const std::string& user) {
@@ -210,7 +257,13 @@ std::unique_ptr<StandInSession> StandInDatabase::OpenSession(const std::string& 
     impl->database = std::shared_ptr<StandInDatabase>(this, NoDelete{});
   }
   // A page cache large enough for the demo company's working set (allocated as pages are read).
-  impl->ExecRaw("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -65536;");
+  // Statement journals and sorts in memory: a long transaction (a demo built whole) would
+  // otherwise write every page it touches again to a temporary file, statement by statement.
+  impl->ExecRaw(
+      "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -65536; "
+      "PRAGMA temp_store = MEMORY;");
+  // A temporary file does not outlive the process, so waiting for the disk buys nothing.
+  if (temporary_) impl->ExecRaw("PRAGMA synchronous = OFF;");
   RegisterBuiltins(impl->db, impl.get());
   RegisterTableFunctions(impl->db, impl.get());
   // Only a new file is written here: opening one needs no write lock and works on a read-only file.

@@ -7,11 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "erpdb/erpdb.h"
+#include "platform/core/clock.h"
+#include "platform/core/datetime.h"
 
 extern char** environ;
 
@@ -87,10 +93,33 @@ inline std::vector<std::string> Unattended(std::vector<std::string> args) {
   return args;
 }
 
+// The demo database as the host makes it on its first run under the scripts' clock, made once
+// per test program: each script then starts from a copy instead of building it again.
+inline const std::string& PreparedDemo() {
+  static const struct Prepared {
+    std::string dir, file;
+    Prepared() {
+      char tmpl[] = "/tmp/erp-host-demo-XXXXXX";
+      dir = ::mkdtemp(tmpl);
+      file = dir + "/demo.db";
+      erpdb::DemoOptions demo;
+      demo.clock = std::make_shared<core::FixedClock>(core::EncodeDateTime(2026, 3, 10, 10, 0, 0));
+      erpdb::OpenDemoDatabase(file, erpdb::DefaultSettings(), demo);
+    }
+    ~Prepared() { fs::remove_all(dir); }
+  } prepared;
+  return prepared.file;
+}
+
 // Scripts of user actions on the real forms. The clock is fixed so that the screen opens on any day.
 class HostScript : public HostRun {
  protected:
   Outcome RunScript(const std::string& text, std::vector<std::string> args = {}) {
+    bool ownDatabase = std::find(args.begin(), args.end(), "--db") != args.end();
+    if (!ownDatabase && !fs::exists(DemoPath())) {
+      fs::create_directories(fs::path(DemoPath()).parent_path());
+      fs::copy_file(PreparedDemo(), DemoPath());
+    }
     std::string file = home_ + "/script.txt";
     std::ofstream(file) << text;
     args.insert(args.end(), {"--offscreen", "--clock", "2026-03-10 10:00:00", "--script", file});

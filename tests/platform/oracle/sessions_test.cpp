@@ -151,6 +151,40 @@ TEST_F(Sessions, SessionsShareTranslationsAsTheCatalogStands) {
   EXPECT_EQ(Rows(*db->Connect(kUser, kPassword), latest), "ULTIMO\n2026-04-05 00:00:00");
 }
 
+// A copy is a database of its own with what the source had committed: its rows, date columns,
+// sequences, accounts, temporary tables and clock; the two never see each other's changes, and
+// the copy's file goes with it, though not with a forked child's exit.
+TEST_F(Sessions, ACopyHoldsWhatTheSourceCommittedAndLivesApart) {
+  s->StartTransaction();
+  Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO = 3");  // not committed: not copied
+  auto copy = oracle::StandInDatabase::OpenCopy(*db);
+  s->Rollback();
+  std::string path = copy->Path();
+  ASSERT_NE(path, db->Path());
+  auto c = copy->Connect(kUser, kPassword);
+  EXPECT_EQ(Rows(*c, "SELECT CODIGO, PRECO, CADASTRO, SYSDATE AGORA FROM VELKA_VEN.PRODUTO ORDER BY CODIGO"),
+            "CODIGO|PRECO|CADASTRO|AGORA\n1|59.9|2026-01-15 08:00:00|2026-03-10 14:30:00\n"
+            "2|<null>|2026-02-01 00:00:00|2026-03-10 14:30:00\n3|24.5|<null>|2026-03-10 14:30:00");
+  EXPECT_EQ(Rows(*c, "SELECT VELKA.SQ_TESTE.NEXTVAL N FROM DUAL"), Rows("SELECT VELKA.SQ_TESTE.NEXTVAL N FROM DUAL"));
+  Rows(*c, "INSERT INTO VELKA.LISTA (CHAVE, NUMERO) VALUES (1, 2)");
+  Rows(*c, "DELETE FROM VELKA_VEN.PRODUTO WHERE CODIGO = 1");
+  EXPECT_EQ(Rows(*c, "SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO"), "N\n2");
+  EXPECT_EQ(Rows("SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO"), "N\n3");
+  EXPECT_EQ(Rows("SELECT COUNT(*) N FROM VELKA.LISTA"), "N\n0");
+
+  pid_t child = fork();
+  if (child == 0) {
+    copy.reset();  // as a child's exit would
+    _exit(0);
+  }
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(access(path.c_str(), F_OK), 0) << "a child removed its parent's database";
+  c.reset();
+  copy.reset();
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+  EXPECT_NE(access((path + "-wal").c_str(), F_OK), 0);
+}
+
 // The writer run as a user who may not write the file (root may write any file).
 std::string RunUnprivileged(const std::string& file, const std::string& sql) {
   int fds[2];
