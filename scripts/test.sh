@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with AddressSanitizer and UBSan and runs all tests;
-# then builds the library without its view (a plain build) and runs that build's tests, the host's
-# end-to-end run among them.
+# then builds the library without its view and runs the tests that this choice changes: the
+# host's runs and the check that the headless programs need no Qt library.
+#
+# Both builds compile through one compiler cache kept in the build folder, so the second compiles
+# only what the option changes; each step prints its wall and CPU time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,15 +12,28 @@ JOBS=$(nproc)
 BUILD=${BUILD_DIR:-build/test}
 NOVIEW=${NOVIEW_BUILD_DIR:-build/noview}
 
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DERP_SANITIZE=ON -DERP_BUILD_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j"$JOBS"
-(
-  export QT_QPA_PLATFORM=offscreen
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
-)
+# The cache is this tree's own (never a developer's), and paths inside the tree are hashed
+# relative to it, so that the two build folders share their objects.
+export CCACHE_DIR=${ERP_CCACHE_DIR:-$PWD/build/ccache}
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=20G
+export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros
+CACHE=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+SANITIZED=(-DCMAKE_BUILD_TYPE=Debug -DERP_SANITIZE=ON -DERP_BUILD_BENCH=OFF)
 
-cmake -S . -B "$NOVIEW" -DERP_WITH_QT_VIEW=OFF -DERP_BUILD_BENCH=OFF >/dev/null
-cmake --build "$NOVIEW" -j"$JOBS"
-ctest --test-dir "$NOVIEW" --output-on-failure -j"$JOBS"
+step() {
+  local name=$1
+  shift
+  /usr/bin/time -f "step $name: %e s wall, %U s user, %S s system" "$@"
+}
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+cmake -S . -B "$BUILD" "${SANITIZED[@]}" "${CACHE[@]}" >/dev/null
+step build cmake --build "$BUILD" -j"$JOBS"
+step tests ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
+
+cmake -S . -B "$NOVIEW" "${SANITIZED[@]}" "${CACHE[@]}" -DERP_WITH_QT_VIEW=OFF >/dev/null
+step build-noview cmake --build "$NOVIEW" -j"$JOBS"
+step tests-noview ctest --test-dir "$NOVIEW" --output-on-failure -j"$JOBS" -R '^(host_|headless_programs$)'
