@@ -59,11 +59,11 @@ class Library {
   LibExitProc LibExit = nullptr;
 
  private:
-  // Beside the program, as installed, or in the build tree's spine folder.
+  // Beside the program, as installed, or in the build tree's library folder.
   static std::vector<std::string> Candidates() {
     fs::path dir = ProgramFolder();
     std::vector<std::string> out;
-    for (const fs::path& p : {dir / kLibraryFile, dir / ".." / "spine" / kLibraryFile})
+    for (const fs::path& p : {dir / kLibraryFile, dir / ".." / "library" / kLibraryFile})
       if (fs::exists(p)) out.push_back(p.string());
     out.push_back(kLibraryFile);  // the loader's search path
     return out;

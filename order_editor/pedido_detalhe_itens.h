@@ -1,6 +1,6 @@
 #pragma once
 // The item editor as the order editor sees it. The editor lives in another unit that builds on
-// this one, so the order editor creates it through a factory that unit installs (spine/library.cpp),
+// this one, so the order editor creates it through a factory that unit installs (library/library.cpp),
 // and reads it only through this interface while it exists.
 #include <functional>
 #include <memory>

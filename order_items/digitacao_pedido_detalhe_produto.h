@@ -197,7 +197,7 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   bool salvando_ = false;
 };
 
-// The order editor's item editor, installed by the library (spine/library.cpp).
+// The order editor's item editor, installed by the library (library/library.cpp).
 void InstalaEditorItemPedido();
 
 }  // namespace order_items

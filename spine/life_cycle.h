@@ -4,7 +4,7 @@
 // call these; tests call them directly.
 //
 // What the library is made of (the shared forms, the error translator, the stock query form) is
-// registered here by spine/library.cpp, the one place where the library is put together; a test
+// registered here by library/library.cpp, the one place where the library is put together; a test
 // registers its own stand-ins and clears them with ClearLibraryUnits.
 #include <cstdint>
 #include <functional>

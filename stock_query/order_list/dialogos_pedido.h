@@ -58,7 +58,7 @@ void MostraDialogo(Form*& variavel, ui::TComponent* dono, Prepara prepara) {
   variavel->ShowModal();
 }
 
-// What the list uses now; the library installs the units it has (spine/library.cpp).
+// What the list uses now; the library installs the units it has (library/library.cpp).
 DialogosPedido& Dialogos();
 void InstalaDialogos(DialogosPedido dialogos);
 // Every entry: a warning naming the screen that is not available in this version.

@@ -20,7 +20,6 @@
 #include "platform/db/updatesql.h"
 #include "platform/ui/testing/driver.h"
 #include "spine/data_module.h"
-#include "spine/library.h"
 #include "spine/life_cycle.h"
 #include "spine/shared_query.h"
 

@@ -1,4 +1,4 @@
-#include "spine/library.h"
+#include "library/library.h"
 
 #include "bank_slips/cnab/tcobranca.h"
 #include "bank_slips/mapeamento_json.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "spine/estoquevendas.h"
-#include "spine/library.h"
+#include "library/library.h"
 #include "spine/life_cycle.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The library put together: spine/library.cpp registers every unit libestoquevendas.so is made
+// The library put together: library/library.cpp registers every unit libestoquevendas.so is made
 // of (the shared forms, the error translator, the stock query, the bank classes, the report hooks,
 // the view). A new unit joins the library with one line there.
 
