@@ -7,4 +7,4 @@ target_sources(framework PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/print_form5.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inconsistency_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/preview_hooks.cpp)
-target_link_libraries(framework PUBLIC platform_report platform_report_dataset)
+target_link_libraries(framework PUBLIC platform_report platform_report_viewer platform_report_dataset)
