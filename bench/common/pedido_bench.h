@@ -16,7 +16,7 @@
 #include "platform/core/datetime.h"
 #include "platform/db/database.h"
 #include "platform/oracle/stand_in.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "sessao_gravada.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"

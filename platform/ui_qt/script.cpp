@@ -9,7 +9,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/ui/testing/script.h"
+#include "platform/ui/driver/script.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
 

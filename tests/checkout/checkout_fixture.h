@@ -10,7 +10,7 @@
 #include "checkout/corvanta_checkout.h"
 #include "erpdb/erpdb.h"
 #include "platform/net/testing/loopback_server.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "spine/data_module.h"
 
 namespace checkout::testing {

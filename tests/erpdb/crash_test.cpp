@@ -18,7 +18,7 @@
 #include "framework/detail_grid.h"
 #include "platform/db/query.h"
 #include "platform/db/updatesql.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
 #include "spine/shared_query.h"

@@ -9,7 +9,7 @@
 #include "erpdb/erpdb.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
 #include "spine/shared_query.h"

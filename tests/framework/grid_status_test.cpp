@@ -10,7 +10,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 
 namespace {
 

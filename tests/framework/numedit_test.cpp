@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/numedit.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/db/clientdataset.h"
 #include "platform/db/field.h"
 #include "platform/report/services.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "tests/platform/report/test_files.h"
 #include "tests/platform/report/xls_reader.h"
 

@@ -14,7 +14,7 @@
 #include "platform/report/services.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbgrids.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "spine/export_routines.h"
 #include "tests/platform/report/test_files.h"
 #include "tests/platform/report/xls_reader.h"

@@ -11,16 +11,16 @@ target_link_libraries(report_listing_png PRIVATE framework platform_report_qt)
 
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 erp_add_test(NAME report_forms_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_forms_test.cpp LIBS framework platform_ui_testing tests_platform_report_support tests_report_renderer PkgConfig::FREEXL)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_forms_test.cpp LIBS framework platform_ui_driver tests_platform_report_support tests_report_renderer PkgConfig::FREEXL)
 set_property(TEST report_forms_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
 
 erp_add_test(NAME report_grid_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_grid_test.cpp LIBS framework platform_ui_testing tests_platform_report_support tests_report_renderer PkgConfig::FREEXL)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_grid_test.cpp LIBS framework platform_ui_driver tests_platform_report_support tests_report_renderer PkgConfig::FREEXL)
 set_property(TEST report_grid_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
 
 erp_add_test(NAME report_db_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_db_test.cpp LIBS framework erpdb platform_ui_testing tests_report_renderer)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_db_test.cpp LIBS framework erpdb platform_ui_driver tests_report_renderer)
 set_property(TEST report_db_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")

@@ -12,7 +12,7 @@
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/database.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"

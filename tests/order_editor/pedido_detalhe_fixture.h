@@ -9,7 +9,7 @@
 
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "platform/core/exceptions.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "tests/stock_query/order_list/grava_fixture.h"
 #include "tests/stock_query/order_list/lista_dialogo_fixture.h"

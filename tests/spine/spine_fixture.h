@@ -9,7 +9,7 @@
 
 #include "erpdb/erpdb.h"
 #include "platform/oracle/stand_in.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "spine/data_module.h"
 
 namespace spine::testing {

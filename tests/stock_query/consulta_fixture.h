@@ -10,7 +10,7 @@
 #include "framework/lookups.h"
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "platform/core/textforms.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "stock_query/consulta_estoque_vendas.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"

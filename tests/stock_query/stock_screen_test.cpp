@@ -17,7 +17,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/database.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
 #include "tests/stock_query/stock_screen_fixture.h"

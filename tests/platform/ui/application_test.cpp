@@ -4,7 +4,7 @@
 
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 
 namespace ui {
 namespace {

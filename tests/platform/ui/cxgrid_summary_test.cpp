@@ -10,7 +10,7 @@
 #include "platform/db/datasource.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "tests/platform/ui/table.h"
 
 namespace ui {

@@ -9,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "tests/platform/db/fake_session.h"
 #include "tests/platform/ui/shown_form.h"
 #include "tests/platform/ui/table.h"

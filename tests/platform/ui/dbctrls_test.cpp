@@ -8,7 +8,7 @@
 #include "platform/ui/cxedit.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "tests/platform/ui/shown_form.h"
 #include "tests/platform/ui/table.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/forms.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 
 namespace ui {
 namespace {

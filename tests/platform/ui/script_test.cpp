@@ -1,5 +1,5 @@
 // Scripts of user actions on a small form and the dialog it opens modally.
-#include "platform/ui/testing/script.h"
+#include "platform/ui/driver/script.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 
 namespace ui {
 namespace {

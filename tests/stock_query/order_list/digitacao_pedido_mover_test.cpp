@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/lookups.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"

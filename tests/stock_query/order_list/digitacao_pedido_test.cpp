@@ -14,7 +14,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/ui/input.h"
 #include "spine/global_routines.h"
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 #include "stock_query/consulta_estoque_vendas.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/pedido_statements.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 
 #include <cxxabi.h>
 

@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/testing/driver.h"
+#include "platform/ui/driver/driver.h"
 
 namespace ui::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/testing/script.h"
+#include "platform/ui/driver/script.h"
 
 #include <cctype>
 #include <fstream>
