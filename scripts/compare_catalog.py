@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
 """Compares the catalogs of two stand-in database files, and with --rows their rows.
 
-    scripts/compare_catalog.py [--rows] A.db B.db
+    scripts/compare_catalog.py [--rows [--ignore TABLE:COLUMN ...]] A.db B.db
 
 The catalog is read through the engine's pragmas, not from the stored CREATE texts (the same table
 written another way has another text): tables and views with their columns (name, declared type,
 position, NOT NULL, default, key position, hidden/generated), foreign keys, indexes (name, table,
 unique, origin, partial, columns), and the texts of views and triggers with comments and spacing
 taken out. Prints what differs and exits with 1 then, with 0 when both are the same.
+
+The accounts' password hashes are salted afresh by every build, so the salts and hashes of
+ORA$USERS and ORA$ROLES are left out of the row comparison; --ignore TABLE:COLUMN leaves out more.
 """
 
 import argparse
 import re
 import sqlite3
 import sys
+
+
+SALTED = {(table, column) for table in ("ORA$USERS", "ORA$ROLES") for column in ("SALT", "HASH")}
 
 
 def connect(path):
@@ -43,6 +49,19 @@ def normalised(sql):
     return " ".join(out)
 
 
+def pragma(db, statement):
+    """Rows of a pragma; the engine's own SQL functions that a view calls are given stand-ins here,
+    since reading a view's columns compiles its query."""
+    while True:
+        try:
+            return db.execute(statement).fetchall()
+        except sqlite3.OperationalError as e:
+            m = re.match(r"no such function: (\w+)", str(e))
+            if not m:
+                raise
+            db.create_function(m.group(1), -1, lambda *args: None)
+
+
 def objects(db, kind):
     rows = db.execute("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = ? ORDER BY name", (kind,))
     return [(text(n), text(t), text(s)) for n, t, s in rows]
@@ -54,7 +73,7 @@ def catalog(db):
     for kind in ("table", "view"):
         for name, _, sql in objects(db, kind):
             q = quoted(name)
-            for cid, col, decl, notnull, dflt, pk, hidden in db.execute(f"PRAGMA table_xinfo({q})"):
+            for cid, col, decl, notnull, dflt, pk, hidden in pragma(db, f"PRAGMA table_xinfo({q})"):
                 facts.append((kind, f"{name}.{text(col)}",
                               f"#{cid} {text(decl)!r} notnull={notnull} default={text(dflt)!r} pk={pk} hidden={hidden}"))
             if kind == "view":
@@ -72,11 +91,13 @@ def catalog(db):
     return facts
 
 
-def table_rows(db, table):
+def table_rows(db, table, ignored):
     q = quoted(table)
-    n = len(db.execute(f"PRAGMA table_info({q})").fetchall())
-    order = ", ".join(str(i) for i in range(1, n + 1))
-    return db.execute(f"SELECT * FROM {q} ORDER BY {order}").fetchall()
+    cols = [text(c[1]) for c in db.execute(f"PRAGMA table_info({q})") if (table, text(c[1])) not in ignored]
+    if not cols:
+        return []
+    order = ", ".join(str(i) for i in range(1, len(cols) + 1))
+    return db.execute(f"SELECT {', '.join(quoted(c) for c in cols)} FROM {q} ORDER BY {order}").fetchall()
 
 
 def compare_facts(a, b, out):
@@ -98,12 +119,12 @@ def compare_facts(a, b, out):
     return differ
 
 
-def compare_rows(da, db_, out):
+def compare_rows(da, db_, ignored, out):
     tables_a = {n for n, _, _ in objects(da, "table")}
     tables_b = {n for n, _, _ in objects(db_, "table")}
     differ = total = 0
     for table in sorted(tables_a & tables_b):
-        ra, rb = table_rows(da, table), table_rows(db_, table)
+        ra, rb = table_rows(da, table, ignored), table_rows(db_, table, ignored)
         total += len(ra)
         if ra == rb:
             continue
@@ -122,6 +143,8 @@ def main():
     ap.add_argument("a")
     ap.add_argument("b")
     ap.add_argument("--rows", action="store_true", help="compare the rows of every table as well")
+    ap.add_argument("--ignore", action="append", default=[], metavar="TABLE:COLUMN",
+                    help="a column left out of the row comparison (repeatable)")
     args = ap.parse_args()
     da, db_ = connect(args.a), connect(args.b)
     out = []
@@ -133,8 +156,10 @@ def main():
     summary = ", ".join(f"{n} {s}" for s, n in sorted(counts.items()))
     print(f"catalog: {len(fa)} facts in {args.a} ({summary}), {len(fb)} in {args.b}, {differ} differ")
     if args.rows:
-        rdiffer, tables, total = compare_rows(da, db_, out)
-        print(f"rows: {tables} tables, {total} rows in {args.a}, {rdiffer} tables differ")
+        ignored = SALTED | {tuple(spec.rsplit(":", 1)) for spec in args.ignore}
+        rdiffer, tables, total = compare_rows(da, db_, ignored, out)
+        left_out = ", ".join(f"{t}.{c}" for t, c in sorted(ignored))
+        print(f"rows: {tables} tables, {total} rows in {args.a}, {rdiffer} tables differ (left out: {left_out})")
         differ += rdiffer
     for line in out:
         print(line)
