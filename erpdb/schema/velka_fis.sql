@@ -5,7 +5,9 @@ CREATE TABLE VELKA_FIS.EMPRESA (
   RAZAO_SOCIAL    VARCHAR2(60),
   NOME_FANTASIA   VARCHAR2(60),
   LOGOTIPO        BLOB,
-  RAMO_ATIVIDADE  VARCHAR2(10)
+  RAMO_ATIVIDADE  VARCHAR2(10),
+  -- Registry check:
+  CGC             VARCHAR2(20)
 );
 
 -- What the accounting check of the last posting found, as the inconsistency list shows it.
@@ -27,4 +29,10 @@ CREATE TABLE VELKA_FIS.INCONSISTENCIA_PENDENTE (
   ESPECIE         VARCHAR2(10),
   DOCUMENTO       VARCHAR2(30),
   DESCRICAO_ERRO  CLOB
+);
+
+-- The freight modalities of the electronic invoice (0 by the sender ... 9 no freight).
+CREATE TABLE VELKA_FIS.MODALIDADE_FRETE_NFE (
+  CODIGO_MODALIDADE_FRETE  NUMBER(1) NOT NULL PRIMARY KEY,
+  DESCRICAO                VARCHAR2(200)
 );

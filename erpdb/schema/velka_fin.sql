@@ -1,0 +1,302 @@
+-- Schema VELKA_FIN: finance: clients, representatives, sales regions and sectors, charge kinds,
+-- receivables, credit and commissions.
+
+CREATE TABLE VELKA_FIN.CLIENTE (
+  CODIGO_CLIENTE                 NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_ENTIDADE                NUMBER(10),
+  TIPO_PESSOA                    VARCHAR2(1),
+  CGC                            VARCHAR2(20),
+  RAZAO_SOCIAL                   VARCHAR2(100),
+  NOME_FANTAZIA                  VARCHAR2(100),
+  CONTATO                        VARCHAR2(60),
+  E_MAIL                         VARCHAR2(100),
+  FONE                           VARCHAR2(20),
+  FAX                            VARCHAR2(20),
+  ENDERECO                       VARCHAR2(100),
+  NUMERO                         VARCHAR2(10),
+  BAIRRO                         VARCHAR2(60),
+  CIDADE                         VARCHAR2(60),
+  CODIGO_CIDADE                  NUMBER(10),
+  CEP                            VARCHAR2(9),
+  UF                             VARCHAR2(2),
+  SEQUENCIAL_REGIAO_VENDA        NUMBER(10),
+  SEQUENCIAL_SETOR_VENDA         NUMBER(10),
+  -- Order list and order screens:
+  CGC_MATRIZ                     VARCHAR2(20),
+  -- Order editor:
+  ATIVO                          NUMBER(1) DEFAULT 1,
+  -- Commercial terms of a new order:
+  TEM_SECAO                      NUMBER(1) DEFAULT 0,
+  -- Item rules of the order editor: the special discount and the free-trade-zone registration.
+  PERMITIR_DESCONTO_ESPECIAL     NUMBER(1) DEFAULT 0,
+  SUFRAMA                        VARCHAR2(20),
+  DATA_VALIDADE_SUFRAMA          DATE,
+  -- Registry check:
+  INSCRICAO_ESTADUAL             VARCHAR2(20),
+  -- Save of an order header:
+  SEQUENCIAL_SITUACAO_CLIENTE    NUMBER(10),
+  LIMITE_CREDITO                 NUMBER(15,2),
+  LIMITE_PEDIDO                  NUMBER(15,2),
+  -- 1 = the client's orders are held by its credit limit.
+  BLOQUEIO_LIMITE                NUMBER(1) DEFAULT 0,
+  -- 'D' = LIMITE_PEDIDO is a limit per day, any other value per order.
+  TIPO_LIMITE_PEDIDO             VARCHAR2(1),
+  FORMA_ANALISE_CREDITO          NUMBER(2),
+  -- Header lookups and field checks:
+  CODIGO_MODALIDADE_FRETE        NUMBER(1),
+  COBRAR_FRETE_VENDA             NUMBER(1),
+  EXIGE_INF_PEDIDO_COMPRA_XML    NUMBER(1) DEFAULT 0,
+  IGNORAR_LIMITE_CREDITO_MATRIZ  NUMBER(1)
+);
+
+CREATE TABLE VELKA_FIN.REPRESENTANTE (
+  CODIGO_REPRESENTANTE  NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_ENTIDADE       NUMBER(10),
+  RAZAO_SOCIAL          VARCHAR2(100),
+  NOME_FANTASIA         VARCHAR2(100),
+  -- Order editor:
+  ATIVO                 NUMBER(1) DEFAULT 1,
+  VENDA_PADRAO          VARCHAR2(1),
+  TIPO_AGENTE           VARCHAR2(1),
+  -- Item editor:
+  ID_TIPO_COMISSAO      NUMBER(10),
+  -- Item rules of the order editor: the agent's discount grants.
+  DESCONTO_PROMOCIONAL  NUMBER(1) DEFAULT 0,
+  DESCONTO_CONCEDIDO    NUMBER(1) DEFAULT 0,
+  DESCONTO_ESPECIAL     NUMBER(1) DEFAULT 0
+);
+
+CREATE TABLE VELKA_FIN.REGIAO_VENDA (
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10) NOT NULL PRIMARY KEY,
+  NOME                     VARCHAR2(60),
+  SEQUENCIAL_SETOR_VENDA   NUMBER(10)
+);
+
+CREATE TABLE VELKA_FIN.SETOR_VENDA (
+  SEQUENCIAL_SETOR_VENDA  NUMBER(10) NOT NULL PRIMARY KEY,
+  NOME                    VARCHAR2(60)
+);
+
+-- The charge kinds; a kind names the outside API that serves an order's card payment.
+CREATE TABLE VELKA_FIN.ESPECIE_COBRANCA (
+  ID_ESPECIE_COBRANCA       NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO                 VARCHAR2(60),
+  TIPO                      VARCHAR2(2),
+  TIPO_INTEGRACAO_API       NUMBER(2),
+  ID_INTEGRACAO_API         NUMBER(10),
+  ID_AUTO_TEXTO_INTEGRACAO  NUMBER(10),
+  -- Order list and order screens:
+  -- A charge kind may ask for a least instalment.
+  VALIDA_MINIMO_PARCELAS    NUMBER(1) DEFAULT 0,
+  VALOR_MINIMO_PARCELA      NUMBER(15,2)
+);
+
+-- The receivable titles: the invoiced amount of an order, and what a client owes as the loading
+-- lists check it, with the post-dated cheques and their movements (type 2: returned, with its
+-- reason).
+CREATE TABLE VELKA_FIN.TITULO_RECEBER (
+  SEQUENCIAL_TITULO_RECEBER  NUMBER(10) NOT NULL PRIMARY KEY,
+  VALOR                      NUMBER(15,2),
+  -- Order list and order screens:
+  NUMERO_TITULO              VARCHAR2(20),
+  CODIGO_CLIENTE             NUMBER(10),
+  CODIGO_EMPRESA_LOCAL       NUMBER(4),
+  ID_ESPECIE_COBRANCA        NUMBER(10),
+  DATA_VENCIMENTO            DATE,
+  DATA_BAIXA                 DATE
+);
+CREATE INDEX VELKA_FIN.IX_TITULO_RECEBER_CLIENTE ON VELKA_FIN.TITULO_RECEBER (CODIGO_CLIENTE);
+
+CREATE TABLE VELKA_FIN.RELACIONAMENTO_TITULO_RECEBER (
+  SEQUENCIAL_TITULO_RECEBER  NUMBER(10) NOT NULL,
+  SEQUENCIAL_PEDIDO          NUMBER(10) NOT NULL
+);
+
+-- The least order value an agent may sell with a charge kind.
+CREATE TABLE VELKA_FIN.ESPECIE_COBRANCA_REPRES (
+  CODIGO_REPRESENTANTE  NUMBER(10) NOT NULL,
+  ID_ESPECIE_COBRANCA   NUMBER(10) NOT NULL,
+  PEDIDO_MINIMO         NUMBER(15,2),
+  PRIMARY KEY (CODIGO_REPRESENTANTE, ID_ESPECIE_COBRANCA)
+);
+
+CREATE TABLE VELKA_FIN.ESPECIE_COBRANCA_CLIENTE (
+  CODIGO_CLIENTE       NUMBER(10) NOT NULL,
+  ID_ESPECIE_COBRANCA  NUMBER(10) NOT NULL,
+  -- Commercial terms of a new order:
+  PADRAO               NUMBER(1) DEFAULT 0,
+  PRIMARY KEY (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA)
+);
+
+CREATE TABLE VELKA_FIN.REGIAO_ESPECIE_COBRANCA (
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10) NOT NULL,
+  ID_ESPECIE_COBRANCA      NUMBER(10) NOT NULL,
+  PRIMARY KEY (SEQUENCIAL_REGIAO_VENDA, ID_ESPECIE_COBRANCA)
+);
+
+-- The sales regions of each database user.
+CREATE TABLE VELKA_FIN.REGIAO_USUARIO (
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10) NOT NULL,
+  USUARIO                  VARCHAR2(30) NOT NULL,
+  PRIMARY KEY (SEQUENCIAL_REGIAO_VENDA, USUARIO)
+);
+
+CREATE TABLE VELKA_FIN.CHEQUE_PRE (
+  SEQUENCIAL_CHEQUE_PRE  NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_CLIENTE         NUMBER(10),
+  CODIGO_EMPRESA_LOCAL   NUMBER(4),
+  NUMERO_CHEQUE          NUMBER(10),
+  VENCIMENTO             DATE,
+  VALOR                  NUMBER(15,2),
+  DATA_BAIXA             DATE
+);
+CREATE INDEX VELKA_FIN.IX_CHEQUE_PRE_CLIENTE ON VELKA_FIN.CHEQUE_PRE (CODIGO_CLIENTE);
+
+CREATE TABLE VELKA_FIN.MOTIVO_DEVOLUCAO (
+  ID_MOTIVO_DEVOLUCAO  NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO            VARCHAR2(60)
+);
+
+CREATE TABLE VELKA_FIN.MOVIMENTO_CHEQUE_PRE (
+  ID_MOVIMENTO_CHEQUE_PRE  NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_CHEQUE_PRE    NUMBER(10) NOT NULL,
+  TIPO                     NUMBER(2),
+  ID_MOTIVO_DEVOLUCAO      NUMBER(10),
+  DATA                     DATE
+);
+
+-- A client-agent link counts while it carries no deletion.
+CREATE TABLE VELKA_FIN.CLIENTE_REPRESENTANTE (
+  CODIGO_CLIENTE        NUMBER(10) NOT NULL,
+  CODIGO_REPRESENTANTE  NUMBER(10) NOT NULL,
+  DATA_EXCLUSAO         DATE,
+  USUARIO_EXCLUSAO      VARCHAR2(30),
+  PRIMARY KEY (CODIGO_CLIENTE, CODIGO_REPRESENTANTE)
+);
+
+CREATE TABLE VELKA_FIN.CLIENTE_TABELA_PRECO (
+  CODIGO_CLIENTE           NUMBER(10) NOT NULL,
+  SEQUENCIAL_TABELA_PRECO  NUMBER(10) NOT NULL,
+  PADRAO                   NUMBER(1) DEFAULT 0,
+  PRIMARY KEY (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO)
+);
+
+CREATE TABLE VELKA_FIN.TIPO_COMISSAO (
+  ID_TIPO_COMISSAO  NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO         VARCHAR2(60),
+  COMPOSICAO        VARCHAR2(1)
+);
+
+CREATE TABLE VELKA_FIN.INDICE (
+  CODIGO_INDICE  NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO      VARCHAR2(60)
+);
+
+CREATE TABLE VELKA_FIN.CIDADE (
+  ID_CIDADE              NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO                 NUMBER(10),
+  DESCRICAO              VARCHAR2(100),
+  UF                     VARCHAR2(2),
+  CODIGO_MUNICIPIO_IBGE  NUMBER(10)
+);
+CREATE SEQUENCE VELKA_FIN.SQ_CIDADE;
+
+CREATE TABLE VELKA_FIN.CEP (
+  CEP            VARCHAR2(9) NOT NULL PRIMARY KEY,
+  LOGRADOURO     VARCHAR2(100),
+  CODIGO_CIDADE  NUMBER(10),
+  BAIRRO         VARCHAR2(100)
+);
+
+-- What happened with a client: registry answers (TIPO_CONSULTA 'Z', the answer in ARQUIVO) and
+-- remarks written by the screens ('O').
+CREATE TABLE VELKA_FIN.OCORRENCIA_CLIENTE (
+  SEQUENCIAL_OCORRENCIA_CLIENTE  NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_CLIENTE                 NUMBER(10),
+  DATA                           DATE,
+  DATA_CRIACAO                   DATE,
+  TIPO_CONSULTA                  VARCHAR2(1),
+  TIPO_OCORRENCIA                NUMBER(2),
+  HISTORICO                      VARCHAR2(4000),
+  USUARIO                        VARCHAR2(30),
+  NOME_ARQUIVO                   VARCHAR2(100),
+  ARQUIVO                        CLOB
+);
+CREATE SEQUENCE VELKA_FIN.SQ_OCORRENCIA_CLIENTE;
+
+CREATE TABLE VELKA_FIN.SITUACAO_CLIENTE (
+  SEQUENCIAL_SITUACAO_CLIENTE  NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO                    VARCHAR2(60)
+);
+
+-- The payment conditions allowed to clients of a situation (for one company, or all when null).
+CREATE TABLE VELKA_FIN.CONDICAO_SITUACAO (
+  SEQUENCIAL_CONDICAO_PAGAMENTO  NUMBER(10) NOT NULL,
+  SEQUENCIAL_SITUACAO_CLIENTE    NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA                 NUMBER(4),
+  -- Header lookups and field checks:
+  -- PRINCIPAL marks the credit situation's usual condition.
+  PRINCIPAL                      NUMBER(1) DEFAULT 0
+);
+
+CREATE TABLE VELKA_FIN.REGIAO_REPRESENTANTE (
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10) NOT NULL,
+  CODIGO_REPRESENTANTE     NUMBER(10) NOT NULL,
+  PRIMARY KEY (SEQUENCIAL_REGIAO_VENDA, CODIGO_REPRESENTANTE)
+);
+
+CREATE TABLE VELKA_FIN.HISTORICO_BLOQUEIO_CLIENTE (
+  ID_HISTORICO_BLOQUEIO  NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_CLIENTE         NUMBER(10) NOT NULL,
+  DATA                   DATE,
+  MOTIVO                 VARCHAR2(200),
+  TIPO                   VARCHAR2(1),
+  USUARIO                VARCHAR2(30),
+  TIPO_MOTIVO            NUMBER(3)
+);
+CREATE SEQUENCE VELKA_FIN.SQ_HISTORICO_BLOQUEIO_CLIENTE;
+
+-- A client's other delivery places (the client's own address is its main one).
+CREATE TABLE VELKA_FIN.LOCAL_ENTREGA (
+  SEQUENCIAL_LOCAL_ENTREGA  NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_CLIENTE            NUMBER(10) NOT NULL,
+  NUMERO_MATRICULA          VARCHAR2(20),
+  CNPJ_COBRANCA             VARCHAR2(20),
+  RAZAO_SOCIAL              VARCHAR2(100),
+  ENDERECO                  VARCHAR2(100),
+  NUMERO                    VARCHAR2(10),
+  BAIRRO                    VARCHAR2(60),
+  CIDADE                    VARCHAR2(60),
+  CEP                       VARCHAR2(9),
+  UF                        VARCHAR2(2)
+);
+
+CREATE TABLE VELKA_FIN.ESPECIE_COMISSAO (
+  ID_ESPECIE_COMISSAO  NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO            VARCHAR2(60)
+);
+
+-- The agent's commission account: 'C' credits, any other operation a debit.
+CREATE TABLE VELKA_FIN.CONTA_CORRENTE_AGENTE (
+  ID_CONTA_CORRENTE_AGENTE  NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_REPRESENTANTE      NUMBER(10),
+  SEQUENCIAL_PEDIDO         NUMBER(10),
+  ID_ESPECIE_COMISSAO       NUMBER(10),
+  OPERACAO                  VARCHAR2(1),
+  DOCUMENTO                 VARCHAR2(30),
+  TITULO_LIBERACAO          VARCHAR2(30),
+  DATA_CRIACAO              DATE,
+  DATA_LIBERACAO            DATE,
+  VALOR_BASE                NUMBER(15, 2),
+  PERCENTUAL                NUMBER(7, 4),
+  VALOR                     NUMBER(15, 2)
+);
+CREATE INDEX VELKA_FIN.IX_CONTA_CORRENTE_AGENTE_PED ON VELKA_FIN.CONTA_CORRENTE_AGENTE (SEQUENCIAL_PEDIDO);
+
+-- The credit-analysis suppliers a client's credit can be left to, each with its logo (shown in
+-- the order editor beside the client's figures when the client's analysis is theirs).
+CREATE TABLE VELKA_FIN.TIPO_ANALISE_CREDITO (
+  FORMA_ANALISE_CREDITO  NUMBER(2) NOT NULL PRIMARY KEY,
+  DESCRICAO              VARCHAR2(60),
+  SUPPLIER_LOGOTIPO      BLOB
+);
