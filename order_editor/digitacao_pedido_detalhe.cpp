@@ -1,4 +1,4 @@
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 
 #include <string>
 #include <tuple>
@@ -23,7 +23,7 @@ using ui::Bound;
 using ui::Ctl;
 
 TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPedido* lista)
-    : framework::TF_DetailGrid5(lista), lista_(lista) {
+    : DigitacaoPedidoDetalhe(lista), lista_(lista) {
   SetName("F_DigitacaoPedidoDetalhe");
   SetCaption("Detalhe Pedido");
   B_FecharPedido = Ctl<ui::TSpeedButton>(this, "B_FecharPedido", ToolBar1, "&Fechar");

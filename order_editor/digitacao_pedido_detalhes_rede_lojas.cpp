@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/services.h"
 #include "spine/shared_query.h"

@@ -2,7 +2,7 @@
 // order's state let it show and change, and the agent a user who is one types orders for.
 #include <algorithm>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_comum.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"

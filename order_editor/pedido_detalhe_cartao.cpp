@@ -1,7 +1,7 @@
 // The order's card payment at the card processor: the payment link created when a card order is
 // closed, its deletion, and the payment-situation panel with the history of the transactions.
 #include "checkout/corvanta_checkout.h"
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/historico_transacao_cartao.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"

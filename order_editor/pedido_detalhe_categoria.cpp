@@ -1,7 +1,7 @@
 // How an order is sold and charged: the category with its sub-operation, the payment condition
 // with the lock once the order has items, the charge kind with the company's computed default,
 // the minimum order value of the agent's charge kind, and the client's order number.
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_comum.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"

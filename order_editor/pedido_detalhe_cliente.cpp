@@ -2,7 +2,7 @@
 // delivery place, the sales region, the commercial defaults, the address registry, the new order's
 // walk to the first missing field), the client or chain credit figures and the F3 rule of the
 // header's code fields.
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_comum.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"

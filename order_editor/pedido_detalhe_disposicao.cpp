@@ -3,7 +3,7 @@
 // in what is left.
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "stock_query/order_list/digitacao_pedido.h"
 
 namespace order_editor {

@@ -3,7 +3,7 @@
 // checks that keep each item's distributed total within its ordered quantity.
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/digitacao_pedido_detalhes_rede_lojas.h"
 #include "order_editor/pedido_detalhe_comum.h"
 #include "platform/core/exceptions.h"

@@ -3,7 +3,7 @@
 // the redelivery history and the agent's commissions of the order.
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_comum.h"
 #include "platform/core/textforms.h"
 #include "spine/global_routines.h"

@@ -1,5 +1,5 @@
 // The order editor as the order list's save handlers read it while it is shown.
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "stock_query/order_list/digitacao_pedido_grava.h"
 
 namespace order_editor {

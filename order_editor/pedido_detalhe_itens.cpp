@@ -2,7 +2,7 @@
 // the new item's defaults, the candidate-price query and the price tables an item may use.
 #include "order_editor/pedido_detalhe_itens.h"
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -111,6 +111,8 @@ void IEditorItemPedido::Foca(const std::string& nome) {
 }
 
 void InstalaEditorItem(FabricaEditorItem fabrica) { Fabrica() = std::move(fabrica); }
+
+DigitacaoPedidoDetalhe& Publico(TF_DigitacaoPedidoDetalhe& editor) { return editor; }
 
 void TF_DigitacaoPedidoDetalhe::CriaItens() {
   for (db::TQuery* q : {&Q_PPL_TABELA_PRECO, &Q_Peso, &Q_VerificaTabelaPrecoCliente})

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/services.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_itens.h"
 #include "platform/core/currency.h"
 #include "platform/core/exceptions.h"

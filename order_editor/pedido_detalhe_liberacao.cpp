@@ -6,7 +6,7 @@
 #include <optional>
 #include <cmath>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
 #include "platform/db/clientdataset.h"

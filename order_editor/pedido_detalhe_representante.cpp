@@ -1,7 +1,7 @@
 // Who sells and where the goods go: the agent of the order with his region or sales-team check,
 // the sales team, the client's commercial section, the delivery place, the port of an export
 // order, the remittance client and the freight modality.
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_comum.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"

@@ -1,7 +1,7 @@
 // The taxpayer-registry switch of an order: whether its category is checked, and the supervisor's
 // release of an order the registry gave no answer for (members of TF_DigitacaoPedidoDetalhe).
 #include "framework/dialogs.h"
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/ui/services.h"

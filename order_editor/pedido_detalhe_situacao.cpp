@@ -1,6 +1,6 @@
 // The order's situation in the editor: its text and colour, what may be changed in it, closing
 // with the server's validation, the automatic close of orders on a loading list, and reopening.
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/lookups.h"
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/ui/services.h"

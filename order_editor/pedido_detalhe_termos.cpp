@@ -1,7 +1,7 @@
 // The commercial terms a client load fills in: the category, the price table, the payment
 // condition and the charge kind taken from what the client and the agent registered when the registry leaves no choice or marks
 // a default, and which of those fields the user may still change.
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_comum.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/strings.h"

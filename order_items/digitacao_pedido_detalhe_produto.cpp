@@ -56,7 +56,7 @@ bool Editing(const db::TDataSet& d) { return d.State() == db::dsEdit || d.State(
 
 }  // namespace
 
-TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(order_editor::TF_DigitacaoPedidoDetalhe* editor)
+TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(order_editor::DigitacaoPedidoDetalhe* editor)
     : framework::TF_DetailGrid5(editor), editor_(editor) {
   SetName("F_DigitacaoPedidoDetalheProduto");
   SetCaption("Detalhe Itens");
@@ -625,7 +625,7 @@ namespace {
 
 class EditorItem : public order_editor::IEditorItemPedido {
  public:
-  explicit EditorItem(order_editor::TF_DigitacaoPedidoDetalhe& editor)
+  explicit EditorItem(order_editor::DigitacaoPedidoDetalhe& editor)
       : form_(ui::CreateForm<TF_DigitacaoPedidoDetalheProduto>(&editor)) {}
   ~EditorItem() override { ui::TComponent::Free(form_); }
   void NovoRegistro(db::TQuery& q) override { form_->NovoRegistro(q); }
@@ -654,7 +654,9 @@ class EditorItem : public order_editor::IEditorItemPedido {
 
 void InstalaEditorItemPedido() {
   order_editor::InstalaEditorItem(
-      [](order_editor::TF_DigitacaoPedidoDetalhe& editor) { return std::make_unique<EditorItem>(editor); });
+      [](order_editor::TF_DigitacaoPedidoDetalhe& editor) {
+        return std::make_unique<EditorItem>(order_editor::Publico(editor));
+      });
 }
 
 }  // namespace order_items

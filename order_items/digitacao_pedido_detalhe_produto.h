@@ -13,7 +13,7 @@
 #include "platform/ui/stdctrls.h"
 
 namespace order_editor {
-class TF_DigitacaoPedidoDetalhe;
+class DigitacaoPedidoDetalhe;
 }
 namespace stock_query {
 class TF_DigitacaoPedido;
@@ -23,10 +23,10 @@ namespace order_items {
 
 class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
  public:
-  explicit TF_DigitacaoPedidoDetalheProduto(order_editor::TF_DigitacaoPedidoDetalhe* editor);
+  explicit TF_DigitacaoPedidoDetalheProduto(order_editor::DigitacaoPedidoDetalhe* editor);
   ~TF_DigitacaoPedidoDetalheProduto() override;
 
-  order_editor::TF_DigitacaoPedidoDetalhe& Editor() const { return *editor_; }
+  order_editor::DigitacaoPedidoDetalhe& Editor() const { return *editor_; }
   stock_query::TF_DigitacaoPedido& Lista() const;
 
   // ---- queries -----------------------------------------------------------------------------------
@@ -190,7 +190,7 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   std::string Texto(const char* campo) const;
   bool Origem(const char* origem) const;
 
-  order_editor::TF_DigitacaoPedidoDetalhe* editor_;
+  order_editor::DigitacaoPedidoDetalhe* editor_;
   // Set while the Enter on an empty code closes the editor (the key preview is off meanwhile).
   bool saindoPeloCodigo_ = false;
   struct Salvando;

@@ -11,7 +11,7 @@
 
 #include "erpdb/erpdb.h"
 #include "framework/lookups.h"
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/clock.h"
 #include "platform/core/datetime.h"
 #include "platform/db/database.h"

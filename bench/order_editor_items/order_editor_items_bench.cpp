@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/oracle/stand_in.h"
 #include "pedido_bench.h"
 #include "spread.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "pedido_bench.h"
 #include "spread.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/detail_grid.h"
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_itens.h"
 
 namespace itenstest {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/database.h"
 #include "platform/ui/driver/driver.h"

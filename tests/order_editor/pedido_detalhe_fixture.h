@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/driver/driver.h"
 #include "stock_query/order_list/digitacao_pedido.h"

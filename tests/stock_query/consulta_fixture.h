@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/lookups.h"
-#include "order_editor/digitacao_pedido_detalhe.h"
+#include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/driver/driver.h"
 #include "stock_query/consulta_estoque_vendas.h"
