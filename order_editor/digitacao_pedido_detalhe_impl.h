@@ -497,8 +497,8 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void PoeEmEdicao();
   // The "Fechar o pedido?" question of save and new.
   void PerguntaFecharPedido();
-  // The item save's checks after pricing, the client's limits and the re-invoiced quantities.
-  void VerificaItemAposPreco(db::TDataSet& item, double tabela, double precoFifo, double caixas, double peso);
+  // One save of an item, run as its named steps (pedido_detalhe_itens_grava.cpp).
+  struct GravacaoItem;
   void VerificaLimitesItem(bool inserindo, double mudanca);
   // The payment-condition lock and the client's credit figures, after the items changed.
   void AtualizaDependentesItens();

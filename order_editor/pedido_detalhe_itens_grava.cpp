@@ -164,29 +164,65 @@ void TF_DigitacaoPedidoDetalhe::VerificaPrecoMaximo(double unitario, double, dou
 
 // ---- before the item is posted ---------------------------------------------------------------------
 
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(db::TDataSet& item) {
-  db::TQuery& cab = *MainTable;
-  IEditorItemPedido* editor = F_DigitacaoPedidoDetalheProduto;
-  Item campo(item);
-  const bool inserindo = campo.inserindo;
-  auto mudou = [&campo](const char* nome) { return campo.Mudou(nome); };
+// One save of an item: the rows it reads and what its steps work out for the steps after them.
+struct TF_DigitacaoPedidoDetalhe::GravacaoItem {
+  GravacaoItem(TF_DigitacaoPedidoDetalhe& form, db::TDataSet& ds)
+      : f(form), item(ds), cab(*form.MainTable), editor(F_DigitacaoPedidoDetalheProduto), campo(ds),
+        inserindo(campo.inserindo) {}
 
-  // 1. The item keeps a price table only when it is not the order's.
-  const double tabelaPedido = Numero(cab.FindField("SEQUENCIAL_TABELA_PRECO"));
-  double tabela = tabelaPedido;
-  if (!campo("SEQUENCIAL_TABELA_PRECO").IsNull()) {
+  TF_DigitacaoPedidoDetalhe& f;
+  db::TDataSet& item;
+  db::TQuery& cab;
+  IEditorItemPedido* editor;
+  const Item campo;
+  const bool inserindo;
+
+  double tabela = 0;        // the price table the item is priced by
+  double media = 0;         // the average the item editor showed
+  double quantidade = 0;    // as typed
+  std::string codigoProduto;
+  double caixas = 0, peso = 0;
+  double produto = 0;       // the product behind the code
+  double quantidadePreco = 0;  // the quantity the table prices
+  double campanhaFifo = 0, unitario = 0, precoFifo = 0;
+  double minimoTabela = 0;
+  double mudanca = 0;       // what the item adds to the order's total
+  std::string codigoFaturamento;
+
+  bool mudou(const char* nome) const { return campo.Mudou(nome); }
+  double ppl(const char* nome) const { return Numero(f.Q_PPL_TABELA_PRECO.FindField(nome)); }
+  static double r4(double v) { return ArredondaValor(4, v); }
+  static double t4(double v) { return TruncaValor(4, v); }
+
+  // The item keeps a price table only when it is not the order's.
+  void TabelaDoItem() {
+    const double tabelaPedido = Numero(cab.FindField("SEQUENCIAL_TABELA_PRECO"));
+    tabela = tabelaPedido;
+    if (campo("SEQUENCIAL_TABELA_PRECO").IsNull()) return;
     tabela = campo("SEQUENCIAL_TABELA_PRECO").AsFloat();
     if (tabela == tabelaPedido) campo("SEQUENCIAL_TABELA_PRECO").Clear();
     if (editor && !campo("SEQUENCIAL_TABELA_PRECO").IsNull() && !editor->validaTabelaPrecoItem()) core::Abort();
   }
-  const double media = MediaDoEditor();
-  if (inserindo || mudou("VALOR_TOTAL")) vExecutouAtualizacaoLimiteCredCliente = false;
 
-  // 4. to 8.: what the order and the agent allow.
-  if (limite_itens_pedido > 0 && inserindo && QuantidadeItensPedido(Sequencial()) >= limite_itens_pedido)
-    Recusa("Quantidade de itens maior que a quantidade permitida.");
-  if (old_sequencial_produto == 0) old_sequencial_produto = Numero(item.FindField("SEQUENCIAL_PRODUTO"));
-  if (!inserindo && mudou("MODO_EMBARQUE")) {
+  void MediaDoEditorItem() { media = MediaDoEditor(); }
+
+  // A new or re-valued item has the client's credit figures read again.
+  void LimiteCreditoAReler() {
+    if (inserindo || mudou("VALOR_TOTAL")) f.vExecutouAtualizacaoLimiteCredCliente = false;
+  }
+
+  void LimiteDeItensDoPedido() {
+    if (f.limite_itens_pedido > 0 && inserindo && f.QuantidadeItensPedido(f.Sequencial()) >= f.limite_itens_pedido)
+      Recusa("Quantidade de itens maior que a quantidade permitida.");
+  }
+
+  void ProdutoAnterior() {
+    if (f.old_sequencial_produto == 0) f.old_sequencial_produto = Numero(item.FindField("SEQUENCIAL_PRODUTO"));
+  }
+
+  // The shipping mode of an item with picked batches stays until they are returned.
+  void ModoEmbarqueSemExpedicao() {
+    if (inserindo || !mudou("MODO_EMBARQUE")) return;
     spine::SharedQuery lote("SELECT /*PRG#270*/ 1 FROM VELKA_VEN.ITEM_PEDIDO_LOTE WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
     lote.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(campo("SEQUENCIAL_ITEM_PEDIDO").Value());
     lote.Open();
@@ -195,11 +231,15 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(db::TDataSet& item) {
       throw core::Exception("Existe Expedição efetuada para este item!\rFaça o estorno para poder alterar a \"Forma de Expedição\"!");
     }
   }
-  const double quantidade = Numero(item.FindField("QUANTIDADE"));
-  if (quantidade <= 0)
-    Recusa("Valor inválido para o campo quantidade.\rValor informado: " + core::FloatToStr(quantidade));
-  const std::string codigoProduto = campo("CODIGO_PRODUTO").AsString();
-  {
+
+  void QuantidadePositiva() {
+    quantidade = Numero(item.FindField("QUANTIDADE"));
+    if (quantidade <= 0)
+      Recusa("Valor inválido para o campo quantidade.\rValor informado: " + core::FloatToStr(quantidade));
+  }
+
+  void LinhaLiberadaParaAgente() {
+    codigoProduto = campo("CODIGO_PRODUTO").AsString();
     spine::SharedQuery linha(
         "select /*PRG#270*/ l.* from VELKA_VEN.produto p, VELKA_VEN.linha_representante l "
         "where l.sequencial_linha = p.sequencial_linha and l.codigo_representante = :codigo_representante "
@@ -210,180 +250,186 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(db::TDataSet& item) {
     if (linha.IsEmpty())
       Recusa("Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do cadastro do agente.");
   }
-  // 9. Boxes and weight, written last.
-  const bool porUnidade = campo("TIPO_UNIDADE_MEDIDA").AsString() == "U" || campo("TIPO_UNIDADE_MEDIDA").AsString() == "UN";
-  const double caixas = porUnidade ? quantidade : (editor ? editor->MediaQuantidade() : 0);
-  const double peso = porUnidade ? (editor ? editor->MediaPeso() : 0) : quantidade;
-  // 10. The product behind the code.
-  {
-    spine::SharedQuery produto(
-        "SELECT /*PRG#270*/ P.sequencial_produto SEQUENCIAL, P.PESO_LIQUIDO , M.TIPO_MATERIAL "
-        "FROM VELKA_VEN.Produto p, VELKA_MAT.MATERIAL M WHERE M.codigo_material = p.codigo_material "
-        "AND p.Codigo_Produto = :codigo_produto");
-    produto.ParamByName("codigo_produto").SetAsString(codigoProduto);
-    produto.Open();
-    campo("SEQUENCIAL_PRODUTO").SetAsFloat(produto.IsEmpty() ? 0 : produto.FieldByName("SEQUENCIAL").AsFloat());
-    if (Numero(produto.FindField("PESO_LIQUIDO")) <= 0 && produto.FieldByName("TIPO_MATERIAL").AsString() != "S")
-      Recusa("Produto sem Peso Líquido Cadastrado!");
-  }
-  const double produto = campo("SEQUENCIAL_PRODUTO").AsFloat();
 
-  // 11. The quantity the table prices.
-  double q;
-  if (Lista().vExibirQtdeNegociadaMixProduto) {
-    q = std::max(quantidade, Numero(cab.FindField("QUANTIDADE_PREVISTA")));
-  } else if (inserindo || mudou("QUANTIDADE")) {
-    const std::string unidade = campo("TIPO_UNIDADE_MEDIDA").AsString();
-    const double base = unidade == "P" || unidade == "KG" ? media : quantidade;
-    spine::SharedQuery fator(
-        "SELECT /*PRG#270*/ VELKA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(:sequencial_tabela_preco, :sequencial_produto, "
-        ":quantidade) quantidade_fator FROM dual");
-    fator.ParamByName("sequencial_tabela_preco").SetAsFloat(tabela);
-    fator.ParamByName("sequencial_produto").SetAsFloat(produto);
-    fator.ParamByName("quantidade").SetAsFloat(base);
-    fator.Open();
-    q = Numero(fator.FieldByName("quantidade_fator").Value());
-  } else {
-    q = Antigo(campo("QUANTIDADE_ITEM_FATOR"));
+  // Boxes and weight, written last.
+  void CaixasEPeso() {
+    const bool porUnidade = campo("TIPO_UNIDADE_MEDIDA").AsString() == "U" || campo("TIPO_UNIDADE_MEDIDA").AsString() == "UN";
+    caixas = porUnidade ? quantidade : (editor ? editor->MediaQuantidade() : 0);
+    peso = porUnidade ? (editor ? editor->MediaPeso() : 0) : quantidade;
   }
 
-  // 12. The price data of the product for this order.
-  const double campanhaFifo = Numero(item.FindField("ID_CAMPANHA_FIFO"));
-  AbrePrecoTabela(tabela, produto, Numero(Lista().Q_Empresa.FindField("CODIGO_EMPRESA")),
-                  Numero(cab.FindField("CODIGO_CLIENTE")), Numero(cab.FindField("SEQUENCIAL_CONDICAO_PAGAMENTO")),
-                  sequencial_linha, Numero(cab.FindField("SEQUENCIAL_REGIAO_VENDA")),
-                  Numero(cab.FindField("CODIGO_REPRESENTANTE")), Numero(cab.FindField("ID_ESPECIE_COBRANCA")),
-                  Numero(cab.FindField("ID_SECAO_COMERCIAL")), 0, q, Numero(item.FindField("SEQUENCIAL_ITEM_PEDIDO")),
-                  campanhaFifo, cab.FieldByName("DATA_EMISSAO").AsDateTime());
-  auto ppl = [this](const char* nome) { return Numero(Q_PPL_TABELA_PRECO.FindField(nome)); };
-  if (Q_PPL_TABELA_PRECO.IsEmpty() || ppl("VENDA_LIBERADA") != 1) {
-    FocaDeVolta();
-    Avisa("Este produto não está liberado na tabela de preço ! ");
-    core::Abort();
+  void ProdutoComPesoLiquido() {
+    {
+      spine::SharedQuery consulta(
+          "SELECT /*PRG#270*/ P.sequencial_produto SEQUENCIAL, P.PESO_LIQUIDO , M.TIPO_MATERIAL "
+          "FROM VELKA_VEN.Produto p, VELKA_MAT.MATERIAL M WHERE M.codigo_material = p.codigo_material "
+          "AND p.Codigo_Produto = :codigo_produto");
+      consulta.ParamByName("codigo_produto").SetAsString(codigoProduto);
+      consulta.Open();
+      campo("SEQUENCIAL_PRODUTO").SetAsFloat(consulta.IsEmpty() ? 0 : consulta.FieldByName("SEQUENCIAL").AsFloat());
+      if (Numero(consulta.FindField("PESO_LIQUIDO")) <= 0 && consulta.FieldByName("TIPO_MATERIAL").AsString() != "S")
+        Recusa("Produto sem Peso Líquido Cadastrado!");
+    }
+    produto = campo("SEQUENCIAL_PRODUTO").AsFloat();
   }
 
-  // 13. A FIFO campaign's item may not go below the campaign's price.
-  const double unitario = Numero(item.FindField("VALOR_UNITARIO"));
-  const double precoFifo =
-      core::StrToFloatDef(codigoProduto, 0) > 0 && campanhaFifo > 0 ? ppl("PRECO_FIFO") : 0.0;
-  if (precoFifo > 0 && Menor(ArredondaValor(4, unitario), ArredondaValor(4, precoFifo))) {
-    Avisa("Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ " + Preco4(precoFifo) + " ) !");
-    campo("QUANTIDADE").Clear();
-    campo("VALOR_UNITARIO").Clear();
-    FocaDeVolta();
-    core::Abort();
+  // The order's negotiated quantity, else the table's factor of the quantity (of the average for a
+  // weight item), worked out again only when the quantity changed.
+  void QuantidadeDoPreco() {
+    if (f.Lista().vExibirQtdeNegociadaMixProduto) {
+      quantidadePreco = std::max(quantidade, Numero(cab.FindField("QUANTIDADE_PREVISTA")));
+    } else if (inserindo || mudou("QUANTIDADE")) {
+      const std::string unidade = campo("TIPO_UNIDADE_MEDIDA").AsString();
+      const double base = unidade == "P" || unidade == "KG" ? media : quantidade;
+      spine::SharedQuery fator(
+          "SELECT /*PRG#270*/ VELKA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(:sequencial_tabela_preco, :sequencial_produto, "
+          ":quantidade) quantidade_fator FROM dual");
+      fator.ParamByName("sequencial_tabela_preco").SetAsFloat(tabela);
+      fator.ParamByName("sequencial_produto").SetAsFloat(produto);
+      fator.ParamByName("quantidade").SetAsFloat(base);
+      fator.Open();
+      quantidadePreco = Numero(fator.FieldByName("quantidade_fator").Value());
+    } else {
+      quantidadePreco = Antigo(campo("QUANTIDADE_ITEM_FATOR"));
+    }
   }
 
-  // 14. to 16. The price rules.
-  auto r4 = [](double v) { return ArredondaValor(4, v); };
-  auto t4 = [](double v) { return TruncaValor(4, v); };
-  auto abaixo = [](double digitado, double preco) { return PrecoAbaixoDe(digitado, preco); };
-  auto refusa = [&](double p) {
+  // The price data of the product for this order; the table must sell it.
+  void ProdutoLiberadoNaTabela() {
+    campanhaFifo = Numero(item.FindField("ID_CAMPANHA_FIFO"));
+    f.AbrePrecoTabela(tabela, produto, Numero(f.Lista().Q_Empresa.FindField("CODIGO_EMPRESA")),
+                      Numero(cab.FindField("CODIGO_CLIENTE")), Numero(cab.FindField("SEQUENCIAL_CONDICAO_PAGAMENTO")),
+                      f.sequencial_linha, Numero(cab.FindField("SEQUENCIAL_REGIAO_VENDA")),
+                      Numero(cab.FindField("CODIGO_REPRESENTANTE")), Numero(cab.FindField("ID_ESPECIE_COBRANCA")),
+                      Numero(cab.FindField("ID_SECAO_COMERCIAL")), 0, quantidadePreco,
+                      Numero(item.FindField("SEQUENCIAL_ITEM_PEDIDO")), campanhaFifo,
+                      cab.FieldByName("DATA_EMISSAO").AsDateTime());
+    if (f.Q_PPL_TABELA_PRECO.IsEmpty() || ppl("VENDA_LIBERADA") != 1) {
+      FocaDeVolta();
+      Avisa("Este produto não está liberado na tabela de preço ! ");
+      core::Abort();
+    }
+  }
+
+  // A FIFO campaign's item may not go below the campaign's price.
+  void PrecoDaCampanhaFifo() {
+    unitario = Numero(item.FindField("VALOR_UNITARIO"));
+    precoFifo = core::StrToFloatDef(codigoProduto, 0) > 0 && campanhaFifo > 0 ? ppl("PRECO_FIFO") : 0.0;
+    if (precoFifo > 0 && Menor(ArredondaValor(4, unitario), ArredondaValor(4, precoFifo))) {
+      Avisa("Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ " + Preco4(precoFifo) + " ) !");
+      campo("QUANTIDADE").Clear();
+      campo("VALOR_UNITARIO").Clear();
+      FocaDeVolta();
+      core::Abort();
+    }
+  }
+
+  // A price below `p` is refused, except for a FIFO campaign's item.
+  void RecusaAbaixoDe(double p) {
     if (campanhaFifo != 0) return;
     Avisa("Valor unitário não pode ser menor que " + Preco4(p) + " !");
     if (editor) editor->Foca("DBEdit3");
     core::Abort();
-  };
-  double minimoTabela = 0;
-  const double liberado = ppl("PRECO_LIBERADO");
-  if (Numero(Lista().Q_Parametros.FindField("ITEM_PEDIDO_ABAIXO_TABELA")) != 0) {
-    campo("VALOR_UNITARIO_TABELA").SetAsFloat(ppl("PRECO_MINIMO_TABELA"));
-  } else if (Numero(cab.FindField("CONDICAO_DESCONTO_ACRESCER")) == 1) {
+  }
+
+  // The lowest price the order allows: none below the table when the parameters allow it, the
+  // agreed or the released price for a condition that adds its discount, else the table's.
+  void PrecoNaoAbaixoDoPermitido() {
+    const double liberado = ppl("PRECO_LIBERADO");
+    if (Numero(f.Lista().Q_Parametros.FindField("ITEM_PEDIDO_ABAIXO_TABELA")) != 0) {
+      campo("VALOR_UNITARIO_TABELA").SetAsFloat(ppl("PRECO_MINIMO_TABELA"));
+    } else if (Numero(cab.FindField("CONDICAO_DESCONTO_ACRESCER")) == 1) {
+      PrecoDoAcordo(liberado);
+    } else if (f.ValidaTabelaPreco()) {
+      PrecoDaTabela(liberado);
+    }
+  }
+
+  void PrecoDoAcordo(double liberado) {
     if (liberado <= 0) {
-      if (abaixo(unitario, ppl("PRECO_ACORDO"))) refusa(r4(ppl("PRECO_ACORDO")));
+      if (PrecoAbaixoDe(unitario, ppl("PRECO_ACORDO"))) RecusaAbaixoDe(r4(ppl("PRECO_ACORDO")));
     } else {
       campo("PESO_MINIMO_NEGOCIADO").SetAsFloat(ppl("PESO_MINIMO_NEGOCIADO"));
-      if (abaixo(unitario, liberado)) refusa(r4(liberado));
+      if (PrecoAbaixoDe(unitario, liberado)) RecusaAbaixoDe(r4(liberado));
     }
-  } else if (ValidaTabelaPreco()) {
+  }
+
+  void PrecoDaTabela(double liberado) {
     minimoTabela = ppl("PRECO_MINIMO_TABELA");
     if (ppl("TABELA_PRECO_BASE") != 0) {
-      if (Q_PPL_TABELA_PRECO.FieldByName("SEQUENCIAL_PRODUTO_BASE").IsNull()) {
-        Avisa("O Produto " + codigoProduto + " não está informado na Tabela Base " +
-              Q_PPL_TABELA_PRECO.FieldByName("NUMERO_TABELA_BASE").AsString() + " .Verifique!");
-        if (editor) editor->Foca("Codigo_Produto");
-        core::Abort();
-      }
-      if (abaixo(unitario, ppl("PRECO_BASE"))) {
-        if (liberado <= 0) {
-          if (ppl("PRECO_PROMOCAO") > 0 && Menor(r4(unitario), r4(ppl("PRECO_PROMOCAO"))))
-            refusa(r4(ppl("PRECO_PROMOCAO")));
-          if (abaixo(unitario, ppl("PRECO_TABELA"))) refusa(r4(ppl("PRECO_TABELA")));
-        } else if (abaixo(unitario, t4(liberado))) {
-          refusa(r4(t4(liberado)));
-        }
-      }
+      PrecoDaTabelaBase(liberado);
     } else if (Menor(r4(unitario), r4(ppl("PRECO_MINIMO")))) {
-      refusa(r4(ppl("PRECO_MINIMO")));
+      RecusaAbaixoDe(r4(ppl("PRECO_MINIMO")));
     }
     campo("PESO_MINIMO_NEGOCIADO").SetAsFloat(ppl("PESO_MINIMO_NEGOCIADO"));
     campo("VALOR_UNITARIO_TABELA").SetAsFloat(minimoTabela);
     campo("VALOR_UNITARIO_MINIMO").SetAsFloat(ppl("PRECO_MINIMO"));
-    VerificaPrecoMaximo(r4(unitario), r4(ppl("PRECO_TABELA")), r4(liberado), r4(ppl("PRECO_MAXIMO")));
+    f.VerificaPrecoMaximo(r4(unitario), r4(ppl("PRECO_TABELA")), r4(liberado), r4(ppl("PRECO_MAXIMO")));
   }
 
-  // 17. An agent paid on the table's price.
-  {
+  void PrecoDaTabelaBase(double liberado) {
+    if (f.Q_PPL_TABELA_PRECO.FieldByName("SEQUENCIAL_PRODUTO_BASE").IsNull()) {
+      Avisa("O Produto " + codigoProduto + " não está informado na Tabela Base " +
+            f.Q_PPL_TABELA_PRECO.FieldByName("NUMERO_TABELA_BASE").AsString() + " .Verifique!");
+      if (editor) editor->Foca("Codigo_Produto");
+      core::Abort();
+    }
+    if (!PrecoAbaixoDe(unitario, ppl("PRECO_BASE"))) return;
+    if (liberado <= 0) {
+      if (ppl("PRECO_PROMOCAO") > 0 && Menor(r4(unitario), r4(ppl("PRECO_PROMOCAO"))))
+        RecusaAbaixoDe(r4(ppl("PRECO_PROMOCAO")));
+      if (PrecoAbaixoDe(unitario, ppl("PRECO_TABELA"))) RecusaAbaixoDe(r4(ppl("PRECO_TABELA")));
+    } else if (PrecoAbaixoDe(unitario, t4(liberado))) {
+      RecusaAbaixoDe(r4(t4(liberado)));
+    }
+  }
+
+  // An agent paid on the table's price keeps the table's unit price on the item.
+  void ValorTabelaDaComissao() {
     spine::SharedQuery tipo(
         "SELECT /*PRG#270*/ T.composicao FROM VELKA_FIN.TIPO_COMISSAO T, VELKA_FIN.REPRESENTANTE R "
         "WHERE T.id_tipo_comissao = R.id_tipo_comissao AND R.codigo_representante = :codigo_representante");
     tipo.ParamByName("codigo_representante").SetValue(cab.FieldByName("CODIGO_REPRESENTANTE").Value());
     tipo.Open();
-    if (!tipo.IsEmpty() && tipo.Fields(0).AsString() == "O") {
-      if (Configuracao("VALOR_UNITARIO_TABELA_PRECO").AsString() != "T") {
-        campo("VALOR_UNITARIO_TABELA").SetAsFloat(minimoTabela);
-      } else {
-        spine::SharedQuery valor(
-            "SELECT /*PRG#270*/ VELKA_VEN.PKG_TABELA_PRECO.valor_unitario_tabela(:tabela, :produto, :linha, :condicao, "
-            ":cliente, :regiao) valor_tabela FROM dual");
-        valor.ParamByName("tabela").SetAsFloat(tabela);
-        valor.ParamByName("produto").SetAsFloat(produto);
-        valor.ParamByName("linha").SetAsFloat(sequencial_linha);
-        valor.ParamByName("condicao").SetValue(cab.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value());
-        valor.ParamByName("cliente").SetValue(cab.FieldByName("CODIGO_CLIENTE").Value());
-        valor.ParamByName("regiao").SetValue(cab.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value());
-        valor.Open();
-        campo("VALOR_UNITARIO_TABELA").SetValue(valor.Fields(0).Value());
-      }
+    if (tipo.IsEmpty() || tipo.Fields(0).AsString() != "O") return;
+    if (Configuracao("VALOR_UNITARIO_TABELA_PRECO").AsString() != "T") {
+      campo("VALOR_UNITARIO_TABELA").SetAsFloat(minimoTabela);
+      return;
     }
+    spine::SharedQuery valor(
+        "SELECT /*PRG#270*/ VELKA_VEN.PKG_TABELA_PRECO.valor_unitario_tabela(:tabela, :produto, :linha, :condicao, "
+        ":cliente, :regiao) valor_tabela FROM dual");
+    valor.ParamByName("tabela").SetAsFloat(tabela);
+    valor.ParamByName("produto").SetAsFloat(produto);
+    valor.ParamByName("linha").SetAsFloat(f.sequencial_linha);
+    valor.ParamByName("condicao").SetValue(cab.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Value());
+    valor.ParamByName("cliente").SetValue(cab.FieldByName("CODIGO_CLIENTE").Value());
+    valor.ParamByName("regiao").SetValue(cab.FieldByName("SEQUENCIAL_REGIAO_VENDA").Value());
+    valor.Open();
+    campo("VALOR_UNITARIO_TABELA").SetValue(valor.Fields(0).Value());
   }
 
-  // 18. The client's limits against what the item adds to the order.
-  const double mudanca =
-      ArredondaValor(2, inserindo ? Numero(item.FindField("VALOR_TOTAL"))
-                                  : Numero(item.FindField("VALOR_TOTAL")) - Antigo(campo("VALOR_TOTAL")));
-  VerificaLimitesItem(inserindo, mudanca);
+  // The client's limits against what the item adds to the order.
+  void LimitesDoCliente() {
+    mudanca = ArredondaValor(2, inserindo ? Numero(item.FindField("VALOR_TOTAL"))
+                                          : Numero(item.FindField("VALOR_TOTAL")) - Antigo(campo("VALOR_TOTAL")));
+    f.VerificaLimitesItem(inserindo, mudanca);
+  }
 
-  VerificaItemAposPreco(item, tabela, precoFifo, caixas, peso);
-
-  // Only an item that passed every check adds to the order's working total, so that a refused save
-  // leaves it as it was and the next try is judged on the same figures.
-  PoeEmEdicao();
-  cab.FieldByName("VALOR_TOTAL").SetAsFloat(Numero(cab.FindField("VALOR_TOTAL")) + mudanca);
-}
-
-void TF_DigitacaoPedidoDetalhe::VerificaItemAposPreco(db::TDataSet& item, double tabela, double precoFifo,
-                                                      double caixas, double peso) {
-  db::TQuery& cab = *MainTable;
-  IEditorItemPedido* editor = F_DigitacaoPedidoDetalheProduto;
-  Item campo(item);
-  const bool inserindo = campo.inserindo;
-  auto mudou = [&campo](const char* nome) { return campo.Mudou(nome); };
-  const std::string& origem = Lista().origem;
-  const double produto = campo("SEQUENCIAL_PRODUTO").AsFloat();
-
-  // 20. The product must be priced by the table.
-  {
+  // The product must be priced by the table.
+  void ProdutoNaTabela() {
     spine::SharedQuery preco(
         "select /*PRG#270*/ * from velka_ven.item_preco where sequencial_produto = :sequencial_produto "
         "and sequencial_tabela_preco = :sequencial_tabela_preco");
-    preco.ParamByName("sequencial_produto").SetAsFloat(produto);
+    preco.ParamByName("sequencial_produto").SetAsFloat(campo("SEQUENCIAL_PRODUTO").AsFloat());
     preco.ParamByName("sequencial_tabela_preco").SetAsFloat(tabela);
     preco.Open();
     if (preco.IsEmpty()) Recusa("Este produto não pertence à esta tabela! ");
   }
-  // 21. to 23. The shipping state: what was picked stays as stored.
-  if (origem != "BO") {
+
+  // What was picked stays as stored (returned goods apart).
+  void ExpedicaoComoGravada() {
+    if (f.Lista().origem == "BO") return;
     spine::SharedQuery estado(
         "SELECT /*PRG#270*/ I.expedido, I.quantidade_expedido, I.quantidade_peso, COUNT(L.SEQUENCIAL_ITEM_PEDIDO) tem_item_lote "
         "FROM VELKA_VEN.ITEM_PEDIDO I JOIN VELKA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO "
@@ -396,40 +442,58 @@ void TF_DigitacaoPedidoDetalhe::VerificaItemAposPreco(db::TDataSet& item, double
     campo("QUANTIDADE_PESO").SetValue(comLote ? estado.FieldByName("quantidade_peso").Value() : core::Variant(0));
     campo("EXPEDIDO_ITEM").SetValue(comLote ? estado.FieldByName("expedido").Value() : core::Variant(0));
   }
-  if (Numero(item.FindField("QUANTIDADE")) > (editor ? editor->Quantidade() : 0)) campo("EXPEDIDO_ITEM").SetAsInteger(0);
-  if (!Lista().ProcessoSimplificadoExpedicaoManual) {
+
+  // More than the item editor read is not shipped yet.
+  void NaoExpedidoAoAumentar() {
+    if (Numero(item.FindField("QUANTIDADE")) > (editor ? editor->Quantidade() : 0)) campo("EXPEDIDO_ITEM").SetAsInteger(0);
+  }
+
+  // Without the simplified manual shipping, the shipping mode says whether the item is shipped.
+  void ExpedidoPeloModoEmbarque() {
+    if (f.Lista().ProcessoSimplificadoExpedicaoManual) return;
     const std::string modo = campo("MODO_EMBARQUE").AsString();
     if (modo == "B") campo("EXPEDIDO_ITEM").SetAsInteger(1);
     else if (modo == "L" && Numero(item.FindField("QUANTIDADE_EXPEDIDO")) == 0 &&
              Numero(item.FindField("QUANTIDADE_PESO")) == 0)
       campo("EXPEDIDO_ITEM").SetAsInteger(0);
   }
-  // 24. and 25. The unit price as stored: the campaign's, else cut to 4 places by the server.
-  if (precoFifo > 0 && Numero(item.FindField("ID_CAMPANHA_FIFO")) > 0 &&
-      Numero(item.FindField("VALOR_UNITARIO")) < precoFifo) {
-    campo("VALOR_UNITARIO").SetAsFloat(precoFifo);
-  } else {
+
+  // The unit price as stored: the campaign's, else cut to 4 places by the server.
+  void ValorUnitarioGravado() {
+    if (precoFifo > 0 && Numero(item.FindField("ID_CAMPANHA_FIFO")) > 0 &&
+        Numero(item.FindField("VALOR_UNITARIO")) < precoFifo) {
+      campo("VALOR_UNITARIO").SetAsFloat(precoFifo);
+      return;
+    }
     spine::SharedQuery valor("select /*PRG#270*/ trunc(:valor,4) valor from dual");
     valor.ParamByName("valor").SetAsFloat(Numero(item.FindField("VALOR_UNITARIO")));
     valor.Open();
     campo("VALOR_UNITARIO").SetValue(valor.Fields(0).Value());
   }
+
   // Below 0 counts as zeroed, as the order list's own scan for zeroed prices counts it.
-  if (Numero(item.FindField("VALOR_UNITARIO")) <= 0) {
-    Erro("O item está com o valor unitário zerado. Verifique!");
-    if (Visivel(editor)) editor->Foca("DBEdit3");
-    core::Abort();
+  void ValorUnitarioNaoZerado() {
+    if (Numero(item.FindField("VALOR_UNITARIO")) <= 0) {
+      Erro("O item está com o valor unitário zerado. Verifique!");
+      if (Visivel(editor)) editor->Foca("DBEdit3");
+      core::Abort();
+    }
   }
-  // 26. to 28. The billing product and unit.
-  const std::string codigoFaturamento = core::Trim(campo("CODIGO_PRODUTO_FATURAMENTO").AsString());
-  if (campo("CODIGO_PRODUTO_FATURAMENTO").IsNull())
-    campo("SEQUENCIAL_PRODUTO_FATURAMENTO").Clear();
-  else
-    campo("SEQUENCIAL_PRODUTO_FATURAMENTO")
-        .SetValue(spine::BuscaValor("VELKA_VEN.produto", "sequencial_produto", "codigo_produto",
-                                    campo("CODIGO_PRODUTO_FATURAMENTO").Value()));
-  const std::string unidadeFaturamento = core::Trim(campo("UNIDADE_MEDIDA_FATURAMENTO").AsString());
-  if (!unidadeFaturamento.empty()) {
+
+  void ProdutoFaturamento() {
+    codigoFaturamento = core::Trim(campo("CODIGO_PRODUTO_FATURAMENTO").AsString());
+    if (campo("CODIGO_PRODUTO_FATURAMENTO").IsNull())
+      campo("SEQUENCIAL_PRODUTO_FATURAMENTO").Clear();
+    else
+      campo("SEQUENCIAL_PRODUTO_FATURAMENTO")
+          .SetValue(spine::BuscaValor("VELKA_VEN.produto", "sequencial_produto", "codigo_produto",
+                                      campo("CODIGO_PRODUTO_FATURAMENTO").Value()));
+  }
+
+  // A billing unit must be one of the billed product's unit conversions.
+  void UnidadeFaturamentoConvertida() {
+    const std::string unidadeFaturamento = core::Trim(campo("UNIDADE_MEDIDA_FATURAMENTO").AsString());
+    if (unidadeFaturamento.empty()) return;
     spine::SharedQuery conversao(
         "/*PRG #271 */ SELECT U.DESCRICAO FROM VELKA_MAT.UNIDADE_MEDIDA U, VELKA_MAT.CONVERSAO_UNIDADE C, VELKA_VEN.PRODUTO P "
         "WHERE U.CODIGO_UNIDADE_MEDIDA = C.UNIDADE_MEDIDA_CONVERSAO AND C.UNIDADE_MEDIDA_CONVERSAO = :CODIGO_UNIDADE_FATURAMENTO "
@@ -442,21 +506,33 @@ void TF_DigitacaoPedidoDetalhe::VerificaItemAposPreco(db::TDataSet& item, double
       Recusa("Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de unidade do "
              "cadastro de produto.");
   }
-  if (editor && editor->vVisualizaCriterioFat() == 1 && campo("UNIDADE_MEDIDA_FATURAMENTO").AsString() == editor->vUnidadeMedida())
-    RecusaErro("A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada no "
-               "folder geral opção \"Tipo de Medida\".",
-               "DBEdit6");
-  // 29. and 30. The item editor's own checks.
-  if (editor) editor->VerificaExpedicao();
-  if (!inserindo && origem != "BO" && editor && !editor->ValidaPermissaoUsuario(Numero(item.FindField("COMISSAO"))))
-    core::Abort();
-  // 31. and 32. Orders already grouped or invoiced are not changed.
-  const bool criterio = editor && editor->vVisualizaCriterioFat() == 1;
-  if (!inserindo &&
-      (mudou("SEQUENCIAL_PRODUTO_FATURAMENTO") || mudou("UNIDADE_MEDIDA_FATURAMENTO") || mudou("QUANTIDADE_FATURAMENTO") ||
-       mudou("VALOR_UNITARIO_FATURAMENTO") || mudou("SEQUENCIAL_PRODUTO") || mudou("QUANTIDADE") ||
-       (mudou("VALOR_UNITARIO") && criterio)) &&
-      Configuracao("UTILIZA_PEDIDO_PLATAFORMA").AsString() == "1") {
+
+  void CriterioFaturamentoDiferente() {
+    if (editor && editor->vVisualizaCriterioFat() == 1 && campo("UNIDADE_MEDIDA_FATURAMENTO").AsString() == editor->vUnidadeMedida())
+      RecusaErro("A unidade de medida do critério de faturamento tem que ser diferente da unidade de medida informada no "
+                 "folder geral opção \"Tipo de Medida\".",
+                 "DBEdit6");
+  }
+
+  // The item editor's own checks: the shipping, and the user's right to the commission.
+  void ExpedicaoDoEditorItem() {
+    if (editor) editor->VerificaExpedicao();
+  }
+
+  void ComissaoPermitida() {
+    if (!inserindo && f.Lista().origem != "BO" && editor && !editor->ValidaPermissaoUsuario(Numero(item.FindField("COMISSAO"))))
+      core::Abort();
+  }
+
+  // Orders already grouped are not changed in what their invoices carry.
+  void PedidoNaoAgrupado() {
+    const bool criterio = editor && editor->vVisualizaCriterioFat() == 1;
+    if (inserindo ||
+        !(mudou("SEQUENCIAL_PRODUTO_FATURAMENTO") || mudou("UNIDADE_MEDIDA_FATURAMENTO") || mudou("QUANTIDADE_FATURAMENTO") ||
+          mudou("VALOR_UNITARIO_FATURAMENTO") || mudou("SEQUENCIAL_PRODUTO") || mudou("QUANTIDADE") ||
+          (mudou("VALOR_UNITARIO") && criterio)) ||
+        Configuracao("UTILIZA_PEDIDO_PLATAFORMA").AsString() != "1")
+      return;
     if (Numero(cab.FindField("PEDIDO_PLATAFORMA")) == 1) {
       // Any invoice not cancelled counts: an order invoiced twice is as grouped as one invoiced once.
       spine::SharedQuery agrupado(
@@ -466,66 +542,108 @@ void TF_DigitacaoPedidoDetalhe::VerificaItemAposPreco(db::TDataSet& item, double
           "ON I.ID_DISTRIBUICAO_PEDIDO = D.ID_DISTRIBUICAO_PEDIDO "
           "LEFT JOIN VELKA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO "
           "WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-      agrupado.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(Sequencial());
+      agrupado.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(f.Sequencial());
       agrupado.Open();
       if (agrupado.FieldByName("TEM_DISTRIBUICAO").AsInteger() != 0 && agrupado.FieldByName("TEM_NOTA").AsInteger() >= 1)
         RecusaErro("Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!");
     } else {
       spine::SharedQuery gerado(
           "SELECT /*PRG #270*/ D.SEQUENCIAL_PEDIDO FROM VELKA_VEN.DISTRIBUICAO_PEDIDO D WHERE D.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-      gerado.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(Sequencial());
+      gerado.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(f.Sequencial());
       gerado.Open();
       if (!gerado.IsEmpty())
         RecusaErro("Alteração não permitida! Este Pedido foi gerado pelo Agrupamento de Pedidos. É necessário Desfazer o "
                    "Agrupamento para efetuar a alteração!");
     }
   }
-  {
+
+  void PedidoNaoFaturado() {
     spine::SharedQuery situacao("SELECT P.SITUACAO FROM VELKA_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
-    situacao.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(Sequencial());
+    situacao.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(f.Sequencial());
     situacao.Open();
     if (!situacao.IsEmpty() && situacao.Fields(0).AsString() == "F")
       RecusaErro("Alteração não permitida! O Pedido já foi faturado!");
   }
-  // 33. Returned goods invoiced again are counted both in boxes and in weight.
-  if (origem == "BO" && mudou("QUANTIDADE")) ConverteQuantidadeRefaturada(item);
-  // 34. to 36. What one invoice may hold and what the client and the category demand.
-  if (v_codigo_pais_empresa == 5860 && v_total_itens_nota > 0) {
+
+  // Returned goods invoiced again are counted both in boxes and in weight.
+  void QuantidadeRefaturada() {
+    if (f.Lista().origem == "BO" && mudou("QUANTIDADE")) f.ConverteQuantidadeRefaturada(item);
+  }
+
+  // What one invoice may hold, where the company's country limits it.
+  void ItensPorNota() {
+    if (!(f.v_codigo_pais_empresa == 5860 && f.v_total_itens_nota > 0)) return;
     spine::SharedQuery itens(
         "select count(1) + 1 quantidade_itens from VELKA_VEN.item_pedido where sequencial_pedido = :sequencial_pedido "
         "and sequencial_item_pedido <> :sequencial_item_pedido");
-    itens.ParamByName("sequencial_pedido").SetAsFloat(Sequencial());
+    itens.ParamByName("sequencial_pedido").SetAsFloat(f.Sequencial());
     itens.ParamByName("sequencial_item_pedido").SetValue(campo("SEQUENCIAL_ITEM_PEDIDO").Value());
     itens.Open();
-    if (itens.Fields(0).AsFloat() > v_total_itens_nota) {
-      Erro("Este pedido excedeu o total de " + core::FloatToStr(v_total_itens_nota) +
+    if (itens.Fields(0).AsFloat() > f.v_total_itens_nota) {
+      Erro("Este pedido excedeu o total de " + core::FloatToStr(f.v_total_itens_nota) +
            " itens! Por favor, gere um novo pedido! ");
       FocaDeVolta();
       core::Abort();
     }
   }
-  auto exige = [&](bool falta, const char* texto, const char* foco) {
+
+  void Exige(bool falta, const char* texto, const char* foco) {
     if (!falta) return;
     Avisa(texto);
     if (editor) editor->Foca(foco);
     core::Abort();
-  };
-  if (vExigeInfPedidoCompraXML == 1) {
-    exige(Numero(item.FindField("CODIGO_ITEM_PEDIDO_CLIENTE")) <= 0,
-          "ATENÇÃO! É obrigatório informar o Item Pedido Cliente. Por favor verifique!", "edtItemPedidoCliente");
-    exige(core::Trim(campo("CODIGO_PRODUTO_CLIENTE").AsString()).empty(),
-          "ATENÇÃO! É obrigatório informar o Código Produto Cliente. Por favor verifique!", "edtCodigoProdutoCliente");
   }
-  if (vExigeInfQtdeAuxiliar == 1)
-    exige(campo("MODO_EMBARQUE").AsString() == "B" && Numero(item.FindField("QUANTIDADE_AUXILIAR")) <= 0,
-          "ATENÇÃO! É obrigatório informar a Quantidade Auxiliar. Por favor verifique!", "DBEdit10");
-  // 37. The figures the grid shows and the unit letters the table keeps.
-  const std::string unidade = campo("TIPO_UNIDADE_MEDIDA").AsString();
-  if ((unidade == "P" || unidade == "KG") && editor) campo("PESO_MEDIO_ESTOQUE").SetAsFloat(editor->xPeso());
-  campo("QUANTIDADE_ITEM").SetAsFloat(caixas);
-  campo("PESO_ITEM").SetAsFloat(peso);
-  if (unidade == "KG") campo("TIPO_UNIDADE_MEDIDA").SetAsString("P");
-  else if (unidade == "UN") campo("TIPO_UNIDADE_MEDIDA").SetAsString("U");
+
+  // What the client and the category demand of each item.
+  void DadosExigidos() {
+    if (f.vExigeInfPedidoCompraXML == 1) {
+      Exige(Numero(item.FindField("CODIGO_ITEM_PEDIDO_CLIENTE")) <= 0,
+            "ATENÇÃO! É obrigatório informar o Item Pedido Cliente. Por favor verifique!", "edtItemPedidoCliente");
+      Exige(core::Trim(campo("CODIGO_PRODUTO_CLIENTE").AsString()).empty(),
+            "ATENÇÃO! É obrigatório informar o Código Produto Cliente. Por favor verifique!", "edtCodigoProdutoCliente");
+    }
+    if (f.vExigeInfQtdeAuxiliar == 1)
+      Exige(campo("MODO_EMBARQUE").AsString() == "B" && Numero(item.FindField("QUANTIDADE_AUXILIAR")) <= 0,
+            "ATENÇÃO! É obrigatório informar a Quantidade Auxiliar. Por favor verifique!", "DBEdit10");
+  }
+
+  // The figures the grid shows and the unit letters the table keeps.
+  void FigurasDaGrade() {
+    const std::string unidade = campo("TIPO_UNIDADE_MEDIDA").AsString();
+    if ((unidade == "P" || unidade == "KG") && editor) campo("PESO_MEDIO_ESTOQUE").SetAsFloat(editor->xPeso());
+    campo("QUANTIDADE_ITEM").SetAsFloat(caixas);
+    campo("PESO_ITEM").SetAsFloat(peso);
+    if (unidade == "KG") campo("TIPO_UNIDADE_MEDIDA").SetAsString("P");
+    else if (unidade == "UN") campo("TIPO_UNIDADE_MEDIDA").SetAsString("U");
+  }
+
+  // Only an item that passed every check adds to the order's working total, so that a refused save
+  // leaves it as it was and the next try is judged on the same figures.
+  void SomaAoTotalDoPedido() {
+    f.PoeEmEdicao();
+    cab.FieldByName("VALOR_TOTAL").SetAsFloat(Numero(cab.FindField("VALOR_TOTAL")) + mudanca);
+  }
+};
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(db::TDataSet& item) {
+  using G = GravacaoItem;
+  // The save's rules in the order they run; the first refusal aborts the save.
+  static constexpr void (G::*kPassos[])() = {
+      // What the order and the agent allow.
+      &G::TabelaDoItem, &G::MediaDoEditorItem, &G::LimiteCreditoAReler, &G::LimiteDeItensDoPedido,
+      &G::ProdutoAnterior, &G::ModoEmbarqueSemExpedicao, &G::QuantidadePositiva, &G::LinhaLiberadaParaAgente,
+      &G::CaixasEPeso, &G::ProdutoComPesoLiquido,
+      // The price.
+      &G::QuantidadeDoPreco, &G::ProdutoLiberadoNaTabela, &G::PrecoDaCampanhaFifo, &G::PrecoNaoAbaixoDoPermitido,
+      &G::ValorTabelaDaComissao, &G::LimitesDoCliente,
+      // After the price: the item as stored, its billing, and the order's state.
+      &G::ProdutoNaTabela, &G::ExpedicaoComoGravada, &G::NaoExpedidoAoAumentar, &G::ExpedidoPeloModoEmbarque,
+      &G::ValorUnitarioGravado, &G::ValorUnitarioNaoZerado, &G::ProdutoFaturamento,
+      &G::UnidadeFaturamentoConvertida, &G::CriterioFaturamentoDiferente, &G::ExpedicaoDoEditorItem,
+      &G::ComissaoPermitida, &G::PedidoNaoAgrupado, &G::PedidoNaoFaturado, &G::QuantidadeRefaturada,
+      &G::ItensPorNota, &G::DadosExigidos, &G::FigurasDaGrade, &G::SomaAoTotalDoPedido};
+  GravacaoItem gravacao(*this, item);
+  for (auto passo : kPassos) (gravacao.*passo)();
 }
 
 void TF_DigitacaoPedidoDetalhe::ConverteQuantidadeRefaturada(db::TDataSet& item) {
