@@ -33,7 +33,7 @@ void AssembleLibrary() {
 
   RegisterStockQueryForm<stock_query::TF_ConsultaEstoqueVendas>();
   // The order list, also for a host that opens it by name; the screens it opens come with their units.
-  ui::RegisterFormClass<stock_query::TF_DigitacaoPedido>("TF_DigitacaoPedido");
+  ui::RegisterFormClass("TF_DigitacaoPedido", stock_query::CriaListaPedidos);
   stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
   order_editor::InstalaEditorPedido();
   order_items::InstalaEditorItemPedido();

@@ -22,7 +22,7 @@ TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe = nullptr;
 using ui::Bound;
 using ui::Ctl;
 
-TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPedido* lista)
+TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(stock_query::DigitacaoPedido* lista)
     : DigitacaoPedidoDetalhe(lista), lista_(lista) {
   SetName("F_DigitacaoPedidoDetalhe");
   SetCaption("Detalhe Pedido");
@@ -630,7 +630,7 @@ namespace {
 class EditorPedido : public stock_query::IEditorPedido {
  public:
   explicit EditorPedido(stock_query::TF_DigitacaoPedido& lista)
-      : form_(ui::CreateForm<TF_DigitacaoPedidoDetalhe>(&lista)), gravacao_(CriaEditorGravacao(*form_)) {
+      : form_(ui::CreateForm<TF_DigitacaoPedidoDetalhe>(&stock_query::Publico(lista))), gravacao_(CriaEditorGravacao(*form_)) {
     F_DigitacaoPedidoDetalhe = form_;
     stock_query::DefineEditorGravacao(gravacao_.get());
   }

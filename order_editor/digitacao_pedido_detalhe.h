@@ -12,7 +12,7 @@
 #include "platform/ui/extctrls.h"
 
 namespace stock_query {
-class TF_DigitacaoPedido;
+class DigitacaoPedido;
 }
 
 namespace order_editor {
@@ -23,7 +23,7 @@ class TF_DigitacaoPedidoDetalhe;
 class DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
  public:
   // The running order list, the owner and the keeper of the edited order.
-  virtual stock_query::TF_DigitacaoPedido& Lista() const = 0;
+  virtual stock_query::DigitacaoPedido& Lista() const = 0;
 
   // The order's items, the row the item editor edits, and the price lines it reads.
   db::TQuery Q_Item_Pedido{"Q_Item_Pedido"};

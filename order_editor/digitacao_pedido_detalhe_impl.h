@@ -24,7 +24,7 @@
 #include "platform/ui/stdctrls.h"
 
 namespace stock_query {
-class TF_DigitacaoPedido;
+class DigitacaoPedido;
 class IEditorGravacao;
 }
 
@@ -33,10 +33,10 @@ namespace order_editor {
 class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
  public:
   // `lista` is the running order list, the owner and the keeper of the edited order.
-  explicit TF_DigitacaoPedidoDetalhe(stock_query::TF_DigitacaoPedido* lista);
+  explicit TF_DigitacaoPedidoDetalhe(stock_query::DigitacaoPedido* lista);
   ~TF_DigitacaoPedidoDetalhe() override;
 
-  stock_query::TF_DigitacaoPedido& Lista() const override { return *lista_; }
+  stock_query::DigitacaoPedido& Lista() const override { return *lista_; }
 
   // ---- datasets ----------------------------------------------------------------------------------
   db::TUpdateSQL UpdQ_Item_Pedido{"UpdQ_Item_Pedido"};
@@ -535,7 +535,7 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   core::Variant Parametro(const char* coluna);
   static int Inteiro(const core::Variant& v) { return v.IsNull() ? 0 : static_cast<int>(v.AsInteger()); }
 
-  stock_query::TF_DigitacaoPedido* lista_;
+  stock_query::DigitacaoPedido* lista_;
   // The order was stored before this showing (it was opened for change, not inserted).
   bool pedidoExistente_ = false;
 };

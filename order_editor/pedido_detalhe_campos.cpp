@@ -32,7 +32,7 @@ core::Variant TF_DigitacaoPedidoDetalhe::Parametro(const char* coluna) {
 void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   framework::TF_DetailGrid5::FormShow(Sender);
   OnCommit = [this](bool excluindo) { GravaObservacoesPedido(excluindo); };
-  stock_query::TF_DigitacaoPedido& lista = Lista();
+  stock_query::DigitacaoPedido& lista = Lista();
   const bool editando = MainTable->State() == db::dsEdit;
   const bool inserindo = MainTable->State() == db::dsInsert;
   AjustaColunasTabelaPreco();

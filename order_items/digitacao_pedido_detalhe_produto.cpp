@@ -86,7 +86,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(order_editor:
 
 TF_DigitacaoPedidoDetalheProduto::~TF_DigitacaoPedidoDetalheProduto() = default;
 
-stock_query::TF_DigitacaoPedido& TF_DigitacaoPedidoDetalheProduto::Lista() const { return editor_->Lista(); }
+stock_query::DigitacaoPedido& TF_DigitacaoPedidoDetalheProduto::Lista() const { return editor_->Lista(); }
 
 void TF_DigitacaoPedidoDetalheProduto::CriaQueries() {
   for (db::TQuery* q : {&Q_Parametro_Funcionario, &Q_Comissao, &Q_TabelaPreco, &Q_Verifica, &Q_Linha,

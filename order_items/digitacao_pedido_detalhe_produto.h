@@ -16,7 +16,7 @@ namespace order_editor {
 class DigitacaoPedidoDetalhe;
 }
 namespace stock_query {
-class TF_DigitacaoPedido;
+class DigitacaoPedido;
 }
 
 namespace order_items {
@@ -27,7 +27,7 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   ~TF_DigitacaoPedidoDetalheProduto() override;
 
   order_editor::DigitacaoPedidoDetalhe& Editor() const { return *editor_; }
-  stock_query::TF_DigitacaoPedido& Lista() const;
+  stock_query::DigitacaoPedido& Lista() const;
 
   // ---- queries -----------------------------------------------------------------------------------
   db::TQuery Q_Parametro_Funcionario{"Q_Parametro_Funcionario"};

@@ -58,8 +58,8 @@ bool Iguais(const core::Variant& a, const core::Variant& b) {
 
 // The order list made for one drill-down, released however the drill-down ends.
 struct ListaDoPedido {
-  TF_DigitacaoPedido* form;
-  explicit ListaDoPedido(ui::TComponent* owner) : form(ui::CreateForm<TF_DigitacaoPedido>(owner)) {}
+  DigitacaoPedido* form;
+  explicit ListaDoPedido(ui::TComponent* owner) : form(CriaListaPedidos(owner)) {}
   ~ListaDoPedido() { ui::TComponent::Free(form); }
   ListaDoPedido(const ListaDoPedido&) = delete;
   ListaDoPedido& operator=(const ListaDoPedido&) = delete;
@@ -91,7 +91,7 @@ void TF_ConsultaEstoqueVendas::B_DetalhePedidoClick(ui::TObject*) {
   const core::TDateTime emissao = core::DateOf(detalhe.FieldByName("DATA_EMISSAO").AsDateTime());
   {
     ListaDoPedido lista(this);
-    TF_DigitacaoPedido& l = *lista.form;
+    DigitacaoPedido& l = *lista.form;
     l.origem = "CA";
     db::TQuery& m = l.MainTable;
     m.Close();

@@ -21,7 +21,7 @@
 #include "platform/ui/forms.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "spread.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 
 #include <initializer_list>
 #include <utility>
@@ -43,7 +43,7 @@ void Colunas(ui::TcxGridDBBandedTableView* view, int banda, std::initializer_lis
 
 }  // namespace
 
-TF_DigitacaoPedido::TF_DigitacaoPedido(ui::TComponent* owner) : framework::TF_EntryGrid5(owner) {
+TF_DigitacaoPedido::TF_DigitacaoPedido(ui::TComponent* owner) : DigitacaoPedido(owner) {
   SetName("F_DigitacaoPedido");
   SetCaption("Digitação Pedido Venda");
   SetWindowState(ui::TWindowState::wsMaximized);
@@ -531,5 +531,9 @@ bool TF_DigitacaoPedido::PedidoCancelado() const {
   return MainTable.FieldByName("SITUACAO").AsString() == "C" && MainTable.FieldByName("SITUACAO_PEDIDO").AsString() == "CA" &&
          MainTable.FieldByName("CONDICAO_PEDIDO").AsString() == "CANCELADO";
 }
+
+DigitacaoPedido& Publico(TF_DigitacaoPedido& lista) { return lista; }
+
+DigitacaoPedido* CriaListaPedidos(ui::TComponent* owner) { return ui::CreateForm<TF_DigitacaoPedido>(owner); }
 
 }  // namespace stock_query

@@ -11,7 +11,7 @@
 #include "platform/core/strings.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "stock_query/order_list/digitacao_pedido_grava_comum.h"
 
 namespace stock_query {

@@ -2,7 +2,7 @@
 
 #include "spine/shared_query.h"
 #include "stock_query/order_list/dialogos_pedido.h"
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 
 namespace stock_query {
 

@@ -5,7 +5,7 @@
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "stock_query/order_list/pedido_statements.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"
 

@@ -10,7 +10,7 @@
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/driver/driver.h"
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "tests/stock_query/order_list/grava_fixture.h"
 #include "tests/stock_query/order_list/lista_dialogo_fixture.h"
 

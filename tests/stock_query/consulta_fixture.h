@@ -13,7 +13,7 @@
 #include "platform/ui/driver/driver.h"
 #include "stock_query/consulta_estoque_vendas.h"
 #include "stock_query/order_list/dialogos_pedido.h"
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "tests/stock_query/order_list/grava_fixture.h"
 #include "tests/stock_query/stock_screen_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "platform/net/testing/loopback_server.h"
 #include "platform/ui/driver/driver.h"
 #include "stock_query/order_list/dialogos_pedido.h"
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"
 #include "tests/checkout/checkout_config.h"
 #include "tests/stock_query/order_list/lista_dialogo_fixture.h"

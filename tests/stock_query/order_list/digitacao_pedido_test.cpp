@@ -1,5 +1,5 @@
 // The order list driven as a user would, on the small company of order_list_fixture.h.
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 
 #include <gtest/gtest.h>
 

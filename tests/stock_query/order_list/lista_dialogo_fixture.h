@@ -7,7 +7,7 @@
 
 #include "framework/lookups.h"
 #include "stock_query/order_list/dialogos_pedido.h"
-#include "stock_query/order_list/digitacao_pedido.h"
+#include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"
 #include "tests/stock_query/order_list/order_list_fixture.h"
 #include "tests/stock_query/stock_screen_fixture.h"
