@@ -2,6 +2,7 @@
 
 #include "framework/rights.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dbctrls.h"
@@ -128,15 +129,12 @@ void TF_DetailGrid5::ConsultaRegistro(db::TQuery& MTable) {
   bool itemStates[] = {Grava1->Enabled(), Novo1->Enabled()};
   for (auto* b : buttons) b->SetEnabled(false);
   for (auto* m : items) m->SetEnabled(false);
-  struct Restore {
-    std::function<void()> f;
-    ~Restore() { f(); }
-  } restore{[&] {
+  core::ScopeExit restore([&] {
     for (int i = 0; i < 2; ++i) {
       buttons[i]->SetEnabled(buttonStates[i]);
       items[i]->SetEnabled(itemStates[i]);
     }
-  }};
+  });
   ShowModal();
 }
 
@@ -195,21 +193,15 @@ void TF_DetailGrid5::ExecutaOnExit() {
   ui::TNotifyEvent handler;
   const bool dataEdit = control->Is<ui::TDBEdit>();
   if (dataEdit) std::swap(handler, control->OnExit);
-  struct PutBack {
-    TF_DetailGrid5* form;
-    ui::TWinControl* control;
-    ui::TNotifyEvent& handler;
-    bool dataEdit;
-    ~PutBack() {
-      if (dataEdit) control->OnExit = std::move(handler);
-      if (control->CanFocus() && form->ActiveControl() != control) {
-        try {
-          form->SetActiveControl(control);
-        } catch (...) {
-        }
+  core::ScopeExit putBack([&] {
+    if (dataEdit) control->OnExit = std::move(handler);
+    if (control->CanFocus() && ActiveControl() != control) {
+      try {
+        SetActiveControl(control);
+      } catch (...) {
       }
     }
-  } putBack{this, control, handler, dataEdit};
+  });
   SetActiveControl(nullptr);
   if (handler) handler(control);
 }

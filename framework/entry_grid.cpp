@@ -3,6 +3,7 @@
 #include "framework/filter_dialog.h"
 #include "framework/report_hooks.h"
 #include "framework/rights.h"
+#include "platform/core/scope_exit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
 #include "spine/shared_query.h"
@@ -113,10 +114,7 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes() {
 
 void TF_EntryGrid5::B_FiltroClick(ui::TObject*) {
   F_FiltroGlobal2 = ui::CreateForm<TF_FiltroGlobal2>(this);
-  struct Release {
-    TF_FiltroGlobal2*& f;
-    ~Release() { ui::FreeAndNil(f); }
-  } release{F_FiltroGlobal2};
+  core::ScopeExit release([this] { ui::FreeAndNil(F_FiltroGlobal2); });
   CopyCriteria(Q_Criterio_Filtro2, F_FiltroGlobal2->Q_Criterio);
   F_FiltroGlobal2->Filtro(MainTable);
   if (F_FiltroGlobal2->OK) CopyCriteria(F_FiltroGlobal2->Q_Criterio, Q_Criterio_Filtro2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/scope_exit.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/services.h"
 #include "spine/shared_query.h"
@@ -224,10 +225,7 @@ bool TF_FiltroGlobal2::TestaCriterio(db::TQuery& Query) {
 }
 
 void TF_FiltroGlobal2::Filtro(db::TQuery& MTable) {
-  struct ClearValues {
-    std::vector<core::Variant>& v;
-    ~ClearValues() { v.clear(); }
-  } clearAfter{ParametersValues};
+  core::ScopeExit clearAfter([this] { ParametersValues.clear(); });
   DBComboBox1->SetItems(MTable.FieldNames());
   CampoDefault = MTable.FieldCount() > 0 ? MTable.Fields(0).FieldName() : std::string();
   ParametersValues.clear();
@@ -251,10 +249,7 @@ void TF_FiltroGlobal2::Filtro(db::TQuery& MTable) {
   hasCriteria_ = false;
   try {
     Q_Criterio.DisableControls();
-    struct Enable {
-      db::TDataSet& d;
-      ~Enable() { d.EnableControls(); }
-    } enable{Q_Criterio};
+    core::ScopeExit enable([this] { Q_Criterio.EnableControls(); });
     bool first = true;
     for (Q_Criterio.First(); !Q_Criterio.Eof(); Q_Criterio.Next()) {
       std::string connector;

@@ -1,5 +1,7 @@
 #include "framework/grid_status.h"
 
+#include "platform/core/scope_exit.h"
+
 namespace framework {
 
 TcxGridStatus::TcxGridStatus(ui::TcxGridTableView* view) {
@@ -84,10 +86,7 @@ void TcxGridStatus::Restore(ui::TcxGridTableView* view) {
   // Redrawing stays off for the whole restore, so the grid is not repainted row by row.
   auto& dc = view->DataController();
   dc.BeginUpdate();
-  struct EndUpdate {
-    ui::TcxGridTableView::DataControllerT& dc;
-    ~EndUpdate() { dc.EndUpdate(); }
-  } guard{dc};
+  core::ScopeExit endUpdate([&dc] { dc.EndUpdate(); });
   view->ViewData().Collapse(true);
   ExpandSavedGroups(view);
   SelectSavedRecords(view);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/ui/application.h"
 #include "spine/identifiers.h"
@@ -184,10 +185,7 @@ core::Variant TF_PesquisaGlobal5::Open(const std::string& SQL,
   // A value the statement does not use is left out, so one set of values serves its variants.
   for (const auto& [name, value] : Params)
     if (db::TParam* p = Query.Params().FindParam(name)) p->SetValue(value);
-  struct CloseQuery {
-    db::TQuery& q;
-    ~CloseQuery() { q.Close(); }
-  } closeAfter{Query};
+  core::ScopeExit closeAfter([this] { Query.Close(); });
   Query.Open();
 
   if (Style == pgWordSearch) {
@@ -313,10 +311,7 @@ std::vector<std::string> TF_PesquisaGlobal5Report::BaseText() const {
 }
 
 std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::Open() {
-  struct CloseQuery {
-    db::TQuery& q;
-    ~CloseQuery() { q.Close(); }
-  } closeAfter{Query};
+  core::ScopeExit closeAfter([this] { Query.Close(); });
   try {
     TParametrosPesquisa& p = parametrosPesquisa;
     const bool multiple = p.utilizaMultiplasSelecao;
@@ -533,10 +528,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(ui::TComponent* owner) : TF_Global_Form5(ow
 
 core::Variant TF_PesquisaGlobal::Open() {
   results_.clear();
-  struct CloseQuery {
-    db::TQuery& q;
-    ~CloseQuery() { q.Close(); }
-  } closeAfter{Query};
+  core::ScopeExit closeAfter([this] { Query.Close(); });
   Panel1->SetVisible(WordSearch);
   B_Localiza->SetVisible(WordSearch);
   Query.Close();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/preview.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/db/field.h"
@@ -81,10 +82,7 @@ void TF_Print_Form5::ChamaGuardado(const ui::TNotifyEvent& handler, ui::TObject*
   DefocusControl();
   if (BotaoClicado) return;
   BotaoClicado = true;
-  struct Clear {
-    bool& flag;
-    ~Clear() { flag = false; }
-  } clear{BotaoClicado};
+  core::ScopeExit clear([this] { BotaoClicado = false; });
   if (handler) handler(Sender);
 }
 

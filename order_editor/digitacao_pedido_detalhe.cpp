@@ -5,6 +5,7 @@
 
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/db/database.h"
@@ -426,10 +427,7 @@ void TF_DigitacaoPedidoDetalhe::PerguntaFecharPedido() {
 void TF_DigitacaoPedidoDetalhe::B_GravaClick(ui::TObject* Sender) {
   PostaDistribuicaoRede();
   GravandoPedido = true;
-  struct Fim {
-    bool& f;
-    ~Fim() { f = false; }
-  } fim{GravandoPedido};
+  core::ScopeExit fim([this] { GravandoPedido = false; });
   ValidaPedidoMinimo();
   ValidaPedidoCliente();
   ValidaFecharAutomatico();
@@ -443,13 +441,10 @@ void TF_DigitacaoPedidoDetalhe::B_NovoClick(ui::TObject* Sender) {
                           static_cast<ui::TControl*>(DBEdit4), static_cast<ui::TControl*>(B_Cliente)})
     c->SetEnabled(true);
   GravandoPedido = true;
-  struct Fim {
-    TF_DigitacaoPedidoDetalhe& f;
-    ~Fim() {
-      f.GravandoPedido = false;
-      f.vExecutouAtualizacaoLimiteCredCliente = false;
-    }
-  } fim{*this};
+  core::ScopeExit fim([this] {
+    GravandoPedido = false;
+    vExecutouAtualizacaoLimiteCredCliente = false;
+  });
   ValidaPedidoMinimo();
   ValidaPedidoCliente();
   ui::TWinControl* foco = vFiltro_digitacao_pedido == "R" ? static_cast<ui::TWinControl*>(DBEdit1) : dbEquipeVenda;

@@ -7,6 +7,7 @@
 #include "order_editor/digitacao_pedido_detalhes_rede_lojas.h"
 #include "order_editor/pedido_detalhe_comum.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/services.h"
@@ -233,10 +234,7 @@ void TF_DigitacaoPedidoDetalhe::PreencheDistribuicaoRede() {
   Q_LocalizaColuna.Close();
   Q_LocalizaColuna.ParamByName("sequencial_pedido").SetValue(Sequencial());
   Q_LocalizaColuna.Open();
-  struct Fecha {
-    db::TQuery& q;
-    ~Fecha() { q.Close(); }
-  } fecha{Q_LocalizaColuna};
+  core::ScopeExit fecha([this] { Q_LocalizaColuna.Close(); });
   for (Q_LocalizaColuna.First(); !Q_LocalizaColuna.Eof(); Q_LocalizaColuna.Next()) {
     spine::SharedQuery slot(SqlDefineLojaDistribuicao(static_cast<int>(Q_LocalizaColuna.FieldByName("COLUNA").AsInteger()), false));
     slot.ParamByName("CODIGO_CLIENTE").SetValue(Q_LocalizaColuna.FieldByName("CODIGO_CLIENTE").Value());

@@ -5,6 +5,7 @@
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/db/database.h"
 #include "platform/ui/services.h"
@@ -159,14 +160,10 @@ void TF_DigitacaoPedidoDetalhe::AtualizaCotaEstoqueComercial() {
 void TF_DigitacaoPedidoDetalhe::ComEditorItem(ui::TSpeedButton* botao, const std::function<void()>& acao) {
   BotaoOcupado ocupado(botao);
   AtualizaCotaEstoqueComercial();
-  struct Libera {
-    std::unique_ptr<IEditorItemPedido> editor;
-    ~Libera() {
-      F_DigitacaoPedidoDetalheProduto = nullptr;
-    }
-  } libera;
-  libera.editor = Fabrica() ? Fabrica()(*this) : std::make_unique<EditorIndisponivel>(*this);
-  F_DigitacaoPedidoDetalheProduto = libera.editor.get();
+  std::unique_ptr<IEditorItemPedido> editor;
+  core::ScopeExit libera([this] { F_DigitacaoPedidoDetalheProduto = nullptr; });
+  editor = Fabrica() ? Fabrica()(*this) : std::make_unique<EditorIndisponivel>(*this);
+  F_DigitacaoPedidoDetalheProduto = editor.get();
   acao();
 }
 
@@ -179,17 +176,13 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(ui::TObject*) {
       core::Abort();
     }
   }
-  struct Reabre {
-    TF_DigitacaoPedidoDetalhe& f;
-    ~Reabre() {
+  {
+    core::ScopeExit reabre([this] {
       try {
-        f.AbreItens();
+        AbreItens();
       } catch (...) {
       }
-    }
-  };
-  {
-    Reabre reabre{*this};
+    });
     ComEditorItem(B_Adiciona, [this] {
       if (B_Adiciona->Enabled()) {
         if (Editando()) {

@@ -8,6 +8,7 @@
 
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/textforms.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/transaction.h"
@@ -205,16 +206,13 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(ui::TObject*) {
   if (cxGridItens->CanFocus()) SetActiveControl(cxGridItens);
   Q_Item_Pedido.CancelUpdates();
   Q_Item_Pedido.DisableControls();
-  struct Reabre {
-    TF_DigitacaoPedidoDetalhe& f;
-    ~Reabre() {
-      f.Q_Item_Pedido.EnableControls();
-      try {
-        f.AbreItens();
-      } catch (...) {
-      }
+  core::ScopeExit reabre([this] {
+    Q_Item_Pedido.EnableControls();
+    try {
+      AbreItens();
+    } catch (...) {
     }
-  } reabre{*this};
+  });
   // Every item with its own line and table, all of them or none.
   db::RunInTransaction(BaseDeDados(), [this] {
     db::TQuery& it = Q_Item_Pedido;
@@ -245,17 +243,13 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(ui::TObject*) {
     return;
   }
   ILiberacaoPreco& liberacao = *F_LiberacaoPreco;
-  struct Fim {
-    TF_DigitacaoPedidoDetalhe& f;
-    ILiberacaoPreco& l;
-    ~Fim() {
-      l.vLiberacaoTelaPedido().clear();
-      try {
-        f.AbreItens();
-      } catch (...) {
-      }
+  core::ScopeExit fim([this, &liberacao] {
+    liberacao.vLiberacaoTelaPedido().clear();
+    try {
+      AbreItens();
+    } catch (...) {
     }
-  } fim{*this, liberacao};
+  });
   // The release is looked up with the quantity a new one would be made with, so that the same
   // item finds its release again instead of making another.
   const std::string tipo = cab.FieldByName("TIPO_QTDE_NEGOCIADA").AsString();

@@ -3,6 +3,7 @@
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/services.h"
@@ -160,10 +161,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(ui::TObject*) {
   if (B_FecharPedido->Caption() == kFechar) {
     if (MainTable->FieldByName("DISTRIBUICAO_REDE").AsInteger() == 1) PostaDistribuicaoRede();
     FechandoPedido = true;
-    struct Fim {
-      bool& f;
-      ~Fim() { f = false; }
-    } fim{FechandoPedido};
+    core::ScopeExit fim([this] { FechandoPedido = false; });
     ValidaPedidoMinimo();
     FechaPedido();
     if (MainTable->FieldByName("FECHADO").AsInteger() == 1) {

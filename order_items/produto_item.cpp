@@ -4,6 +4,7 @@
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/services.h"
@@ -133,16 +134,13 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoKeyDown(ui::TObject*, ui::W
     B_Produto->Click();
   } else if (Key == ui::VK_RETURN && core::Trim(Codigo_Produto->Text()).empty()) {
     SetKeyPreview(false);
-    struct Volta {
-      TF_DigitacaoPedidoDetalheProduto& f;
-      // The editor that stays open gets its keys back; the Enter that asked is spent.
-      ~Volta() {
-        if (f.ModalResult() == ui::mrNone) {
-          f.SetKeyPreview(true);
-          f.saindoPeloCodigo_ = true;
-        }
+    // The editor that stays open gets its keys back; the Enter that asked is spent.
+    core::ScopeExit volta([this] {
+      if (ModalResult() == ui::mrNone) {
+        SetKeyPreview(true);
+        saindoPeloCodigo_ = true;
       }
-    } volta{*this};
+    });
     B_Sair->Click();
   }
 }

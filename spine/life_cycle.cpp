@@ -9,6 +9,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/textforms.h"
 #include "platform/oracle/session.h"
 #include "platform/ui/services.h"
@@ -124,13 +125,8 @@ void ConsultaEstoqueVendas(int32_t, uint8_t modal) {
   ui::TCustomForm* form = factory(&ui::Application());
   F_ConsultaEstoqueVendas = form;
   Keeper().Keep(form);
-  struct FreeUnlessKept {
-    ui::TCustomForm* form;
-    bool keep = false;
-    ~FreeUnlessKept() {
-      if (!keep) ui::TComponent::Free(form);  // the keeper forgets it and clears the variable
-    }
-  } guard{form};
+  // Freed unless shown modeless; the keeper forgets it and clears the variable.
+  core::ScopeExit freeUnlessKept([form] { ui::TComponent::Free(form); });
 
   core::TDateTime server = DataHoraServidor();
   core::TDateTime local = core::Now();
@@ -142,7 +138,7 @@ void ConsultaEstoqueVendas(int32_t, uint8_t modal) {
       form->ShowModal();
   } else {
     form->Show();
-    guard.keep = true;
+    freeUnlessKept.Release();
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
@@ -56,15 +57,6 @@ bool Iguais(const core::Variant& a, const core::Variant& b) {
   return a.AsString() == b.AsString();
 }
 
-// The order list made for one drill-down, released however the drill-down ends.
-struct ListaDoPedido {
-  DigitacaoPedido* form;
-  explicit ListaDoPedido(ui::TComponent* owner) : form(CriaListaPedidos(owner)) {}
-  ~ListaDoPedido() { ui::TComponent::Free(form); }
-  ListaDoPedido(const ListaDoPedido&) = delete;
-  ListaDoPedido& operator=(const ListaDoPedido&) = delete;
-};
-
 }  // namespace
 
 void TF_ConsultaEstoqueVendas::DBTVConsultaDetalheCellDblClick(ui::TcxGridTableView*, ui::TcxCustomGridRow* ARecord,
@@ -90,8 +82,9 @@ void TF_ConsultaEstoqueVendas::B_DetalhePedidoClick(ui::TObject*) {
   const core::Variant equipe = detalhe.FieldByName("ID_EQUIPE_VENDA").Value();
   const core::TDateTime emissao = core::DateOf(detalhe.FieldByName("DATA_EMISSAO").AsDateTime());
   {
-    ListaDoPedido lista(this);
-    DigitacaoPedido& l = *lista.form;
+    // The order list made for one drill-down, released however the drill-down ends.
+    DigitacaoPedido& l = *CriaListaPedidos(this);
+    core::ScopeExit libera([&l] { ui::TComponent::Free(&l); });
     l.origem = "CA";
     db::TQuery& m = l.MainTable;
     m.Close();

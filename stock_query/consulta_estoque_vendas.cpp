@@ -8,6 +8,7 @@
 
 #include "framework/lookups.h"
 #include "platform/core/datetime.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/application.h"
@@ -560,10 +561,7 @@ void TF_ConsultaEstoqueVendas::B_LocalizaClick(ui::TObject* Sender) {
   {
     // Re-opening the products must not run the detail once per row on the way.
     Q_ConsultaDetalhe.SetDataSource(nullptr);
-    struct Religa {
-      TF_ConsultaEstoqueVendas* f;
-      ~Religa() { f->Q_ConsultaDetalhe.SetDataSource(&f->DS_Consulta); }
-    } religa{this};
+    core::ScopeExit religa([this] { Q_ConsultaDetalhe.SetDataSource(&DS_Consulta); });
 
     LayoutConsulta.reset();
     LayoutDetalhe.reset();

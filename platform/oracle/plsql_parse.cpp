@@ -1,5 +1,6 @@
 // Parsing of anonymous PL/SQL blocks into statements.
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/oracle/plsql_program.h"
 
@@ -162,10 +163,8 @@ class Parser {
   int nesting_ = 0;
 
   std::vector<Stmt> ParseStmts() {
-    struct Level {
-      int& depth;
-      ~Level() { --depth; }
-    } level{++nesting_};
+    ++nesting_;
+    core::ScopeExit level([this] { --nesting_; });
     if (nesting_ > kMaxNesting) {
       std::string where = p_ < n() ? LineCol(g_.text, T(p_).pos) : LineCol(g_.text, g_.text.size());
       throw core::EDatabaseError("ORA-06550: " + where + ":\nPLS-00123: program too large (blocks and statements nested more than " +

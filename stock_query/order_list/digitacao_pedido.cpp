@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/application.h"
@@ -411,10 +412,7 @@ void TF_DigitacaoPedido::CarregaItensPedidos() {
     return;
   }
   MainTable.DisableControls();
-  struct Enable {
-    db::TQuery& q;
-    ~Enable() { q.EnableControls(); }
-  } enable{MainTable};
+  core::ScopeExit enable([this] { MainTable.EnableControls(); });
   const db::TBookmark atual = MainTable.GetBookmark();
   spine::LimpaClausulaIn(2);
   const db::TField& chave = MainTable.FieldByName("SEQUENCIAL_PEDIDO");
@@ -469,15 +467,11 @@ void TF_DigitacaoPedido::MarcaTodosPedidos(int Valor) {
   if (!MainTable.Active()) return;
   const int linha = MainTable.RecNo();
   MainTable.DisableControls();
-  struct Fim {
-    TF_DigitacaoPedido& f;
-    int linha;
-    ~Fim() {
-      f.vSelecao = false;
-      if (linha > 0) f.MainTable.SetRecNo(linha);
-      f.MainTable.EnableControls();
-    }
-  } fim{*this, linha};
+  core::ScopeExit fim([this, linha] {
+    vSelecao = false;
+    if (linha > 0) MainTable.SetRecNo(linha);
+    MainTable.EnableControls();
+  });
   const db::TField& chave = MainTable.FieldByName("SEQUENCIAL_PEDIDO");
   for (int r : RegistrosVisiveis()) {
     if (!MainTable.Locate("SEQUENCIAL_PEDIDO", MainTable.RowValue(r, chave))) continue;

@@ -2,6 +2,7 @@
 // balance, loading list, export, and the button states of the focused order.
 #include "framework/dialogs.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/application.h"
@@ -182,13 +183,10 @@ void TF_DigitacaoPedido::B_PrintClick(ui::TObject* Sender) {
   if (!MainTable.Active() || MainTable.IsEmpty()) return;
   MainTable.DisableControls();
   // The dialog reads MainTable as the grid filters it; both undone also on failure.
-  struct Restore {
-    TF_DigitacaoPedido& f;
-    ~Restore() {
-      f.view_Pedido->DataController().SetDataSetFilter(false);
-      f.MainTable.EnableControls();
-    }
-  } restore{*this};
+  core::ScopeExit restore([this] {
+    view_Pedido->DataController().SetDataSetFilter(false);
+    MainTable.EnableControls();
+  });
   spine::LimpaClausulaIn(2);
   view_Pedido->ViewData().Collapse(true);
   view_Pedido->DataController().SetDataSetFilter(true);
@@ -225,13 +223,10 @@ void TF_DigitacaoPedido::B_CarregamentoClick(ui::TObject*) {
   bool algum = false;
   if (MainTable.Active() && !MainTable.IsEmpty()) {
     MainTable.DisableControls();
-    struct Fim {
-      db::TQuery& q;
-      ~Fim() {
-        q.First();
-        q.EnableControls();
-      }
-    } fim{MainTable};
+    core::ScopeExit fim([this] {
+      MainTable.First();
+      MainTable.EnableControls();
+    });
     const db::TField& chave = MainTable.FieldByName("SEQUENCIAL_PEDIDO");
     for (int r : RegistrosVisiveis()) {
       const core::Variant v = MainTable.RowValue(r, chave);
