@@ -11,6 +11,7 @@
 #include "platform/core/textforms.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
+#include "platform/ui/modal_form.h"
 
 namespace framework {
 
@@ -198,12 +199,11 @@ void TF_Print_Form5::exportar_pdf(report::TPageReport& Report, const std::string
 }
 
 void TF_Print_Form5::exportar_relatorio(db::TDataSet* Q_Registro, report::TPageReport* Report, int NumeroTotalColunas) {
-  std::unique_ptr<TF_RelatorioExportar, void (*)(TF_RelatorioExportar*)> dialog(
-      ui::CreateForm<TF_RelatorioExportar>(this), [](TF_RelatorioExportar* f) { ui::TComponent::Free(f); });
-  dialog->Q_Registro = Q_Registro;
-  dialog->ppRelatorio = Report;
-  dialog->NumeroTotalColunas = NumeroTotalColunas;
-  dialog->ShowModal();
+  ui::ShowModalOnce(ui::CreateForm<TF_RelatorioExportar>(this), [&](TF_RelatorioExportar& dialog) {
+    dialog.Q_Registro = Q_Registro;
+    dialog.ppRelatorio = Report;
+    dialog.NumeroTotalColunas = NumeroTotalColunas;
+  });
 }
 
 void TF_Print_Form5::AbrePlanilha(const std::string& path) {

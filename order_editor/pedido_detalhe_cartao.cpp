@@ -6,6 +6,7 @@
 #include "order_editor/pedido_detalhe_sql.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
+#include "platform/ui/modal_form.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 #include "stock_query/order_list/digitacao_pedido.h"
@@ -98,12 +99,8 @@ bool TF_DigitacaoPedidoDetalhe::ExcluiSuperLinkCartao() {
 }
 
 void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(ui::TObject*) {
-  F_HistoricoTransacaoPagamento = ui::CreateForm<TF_HistoricoTransacaoPagamento>(this);
-  struct Libera {
-    ~Libera() { ui::FreeAndNil(F_HistoricoTransacaoPagamento); }
-  } libera;
-  F_HistoricoTransacaoPagamento->SetSequencialPedido(Sequencial());
-  F_HistoricoTransacaoPagamento->ShowModal();
+  ui::ShowModalOnce(F_HistoricoTransacaoPagamento, ui::CreateForm<TF_HistoricoTransacaoPagamento>(this),
+                    [this](TF_HistoricoTransacaoPagamento& f) { f.SetSequencialPedido(Sequencial()); });
 }
 
 }  // namespace order_editor

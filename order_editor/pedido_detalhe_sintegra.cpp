@@ -4,6 +4,7 @@
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
+#include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -24,12 +25,6 @@ bool LiberaPedidoSemSintegra(const std::string& usuario) {
 }
 
 void Aviso(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-
-// Frees a dialog however the action ends.
-template <class T> struct Libera {
-  T* form;
-  ~Libera() { ui::TComponent::Free(form); }
-};
 
 }  // namespace
 
@@ -54,46 +49,46 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(ui::TObject*) {
     Aviso("Usuário sem permissão para Habilitar o Pedido");
     throw core::EAbort();
   }
-  Libera<framework::TF_Login_Confirmacao> login{ui::Make<framework::TF_Login_Confirmacao>(this, "F_Login_Confirmacao")};
-  login.form->ShowModal();
-  if (!login.form->conectou) return;
-  // The one who confirms answers for the release: he must hold the right himself.
-  const std::string supervisor = login.form->current_user;
-  if (!LiberaPedidoSemSintegra(supervisor)) {
-    Aviso("Usuário " + supervisor + " sem permissão para Habilitar o Pedido");
-    return;
-  }
-
-  const std::string legenda = txtSituacaoConsultaSefaz->Caption();
-  const bool botao = btnHabilitaPedido->Enabled();
-  db::TDatabase& base = BaseDeDados();
-  try {
-    {
-      Libera<framework::TF_MotivoSintegra> motivo{ui::Make<framework::TF_MotivoSintegra>(this, "F_MotivoSintegra")};
-      motivo.form->ShowModal();
-      if (motivo.form->ok) {
-        // The occurrence and the order are stored together: the save below joins this transaction.
-        if (!base.InTransaction()) base.StartTransaction();
-        txtSituacaoConsultaSefaz->SetCaption(kHabilitadoPeloUsuario);
-        PoeEmEdicao();
-        MainTable->FieldByName("SITUACAO_SINTEGRA").SetAsString("F");
-        RegistraOcorrenciaCliente(motivo.form->Memo1->Text() + " - Liberado por " + supervisor,
-                                  MainTable->FieldByName("CODIGO_CLIENTE").AsFloat());
-        btnHabilitaPedido->SetEnabled(false);
-      }
+  // The release in the name of the supervisor who confirms; his confirmation form lives until it is done.
+  const auto habilita = [this, &situacao](const std::string& supervisor) {
+    // The one who confirms answers for the release: he must hold the right himself.
+    if (!LiberaPedidoSemSintegra(supervisor)) {
+      Aviso("Usuário " + supervisor + " sem permissão para Habilitar o Pedido");
+      return;
     }
-    Grava();
-    PoeEmEdicao();
-  } catch (...) {
-    // Nothing of the release was stored: the order may be released again, and the error is shown.
-    if (base.InTransaction()) base.Rollback();
-    txtSituacaoConsultaSefaz->SetCaption(legenda);
-    btnHabilitaPedido->SetEnabled(botao);
-    PoeEmEdicao();
-    if (MainTable->FieldByName("SITUACAO_SINTEGRA").AsString() != situacao)
-      MainTable->FieldByName("SITUACAO_SINTEGRA").SetAsString(situacao);
-    throw;
-  }
+    const std::string legenda = txtSituacaoConsultaSefaz->Caption();
+    const bool botao = btnHabilitaPedido->Enabled();
+    db::TDatabase& base = BaseDeDados();
+    try {
+      ui::ShowModalOnce(ui::Make<framework::TF_MotivoSintegra>(this, "F_MotivoSintegra"), ui::NoSetUp(),
+                        [&](framework::TF_MotivoSintegra& motivo) {
+                          if (!motivo.ok) return;
+                          // The occurrence and the order are stored together: the save below joins this transaction.
+                          if (!base.InTransaction()) base.StartTransaction();
+                          txtSituacaoConsultaSefaz->SetCaption(kHabilitadoPeloUsuario);
+                          PoeEmEdicao();
+                          MainTable->FieldByName("SITUACAO_SINTEGRA").SetAsString("F");
+                          RegistraOcorrenciaCliente(motivo.Memo1->Text() + " - Liberado por " + supervisor,
+                                                    MainTable->FieldByName("CODIGO_CLIENTE").AsFloat());
+                          btnHabilitaPedido->SetEnabled(false);
+                        });
+      Grava();
+      PoeEmEdicao();
+    } catch (...) {
+      // Nothing of the release was stored: the order may be released again, and the error is shown.
+      if (base.InTransaction()) base.Rollback();
+      txtSituacaoConsultaSefaz->SetCaption(legenda);
+      btnHabilitaPedido->SetEnabled(botao);
+      PoeEmEdicao();
+      if (MainTable->FieldByName("SITUACAO_SINTEGRA").AsString() != situacao)
+        MainTable->FieldByName("SITUACAO_SINTEGRA").SetAsString(situacao);
+      throw;
+    }
+  };
+  ui::ShowModalOnce(ui::Make<framework::TF_Login_Confirmacao>(this, "F_Login_Confirmacao"), ui::NoSetUp(),
+                    [&habilita](framework::TF_Login_Confirmacao& login) {
+                      if (login.conectou) habilita(login.current_user);
+                    });
 }
 
 }  // namespace order_editor

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ui/modal_form.h"
 #include "spine/shared_query.h"
 #include "stock_query/stock_action_statements.h"
 
@@ -50,7 +51,9 @@ TF_ConsultaPedidosDetalheCliente::TF_ConsultaPedidosDetalheCliente(ui::TComponen
 }
 
 TF_ConsultaPedidosDetalheCliente::~TF_ConsultaPedidosDetalheCliente() {
-  // The query and its source go before the labels the form owns: unbind them first.
+  // The customer is closed with the form still whole; then the query and its source go before the
+  // labels the form owns: unbind them first.
+  Q_Cliente.Close();
   for (ui::TDBText* v : Valores) v->SetDataSource(nullptr);
 }
 
@@ -61,15 +64,8 @@ void TF_ConsultaPedidosDetalheCliente::AbreCliente(const core::Variant& codigoCl
 }
 
 void MostraDetalhesCliente(ui::TComponent* owner, const core::Variant& codigoCliente) {
-  struct Libera {
-    TF_ConsultaPedidosDetalheCliente* f;
-    ~Libera() {
-      f->Q_Cliente.Close();
-      ui::TComponent::Free(f);
-    }
-  } form{ui::CreateForm<TF_ConsultaPedidosDetalheCliente>(owner)};
-  form.f->AbreCliente(codigoCliente);
-  form.f->ShowModal();
+  ui::ShowModalOnce(ui::CreateForm<TF_ConsultaPedidosDetalheCliente>(owner),
+                    [&codigoCliente](TF_ConsultaPedidosDetalheCliente& f) { f.AbreCliente(codigoCliente); });
 }
 
 }  // namespace stock_query

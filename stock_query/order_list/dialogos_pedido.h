@@ -45,19 +45,6 @@ struct DialogosPedido {
   std::function<void(TF_DigitacaoPedido& lista, bool ordemCarregamento, const std::string& filtroPedidos)> romaneio;
 };
 
-// A dialog of the list for one modal showing: created into its form variable with the owner, set
-// up, shown, and freed with the variable cleared, also when a step fails.
-template <class Form, class Prepara>
-void MostraDialogo(Form*& variavel, ui::TComponent* dono, Prepara prepara) {
-  variavel = ui::CreateForm<Form>(dono);
-  struct Libera {
-    Form*& f;
-    ~Libera() { ui::FreeAndNil(f); }
-  } libera{variavel};
-  prepara(*variavel);
-  variavel->ShowModal();
-}
-
 // What the list uses now; the library installs the units it has (library/library.cpp).
 DialogosPedido& Dialogos();
 void InstalaDialogos(DialogosPedido dialogos);

@@ -6,6 +6,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/application.h"
+#include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 #include "spine/export_routines.h"
 #include "spine/global_routines.h"
@@ -300,21 +301,19 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente,
                                "\" possui título vencido desde " + core::DateToStr(q.FieldByName("DATA_VENCIMENTO").AsDateTime()) +
                                ". Confirma a inclusão deste pedido no Romaneio?";
   if (ui::MessageBox(pergunta, ".:Aviso:.", ui::MB_ICONQUESTION | ui::MB_YESNO) != ui::mrYes) return false;
-  framework::F_Login_Confirmacao = ui::CreateForm<framework::TF_Login_Confirmacao>(this);
-  struct Libera {
-    ~Libera() { ui::FreeAndNil(framework::F_Login_Confirmacao); }
-  } libera;
+  auto* login = ui::CreateForm<framework::TF_Login_Confirmacao>(this);
   try {
-    framework::F_Login_Confirmacao->ShowModal();
-    if (!framework::F_Login_Confirmacao->conectou) return false;
-    if (!framework::permiteClienteDevRomaneio()) {
-      ui::MessageBox("O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de Romaneio!",
-                     ".:Aviso:.", ui::MB_ICONERROR | ui::MB_OK);
-      return false;
-    }
-    usuarioInclusaoRomaneio = framework::F_Login_Confirmacao->Usuario->Text();
-    dataInclusaoRomaneio = spine::DataHoraServidor();
-    return true;
+    return ui::ShowModalOnce(framework::F_Login_Confirmacao, login, ui::NoSetUp(), [this](framework::TF_Login_Confirmacao& f) {
+      if (!f.conectou) return false;
+      if (!framework::permiteClienteDevRomaneio()) {
+        ui::MessageBox("O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de Romaneio!",
+                       ".:Aviso:.", ui::MB_ICONERROR | ui::MB_OK);
+        return false;
+      }
+      usuarioInclusaoRomaneio = f.Usuario->Text();
+      dataInclusaoRomaneio = spine::DataHoraServidor();
+      return true;
+    });
   } catch (...) {
     throw core::EAbort();
   }

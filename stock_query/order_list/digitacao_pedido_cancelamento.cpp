@@ -4,6 +4,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/modal_form.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 #include "stock_query/order_list/dialogos_pedido.h"
@@ -133,7 +134,8 @@ void TF_DigitacaoPedidoCancelamento::btnConfirmarClick(ui::TObject*) {
 
 void InstalaCancelamentoPedido() {
   Dialogos().cancelamento = [](TF_DigitacaoPedido& lista, double pedido) {
-    MostraDialogo(F_DigitacaoPedidoCancelamento, &lista, [pedido](TF_DigitacaoPedidoCancelamento& d) { d.pedido = pedido; });
+    ui::ShowModalOnce(F_DigitacaoPedidoCancelamento, ui::CreateForm<TF_DigitacaoPedidoCancelamento>(&lista),
+                      [pedido](TF_DigitacaoPedidoCancelamento& d) { d.pedido = pedido; });
   };
 }
 

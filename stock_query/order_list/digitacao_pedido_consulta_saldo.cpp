@@ -3,6 +3,7 @@
 #include "framework/preview.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/modal_form.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 #include "stock_query/order_list/dialogos_pedido.h"
@@ -146,7 +147,7 @@ void TF_DigitacaoPedidoConsultaSaldo::SpeedButton1Click(ui::TObject*) {
 
 void InstalaConsultaSaldoPedido() {
   Dialogos().consultaSaldo = [](TF_DigitacaoPedido& lista) {
-    MostraDialogo(F_DigitacaoPedidoConsultaSaldo, &lista, [](TF_DigitacaoPedidoConsultaSaldo&) {});
+    ui::ShowModalOnce(F_DigitacaoPedidoConsultaSaldo, ui::CreateForm<TF_DigitacaoPedidoConsultaSaldo>(&lista));
   };
 }
 

@@ -1,5 +1,6 @@
 #include "stock_query/order_list/digitacao_pedido_mover.h"
 
+#include "platform/ui/modal_form.h"
 #include "spine/shared_query.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido_impl.h"
@@ -105,7 +106,7 @@ void TF_DigitacaoPedidoMover::B_ConfirmarClick(ui::TObject*) {
 
 void InstalaMoverPedido() {
   Dialogos().mover = [](TF_DigitacaoPedido& lista) {
-    MostraDialogo(F_DigitacaoPedidoMover, &lista, [](TF_DigitacaoPedidoMover&) {});
+    ui::ShowModalOnce(F_DigitacaoPedidoMover, ui::CreateForm<TF_DigitacaoPedidoMover>(&lista));
   };
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/modal_form.h"
 #include "platform/ui/stdctrls.h"
 
 namespace ui::testing {
@@ -188,11 +189,7 @@ void Open(Action& a) {
   }
   const std::string& name = a.words[0];
   if (TCustomForm* made = CreateFormByClassName(name, &Application())) {
-    struct Owned {
-      TCustomForm* form;
-      ~Owned() { TComponent::Free(form); }
-    } owned{made};
-    made->ShowModal();
+    ShowModalOnce(made);
     return;
   }
   for (TCustomForm* f : Screen().Forms())
