@@ -11,6 +11,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/db/database.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -207,18 +208,16 @@ void TF_DigitacaoPedidoDetalhe::AtualizaHistoricoCredito() {
   atualizou.SetParamType(db::ptOutput);
   atualizou.SetDataType(db::TFieldType::ftFloat);
   for (int tentativa = 0; tentativa < 3; ++tentativa) {
-    // Only a transaction begun here is committed: inside an order's save the refresh joins the
-    // save and shares its fate, so it never commits the save's work half way.
-    const bool propria = !base.InTransaction();
-    if (propria) base.StartTransaction();
     bool ok = false;
     try {
+      // Only a transaction begun here is committed: inside an order's save the refresh joins the
+      // save and shares its fate, so it never commits the save's work half way.
+      db::Transaction propria(base);
       atualizou.Clear();
       proc.ExecSQL();
       ok = !atualizou.IsNull() && atualizou.AsInteger() == 1;
-      if (propria) base.Commit();
+      propria.Commit();
     } catch (const std::exception&) {
-      if (propria && base.InTransaction()) base.Rollback();
       PausaAtualizacaoCredito(1000);
     }
     if (ok) return;

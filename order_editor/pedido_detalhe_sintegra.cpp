@@ -1,9 +1,13 @@
 // The taxpayer-registry switch of an order: whether its category is checked, and the supervisor's
 // release of an order the registry gave no answer for (members of TF_DigitacaoPedidoDetalhe).
+#include <optional>
+
 #include "framework/dialogs.h"
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
@@ -60,11 +64,13 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(ui::TObject*) {
     const bool botao = btnHabilitaPedido->Enabled();
     db::TDatabase& base = BaseDeDados();
     try {
+      // The occurrence and the order are stored together: the save below joins this transaction and
+      // commits it; a failure on the way rolls it back before the screen is put back.
+      std::optional<db::Transaction<db::TDatabase>> transacao;
       ui::ShowModalOnce(ui::Make<framework::TF_MotivoSintegra>(this, "F_MotivoSintegra"), ui::NoSetUp(),
                         [&](framework::TF_MotivoSintegra& motivo) {
                           if (!motivo.ok) return;
-                          // The occurrence and the order are stored together: the save below joins this transaction.
-                          if (!base.InTransaction()) base.StartTransaction();
+                          transacao.emplace(base);
                           txtSituacaoConsultaSefaz->SetCaption(kHabilitadoPeloUsuario);
                           PoeEmEdicao();
                           MainTable->FieldByName("SITUACAO_SINTEGRA").SetAsString("F");
@@ -73,10 +79,10 @@ void TF_DigitacaoPedidoDetalhe::btnHabilitaPedidoClick(ui::TObject*) {
                           btnHabilitaPedido->SetEnabled(false);
                         });
       Grava();
+      if (transacao) transacao->Commit();
       PoeEmEdicao();
     } catch (...) {
       // Nothing of the release was stored: the order may be released again, and the error is shown.
-      if (base.InTransaction()) base.Rollback();
       txtSituacaoConsultaSefaz->SetCaption(legenda);
       btnHabilitaPedido->SetEnabled(botao);
       PoeEmEdicao();

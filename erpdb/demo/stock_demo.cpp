@@ -11,6 +11,7 @@
 
 #include "platform/core/datetime.h"
 #include "platform/core/variant.h"
+#include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
 
 namespace erpdb {
@@ -457,15 +458,9 @@ StockDemoSize BenchStockDemoSize() {
 }
 
 void FillStockDemo(oracle::StandInSession& session, const StockDemoSize& size) {
-  const bool own = !session.InTransaction();
-  if (own) session.StartTransaction();
-  try {
-    Builder(session, size).Run();
-    if (own) session.Commit();
-  } catch (...) {
-    if (own) session.Rollback();
-    throw;
-  }
+  db::Transaction transaction(session);
+  Builder(session, size).Run();
+  transaction.Commit();
 }
 
 }  // namespace erpdb

@@ -7,6 +7,7 @@
 #include "erpdb/erpdb.h"
 #include "platform/core/datetime.h"
 #include "platform/core/variant.h"
+#include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
 
 namespace erpdb {
@@ -212,15 +213,9 @@ class OrderBuilder {
 }  // namespace
 
 void FillOrderDemo(oracle::StandInSession& session, const std::string& user) {
-  const bool own = !session.InTransaction();
-  if (own) session.StartTransaction();
-  try {
-    OrderBuilder(session, user).Run();
-    if (own) session.Commit();
-  } catch (...) {
-    if (own) session.Rollback();
-    throw;
-  }
+  db::Transaction transaction(session);
+  OrderBuilder(session, user).Run();
+  transaction.Commit();
 }
 
 }  // namespace erpdb

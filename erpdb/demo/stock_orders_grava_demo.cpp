@@ -2,6 +2,7 @@
 // a client situation whose payment conditions all have instalments, the agents of each order's
 // region, price table and category, the user's regions and a delivery-date limit.
 #include "erpdb/erpdb.h"
+#include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
 
 namespace {
@@ -42,17 +43,11 @@ const char* const kCadastro[] = {
 }  // namespace
 
 void Demo_stock_orders_grava_demo(oracle::StandInSession& s, const erpdb::DemoOptions& options) {
-  const bool own = !s.InTransaction();
-  if (own) s.StartTransaction();
-  try {
-    for (const char* sql : kCadastro) s.Exec(sql);
-    s.Exec("INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) "
-           "SELECT R.SEQUENCIAL_REGIAO_VENDA, :1 FROM VELKA_FIN.REGIAO_VENDA R WHERE NOT EXISTS (SELECT 1 "
-           "FROM VELKA_FIN.REGIAO_USUARIO X WHERE X.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA AND X.USUARIO = :1)",
-           {options.settings.user.empty() ? s.UserName() : options.settings.user});
-    if (own) s.Commit();
-  } catch (...) {
-    if (own) s.Rollback();
-    throw;
-  }
+  db::Transaction transaction(s);
+  for (const char* sql : kCadastro) s.Exec(sql);
+  s.Exec("INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) "
+         "SELECT R.SEQUENCIAL_REGIAO_VENDA, :1 FROM VELKA_FIN.REGIAO_VENDA R WHERE NOT EXISTS (SELECT 1 "
+         "FROM VELKA_FIN.REGIAO_USUARIO X WHERE X.SEQUENCIAL_REGIAO_VENDA = R.SEQUENCIAL_REGIAO_VENDA AND X.USUARIO = :1)",
+         {options.settings.user.empty() ? s.UserName() : options.settings.user});
+  transaction.Commit();
 }

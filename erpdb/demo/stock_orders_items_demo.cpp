@@ -5,6 +5,7 @@
 // the same every time. Products weighed in kilos are priced per kilo however they are sold; a
 // boxed kit, not weighed, is priced per box.
 #include "erpdb/erpdb.h"
+#include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
 
 namespace {
@@ -75,13 +76,7 @@ const char* const kItens[] = {
 }  // namespace
 
 void Demo_stock_orders_items_demo(oracle::StandInSession& s, const erpdb::DemoOptions&) {
-  const bool own = !s.InTransaction();
-  if (own) s.StartTransaction();
-  try {
-    for (const char* sql : kItens) s.Exec(sql);
-    if (own) s.Commit();
-  } catch (...) {
-    if (own) s.Rollback();
-    throw;
-  }
+  db::Transaction transaction(s);
+  for (const char* sql : kItens) s.Exec(sql);
+  transaction.Commit();
 }

@@ -3,6 +3,7 @@
 // so that the product is not listed for it. The regions' shares are the stock demo's (a company
 // whose quota goes by product has none: its stock figures and its quota check read them).
 #include "erpdb/erpdb.h"
+#include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
 
 namespace {
@@ -31,14 +32,8 @@ std::string Cotas(const char* tabela, const char* chave, const char* coluna, con
 }  // namespace
 
 void Demo_stock_orders_saldo_demo(oracle::StandInSession& s, const erpdb::DemoOptions&) {
-  const bool own = !s.InTransaction();
-  if (own) s.StartTransaction();
-  try {
-    s.Exec(Cotas("VELKA_VEN.DISPONIBILIDADE_EQUIPE_VENDA", "ID_DISPONIBILIDADE_EQUIPE", "ID_EQUIPE_VENDA", "E",
-                 "SELECT ID_EQUIPE_VENDA GRUPO, CODIGO_EMPRESA EMPRESA FROM VELKA_VEN.EQUIPE_VENDA"));
-    if (own) s.Commit();
-  } catch (...) {
-    if (own) s.Rollback();
-    throw;
-  }
+  db::Transaction transaction(s);
+  s.Exec(Cotas("VELKA_VEN.DISPONIBILIDADE_EQUIPE_VENDA", "ID_DISPONIBILIDADE_EQUIPE", "ID_EQUIPE_VENDA", "E",
+               "SELECT ID_EQUIPE_VENDA GRUPO, CODIGO_EMPRESA EMPRESA FROM VELKA_VEN.EQUIPE_VENDA"));
+  transaction.Commit();
 }

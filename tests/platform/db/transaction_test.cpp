@@ -59,4 +59,65 @@ TEST_F(Transaction, AFailureRollsBackUndoesAndGoesOn) {
   database.SetHandle(nullptr);
 }
 
+// The scope's guard: what it began is committed or rolled back by it, an open transaction is left alone.
+TEST_F(Transaction, GuardAnswersOnlyForWhatItBegan) {
+  enum class End { commit, earlyReturn, failure };
+  const struct {
+    const char* name;
+    bool outerOpen;
+    End end;
+    Lines statements;
+    bool stillOpen;
+  } cases[] = {
+      {"committed", false, End::commit, {"<start>", "work", "<commit>"}, false},
+      {"left without commit", false, End::earlyReturn, {"<start>", "work", "<rollback>"}, false},
+      {"failed", false, End::failure, {"<start>", "work", "<rollback>"}, false},
+      {"nested, committed", true, End::commit, {"work"}, true},
+      {"nested, left without commit", true, End::earlyReturn, {"work"}, true},
+      {"nested, failed", true, End::failure, {"work"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.inTransaction = c.outerOpen;
+    session.log.clear();
+    auto scope = [&] {
+      db::Transaction transaction(database);
+      session.log.push_back({"work", {}});
+      if (c.end == End::failure) throw core::EDatabaseError("ORA-00001: unique constraint violated");
+      if (c.end == End::earlyReturn) return;
+      transaction.Commit();
+    };
+    if (c.end == End::failure)
+      EXPECT_THROW(scope(), core::EDatabaseError);
+    else
+      scope();
+    EXPECT_EQ(session.Statements(), c.statements);
+    EXPECT_EQ(database.InTransaction(), c.stillOpen);
+  }
+}
+
+TEST_F(Transaction, GuardsRollbackFailureNeverHidesTheWorksError) {
+  struct LostSession : dbtest::FakeSession {
+    void Rollback() override { throw core::EDatabaseError("ORA-03113: end-of-file on communication channel"); }
+  } lost;
+  try {
+    db::Transaction transaction(lost);  // a session serves as well as a database
+    throw core::EDatabaseError("ORA-00001: unique constraint violated");
+  } catch (const core::EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "ORA-00001: unique constraint violated");
+  }
+  // A failed commit leaves the transaction to the guard's rollback.
+  struct RefusedCommit : dbtest::FakeSession {
+    void Commit() override { throw core::EDatabaseError("ORA-02091: transaction rolled back"); }
+  } refused;
+  try {
+    db::Transaction transaction(refused);
+    transaction.Commit();
+    FAIL() << "no failure";
+  } catch (const core::EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "ORA-02091: transaction rolled back");
+  }
+  EXPECT_EQ(refused.Statements(), (Lines{"<start>", "<rollback>"}));
+}
+
 }  // namespace
