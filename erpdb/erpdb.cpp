@@ -1,6 +1,5 @@
 #include "erpdb/erpdb.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <random>
 #include <tuple>
 
+#include "platform/core/atomic_file.h"
 #include "platform/core/exceptions.h"
 #include "platform/oracle/sql_tokens.h"
 
@@ -158,13 +158,6 @@ void RemoveAbandonedBuilds(const fs::path& target) {
   }
 }
 
-void SyncPath(const std::string& path, int flags) {
-  int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // Made whole under a name of its own and moved into place only then, so the demo file is either
 // missing or complete, whenever the process dies.
 void BuildDemoDatabase(const std::string& path, const Settings& settings, const DemoOptions& demo) {
@@ -188,14 +181,13 @@ void BuildDemoDatabase(const std::string& path, const Settings& settings, const 
     // The last connection folded its log into the file; a log left over would be lost in the move.
     if (::access((build + "-wal").c_str(), F_OK) == 0)
       throw core::EDatabaseError("the demo database " + build + " could not be completed: its log was left open");
-    SyncPath(build, O_RDONLY);
-    if (::renameat2(AT_FDCWD, build.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
-      if (errno != EEXIST)
-        throw core::EDatabaseError("cannot move the demo database into place at " + path + ": " + std::strerror(errno));
-      RemoveDatabaseFiles(build);  // another process built it first
+    bool moved = false;
+    try {
+      moved = core::MoveIntoPlace(build, path, /*replace=*/false);
+    } catch (const core::Exception& e) {
+      throw core::EDatabaseError("cannot move the demo database into place: " + e.Message());
     }
-    fs::path dir = fs::path(path).parent_path();
-    SyncPath(dir.empty() ? "." : dir.string(), O_RDONLY | O_DIRECTORY);
+    if (!moved) RemoveDatabaseFiles(build);  // another process built it first
   } catch (...) {
     RemoveDatabaseFiles(build);
     throw;

@@ -1,11 +1,5 @@
 #include "bank_slips/cnab/cnab_text.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -33,21 +27,7 @@ bool IsAscii(const std::string& s) {
   return (any & 0x8080808080808080ULL) == 0;
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
-
 constexpr size_t kChunk = 1 << 20;
-
-void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw core::Exception("Erro ao gravar o arquivo " + path + ": " + ErrnoText());
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-}
 
 }  // namespace
 
@@ -123,29 +103,19 @@ std::vector<std::string> LoadReturnLines(const std::string& path) { return LoadR
 
 RemittanceFile::RemittanceFile(std::string path) : path_(std::move(path)) {}
 
-RemittanceFile::~RemittanceFile() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  ::unlink(temp_.c_str());
-}
-
 // The file is made with the first record: a remittance refused before it leaves nothing to remove.
 void RemittanceFile::Open() {
-  static std::atomic<unsigned> counter{0};
-  temp_ = path_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  // O_EXCL|O_NOFOLLOW: never write through a name someone else prepared.
-  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw core::Exception("Erro ao criar o arquivo " + path_ + ": " + ErrnoText());
+  file_.emplace(path_);
   buffer_.reserve(kChunk + 512);
 }
 
 void RemittanceFile::Flush() {
-  WriteAll(fd_, buffer_.data(), buffer_.size(), path_);
+  file_->Write(buffer_);
   buffer_.clear();
 }
 
 void RemittanceFile::Write(const std::string& record) {
-  if (fd_ < 0) Open();
+  if (!file_) Open();
   if (IsAscii(record))
     buffer_ += record;
   else
@@ -156,21 +126,14 @@ void RemittanceFile::Write(const std::string& record) {
 
 void RemittanceFile::Clear() {
   buffer_.clear();
-  if (fd_ < 0) return;
-  if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
-    throw core::Exception("Erro ao gravar o arquivo " + path_ + ": " + ErrnoText());
+  if (file_) file_->Truncate();
 }
 
 void RemittanceFile::Commit() {
-  if (fd_ < 0) Open();
+  if (!file_) Open();
   Flush();
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-    const std::string erro = ErrnoText();
-    ::unlink(temp_.c_str());
-    throw core::Exception("Erro ao gravar o arquivo " + path_ + ": " + erro);
-  }
+  file_->Commit();
+  file_.reset();
 }
 
 }  // namespace cobranca::cnab

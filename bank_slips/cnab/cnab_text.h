@@ -2,8 +2,11 @@
 // Bank files on disk: remittances are written single-byte with CR LF after every record,
 // return files are read back as one record per line, single-byte.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/atomic_file.h"
 
 namespace cobranca::cnab {
 
@@ -25,12 +28,12 @@ std::vector<std::string> LoadReturnLines(const std::string& path);
 
 // A remittance file while it is written: records go, single-byte (UTF-8 in memory; bank records
 // are ASCII) and each followed by CR LF, to a fresh name in the same folder, which is renamed over
-// `path` by Commit. A writing that fails or is abandoned removes its file and leaves whatever was at
-// `path` as it was. Raises core::Exception.
+// `path` by Commit once it is on the disk (core::AtomicFile), so that the bank is never handed a
+// short file under its name. A writing that fails or is abandoned removes its file and leaves
+// whatever was at `path` as it was. Raises core::Exception.
 class RemittanceFile {
  public:
   explicit RemittanceFile(std::string path);
-  ~RemittanceFile();
   RemittanceFile(const RemittanceFile&) = delete;
   RemittanceFile& operator=(const RemittanceFile&) = delete;
 
@@ -43,8 +46,8 @@ class RemittanceFile {
   void Open();
   void Flush();
 
-  std::string path_, temp_;
-  int fd_ = -1;
+  std::string path_;
+  std::optional<core::AtomicFile> file_;  // made with the first record
   std::string buffer_;
 };
 
