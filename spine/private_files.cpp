@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/private_folder.h"
 
 namespace spine {
 
@@ -28,21 +29,7 @@ std::string BaseFolder() {
 
 }  // namespace
 
-std::string PrivateTempFolder() {
-  std::string base = BaseFolder();
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  std::string folder = base + "/estoquevendas-" + std::to_string(::getuid());
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) Fail("Não foi possível criar a pasta", folder);
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) Fail("Não foi possível ler a pasta", folder);
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-    errno = EPERM;
-    Fail("A pasta temporária não pertence ao usuário:", folder);
-  }
-  if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
-    Fail("Não foi possível proteger a pasta", folder);
-  return folder + "/";
-}
+std::string PrivateTempFolder() { return core::PrivateFolder(BaseFolder(), "estoquevendas-") + "/"; }
 
 std::string WritePrivateFile(const std::string& folder, std::string_view fileName, std::string_view bytes) {
   if (fileName.empty() || fileName == "." || fileName == ".." ||

@@ -14,6 +14,7 @@
 #include "bank_slips/registro_bancos.h"
 #include "bank_slips/slips/preencher.h"
 #include "platform/core/clock.h"
+#include "platform/core/private_folder.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/report/engine.h"
@@ -140,18 +141,8 @@ void Imprimir(TTitulo& titulo) {
   report::Print(doc, OpcoesImpressao(*form, doc));
 }
 
-std::string PastaArquivosPDF() {
-  const std::string pasta =
-      (std::filesystem::temp_directory_path() / ("boletos-" + std::to_string(::getuid()))).string();
-  if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST)
-    throw core::Exception("Não foi possível criar a pasta " + pasta + " (" + std::strerror(errno) + ")");
-  // Somebody else's folder, a link or a folder others may enter would expose the payers' data.
-  struct stat st {};
-  if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-      (st.st_mode & 077) != 0)
-    throw core::Exception("A pasta " + pasta + " não é uma pasta privada do usuário");
-  return pasta;
-}
+// Somebody else's folder, a link or a folder others may enter would expose the payers' data.
+std::string PastaArquivosPDF() { return core::PrivateTempFolder("boletos-"); }
 
 std::string NomeArquivoPDF(const TTitulo& titulo) {
   std::string digitos;

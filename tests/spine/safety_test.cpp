@@ -82,10 +82,12 @@ TEST_F(ScratchDir, PrivateFolderIsOursAndClosedToOthers) {
   EXPECT_EQ(PrivateTempFolder(), expected);
   EXPECT_EQ(Mode(expected), 0700u);
 
-  // Loosened by someone: closed again on next use.
+  // Loosened by someone: refused, since what was planted in it meanwhile would stay.
   ::chmod(expected.c_str(), 0777);
+  EXPECT_THROW(PrivateTempFolder(), core::Exception);
+  EXPECT_EQ(Mode(expected), 0777u);
+  ::chmod(expected.c_str(), 0700);
   EXPECT_EQ(PrivateTempFolder(), expected);
-  EXPECT_EQ(Mode(expected), 0700u);
 
   // $XDG_RUNTIME_DIR is preferred when set.
   std::string runtime = dir_ + "/run";
