@@ -60,10 +60,20 @@ endfunction()
 # purpose is a drawing test; every other test program must run without any Qt library.
 set(ERP_DRAWING_TARGETS platform_ui_qt platform_report_qt tests_report_renderer)
 
-# erp_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
-# One test executable per tested unit, registered with CTest under its own name.
+# erp_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [COST <seconds>])
+# One test executable per tested unit, registered with CTest under its own name. The name begins
+# with the folder's path below tests/ (tests/stock_query/order_list: "stock_query_order_list_"), so
+# that `ctest -R <folder>` selects a folder's programs; another name is refused. COST is the
+# program's run time in seconds on the dev build (`ctest -j3` prints it): `ctest -j` starts the
+# costliest programs first, so that a long one does not start last and stretch the whole run.
+# Programs without a cost start after them, in the order they were declared.
 function(erp_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;COST" "SOURCES;LIBS" ${ARGN})
+  erp_test_prefix(prefix)
+  string(FIND "${T_NAME}" "${prefix}" at)
+  if(NOT at EQUAL 0)
+    message(FATAL_ERROR "${T_NAME}: the names of the tests in ${CMAKE_CURRENT_SOURCE_DIR} begin with ${prefix}")
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   erp_test_support_target(support)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${support} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -78,6 +88,16 @@ function(erp_add_test)
     set_property(GLOBAL APPEND PROPERTY ERP_HEADLESS_TESTS ${T_NAME})
   endif()
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+  if(T_COST)
+    set_tests_properties(${T_NAME} PROPERTIES COST ${T_COST})
+  endif()
+endfunction()
+
+# The prefix of the test names of the calling folder: its path below tests/, "_" for "/", and "_".
+function(erp_test_prefix out)
+  file(RELATIVE_PATH rel ${ERP_SOURCE_ROOT}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}_")
+  set(${out} ${prefix} PARENT_SCOPE)
 endfunction()
 
 # erp_add_bench(NAME <name> SOURCES <files...> LIBS <targets...>): never part of the test run.

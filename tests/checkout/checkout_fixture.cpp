@@ -3,10 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/core/clock.h"
-#include "platform/db/database.h"
-#include "platform/ui/forms.h"
-#include "spine/life_cycle.h"
 #include "tests/checkout/checkout_config.h"
 
 namespace checkout::testing {
@@ -18,20 +14,13 @@ void CheckoutDb::SetUp() {
   setenv("TZ", "America/Sao_Paulo", 1);
   tzset();
   now_ = core::EncodeDateTime(2026, 12, 15, 12, 0, 0);
-  core::SetClock(std::make_shared<core::FixedClock>(now_));
-  cfg_ = erpdb::DefaultSettings();
-  db_ = erpdb::CreateFreshDatabase(cfg_);
-  db_->SetClock(std::make_shared<core::FixedClock>(now_));
-  driver_ = erpdb::MakeDriver();
-  db::TDatabase::SetDefaultDriver(driver_.get());
-  admin_ = db_->ConnectTrusted("SYS");
-  host_ = db_->Connect(cfg_.user, cfg_.password);
+  erp_.Create();
+  erp_.FixClock(now_);
+  erp_.InstallDriver();
+  admin_ = erp_.database->ConnectTrusted("SYS");
   ui_ = std::make_unique<ui::testing::TestDriver>();
-  module_ = ui::CreateForm<spine::TDataModule_Library>(
-      nullptr, spine::ConnectionSettings{db_->Path(), cfg_.user, cfg_.password, cfg_.rolePassword},
-      "/nonexistent-host-folder");
-  module_->Database1.SetHandle(host_.get());
-  spine::DataModule_Library = module_;
+  erp_.CreateModule();
+  erp_.Adopt(*erp_.session);
   CheckoutRequestSettings() = RequestSettings{1000, 800, 1u << 20};
 
   admin_->ExecuteScript(
@@ -46,15 +35,9 @@ void CheckoutDb::SetUp() {
 }
 
 void CheckoutDb::TearDown() {
-  spine::DataModule_Library = nullptr;
-  ui::TComponent::Free(module_);
+  erp_.Close();
   ui_.reset();
-  db::TDatabase::SetDefaultDriver(nullptr);
-  host_.reset();
   admin_.reset();
-  driver_.reset();
-  db_.reset();
-  core::SetClock(nullptr);
   CheckoutRequestSettings() = RequestSettings{};
   if (hadTz_) setenv("TZ", savedTz_.c_str(), 1);
   else unsetenv("TZ");

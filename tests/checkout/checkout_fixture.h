@@ -12,6 +12,7 @@
 #include "platform/net/testing/loopback_server.h"
 #include "platform/ui/driver/driver.h"
 #include "spine/data_module.h"
+#include "tests/support/fresh_database.h"
 
 namespace checkout::testing {
 
@@ -54,13 +55,9 @@ class CheckoutDb : public ::testing::Test {
   core::TDateTime now_ = 0;
   std::string savedTz_;
   bool hadTz_ = false;
-  erpdb::Settings cfg_;
-  std::shared_ptr<oracle::StandInDatabase> db_;
-  std::unique_ptr<oracle::StandInDriver> driver_;
+  testsupport::FreshDatabase erp_;
   std::unique_ptr<oracle::StandInSession> admin_;
-  std::unique_ptr<oracle::StandInSession> host_;
   std::unique_ptr<ui::testing::TestDriver> ui_;
-  spine::TDataModule_Library* module_ = nullptr;
   net::testing::LoopbackServer processor_;
   TCorvantaCheckout checkout_;
 };

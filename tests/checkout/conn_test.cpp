@@ -207,7 +207,7 @@ TEST_F(Conn, ConnectionOfItsOwnWithRoleAndSettings) {
   TCorvantaCheckoutConn conn;
   auto* session = dynamic_cast<oracle::StandInSession*>(conn.FDConnection().Handle());
   ASSERT_NE(session, nullptr);
-  EXPECT_NE(session, host_.get());
+  EXPECT_NE(session, erp_.session.get());
   EXPECT_EQ(session->State().roles.count("VELKA_USER"), 1u);
   spine::DataModule_Library = nullptr;
   TCorvantaCheckoutConn orphan;

@@ -97,34 +97,26 @@ TEST_F(LoginDialog, TheReturnRightCountsOnlyForAProvenLogin) {
 
 // As the library runs inside the host: no driver of a test, only the session DBSync was handed and
 // the host's session parameters.
-class LoginInTheHost : public ::testing::Test {
+class LoginInTheHost : public ::testing::Test, protected testsupport::FreshDatabase {
  protected:
   void SetUp() override {
-    cfg = erpdb::DefaultSettings();
-    database = erpdb::CreateFreshDatabase(cfg);
+    Create();
     database->CreateUser("SUPERV", "senha.sup");
-    session = database->Connect(cfg.user, cfg.password);
     int order = 1;
     for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"SERVER NAME", database->Path()}, {"USER NAME", cfg.user}, {"PASSWORD", cfg.password}})
       session->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)",
                     {core::Variant("*BDE*" + name), core::Variant(value), core::Variant(order++)});
-    module = new spine::TDataModule_Library(nullptr, spine::ConnectionSettings{}, "/nonexistent");
-    spine::DataModule_Library = module;
+    CreateModule(spine::ConnectionSettings{});
     spine::LibrarySync(session.get());
     ASSERT_EQ(db::TDatabase::DefaultDriver(), nullptr);
     F_Login_Confirmacao = ui::CreateForm<TF_Login_Confirmacao>(nullptr);
   }
   void TearDown() override {
     ui::FreeAndNil(F_Login_Confirmacao);
-    spine::DataModule_Library = nullptr;
-    ui::TComponent::Free(module);
+    Close();
     ui::Application().OnException = nullptr;
   }
-  erpdb::Settings cfg;
-  std::shared_ptr<oracle::StandInDatabase> database;
-  std::unique_ptr<oracle::StandInSession> session;
-  spine::TDataModule_Library* module = nullptr;
   ui::testing::TestDriver ui;
 };
 

@@ -6,34 +6,20 @@
 
 #include <memory>
 
-#include "erpdb/erpdb.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/driver/driver.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
 #include "spine/shared_query.h"
+#include "tests/support/fresh_database.h"
 
 namespace fwtest {
 
-class DatabaseFixture : public ::testing::Test {
+class DatabaseFixture : public ::testing::Test, protected testsupport::FreshDatabase {
  protected:
-  void SetUp() override {
-    cfg = erpdb::DefaultSettings();
-    database = erpdb::CreateFreshDatabase(cfg);
-    driver = erpdb::MakeDriver();
-    db::TDatabase::SetDefaultDriver(driver.get());
-    session = database->Connect(cfg.user, cfg.password);
-    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
-    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
-    spine::DataModule_Library = module;
-    module->Database1.SetHandle(session.get());
-  }
-  void TearDown() override {
-    spine::DataModule_Library = nullptr;
-    ui::TComponent::Free(module);
-    db::TDatabase::SetDefaultDriver(nullptr);
-  }
+  void SetUp() override { Open(); }
+  void TearDown() override { Close(); }
 
   // Runs a statement on the host's session (fixture rows, checks).
   int64_t Exec(const std::string& sql, const std::vector<core::Variant>& values = {}) {
@@ -43,11 +29,6 @@ class DatabaseFixture : public ::testing::Test {
     return session->QueryValue(sql, values);
   }
 
-  erpdb::Settings cfg;
-  std::shared_ptr<oracle::StandInDatabase> database;
-  std::unique_ptr<oracle::StandInDriver> driver;
-  std::unique_ptr<oracle::StandInSession> session;
-  spine::TDataModule_Library* module = nullptr;
   ui::testing::TestDriver ui;
 };
 

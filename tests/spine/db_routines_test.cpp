@@ -37,7 +37,7 @@ class Routines : public SpineDb {
                  "VALUES (1, 'Venda', 1)");
     Admin().Exec("INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) "
                  "VALUES (2, 'Antiga', 0)");
-    module_->SetEmpresa(1);
+    erp_.module->SetEmpresa(1);
     log_.Clear();
   }
 };
@@ -59,7 +59,7 @@ TEST_F(Routines, CompanyUserAndConfiguration) {
 
   EXPECT_EQ(RetornaEmpresa(), core::Variant(1));
   EXPECT_EQ(RetornaEmpresa().Type(), core::VarType::Integer);
-  module_->SetEmpresa(2);
+  erp_.module->SetEmpresa(2);
   EXPECT_EQ(RetornaEmpresa(), core::Variant(2));
   EXPECT_EQ(log_.CountStarting("select VELKA.PKG_VELKA.Get_Empresa EMPRESA from dual"), 3);
 
@@ -76,7 +76,7 @@ TEST_F(Routines, CompanyUserAndConfiguration) {
   for (const Entity& e : entities) EXPECT_EQ(EntidadeAtiva(e.id), e.expected) << e.id;
 
   core::TDateTime t = core::EncodeDateTime(2026, 3, 14, 9, 26, 53);
-  db_->SetClock(std::make_shared<core::FixedClock>(t));
+  erp_.database->SetClock(std::make_shared<core::FixedClock>(t));
   EXPECT_DOUBLE_EQ(DataHoraServidor(), t);
 }
 
@@ -197,7 +197,7 @@ TEST_F(Routines, ClausulaInStoresEachKindInItsColumn) {
   InsereClausulaIn(1, core::Variant::DateTime(moment));
   InsereClausulaIn(2, 7);
 
-  auto rows = host_->Query("SELECT CHAVE, NUMERO, DATA, CARACTER FROM VELKA.CLAUSULA_IN");
+  auto rows = erp_.session->Query("SELECT CHAVE, NUMERO, DATA, CARACTER FROM VELKA.CLAUSULA_IN");
   std::vector<std::vector<core::Variant>> got;
   while (rows->Next()) got.push_back({rows->Value(0), rows->Value(1), rows->Value(2), rows->Value(3)});
   core::Variant N;
@@ -223,13 +223,13 @@ TEST_F(Routines, ClausulaInStoresEachKindInItsColumn) {
 
   LimpaClausulaIn(1);
   EXPECT_EQ(log_.statements.back(), "DELETE VELKA.CLAUSULA_IN WHERE CHAVE = :Chave");
-  EXPECT_EQ(host_->QueryValue("SELECT COUNT(*) FROM VELKA.CLAUSULA_IN").AsInteger(), 1);
-  EXPECT_EQ(host_->QueryValue("SELECT CHAVE FROM VELKA.CLAUSULA_IN").AsInteger(), 2);
+  EXPECT_EQ(erp_.session->QueryValue("SELECT COUNT(*) FROM VELKA.CLAUSULA_IN").AsInteger(), 1);
+  EXPECT_EQ(erp_.session->QueryValue("SELECT CHAVE FROM VELKA.CLAUSULA_IN").AsInteger(), 2);
 }
 
 TEST_F(Routines, LeParametrosSessaoBDEReadsTheHostRowsOnce) {
   // No rows: empty text, and the table is left alone. The rows are the host session's own.
-  host_->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('OUTRO', 'x', 1)");
+  erp_.session->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('OUTRO', 'x', 1)");
   EXPECT_EQ(LeParametrosSessaoBDE(), "");
   EXPECT_EQ(log_.CountStarting("delete"), 0);
 
@@ -243,11 +243,11 @@ TEST_F(Routines, LeParametrosSessaoBDEReadsTheHostRowsOnce) {
       {"*BDE*DEFAULT*BDE* COMPANY", "12", 6},
   };
   for (const Row& r : rows)
-    host_->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)",
+    erp_.session->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)",
                 {r.name, r.value, r.order});
   EXPECT_EQ(LeParametrosSessaoBDE(),
             "SERVER NAME=erp\nUSER NAME=VENDAS\nPASSWORD=s=1\nLANGUAGE=\nDEFAULT COMPANY=12");
-  EXPECT_EQ(host_->QueryValue("SELECT COUNT(*) FROM VELKA.VELKA_SESSION").AsInteger(), 3);  // the others stay
+  EXPECT_EQ(erp_.session->QueryValue("SELECT COUNT(*) FROM VELKA.VELKA_SESSION").AsInteger(), 3);  // the others stay
   EXPECT_EQ(LeParametrosSessaoBDE(), "");
 }
 
@@ -259,14 +259,14 @@ TEST_F(Routines, LogoOfTheSessionCompanyOrNothing) {
   Admin().Exec("UPDATE VELKA_FIS.EMPRESA SET LOGOTIPO = :1 WHERE CODIGO_EMPRESA = 1",
                {core::Variant::Blob("not a picture")});
   EXPECT_EQ(RetornaLogotipoEmpresa(), nullptr);
-  module_->SetEmpresa(2);
+  erp_.module->SetEmpresa(2);
   std::unique_ptr<TBitmap> logo = RetornaLogotipoEmpresa();
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->bytes, png);
 
   // Failures are swallowed: the company function is gone.
-  module_->Database1.SetHandle(nullptr);
-  module_->Database1.Params().SetValue("SERVER NAME", "/nonexistent/folder/db");
+  erp_.module->Database1.SetHandle(nullptr);
+  erp_.module->Database1.Params().SetValue("SERVER NAME", "/nonexistent/folder/db");
   EXPECT_EQ(RetornaLogotipoEmpresa(), nullptr);
 }
 

@@ -1,7 +1,6 @@
 #include "tests/spine/spine_fixture.h"
 
 #include "platform/db/database.h"
-#include "platform/ui/forms.h"
 
 namespace spine::testing {
 
@@ -19,34 +18,26 @@ std::unique_ptr<oracle::Session> RecordingDriver::Connect(const std::map<std::st
 }
 
 void SpineDb::SetUp() {
-  cfg_ = erpdb::DefaultSettings();
-  db_ = erpdb::CreateFreshDatabase(cfg_);
-  standInDriver_ = erpdb::MakeDriver();
-  driver_ = std::make_unique<RecordingDriver>(*standInDriver_);
+  erp_.Create();
+  erp_.InstallDriver();
+  driver_ = std::make_unique<RecordingDriver>(*erp_.driver);
   db::TDatabase::SetDefaultDriver(driver_.get());
-  host_ = db_->Connect(cfg_.user, cfg_.password);
-  recorder_ = std::make_unique<RecordingSession>(*host_, log_);
+  recorder_ = std::make_unique<RecordingSession>(*erp_.session, log_);
   ui_ = std::make_unique<ui::testing::TestDriver>();
-  module_ = ui::CreateForm<TDataModule_Library>(nullptr, Settings(), "/nonexistent-host-folder");
-  module_->Database1.SetHandle(recorder_.get());
+  erp_.CreateModule();
+  erp_.Adopt(*recorder_);
 }
 
 void SpineDb::TearDown() {
-  ui::TComponent::Free(module_);
+  erp_.Close();
   ui_.reset();
-  db::TDatabase::SetDefaultDriver(nullptr);
   recorder_.reset();
-  host_.reset();
   admin_.reset();
   driver_.reset();
-  standInDriver_.reset();
-  db_.reset();
 }
 
-ConnectionSettings SpineDb::Settings() const { return {db_->Path(), cfg_.user, cfg_.password, cfg_.rolePassword}; }
-
 oracle::StandInSession& SpineDb::Admin() {
-  if (!admin_) admin_ = db_->ConnectTrusted("SYS");
+  if (!admin_) admin_ = erp_.database->ConnectTrusted("SYS");
   return *admin_;
 }
 

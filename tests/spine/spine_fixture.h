@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "erpdb/erpdb.h"
 #include "platform/oracle/stand_in.h"
 #include "platform/ui/driver/driver.h"
 #include "spine/data_module.h"
+#include "tests/support/fresh_database.h"
 
 namespace spine::testing {
 
@@ -65,19 +65,15 @@ class SpineDb : public ::testing::Test {
   void TearDown() override;
 
   // The settings the data module was built with (the demo accounts of the database).
-  ConnectionSettings Settings() const;
+  ConnectionSettings Settings() const { return erp_.Settings(); }
   // A session of the database's administrator, for fixture rows.
   oracle::StandInSession& Admin();
-  oracle::SessionState& HostState() { return host_->State(); }
+  oracle::SessionState& HostState() { return erp_.session->State(); }
 
-  erpdb::Settings cfg_;
-  std::shared_ptr<oracle::StandInDatabase> db_;
-  std::unique_ptr<oracle::StandInDriver> standInDriver_;
+  testsupport::FreshDatabase erp_;  // the module works on the host's session through recorder_
   std::unique_ptr<RecordingDriver> driver_;
-  std::unique_ptr<oracle::StandInSession> host_;  // the host application's session
-  StatementLog log_;                              // what ran on the host's session
+  StatementLog log_;  // what ran on the host's session
   std::unique_ptr<RecordingSession> recorder_;
-  TDataModule_Library* module_ = nullptr;
   std::unique_ptr<ui::testing::TestDriver> ui_;
 
  private:

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "erpdb/erpdb.h"
 #include "framework/base_forms.h"
 #include "framework/error_form.h"
 #include "framework/filter_dialog.h"
@@ -23,6 +22,7 @@
 #include "spine/shared_query.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
+#include "tests/support/fresh_database.h"
 
 namespace ui_qt {
 namespace {
@@ -30,25 +30,15 @@ namespace {
 using namespace framework;
 
 // A fresh stand-in database behind the shared data module, as DBSync leaves it.
-class SystemForms : public ::testing::Test {
+class SystemForms : public ::testing::Test, protected testsupport::FreshDatabase {
  protected:
   void SetUp() override {
-    cfg = erpdb::DefaultSettings();
-    database = erpdb::CreateFreshDatabase(cfg);
-    driver = erpdb::MakeDriver();
-    db::TDatabase::SetDefaultDriver(driver.get());
-    session = database->Connect(cfg.user, cfg.password);
-    spine::ConnectionSettings settings{database->Path(), cfg.user, cfg.password, cfg.rolePassword};
-    module = new spine::TDataModule_Library(nullptr, settings, "/nonexistent");
-    spine::DataModule_Library = module;
-    module->Database1.SetHandle(session.get());
+    Open();
     Install();
   }
   void TearDown() override {
     Uninstall();
-    spine::DataModule_Library = nullptr;
-    ui::TComponent::Free(module);
-    db::TDatabase::SetDefaultDriver(nullptr);
+    Close();
   }
   // Runs `script` once the modal window of `form` is up.
   void WhenShown(ui::TCustomForm* form, std::function<void(QWidget* window)> script) {
@@ -59,12 +49,6 @@ class SystemForms : public ::testing::Test {
       script(window);
     });
   }
-
-  erpdb::Settings cfg;
-  std::shared_ptr<oracle::StandInDatabase> database;
-  std::unique_ptr<oracle::StandInDriver> driver;
-  std::unique_ptr<oracle::StandInSession> session;
-  spine::TDataModule_Library* module = nullptr;
 };
 
 // A screen on the plain base form: Enter as Tab and Esc closing come from the base form itself.
