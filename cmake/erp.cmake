@@ -63,10 +63,12 @@ set(ERP_DRAWING_TARGETS platform_ui_qt platform_report_qt tests_report_renderer)
 # erp_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [COST <seconds>])
 # One test executable per tested unit, registered with CTest under its own name. The name begins
 # with the folder's path below tests/ (tests/stock_query/order_list: "stock_query_order_list_"), so
-# that `ctest -R <folder>` selects a folder's programs; another name is refused. COST is the
-# program's run time in seconds on the dev build (`ctest -j3` prints it): `ctest -j` starts the
-# costliest programs first, so that a long one does not start last and stretch the whole run.
-# Programs without a cost start after them, in the order they were declared.
+# that `ctest -R '^<folder>_'` selects a folder's programs; another name is refused. COST is the
+# program's run time in seconds on the dev build (`ctest -j3` prints it), given to the programs of
+# 5 s and more: `ctest -j` starts the costliest first, so that a long one does not start last and
+# stretch the whole run (a cost here outranks ctest's own record of earlier runs). Programs without
+# a cost start after them, in the order they were declared. The sanitized build is some 5-10 times
+# slower throughout; the order is what counts.
 function(erp_add_test)
   cmake_parse_arguments(T "" "NAME;COST" "SOURCES;LIBS" ${ARGN})
   erp_test_prefix(prefix)
@@ -118,4 +120,6 @@ function(erp_check_headless)
     list(APPEND programs $<TARGET_FILE:${t}>)
   endforeach()
   add_test(NAME headless_programs COMMAND sh ${ERP_SOURCE_ROOT}/scripts/check_headless.sh ${programs})
+  # It reads every program: as long as a long test (see erp_add_test's COST).
+  set_tests_properties(headless_programs PROPERTIES COST 14)
 endfunction()

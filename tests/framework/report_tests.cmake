@@ -20,7 +20,7 @@ erp_add_test(NAME framework_report_grid_test
 set_property(TEST framework_report_grid_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
 
-erp_add_test(NAME framework_report_db_test
+erp_add_test(NAME framework_report_db_test COST 5
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/report_db_test.cpp LIBS framework erpdb platform_ui_driver tests_report_renderer)
 set_property(TEST framework_report_db_test APPEND PROPERTY ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/report/lsan.supp")
