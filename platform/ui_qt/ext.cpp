@@ -36,6 +36,7 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/translation.h"
 #include "platform/ui_qt/ext_grid.h"
+#include "platform/ui_qt/kinds.h"
 #include "platform/ui_qt/widgets.h"
 
 namespace ui_qt {
@@ -269,200 +270,243 @@ QFrame::Shape BevelShape(TBevelShape s) {
   }
 }
 
-QString ShortHint(const std::string& hint) {
-  QString h = ToQ(hint);
-  qsizetype bar = h.indexOf('|');
-  return bar < 0 ? h : h.left(bar);
-}
-
 std::string Field(QString s) {
   s.replace('\t', QStringLiteral("\\t"));
   s.replace('\n', QStringLiteral("\\n"));
   return FromQ(s);
 }
 
-}  // namespace
-
-QWidget* CreateExtWidget(TControl& control, QWidget* parent) {
-  QWidget* w = CreateReportWidget(control, parent);
-  if (w) {
-  } else if (control.Is<TcxGrid>() || control.Is<TCustomDBGrid>()) {
-    SetKind(w = new GridWidget(parent), "grid");
-  } else if (control.Is<TToolButton>()) {
-    auto& tb = dynamic_cast<TToolButton&>(control);
-    if (tb.Style() == TToolButtonStyle::tbsSeparator || tb.Style() == TToolButtonStyle::tbsDivider) {
-      auto* sep = new QFrame(parent);
-      sep->setFrameShape(QFrame::VLine);
-      sep->setFrameShadow(QFrame::Sunken);
-      SetKind(w = sep, "separator");
-    } else {
-      auto* b = new QToolButton(parent);
-      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-      QObject::connect(b, &QToolButton::clicked, b, [b] {
-        if (auto* c = dynamic_cast<TControl*>(ComponentFor(b))) UserAction([&] { input::Click(*c); });
-        if (auto* c = dynamic_cast<TControl*>(ComponentFor(b)); c && WidgetFor(c) == b) SyncWidget(*c, b);
-      });
-      SetKind(w = b, "button");
-    }
-  } else if (control.Is<TToolBar>()) {
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::StyledPanel);
-    SetKind(w = f, "toolbar");
-  } else if (control.Is<TPageControl>()) {
-    SetKind(w = new PagesWidget(parent), "pages");
-  } else if (control.Is<TTabSheet>()) {
-    SetKind(w = new QFrame(parent), "sheet");
-  } else if (control.Is<TCustomPanel>()) {
-    auto* f = new QFrame(parent);
-    auto* caption = new QLabel(f);
-    caption->setObjectName(QStringLiteral("erpPanelCaption"));
-    caption->lower();
-    SetKind(w = f, "panel");
-  } else if (control.Is<TBevel>()) {
-    SetKind(w = new QFrame(parent), "bevel");
-  } else if (control.Is<TSplitter>()) {
-    SetKind(w = new SplitterWidget(parent), "splitter");
-  } else if (control.Is<TImage>()) {
-    auto* l = new QLabel(parent);
-    SetKind(w = l, "image");
-  } else if (control.Is<TDBCtrlGrid>()) {
-    SetKind(w = new CtrlGridWidget(parent), "ctrlgrid");
-  } else if (control.Is<TDBNavigator>()) {
-    auto* f = new QFrame(parent);
-    auto* row = new QHBoxLayout(f);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    static const char* const kButtons[][2] = {{"|<", "Primeiro"}, {"<", "Anterior"}, {">", "Próximo"},
-                                              {">|", "Último"},   {"+", "Inserir"},  {"-", "Excluir"},
-                                              {"^", "Editar"},    {"✓", "Gravar"},   {"x", "Cancelar"},
-                                              {"↻", "Atualizar"}};
-    for (int b = nbFirst; b <= nbRefresh; ++b) {
-      auto* button = new QToolButton(f);
-      button->setText(QString::fromUtf8(kButtons[b][0]));
-      button->setToolTip(QString::fromUtf8(kButtons[b][1]));
-      button->setFocusPolicy(Qt::NoFocus);
-      button->setObjectName(QStringLiteral("erpNav%1").arg(b));
-      row->addWidget(button);
-      QObject::connect(button, &QToolButton::clicked, f, [f, b] {
-        auto* nav = dynamic_cast<TDBNavigator*>(ComponentFor(f));
-        if (!nav || !input::Reachable(*nav)) return;
-        UserAction([&] {
-          Application().Run(nav, [&] { nav->BtnClick(static_cast<TNavigateBtn>(b)); });
-          Application().ProcessMessages();
-        });
-      });
-    }
-    SetKind(w = f, "navigator");
-  } else if (control.Is<TDBLookupComboBox>()) {
-    auto* box = new QComboBox(parent);
-    QObject::connect(box, &QComboBox::activated, box, [box](int index) {
-      if (auto* c = dynamic_cast<TDBLookupComboBox*>(ComponentFor(box))) UserAction([&] { input::Select(*c, index); });
-      if (auto* c = dynamic_cast<TControl*>(ComponentFor(box)); c && WidgetFor(c) == box) SyncWidget(*c, box);
-    });
-    SetKind(w = box, "combo");
-  }
-  return w;
+// ---- the kinds -----------------------------------------------------------------------------------------
+QWidget* CreateGrid(TControl&, QWidget* parent) {
+  auto* g = new GridWidget(parent);
+  SetKind(g, "grid");
+  return g;
 }
 
-bool SyncExtWidget(TControl& control, QWidget* w) {
-  if (SyncReportWidget(control, w)) return true;
-  if (auto* grid = As<GridWidget>(w)) {
-    grid->Touch();  // a change of the rows or the layout is seen there
-    return true;
+// A change of the rows or the layout is seen there.
+void SyncGrid(TControl&, QWidget* w) { As<GridWidget>(w)->Touch(); }
+
+QWidget* CreateToolButton(TControl& control, QWidget* parent) {
+  auto& tb = dynamic_cast<TToolButton&>(control);
+  if (tb.Style() == TToolButtonStyle::tbsSeparator || tb.Style() == TToolButtonStyle::tbsDivider) {
+    auto* sep = new QFrame(parent);
+    sep->setFrameShape(QFrame::VLine);
+    sep->setFrameShadow(QFrame::Sunken);
+    SetKind(sep, "separator");
+    return sep;
   }
-  if (control.Is<TToolButton>()) {
-    if (auto* b = As<QToolButton>(w)) {
-      auto& tb = dynamic_cast<TToolButton&>(control);
-      b->setText(tb.Caption().empty() ? ShortHint(tb.Hint()) : ToQ(tb.Caption()));
-      b->setCheckable(tb.Style() == TToolButtonStyle::tbsCheck);
-      b->setChecked(tb.Down());
-      b->setAutoRaise(true);
+  auto* b = new QToolButton(parent);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QObject::connect(b, &QToolButton::clicked, b, [b] {
+    if (auto* c = dynamic_cast<TControl*>(ComponentFor(b))) UserAction([&] { input::Click(*c); });
+    if (auto* c = dynamic_cast<TControl*>(ComponentFor(b)); c && WidgetFor(c) == b) SyncWidget(*c, b);
+  });
+  SetKind(b, "button");
+  return b;
+}
+
+void SyncToolButton(TControl& control, QWidget* w) {
+  if (auto* b = As<QToolButton>(w)) {
+    auto& tb = dynamic_cast<TToolButton&>(control);
+    b->setText(tb.Caption().empty() ? ShortHint(tb.Hint()) : ToQ(tb.Caption()));
+    b->setCheckable(tb.Style() == TToolButtonStyle::tbsCheck);
+    b->setChecked(tb.Down());
+    b->setAutoRaise(true);
+  }
+}
+
+QWidget* CreateToolBar(TControl&, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  f->setFrameShape(QFrame::StyledPanel);
+  SetKind(f, "toolbar");
+  return f;
+}
+
+QWidget* CreatePages(TControl&, QWidget* parent) {
+  auto* p = new PagesWidget(parent);
+  SetKind(p, "pages");
+  return p;
+}
+
+void SyncPages(TControl& control, QWidget* w) {
+  auto* pages = As<PagesWidget>(w);
+  auto& pc = dynamic_cast<TPageControl&>(control);
+  pages->sheets.clear();
+  while (pages->tabs->count()) pages->tabs->removeTab(0);
+  for (int i = 0; i < pc.PageCount(); ++i)
+    if (pc.Pages(i)->TabVisible()) {
+      pages->sheets.push_back(pc.Pages(i));
+      pages->tabs->addTab(PlainCaption(pc.Pages(i)->Caption()));
+      if (pc.Pages(i) == pc.ActivePage()) pages->tabs->setCurrentIndex(pages->tabs->count() - 1);
     }
-    return true;
+  for (int i = 0; i < pc.PageCount(); ++i)
+    if (QWidget* sheet = WidgetFor(pc.Pages(i))) sheet->setVisible(pc.Pages(i) == pc.ActivePage() && pc.Pages(i)->Visible());
+}
+
+QWidget* CreateSheet(TControl&, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  SetKind(f, "sheet");
+  return f;
+}
+
+void SyncSheet(TControl& control, QWidget* w) {
+  auto& sheet = dynamic_cast<TTabSheet&>(control);
+  w->setVisible(sheet.Visible() && sheet.PageControl() && sheet.PageControl()->ActivePage() == &sheet);
+}
+
+QWidget* CreatePanel(TControl&, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  auto* caption = new QLabel(f);
+  caption->setObjectName(QStringLiteral("erpPanelCaption"));
+  caption->lower();
+  SetKind(f, "panel");
+  return f;
+}
+
+void SyncPanel(TControl& control, QWidget* w) {
+  auto& panel = dynamic_cast<TCustomPanel&>(control);
+  auto* f = As<QFrame>(w);
+  TBevelCut outer = panel.BevelOuter();
+  f->setFrameShape(outer == TBevelCut::bvNone ? QFrame::NoFrame : QFrame::Panel);
+  f->setFrameShadow(outer == TBevelCut::bvLowered ? QFrame::Sunken : QFrame::Raised);
+  if (auto* caption = w->findChild<QLabel*>(QStringLiteral("erpPanelCaption"), Qt::FindDirectChildrenOnly)) {
+    caption->setText(PlainCaption(panel.Caption()));
+    caption->setAlignment((panel.Alignment() == TAlignment::taLeftJustify    ? Qt::AlignLeft
+                           : panel.Alignment() == TAlignment::taRightJustify ? Qt::AlignRight
+                                                                             : Qt::AlignHCenter) |
+                          Qt::AlignVCenter);
+    caption->setGeometry(w->rect().adjusted(4, 0, -4, 0));
+    caption->setVisible(!panel.Caption().empty());
   }
-  if (auto* pages = As<PagesWidget>(w)) {
-    auto& pc = dynamic_cast<TPageControl&>(control);
-    pages->sheets.clear();
-    while (pages->tabs->count()) pages->tabs->removeTab(0);
-    for (int i = 0; i < pc.PageCount(); ++i)
-      if (pc.Pages(i)->TabVisible()) {
-        pages->sheets.push_back(pc.Pages(i));
-        pages->tabs->addTab(PlainCaption(pc.Pages(i)->Caption()));
-        if (pc.Pages(i) == pc.ActivePage()) pages->tabs->setCurrentIndex(pages->tabs->count() - 1);
-      }
-    for (int i = 0; i < pc.PageCount(); ++i)
-      if (QWidget* sheet = WidgetFor(pc.Pages(i))) sheet->setVisible(pc.Pages(i) == pc.ActivePage() && pc.Pages(i)->Visible());
-    return true;
+}
+
+QWidget* CreateBevel(TControl&, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  SetKind(f, "bevel");
+  return f;
+}
+
+void SyncBevel(TControl& control, QWidget* w) {
+  auto* f = As<QFrame>(w);
+  f->setFrameShape(BevelShape(dynamic_cast<TBevel&>(control).Shape()));
+  f->setFrameShadow(QFrame::Sunken);
+}
+
+QWidget* CreateSplitter(TControl&, QWidget* parent) {
+  auto* s = new SplitterWidget(parent);
+  SetKind(s, "splitter");
+  return s;
+}
+
+void SyncSplitter(TControl& control, QWidget* w) {
+  bool vertical = control.Align() == TAlign::alLeft || control.Align() == TAlign::alRight;
+  w->setCursor(vertical ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+}
+
+QWidget* CreateImage(TControl&, QWidget* parent) {
+  auto* l = new QLabel(parent);
+  SetKind(l, "image");
+  return l;
+}
+
+void SyncImage(TControl& control, QWidget* w) {
+  auto& image = dynamic_cast<TImage&>(control);
+  auto* l = As<QLabel>(w);
+  QPixmap pic;
+  if (!image.PictureData().empty())
+    pic.loadFromData(reinterpret_cast<const uchar*>(image.PictureData().data()),
+                     static_cast<uint>(image.PictureData().size()));
+  else if (!image.PictureFile().empty())
+    pic.load(ToQ(image.PictureFile()));
+  l->setScaledContents(image.Stretch());
+  l->setAlignment(image.Center() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+  l->setPixmap(pic);
+}
+
+QWidget* CreateCtrlGrid(TControl&, QWidget* parent) {
+  auto* g = new CtrlGridWidget(parent);
+  SetKind(g, "ctrlgrid");
+  return g;
+}
+
+void SyncCtrlGrid(TControl&, QWidget* w) { As<CtrlGridWidget>(w)->Place(); }
+
+QWidget* CreateNavigator(TControl&, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  auto* row = new QHBoxLayout(f);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  static const char* const kButtons[][2] = {{"|<", "Primeiro"}, {"<", "Anterior"}, {">", "Próximo"},
+                                            {">|", "Último"},   {"+", "Inserir"},  {"-", "Excluir"},
+                                            {"^", "Editar"},    {"✓", "Gravar"},   {"x", "Cancelar"},
+                                            {"↻", "Atualizar"}};
+  for (int b = nbFirst; b <= nbRefresh; ++b) {
+    auto* button = new QToolButton(f);
+    button->setText(QString::fromUtf8(kButtons[b][0]));
+    button->setToolTip(QString::fromUtf8(kButtons[b][1]));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setObjectName(QStringLiteral("erpNav%1").arg(b));
+    row->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, f, [f, b] {
+      auto* nav = dynamic_cast<TDBNavigator*>(ComponentFor(f));
+      if (!nav || !input::Reachable(*nav)) return;
+      UserAction([&] {
+        Application().Run(nav, [&] { nav->BtnClick(static_cast<TNavigateBtn>(b)); });
+        Application().ProcessMessages();
+      });
+    });
   }
-  if (auto* sheet = dynamic_cast<TTabSheet*>(&control)) {
-    w->setVisible(sheet->Visible() && sheet->PageControl() && sheet->PageControl()->ActivePage() == sheet);
-    return true;
+  SetKind(f, "navigator");
+  return f;
+}
+
+void SyncNavigator(TControl& control, QWidget* w) {
+  auto& nav = dynamic_cast<TDBNavigator&>(control);
+  for (int b = nbFirst; b <= nbRefresh; ++b)
+    if (auto* button = w->findChild<QToolButton*>(QStringLiteral("erpNav%1").arg(b)))
+      button->setVisible(nav.VisibleButtons & (1u << b));
+}
+
+QWidget* CreateLookupCombo(TControl&, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  QObject::connect(box, &QComboBox::activated, box, [box](int index) {
+    if (auto* c = dynamic_cast<TDBLookupComboBox*>(ComponentFor(box))) UserAction([&] { input::Select(*c, index); });
+    if (auto* c = dynamic_cast<TControl*>(ComponentFor(box)); c && WidgetFor(c) == box) SyncWidget(*c, box);
+  });
+  SetKind(box, "combo");
+  return box;
+}
+
+void SyncLookupCombo(TControl& control, QWidget* w) {
+  auto& lookup = dynamic_cast<TDBLookupComboBox&>(control);
+  auto* box = As<QComboBox>(w);
+  QStringList items;
+  for (const auto& s : lookup.ListItems()) items << ToQ(s);
+  QStringList shown;
+  for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+  if (shown != items) {
+    box->clear();
+    box->addItems(items);
   }
-  if (auto* panel = dynamic_cast<TCustomPanel*>(&control)) {
-    auto* f = As<QFrame>(w);
-    TBevelCut outer = panel->BevelOuter();
-    f->setFrameShape(outer == TBevelCut::bvNone ? QFrame::NoFrame : QFrame::Panel);
-    f->setFrameShadow(outer == TBevelCut::bvLowered ? QFrame::Sunken : QFrame::Raised);
-    if (auto* caption = w->findChild<QLabel*>(QStringLiteral("erpPanelCaption"), Qt::FindDirectChildrenOnly)) {
-      caption->setText(PlainCaption(panel->Caption()));
-      caption->setAlignment((panel->Alignment() == TAlignment::taLeftJustify    ? Qt::AlignLeft
-                             : panel->Alignment() == TAlignment::taRightJustify ? Qt::AlignRight
-                                                                                : Qt::AlignHCenter) |
-                            Qt::AlignVCenter);
-      caption->setGeometry(w->rect().adjusted(4, 0, -4, 0));
-      caption->setVisible(!panel->Caption().empty());
-    }
-    return true;
-  }
-  if (auto* bevel = dynamic_cast<TBevel*>(&control)) {
-    auto* f = As<QFrame>(w);
-    f->setFrameShape(BevelShape(bevel->Shape()));
-    f->setFrameShadow(QFrame::Sunken);
-    return true;
-  }
-  if (control.Is<TSplitter>()) {
-    bool vertical = control.Align() == TAlign::alLeft || control.Align() == TAlign::alRight;
-    w->setCursor(vertical ? Qt::SizeHorCursor : Qt::SizeVerCursor);
-    return true;
-  }
-  if (auto* image = dynamic_cast<TImage*>(&control)) {
-    auto* l = As<QLabel>(w);
-    QPixmap pic;
-    if (!image->PictureData().empty())
-      pic.loadFromData(reinterpret_cast<const uchar*>(image->PictureData().data()),
-                       static_cast<uint>(image->PictureData().size()));
-    else if (!image->PictureFile().empty())
-      pic.load(ToQ(image->PictureFile()));
-    l->setScaledContents(image->Stretch());
-    l->setAlignment(image->Center() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-    l->setPixmap(pic);
-    return true;
-  }
-  if (control.Is<TToolBar>()) return true;
-  if (auto* cg = dynamic_cast<CtrlGridWidget*>(w)) {
-    cg->Place();
-    return true;
-  }
-  if (auto* nav = dynamic_cast<TDBNavigator*>(&control)) {
-    for (int b = nbFirst; b <= nbRefresh; ++b)
-      if (auto* button = w->findChild<QToolButton*>(QStringLiteral("erpNav%1").arg(b)))
-        button->setVisible(nav->VisibleButtons & (1u << b));
-    return true;
-  }
-  if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(&control)) {
-    auto* box = As<QComboBox>(w);
-    QStringList items;
-    for (const auto& s : lookup->ListItems()) items << ToQ(s);
-    QStringList shown;
-    for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
-    if (shown != items) {
-      box->clear();
-      box->addItems(items);
-    }
-    box->setCurrentIndex(static_cast<int>(items.indexOf(ToQ(lookup->DisplayText()))));
-    return true;
-  }
-  return false;
+  box->setCurrentIndex(static_cast<int>(items.indexOf(ToQ(lookup.DisplayText()))));
+}
+
+}  // namespace
+
+void AddExtKinds(WidgetKinds& kinds) {
+  kinds.Add<TcxGrid>({CreateGrid, SyncGrid});
+  kinds.Add<TCustomDBGrid>({CreateGrid, SyncGrid});
+  kinds.Add<TToolButton>({CreateToolButton, SyncToolButton});
+  kinds.Add<TToolBar>({CreateToolBar});
+  kinds.Add<TPageControl>({CreatePages, SyncPages});
+  kinds.Add<TTabSheet>({CreateSheet, SyncSheet});
+  kinds.Add<TCustomPanel>({CreatePanel, SyncPanel});
+  kinds.Add<TBevel>({CreateBevel, SyncBevel});
+  kinds.Add<TSplitter>({CreateSplitter, SyncSplitter});
+  kinds.Add<TImage>({CreateImage, SyncImage});
+  kinds.Add<TDBCtrlGrid>({CreateCtrlGrid, SyncCtrlGrid});
+  kinds.Add<TDBNavigator>({CreateNavigator, SyncNavigator});
+  kinds.Add<TDBLookupComboBox>({CreateLookupCombo, SyncLookupCombo});
 }
 
 bool ExtChanged(TComponent& c, Change what) {

@@ -22,6 +22,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
+#include "platform/ui_qt/kinds.h"
 #include "platform/ui_qt/widgets.h"
 
 namespace ui_qt {
@@ -230,10 +231,7 @@ PreviewWindow& ThePreviewWindow() {
   return window;
 }
 
-}  // namespace
-
-QWidget* CreateReportWidget(ui::TControl& control, QWidget* parent) {
-  if (!dynamic_cast<report::TReportViewer*>(&control)) return nullptr;
+QWidget* CreateViewer(ui::TControl&, QWidget* parent) {
   auto* canvas = new PageCanvas(parent, [](const QWidget* self) -> report::PreviewModel* {
     auto* viewer = dynamic_cast<report::TReportViewer*>(ComponentFor(self));
     return viewer ? &viewer->Model() : nullptr;
@@ -242,13 +240,15 @@ QWidget* CreateReportWidget(ui::TControl& control, QWidget* parent) {
   return canvas;
 }
 
-bool SyncReportWidget(ui::TControl& control, QWidget* widget) {
-  auto* viewer = dynamic_cast<report::TReportViewer*>(&control);
-  if (!viewer) return false;
-  if (widget->width() > 0 && widget->height() > 0) viewer->Model().SetViewport(widget->width(), widget->height());
+void SyncViewer(ui::TControl& control, QWidget* widget) {
+  auto& viewer = dynamic_cast<report::TReportViewer&>(control);
+  if (widget->width() > 0 && widget->height() > 0) viewer.Model().SetViewport(widget->width(), widget->height());
   widget->update();
-  return true;
 }
+
+}  // namespace
+
+void AddReportKinds(WidgetKinds& kinds) { kinds.Add<report::TReportViewer>({CreateViewer, SyncViewer}); }
 
 void InstallReportServices(bool install) { report::SetPreviewWindow(install ? &ThePreviewWindow() : nullptr); }
 

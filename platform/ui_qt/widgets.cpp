@@ -18,6 +18,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui_qt/kinds.h"
 
 namespace ui_qt {
 
@@ -58,6 +59,12 @@ int CodePointIndex(const QString& s, int utf16) {
   int n = 0;
   for (int i = 0; i < utf16 && i < s.size(); ++n) i += (s[i].isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
   return n;
+}
+
+QString ShortHint(const std::string& hint) {
+  QString h = ToQ(hint);
+  qsizetype bar = h.indexOf('|');
+  return bar < 0 ? h : h.left(bar);
 }
 
 namespace {
@@ -125,13 +132,6 @@ Qt::Alignment AlignmentOf(TAlignment a) {
     case TAlignment::taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
   }
-}
-
-// The short part of a hint ("short|long").
-QString ShortHint(const std::string& hint) {
-  QString h = ToQ(hint);
-  qsizetype bar = h.indexOf('|');
-  return bar < 0 ? h : h.left(bar);
 }
 
 void SyncRadioGroup(TCustomRadioGroup& g, QGroupBox* box) {
@@ -227,11 +227,204 @@ void SyncMemo(TCustomMemo& m, QWidget* w) {
   }
 }
 
+
+// ---- the standard controls' kinds ------------------------------------------------------------------
+QWidget* CreateLabel(TControl&, QWidget* parent) {
+  auto* l = new QLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  SetKind(l, "label");
+  return l;
+}
+
+void SyncLabel(TControl& control, QWidget* w) {
+  auto& l = dynamic_cast<TCustomLabel&>(control);
+  auto* label = As<QLabel>(w);
+  label->setText(l.ShowAccelChar() ? PlainCaption(l.Caption()) : ToQ(l.Caption()));
+  label->setAlignment((AlignmentOf(l.Alignment()) & ~Qt::AlignVCenter) | Qt::AlignTop);
+  label->setWordWrap(l.WordWrap());
+}
+
+QWidget* CreateButton(TControl&, QWidget* parent) {
+  auto* b = new QPushButton(parent);
+  ClicksGoToTheModel(b);
+  SetKind(b, "button");
+  return b;
+}
+
+void SyncButton(TControl& control, QWidget* w) {
+  auto* push = As<QPushButton>(w);
+  push->setText(ToQ(control.Caption()));
+  push->setDefault(dynamic_cast<TCustomButton&>(control).Default());
+}
+
+QWidget* CreateSpeedButton(TControl&, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  ClicksGoToTheModel(b);
+  SetKind(b, "speedbutton");
+  return b;
+}
+
+void SyncSpeedButton(TControl& control, QWidget* w) {
+  auto* tool = As<QToolButton>(w);
+  auto& s = dynamic_cast<TSpeedButton&>(control);
+  // Glyphs are not drawn here: a button without a caption shows what its hint says.
+  tool->setText(s.Caption().empty() ? ShortHint(s.Hint()) : ToQ(s.Caption()));
+  // Nothing to show (a spacer between groups of buttons): no frame either.
+  tool->setAutoRaise(s.Flat() || tool->text().isEmpty());
+  tool->setCheckable(s.GroupIndex() != 0);
+  tool->setChecked(s.Down());
+}
+
+QWidget* CreateCheckBox(TControl&, QWidget* parent) {
+  auto* b = new QCheckBox(parent);
+  ClicksGoToTheModel(b);
+  SetKind(b, "check");
+  return b;
+}
+
+void SyncCheckBox(TControl& control, QWidget* w) {
+  auto* check = As<QCheckBox>(w);
+  auto& c = dynamic_cast<TCustomCheckBox&>(control);
+  check->setText(ToQ(c.Caption()));
+  check->setTristate(c.AllowGrayed() || c.State() == TCheckBoxState::cbGrayed);
+  check->setCheckState(c.State() == TCheckBoxState::cbChecked   ? Qt::Checked
+                       : c.State() == TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
+                                                                : Qt::Unchecked);
+}
+
+QWidget* CreateRadioButton(TControl&, QWidget* parent) {
+  auto* b = new QRadioButton(parent);
+  b->setAutoExclusive(false);
+  ClicksGoToTheModel(b);
+  SetKind(b, "radio");
+  return b;
+}
+
+void SyncRadioButton(TControl& control, QWidget* w) {
+  auto* radio = As<QRadioButton>(w);
+  radio->setText(ToQ(control.Caption()));
+  radio->setChecked(dynamic_cast<TRadioButton&>(control).Checked());
+}
+
+QWidget* CreateRadioGroup(TControl&, QWidget* parent) {
+  auto* g = new QGroupBox(parent);
+  new QGridLayout(g);
+  SetKind(g, "radiogroup");
+  return g;
+}
+
+QWidget* CreateGroupBox(TControl&, QWidget* parent) {
+  auto* g = new QGroupBox(parent);
+  SetKind(g, "group");
+  return g;
+}
+
+void SyncGroupBox(TControl& control, QWidget* w) { As<QGroupBox>(w)->setTitle(ToQ(control.Caption())); }
+
+QWidget* CreateRichEdit(TControl&, QWidget* parent) {
+  auto* r = new QTextEdit(parent);
+  SetKind(r, "memo");
+  return r;
+}
+
+QWidget* CreateMemo(TControl&, QWidget* parent) {
+  auto* m = new QPlainTextEdit(parent);
+  SetKind(m, "memo");
+  return m;
+}
+
+QWidget* CreateEdit(TControl&, QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  SetKind(e, "edit");
+  return e;
+}
+
+QWidget* CreateComboBox(TControl& control, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setEditable(dynamic_cast<TCustomComboBox&>(control).Style() != TComboBoxStyle::csDropDownList);
+  QObject::connect(box, &QComboBox::activated, box, [box](int index) {
+    UserAction(box, [index](TComponent& c) { input::Select(dynamic_cast<TCustomComboBox&>(c), index); });
+  });
+  SetKind(box, "combo");
+  return box;
+}
+
+QWidget* CreateListBox(TControl&, QWidget* parent) {
+  auto* l = new QListWidget(parent);
+  SetKind(l, "list");
+  return l;
+}
+
+void SyncListBox(TControl& control, QWidget* w) {
+  auto* list = As<QListWidget>(w);
+  auto& l = dynamic_cast<TCustomListBox&>(control);
+  QStringList items;
+  for (const auto& s : l.Items()) items << ToQ(s);
+  if (list->count() != items.size() || [&] {
+        for (int i = 0; i < list->count(); ++i)
+          if (list->item(i)->text() != items[i]) return true;
+        return false;
+      }()) {
+    list->clear();
+    list->addItems(items);
+  }
+  for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(l.Selected(i) || i == l.ItemIndex());
+}
+
+// Any other windowed control: a panel with its caption in the middle.
+QWidget* CreatePanel(TControl&, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  auto* caption = new QLabel(f);
+  caption->setObjectName(QStringLiteral("erpPanelCaption"));
+  caption->setAlignment(Qt::AlignCenter);
+  caption->lower();
+  SetKind(f, "panel");
+  return f;
+}
+
+void SyncPanel(TControl& control, QWidget* w) {
+  if (auto* caption = w->findChild<QLabel*>(QStringLiteral("erpPanelCaption"), Qt::FindDirectChildrenOnly)) {
+    caption->setText(PlainCaption(control.Caption()));
+    caption->setGeometry(w->rect());
+    caption->setVisible(!control.Caption().empty());
+  }
+}
+
+// Any other control: an empty frame.
+QWidget* CreateGraphic(TControl&, QWidget* parent) {
+  auto* f = new QFrame(parent);
+  SetKind(f, "graphic");
+  return f;
+}
+
 }  // namespace
 
+void AddStandardKinds(WidgetKinds& kinds) {
+  kinds.Add<TCustomLabel>({CreateLabel, SyncLabel});
+  kinds.Add<TCustomButton>({CreateButton, SyncButton});
+  kinds.Add<TSpeedButton>({CreateSpeedButton, SyncSpeedButton});
+  kinds.Add<TCustomCheckBox>({CreateCheckBox, SyncCheckBox});
+  kinds.Add<TRadioButton>({CreateRadioButton, SyncRadioButton});
+  kinds.Add<TCustomRadioGroup>({CreateRadioGroup,
+                                [](TControl& c, QWidget* w) {
+                                  SyncRadioGroup(dynamic_cast<TCustomRadioGroup&>(c), As<QGroupBox>(w));
+                                },
+                                true});
+  kinds.Add<TCustomGroupBox>({CreateGroupBox, SyncGroupBox});
+  auto syncMemo = [](TControl& c, QWidget* w) { SyncMemo(dynamic_cast<TCustomMemo&>(c), w); };
+  kinds.Add<TRichEdit>({CreateRichEdit, syncMemo, true});
+  kinds.Add<TCustomMemo>({CreateMemo, syncMemo, true});
+  kinds.Add<TCustomEdit>({CreateEdit, [](TControl& c, QWidget* w) { SyncEdit(dynamic_cast<TCustomEdit&>(c), As<QLineEdit>(w)); }, true});
+  kinds.Add<TCustomComboBox>(
+      {CreateComboBox, [](TControl& c, QWidget* w) { SyncCombo(dynamic_cast<TCustomComboBox&>(c), As<QComboBox>(w)); }, true});
+  kinds.Add<TCustomListBox>({CreateListBox, SyncListBox, true});
+  kinds.Add<TWinControl>({CreatePanel, SyncPanel});
+  kinds.Add<TControl>({CreateGraphic});
+}
+
 bool HostsChildren(const TControl& control) {
-  return dynamic_cast<const TWinControl*>(&control) && !control.Is<TCustomRadioGroup>() &&
-         !control.Is<TCustomComboBox>() && !control.Is<TCustomEdit>() && !control.Is<TCustomListBox>();
+  return dynamic_cast<const TWinControl*>(&control) && !KindOf(control).drawsChildren;
 }
 
 QWidget* ChildArea(QWidget* widget) {
@@ -240,62 +433,7 @@ QWidget* ChildArea(QWidget* widget) {
 }
 
 QWidget* CreateWidget(TControl& control, QWidget* parent) {
-  QWidget* w = CreateExtWidget(control, parent);
-  if (w) {
-  } else if (control.Is<TCustomLabel>()) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    SetKind(w = l, "label");
-  } else if (control.Is<TCustomButton>()) {
-    auto* b = new QPushButton(parent);
-    ClicksGoToTheModel(b);
-    SetKind(w = b, "button");
-  } else if (control.Is<TSpeedButton>()) {
-    auto* b = new QToolButton(parent);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ClicksGoToTheModel(b);
-    SetKind(w = b, "speedbutton");
-  } else if (control.Is<TCustomCheckBox>()) {
-    auto* b = new QCheckBox(parent);
-    ClicksGoToTheModel(b);
-    SetKind(w = b, "check");
-  } else if (control.Is<TRadioButton>()) {
-    auto* b = new QRadioButton(parent);
-    b->setAutoExclusive(false);
-    ClicksGoToTheModel(b);
-    SetKind(w = b, "radio");
-  } else if (control.Is<TCustomRadioGroup>()) {
-    auto* g = new QGroupBox(parent);
-    new QGridLayout(g);
-    SetKind(w = g, "radiogroup");
-  } else if (control.Is<TCustomGroupBox>()) {
-    SetKind(w = new QGroupBox(parent), "group");
-  } else if (control.Is<TRichEdit>()) {
-    SetKind(w = new QTextEdit(parent), "memo");
-  } else if (control.Is<TCustomMemo>()) {
-    auto* m = new QPlainTextEdit(parent);
-    SetKind(w = m, "memo");
-  } else if (control.Is<TCustomEdit>()) {
-    SetKind(w = new QLineEdit(parent), "edit");
-  } else if (control.Is<TCustomComboBox>()) {
-    auto* box = new QComboBox(parent);
-    box->setEditable(dynamic_cast<TCustomComboBox&>(control).Style() != TComboBoxStyle::csDropDownList);
-    QObject::connect(box, &QComboBox::activated, box, [box](int index) {
-      UserAction(box, [index](TComponent& c) { input::Select(dynamic_cast<TCustomComboBox&>(c), index); });
-    });
-    SetKind(w = box, "combo");
-  } else if (control.Is<TCustomListBox>()) {
-    SetKind(w = new QListWidget(parent), "list");
-  } else if (dynamic_cast<TWinControl*>(&control)) {
-    auto* f = new QFrame(parent);
-    auto* caption = new QLabel(f);
-    caption->setObjectName(QStringLiteral("erpPanelCaption"));
-    caption->setAlignment(Qt::AlignCenter);
-    caption->lower();
-    SetKind(w = f, "panel");
-  } else {
-    SetKind(w = new QFrame(parent), "graphic");
-  }
+  QWidget* w = KindOf(control).create(control, parent);
   w->setObjectName(ToQ(control.Name()));
   // The model owns the focus: Qt never moves it by itself.
   w->setFocusPolicy(Qt::NoFocus);
@@ -328,62 +466,7 @@ void SyncWidget(TControl& control, QWidget* w) {
     pal.setColor(QPalette::ButtonText, fc);
   }
   w->setPalette(pal);
-  if (SyncExtWidget(control, w)) return;
-
-  if (auto* label = As<QLabel>(w); label && control.Is<TCustomLabel>()) {
-    auto& l = dynamic_cast<TCustomLabel&>(control);
-    label->setText(l.ShowAccelChar() ? PlainCaption(l.Caption()) : ToQ(l.Caption()));
-    label->setAlignment((AlignmentOf(l.Alignment()) & ~Qt::AlignVCenter) | Qt::AlignTop);
-    label->setWordWrap(l.WordWrap());
-  } else if (auto* push = As<QPushButton>(w)) {
-    push->setText(ToQ(control.Caption()));
-    push->setDefault(dynamic_cast<TCustomButton&>(control).Default());
-  } else if (auto* tool = As<QToolButton>(w)) {
-    auto& s = dynamic_cast<TSpeedButton&>(control);
-    // Glyphs are not drawn here: a button without a caption shows what its hint says.
-    tool->setText(s.Caption().empty() ? ShortHint(s.Hint()) : ToQ(s.Caption()));
-    // Nothing to show (a spacer between groups of buttons): no frame either.
-    tool->setAutoRaise(s.Flat() || tool->text().isEmpty());
-    tool->setCheckable(s.GroupIndex() != 0);
-    tool->setChecked(s.Down());
-  } else if (auto* check = As<QCheckBox>(w)) {
-    auto& c = dynamic_cast<TCustomCheckBox&>(control);
-    check->setText(ToQ(c.Caption()));
-    check->setTristate(c.AllowGrayed() || c.State() == TCheckBoxState::cbGrayed);
-    check->setCheckState(c.State() == TCheckBoxState::cbChecked   ? Qt::Checked
-                         : c.State() == TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
-                                                                  : Qt::Unchecked);
-  } else if (auto* radio = As<QRadioButton>(w)) {
-    radio->setText(ToQ(control.Caption()));
-    radio->setChecked(dynamic_cast<TRadioButton&>(control).Checked());
-  } else if (control.Is<TCustomRadioGroup>()) {
-    SyncRadioGroup(dynamic_cast<TCustomRadioGroup&>(control), As<QGroupBox>(w));
-  } else if (auto* group = As<QGroupBox>(w)) {
-    group->setTitle(ToQ(control.Caption()));
-  } else if (control.Is<TCustomMemo>()) {
-    SyncMemo(dynamic_cast<TCustomMemo&>(control), w);
-  } else if (auto* line = As<QLineEdit>(w)) {
-    SyncEdit(dynamic_cast<TCustomEdit&>(control), line);
-  } else if (auto* box = As<QComboBox>(w)) {
-    SyncCombo(dynamic_cast<TCustomComboBox&>(control), box);
-  } else if (auto* list = As<QListWidget>(w)) {
-    auto& l = dynamic_cast<TCustomListBox&>(control);
-    QStringList items;
-    for (const auto& s : l.Items()) items << ToQ(s);
-    if (list->count() != items.size() || [&] {
-          for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text() != items[i]) return true;
-          return false;
-        }()) {
-      list->clear();
-      list->addItems(items);
-    }
-    for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(l.Selected(i) || i == l.ItemIndex());
-  } else if (auto* caption = w->findChild<QLabel*>(QStringLiteral("erpPanelCaption"), Qt::FindDirectChildrenOnly)) {
-    caption->setText(PlainCaption(control.Caption()));
-    caption->setGeometry(w->rect());
-    caption->setVisible(!control.Caption().empty());
-  }
+  if (auto sync = KindOf(control).sync) sync(control, w);
 }
 
 }  // namespace ui_qt

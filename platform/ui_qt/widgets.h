@@ -25,6 +25,8 @@ inline std::string FromQ(const QString& s) { return s.toStdString(); }
 QString Lines(const std::string& s);
 // A caption without its accelerator marks ("&Sair" → "Sair", "&&" → "&").
 QString PlainCaption(const std::string& caption);
+// The short part of a hint ("short|long").
+QString ShortHint(const std::string& hint);
 QColor ToQColor(ui::TColor c);
 // Code points (the model's caret unit) and UTF-16 units (Qt's) of the same text position.
 int Utf16Index(const QString& s, int codePoints);
@@ -39,7 +41,8 @@ struct KeyStroke {
 KeyStroke TranslateKey(const QKeyEvent& event);
 
 // ---- widgets ------------------------------------------------------------------------------------
-// Makes the widget for the control (its children are the caller's business).
+// Makes the widget for the control, of the control's kind (kinds.h); its children are the
+// caller's business.
 QWidget* CreateWidget(ui::TControl& control, QWidget* parent);
 // Re-reads everything the widget shows from the control.
 void SyncWidget(ui::TControl& control, QWidget* widget);
@@ -70,19 +73,12 @@ void UserEventDone();
 bool CaptureMode();
 // Captures `window` when it is the first screen; `text` is its visible content.
 void CaptureScreen(QWidget* window, const std::string& text);
-// The widget that stands for the component (for the dump and the tests).
-void MapWidget(ui::TComponent* component, QWidget* widget);
-void UnmapWidget(ui::TComponent* component);
 
 }  // namespace ui_qt
 
 namespace ui_qt {
 
 // ---- the controls beyond the standard ones (ext.cpp) ---------------------------------------------
-// nullptr when the control is not one of them.
-QWidget* CreateExtWidget(ui::TControl& control, QWidget* parent);
-// False when the control is not one of them.
-bool SyncExtWidget(ui::TControl& control, QWidget* widget);
 // A change of a component that has no widget of its own (a grid's view, a timer); true when taken.
 bool ExtChanged(ui::TComponent& component, ui::Change what);
 // The form's window came up: its timers start.
@@ -104,10 +100,7 @@ bool LayoutExtChildren(const ui::TWinControl& container, QWidget* area);
 
 namespace ui_qt {
 
-// ---- the report platform's screens (report_view.cpp; stubs in report_none.cpp) ---------------------
-// The page viewer control of a preview form; nullptr when the control is not one.
-QWidget* CreateReportWidget(ui::TControl& control, QWidget* parent);
-bool SyncReportWidget(ui::TControl& control, QWidget* widget);
+// ---- the report platform's screens (report_view.cpp) ----------------------------------------------
 // Puts the view's own preview window in place of the report platform's (or takes it out).
 void InstallReportServices(bool install);
 
