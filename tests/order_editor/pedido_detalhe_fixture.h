@@ -65,7 +65,7 @@ INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDID
 class PedidoDetalheTest : public ordertest::ListaComDialogo {
  protected:
   void SetUp() override {
-    AbreLista(std::string(kEditor) + ";\n" + ordertest::kCadastroGravacao, order_editor::InstalaEditorPedido);
+    AbreListaPreparada(std::string(kEditor) + ";\n" + ordertest::kCadastroGravacao, order_editor::InstalaEditorPedido);
   }
 
   // The list searched by the order's number, the order focused.

@@ -17,11 +17,13 @@ namespace stocktest {
 inline const core::TDateTime kAgora = core::EncodeDateTime(2026, 3, 10, 10, 0, 0);
 
 struct StockCompany : testsupport::FreshDatabase {
-  void Open(const char* fixture = kFixture) {
-    Create();
+  void Open(const char* fixture = kFixture) { OpenOn(erpdb::CreateFreshDatabase(erpdb::DefaultSettings()), fixture); }
+  // The company over `copy`, a database of its own; `fixture` (when given) run on it first.
+  void OpenOn(std::shared_ptr<oracle::StandInDatabase> copy, const char* fixture) {
+    CreateOn(std::move(copy));
     FixClock(kAgora);
     InstallDriver();
-    session->ExecuteScript(fixture);
+    if (fixture) session->ExecuteScript(fixture);
     session->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
     CreateModule();
     Adopt(*session);

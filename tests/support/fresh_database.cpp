@@ -14,9 +14,11 @@ void FreshDatabase::Open() {
   Adopt(*session);
 }
 
-void FreshDatabase::Create() {
+void FreshDatabase::Create() { CreateOn(erpdb::CreateFreshDatabase(erpdb::DefaultSettings())); }
+
+void FreshDatabase::CreateOn(std::shared_ptr<oracle::StandInDatabase> copy) {
   cfg = erpdb::DefaultSettings();
-  database = erpdb::CreateFreshDatabase(cfg);
+  database = std::move(copy);
   session = database->Connect(cfg.user, cfg.password);
 }
 

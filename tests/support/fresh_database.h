@@ -20,6 +20,8 @@ struct FreshDatabase {
   void Open();
   // The database with the demo accounts, and the host's session on it.
   void Create();
+  // The same on `copy`, a database of the caller's own (a copy of one prepared once, say).
+  void CreateOn(std::shared_ptr<oracle::StandInDatabase> copy);
   // The stand-in's driver as the default of every database component.
   void InstallDriver();
   // The shared data module, as spine::DataModule_Library, built with `settings`; it works on no
