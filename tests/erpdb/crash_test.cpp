@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -94,7 +95,11 @@ TEST_F(Killed, DemoCreationLeavesNoFileOrAWholeOne) {
     SCOPED_TRACE("round " + std::to_string(round));
     fs::remove(path);
     auto after = std::chrono::microseconds(std::uniform_int_distribution<long>(0, duration.count())(random));
-    killed += RunAndKill([&] { erpdb::OpenDemoDatabase(path, cfg); }, after);
+    bool wasKilled = RunAndKill([&] { erpdb::OpenDemoDatabase(path, cfg); }, after);
+    killed += wasKilled;
+    // A build that ended before its kill was quicker than the measured one (the machine's load
+    // changes): later kills are drawn from its shorter time, so that most still land mid-build.
+    if (!wasKilled) duration = std::min(duration, after);
     if (!fs::exists(path)) continue;
     ++wholeFiles;
     auto db = erpdb::OpenDemoDatabase(path, cfg);
