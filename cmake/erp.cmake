@@ -77,6 +77,11 @@ function(erp_add_test)
     message(FATAL_ERROR "${T_NAME}: the names of the tests in ${CMAKE_CURRENT_SOURCE_DIR} begin with ${prefix}")
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
+  if(ERP_SANITIZE)
+    # The sanitizers' dynamic-type check makes the tests' own sources (gtest's macros over many
+    # classes) compile a third slower; the product's code keeps it, the test code goes without.
+    target_compile_options(${T_NAME} PRIVATE -fno-sanitize=vptr)
+  endif()
   erp_test_support_target(support)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ${support} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
