@@ -1,7 +1,9 @@
 // The remittance of 100,000 titles of bank 341 (records built field by field, checked and
-// written single-byte with CR LF), against writing 100,000 lines of 400 characters with plain
-// buffered I/O. Goal: under 0.5 s, and within 3x of the plain write ("ratio_vs_plain").
+// written single-byte with CR LF, on the disk before it takes its name), against writing 100,000
+// lines of 400 characters with plain buffered I/O and one sync. Goal: under 0.5 s, and within 3x
+// of the plain write ("ratio_vs_plain").
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +71,12 @@ double EscritaSimples(const std::string& arquivo) {
   {
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
     for (int i = 0; i < kTitulos; ++i) out << linha << "\r\n";
+  }
+  // On the disk, as a remittance is before it takes the name the bank receives.
+  int fd = ::open(arquivo.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 }
