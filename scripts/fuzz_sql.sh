@@ -4,8 +4,8 @@
 # the executor, then the number and date readers (core's and the server's).
 #   scripts/fuzz_sql.sh [seconds per target]      (default 60; FUZZ_JOBS=n runs n workers)
 # Not part of CI's test run. A crash, a sanitizer report, an exception other than an Oracle error,
-# a hang (over 10 s for one input) or memory over 2 GB stops the run with the input saved under
-# build/sql-fuzz/artifacts/.
+# a hang (over 10 s for one input) or memory over 2 GB stops that target with the input saved under
+# build/sql-fuzz/artifacts/; the other target still runs and the script exits non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN="${1:-60}"
@@ -90,7 +90,14 @@ if [ "${FUZZ_JOBS:-1}" -gt 1 ]; then PARALLEL=(-jobs="$FUZZ_JOBS" -workers="$FUZ
 # Run from the build folder: parallel workers write their fuzz-N.log files there.
 cd "$BUILD"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# A finding in one target must not keep the other from running: both run, and the script fails at
+# the end if either found something.
+failed=()
 ./fuzz_statement -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 -max_len=4096 -dict=sql.dict \
-  "${PARALLEL[@]}" -print_final_stats=1 -artifact_prefix=artifacts/ corpus_statement
+  "${PARALLEL[@]}" -print_final_stats=1 -artifact_prefix=artifacts/ corpus_statement || failed+=(fuzz_statement)
 ./fuzz_readers -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 -max_len=256 \
-  "${PARALLEL[@]}" -print_final_stats=1 -artifact_prefix=artifacts/ corpus_readers
+  "${PARALLEL[@]}" -print_final_stats=1 -artifact_prefix=artifacts/ corpus_readers || failed+=(fuzz_readers)
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "fuzz_sql: findings in ${failed[*]} (inputs under $BUILD/artifacts/)" >&2
+  exit 1
+fi
