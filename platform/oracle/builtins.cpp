@@ -364,6 +364,9 @@ void Pad(sqlite3_context* ctx, int n, sqlite3_value** a, bool left) {
     if (IsNull(a[0]) || IsNull(a[1]) || (n > 2 && IsNull(a[2]))) return sqlite3_result_null(ctx);
     std::string s = Text(a[0]);
     std::string pad = n > 2 ? Text(a[2]) : " ";
+    // A pad of no whole character (a zero-length blob, stray continuation bytes) pads as NULL does.
+    auto ps = CharStarts(pad);
+    if (ps.empty()) return sqlite3_result_null(ctx);
     // Past 4000 bytes Oracle gives the first 4000: no width can build more.
     long width = std::min(Whole(Num(ctx, a[1])), static_cast<long>(kMaxText));
     if (width <= 0) return sqlite3_result_null(ctx);
@@ -372,7 +375,6 @@ void Pad(sqlite3_context* ctx, int n, sqlite3_value** a, bool left) {
     if (static_cast<long>(st.size()) >= width) {
       out = Chars(s, st, 0, static_cast<size_t>(width));
     } else {
-      auto ps = CharStarts(pad);
       std::string fill;
       size_t need = static_cast<size_t>(width) - st.size();
       for (size_t k = 0; k < need; ++k) fill += Chars(pad, ps, k % ps.size(), 1);

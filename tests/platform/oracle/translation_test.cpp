@@ -44,6 +44,17 @@ const Case kCases[] = {
      "FROM DUAL",
      "I|L|R|X\n4|007|ab**|abc"},
     {"GREATEST and LEAST", "", "SELECT GREATEST(1, 5, 3) G, LEAST('b', 'a') L FROM DUAL", "G|L\n5|a"},
+    // Raw bytes: continuation bytes with no character start count as no character, never as a fault.
+    {"a pad of no whole character pads as NULL does", "",
+     "SELECT NVL(LPAD('7', 3, '\x8c'), 'nulo') L, NVL(RPAD('ab', 4, '\xbf\xbf'), 'nulo') R, "
+     "NVL(RPAD('abcd', 2, '\x80'), 'nulo') S FROM DUAL",
+     "L|R|S\nnulo|nulo|nulo"},
+    {"a text of no whole character is padded, searched, cut and translated", "",
+     "SELECT LENGTH(LPAD('\x8c', 3, '0')) L, LENGTH(RPAD('\xbf\xbf', 2)) R, INSTR('\xbf\xbf', 'a') I, "
+     "INSTR('\xbf\xbf', 'a', -1) J, NVL(SUBSTR('\x8c', 1), 'nulo') S, NVL(SUBSTR('\x8c\x8c', -1, 1), 'nulo') T, "
+     "NVL(TRANSLATE('\x8c', '\x8c', 'a'), 'nulo') X, TRANSLATE('ab', '\xbf', 'c') Y, "
+     "REPLACE('a\x8c" "b', '\x8c') Z, LENGTH(TRIM('\x8c')) W FROM DUAL",
+     "L|R|I|J|S|T|X|Y|Z|W\n4|4|0|0|nulo|nulo|nulo|ab|ab|1"},
     {"WM_CONCAT joins with commas", "",
      "SELECT WM_CONCAT(NOME) FROM (SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY CODIGO)",
      "WM_CONCAT(NOME)\nPicanha,Alcatra,Costela"},
