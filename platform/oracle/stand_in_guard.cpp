@@ -101,6 +101,7 @@ void CheckSingleStatement(const std::string& text) {
   if (starts("no such table: ")) ThrowOra(942, "table or view does not exist", original);
   if (starts("no such column: ")) ThrowOra(904, "\"" + core::UpperCase(rest("no such column: ")) + "\": invalid identifier", original);
   if (starts("no such function: ")) ThrowOra(904, "\"" + core::UpperCase(rest("no such function: ")) + "\": invalid identifier", original);
+  if (starts("wrong number of arguments to function ")) ThrowOra(909, "invalid number of arguments", original);
   if (starts("UNIQUE constraint failed: ")) ThrowOra(1, "unique constraint (" + rest("UNIQUE constraint failed: ") + ") violated", original);
   if (starts("NOT NULL constraint failed: ")) ThrowOra(1400, "cannot insert NULL into (" + rest("NOT NULL constraint failed: ") + ")", original);
   if (starts("FOREIGN KEY constraint failed")) ThrowOra(2291, "integrity constraint violated - parent key not found", original);
