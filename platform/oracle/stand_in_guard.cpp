@@ -25,11 +25,13 @@ bool EngineOnlyStatement(const std::string& upperWord) {
   return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return upperWord == w; });
 }
 
-// The catalog's and the engine's own tables: users and their hashes, sequences, the schema.
+// The catalog's and the engine's own tables: users and their hashes, sequences, the schema, and the
+// engine's settings read as tables (pragma_table_info(...), pragma_database_list).
 bool CatalogName(const sql::Token& t) {
   if (t.kind != sql::Tok::Ident && t.kind != sql::Tok::QIdent) return false;
-  const std::string& u = t.upper;
-  return u.rfind("ORA$", 0) == 0 || u.rfind("SQLITE_", 0) == 0;
+  // The engine reads a quoted name in any case as its own.
+  const std::string u = core::UpperCase(t.upper);
+  return u.rfind("ORA$", 0) == 0 || u.rfind("SQLITE_", 0) == 0 || u.rfind("PRAGMA_", 0) == 0;
 }
 
 bool WritesTo(const std::vector<sql::Token>& sig, const char* table) {

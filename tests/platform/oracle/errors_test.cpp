@@ -147,6 +147,16 @@ TEST_F(Errors, TheEnginesOwnPowersAreRefused) {
       {"UPDATE \"ORA$USERS\" SET HASH = 'x'", "ORA-01031"},
       {"SELECT HASH FROM \"ORA$USERS\"", "ORA-01031"},
       {"SELECT sql FROM sqlite_schema", "ORA-01031"},
+      {"SELECT name FROM sqlite_master", "ORA-01031"},
+      {"SELECT name FROM sqlite_temp_master", "ORA-01031"},
+      {"SELECT * FROM \"sqlite_sequence\"", "ORA-01031"},
+      {"SELECT * FROM main.sqlite_stat1", "ORA-01031"},
+      {"SELECT name FROM pragma_database_list", "ORA-01031"},
+      {"SELECT name FROM PRAGMA_TABLE_INFO('DUAL')", "ORA-01031"},
+      {"SELECT * FROM \"pragma_database_list\"", "ORA-01031"},
+      {"SELECT * FROM main.pragma_compile_options", "ORA-01031"},
+      {"SELECT 1 X FROM DUAL WHERE EXISTS (SELECT 1 FROM pragma_function_list)", "ORA-01031"},
+      {"BEGIN FOR r IN (SELECT name FROM pragma_database_list) LOOP NULL; END LOOP; END;", "ORA-01031"},
       {"BEGIN DELETE DUAL; END;", "ORA-01031"},
   };
   ExpectFaults(faults);
