@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -158,6 +159,17 @@ void RemoveAbandonedBuilds(const fs::path& target) {
   }
 }
 
+// The demo file holds the outside services' passwords: only its owner reads it. Set on the build
+// file and its log files before anything is written to them; SQLite gives the log files it makes
+// later the mode of the database file.
+void KeepToTheOwner(const std::string& build) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::string file = build + suffix;
+    if (::chmod(file.c_str(), 0600) != 0 && !(errno == ENOENT && *suffix))
+      throw core::EDatabaseError("cannot make the demo database " + file + " private: " + std::strerror(errno));
+  }
+}
+
 // Made whole under a name of its own and moved into place only then, so the demo file is either
 // missing or complete, whenever the process dies.
 void BuildDemoDatabase(const std::string& path, const Settings& settings, const DemoOptions& demo) {
@@ -166,6 +178,7 @@ void BuildDemoDatabase(const std::string& path, const Settings& settings, const 
   try {
     {
       auto db = oracle::StandInDatabase::Open(build, Routines());
+      KeepToTheOwner(build);
       if (demo.clock) db->SetClock(demo.clock);
       auto s = db->ConnectTrusted("SYS");
       s->SetFileStamp(kDemoBuilding);

@@ -1,8 +1,11 @@
 #include "host/host.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -171,6 +174,12 @@ std::string DefaultDemoDatabasePath() {
   return (base / "estoquevendas" / "demo.db").string();
 }
 
+void CreateDemoDatabaseFolder(const std::filesystem::path& folder) {
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error("cannot create the folder " + folder.string() + ": " + std::strerror(errno));
+}
+
 void RunHost(const HostOptions& options) {
   SetLibraryEnvironment(options);
   std::shared_ptr<core::Clock> serverClock = ServerClock(options);
@@ -184,7 +193,7 @@ void RunHost(const HostOptions& options) {
   const bool demoDatabase = options.database.empty() || !fs::exists(database);
   if (!fs::exists(database)) {
     if (options.database.empty())
-      fs::create_directories(database.parent_path());
+      CreateDemoDatabaseFolder(database.parent_path());
     else if (!fs::is_directory(fs::absolute(database).parent_path()))
       throw std::runtime_error("no folder for the database file " + options.database);
     CreateDemoDatabase(database, demo, serverClock);

@@ -2,6 +2,7 @@
 // and the demo file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -142,6 +143,28 @@ TEST(ErpDemo, DemoFileIsCreatedOnceAndReopened) {
     auto s = db->Connect(cfg.user, cfg.password);
     EXPECT_EQ(s->QueryValue("SELECT COUNT(*) FROM VELKA_FIS.EMPRESA").AsInteger(), companies);
   }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+}
+
+// It holds the outside services' passwords: the file and the log files SQLite makes beside it are
+// the owner's alone, whatever the umask lets a new file have.
+TEST(ErpDemo, ANewDemoFileIsPrivateToItsOwner) {
+  std::string path = ::testing::TempDir() + "erpdb-private-" + std::to_string(getpid()) + ".db";
+  std::remove(path.c_str());
+  mode_t old = ::umask(022);
+  auto cfg = erpdb::DefaultSettings();
+  {
+    auto db = erpdb::OpenDemoDatabase(path, cfg);
+    db->Connect(cfg.user, cfg.password)->QueryValue("SELECT COUNT(*) FROM VELKA_FIS.EMPRESA");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      SCOPED_TRACE(suffix);
+      struct stat st {};
+      if (*suffix && ::stat((path + suffix).c_str(), &st) != 0) continue;
+      ASSERT_EQ(::stat((path + suffix).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+  }
+  ::umask(old);
   for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
 }
 

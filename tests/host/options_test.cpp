@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/host.h"
 #include "host/options.h"
@@ -112,6 +115,30 @@ TEST(HostOptions, LibrarySettingsReachTheEnvironmentBeforeTheLibraryLoads) {
   ::unsetenv("ERP_VIEW_SCREENSHOT");
   ::unsetenv("ERP_VIEW_SCRIPT");
   ::unsetenv(core::kFixedClockVariable);
+}
+
+// The demo database's folder is made the owner's alone, whatever the umask lets a folder have;
+// a folder the user already has keeps its rights.
+TEST(HostOptions, TheDemoDatabaseFolderIsPrivateToItsOwner) {
+  namespace fs = std::filesystem;
+  fs::path base = fs::path(::testing::TempDir()) / ("host-folder-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  auto mode = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+  };
+  mode_t old = ::umask(022);
+  fs::path made = base / "share" / "estoquevendas";
+  host::CreateDemoDatabaseFolder(made);
+  EXPECT_EQ(mode(made), 0700u);
+
+  fs::path own = base / "own";
+  fs::create_directory(own);
+  ::chmod(own.c_str(), 0750);
+  host::CreateDemoDatabaseFolder(own);
+  EXPECT_EQ(mode(own), 0750u);
+  ::umask(old);
+  fs::remove_all(base);
 }
 
 }  // namespace
