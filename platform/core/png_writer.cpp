@@ -2,8 +2,7 @@
 
 #include <zlib.h>
 
-#include <fstream>
-
+#include "platform/core/atomic_file.h"
 #include "platform/core/exceptions.h"
 
 namespace core {
@@ -58,11 +57,8 @@ std::string EncodePngGray(int width, int height, const std::vector<uint8_t>& pix
 }
 
 void WritePngGray(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels) {
-  std::string bytes = EncodePngGray(width, height, pixels);
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  f.close();
-  if (!f) throw Exception("Cannot write the file " + path);
+  // Whole or not at all: a full disk leaves no cut picture, and an older one as it was.
+  WriteFileAtomically(path, EncodePngGray(width, height, pixels));
 }
 
 }  // namespace core

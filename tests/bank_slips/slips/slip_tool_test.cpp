@@ -1,6 +1,7 @@
 // cobranca-tool slip, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/platform/report/test_files.h"
@@ -24,11 +25,13 @@ const char* kTitulo =
     "ValorDocumento=1234,56\n"
     "Sacado.Nome=Mercado Sao Joao\n";
 
-std::string Rodar(const std::string& argumentos, const std::string& entrada, int& codigo) {
+// `antes`: shell commands run first, in the tool's shell (a limit it inherits).
+std::string Rodar(const std::string& argumentos, const std::string& entrada, int& codigo,
+                  const std::string& antes = "") {
   const auto pasta = TempDir();
   report_test::WriteFile(pasta / "titulo.txt", entrada);
-  const std::string saida = RunCommand("cd '" + pasta.string() + "' && " + COBRANCA_TOOL + " slip " + argumentos +
-                                       " < titulo.txt 2>&1; echo \"rc=$?\"");
+  const std::string saida = RunCommand("cd '" + pasta.string() + "' && " + antes + COBRANCA_TOOL + " slip " +
+                                       argumentos + " < titulo.txt 2>&1; echo \"rc=$?\"");
   codigo = std::stoi(saida.substr(saida.rfind("rc=") + 3));
   return saida;
 }
@@ -70,6 +73,36 @@ TEST(SlipTool, RefusesBadUseAndBadTitlesWithAMessage) {
   const std::string semNumero = std::string(kTitulo) + "NossoNumero=000\n";
   EXPECT_NE(Rodar("x.pdf", semNumero, rc).find("Nosso Número em branco ou Inválido (000)!"), std::string::npos);
   EXPECT_EQ(rc, 1);
+}
+
+// On a full disk (no file of the tool grows beyond 4 KiB) each output fails with its name and
+// leaves no cut file: an older one stays as it was, and none appears where there was none.
+TEST(SlipTool, AFullDiskLeavesNoCutFileAndKeepsTheOldOne) {
+  namespace fs = std::filesystem;
+  const char* cheio = "trap '' XFSZ; ulimit -f 4 && ";
+  for (const char* saida : {"boleto.pdf", "--png pagina.png", "--ficha ficha.png"}) {
+    SCOPED_TRACE(saida);
+    const std::string nome = std::string(saida).substr(std::string(saida).rfind(' ') + 1);
+    for (bool antigo : {true, false}) {
+      SCOPED_TRACE(antigo ? "over an older file" : "no file before");
+      const fs::path pasta = TempDir() / "cheio";
+      fs::remove_all(pasta);
+      fs::create_directories(pasta);
+      if (antigo) report_test::WriteFile(pasta / nome, "OLD");
+      std::string argumentos = saida;
+      argumentos.insert(argumentos.size() - nome.size(), "cheio/");
+      int rc = 0;
+      const std::string mensagem = Rodar(argumentos, kTitulo, rc, cheio);
+      EXPECT_EQ(rc, 1) << mensagem;
+      EXPECT_NE(mensagem.find(nome), std::string::npos) << mensagem;
+      size_t arquivos = 0;
+      for ([[maybe_unused]] const auto& e : fs::directory_iterator(pasta)) ++arquivos;
+      EXPECT_EQ(arquivos, antigo ? 1u : 0u) << "no temporary file left behind";
+      if (antigo) {
+        EXPECT_EQ(report_test::ReadFile(pasta / nome), "OLD");
+      }
+    }
+  }
 }
 
 }  // namespace
