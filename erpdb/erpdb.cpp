@@ -16,6 +16,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/exceptions.h"
+#include "platform/db/transaction.h"
 #include "platform/oracle/sql_tokens.h"
 
 namespace erpdb {
@@ -88,19 +89,6 @@ void InstallSchemaIn(oracle::StandInSession& s, const Settings& settings) {
          {core::Variant(settings.user)});
 }
 
-// All of it or nothing: a failed build leaves no half of a schema behind.
-template <class Work>
-void InOneTransaction(oracle::StandInSession& s, Work&& work) {
-  s.StartTransaction();
-  try {
-    work();
-  } catch (...) {
-    s.Rollback();
-    throw;
-  }
-  s.Commit();
-}
-
 // The accounts live in the catalog, written through the database's own connection, so they go in
 // before the session's transaction takes the file.
 void CreateAccounts(oracle::StandInDatabase& db, const Settings& settings) {
@@ -113,7 +101,10 @@ void CreateAccounts(oracle::StandInDatabase& db, const Settings& settings) {
 void InstallSchema(oracle::StandInDatabase& db, const Settings& settings) {
   CreateAccounts(db, settings);
   auto s = db.ConnectTrusted("SYS");
-  InOneTransaction(*s, [&] { InstallSchemaIn(*s, settings); });
+  // All of it or nothing: a failed build leaves no half of a schema behind.
+  db::Transaction transaction(*s);
+  InstallSchemaIn(*s, settings);
+  transaction.Commit();
 }
 
 std::shared_ptr<oracle::StandInDatabase> CreateFreshDatabase(const Settings& settings) {
@@ -185,11 +176,11 @@ void BuildDemoDatabase(const std::string& path, const Settings& settings, const 
       CreateAccounts(*db, settings);
       DemoOptions o = demo;
       o.settings = settings;
-      InOneTransaction(*s, [&] {
-        InstallSchemaIn(*s, settings);
-        generated::DemoAll(*s, o);
-        s->SetFileStamp(kDemoComplete);
-      });
+      db::Transaction transaction(*s);
+      InstallSchemaIn(*s, settings);
+      generated::DemoAll(*s, o);
+      s->SetFileStamp(kDemoComplete);
+      transaction.Commit();
     }
     // The last connection folded its log into the file; a log left over would be lost in the move.
     if (::access((build + "-wal").c_str(), F_OK) == 0)
