@@ -15,6 +15,7 @@
 #include "stock_query/order_list/digitacao_pedido_cancelamento.h"
 #include "stock_query/order_list/digitacao_pedido_consulta_saldo.h"
 #include "stock_query/order_list/digitacao_pedido_mover.h"
+#include "stock_query/order_list/digitacao_pedido_parametro_relatorio.h"
 #if ERP_WITH_QT_VIEW
 #include "platform/report/qt_renderer.h"
 #include "platform/ui_qt/view.h"
@@ -40,6 +41,7 @@ void AssembleLibrary() {
   stock_query::InstalaCancelamentoPedido();
   stock_query::InstalaConsultaSaldoPedido();
   stock_query::InstalaMoverPedido();
+  stock_query::InstalaImpressaoPedidos();
 
   // The bank classes with all their operations and the slip-API mapping lists.
   cobranca::RegistrarBancos();

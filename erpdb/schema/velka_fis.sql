@@ -7,7 +7,17 @@ CREATE TABLE VELKA_FIS.EMPRESA (
   LOGOTIPO        BLOB,
   RAMO_ATIVIDADE  VARCHAR2(10),
   -- Registry check:
-  CGC             VARCHAR2(20)
+  CGC             VARCHAR2(20),
+  -- Order print: 1 = the company's sales bear IPI.
+  INCIDE_IPI      NUMBER(1) DEFAULT 0
+);
+
+-- Fiscal classifications of products (NCM) with their IPI rate, as the order print reads them.
+CREATE TABLE VELKA_FIS.CLASSIFICACAO_FISCAL (
+  CODIGO_CLASSIFICACAO_FISCAL  NUMBER(10) NOT NULL PRIMARY KEY,
+  NCM                          VARCHAR2(10),
+  DESCRICAO                    VARCHAR2(100),
+  ALIQUOTA_IPI                 NUMBER(7,4) DEFAULT 0
 );
 
 -- What the accounting check of the last posting found, as the inconsistency list shows it.

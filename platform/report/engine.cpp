@@ -99,6 +99,7 @@ class Paginator {
       for (size_t g = first ? 0 : changed; g < headers.size(); ++g) {
         ResetSums(headers[g]->name);
         PrintBand(*headers[g]);
+        open_.push_back(headers[g]);
       }
       first = false;
       AddToSums();
@@ -113,10 +114,49 @@ class Paginator {
   void CloseGroups(const std::vector<Band*>& headers, size_t from) {
     const RowSource* rows = context_.rows;
     context_.rows = nullptr;
-    for (size_t g = headers.size(); g-- > from;)
+    for (size_t g = headers.size(); g-- > from;) {
       for (auto& b : report_.bands)
-        if (b.kind == BandKind::GroupFooter && b.footerOf == headers[g]->name) PrintBand(b);
+        if (b.kind == BandKind::GroupFooter && !b.continuation && b.footerOf == headers[g]->name) PrintBand(b);
+      std::erase(open_, headers[g]);
+    }
     context_.rows = rows;
+  }
+
+  // The continuation marks of the groups still running, whose room every page keeps free.
+  std::vector<Band*> Continuations() {
+    std::vector<Band*> marks;
+    for (const Band* header : open_)
+      for (auto& b : report_.bands)
+        if (b.kind == BandKind::GroupFooter && b.continuation && b.enabled && b.footerOf == header->name)
+          marks.push_back(&b);
+    return marks;
+  }
+
+  double ContinuationRoom() {
+    double h = 0;
+    for (const Band* b : Continuations()) h += b->height;
+    return h;
+  }
+
+  // A page break inside running groups: their marks at the foot of the page left, their headers
+  // that say so again at the top of the next.
+  void BreakPage() {
+    for (Band* mark : Continuations()) {
+      bool print = true;
+      if (mark->beforePrint) mark->beforePrint(*mark, context_, print);
+      if (!print) continue;
+      Emit(*mark, y_, mark->height);
+      y_ += mark->height;
+    }
+    FinishPage();
+    StartPage();
+    context_.pageNumber = page().number;
+    for (const Band* header : open_) {
+      if (!header->reprintOnNewPage) continue;
+      Emit(*header, y_, header->height);
+      y_ += header->height;
+    }
+    bodyTop_ = y_;
   }
 
   // The row goes into every total before its detail prints, so a running total includes it.
@@ -180,14 +220,13 @@ class Paginator {
     bool movable = b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
     if (movable) {
       bool pageHasBody = y_ > bodyTop_ + 1e-9;
-      if ((b.forceNewPage && pageHasBody) || (y_ + h > bottom_ + 1e-9 && pageHasBody)) {
-        FinishPage();
-        StartPage();
-        context_.pageNumber = page().number;
+      if ((b.forceNewPage && pageHasBody) || (y_ + h > bottom_ - ContinuationRoom() + 1e-9 && pageHasBody)) {
+        BreakPage();
       }
     }
     Emit(b, y_, h);
     y_ += h;
+    if (b.afterPrint) b.afterPrint(b, context_);
   }
 
   void Emit(const Band& b, double top, double height) {
@@ -337,6 +376,7 @@ class Paginator {
   std::vector<Pending> pending_;
   std::map<const Element*, std::shared_ptr<const Picture>> pictures_;
   std::map<const Element*, double> sums_;
+  std::vector<const Band*> open_;  // the group headers whose groups are running, outermost first
 };
 
 }  // namespace

@@ -177,4 +177,48 @@ core::Variant TableRowSource::Value(const std::string& field) const {
   return {};
 }
 
+MasterDetailRows::MasterDetailRows(RowSource& master, RowSource& detail, std::vector<std::string> detailFields,
+                                   std::function<void()> openDetail)
+    : master_(master), detail_(detail), detailFields_(std::move(detailFields)), openDetail_(std::move(openDetail)) {}
+
+void MasterDetailRows::EnterMaster() {
+  if (master_.Eof()) return;
+  if (openDetail_) openDetail_();
+  detail_.First();
+}
+
+void MasterDetailRows::First() {
+  master_.First();
+  EnterMaster();
+}
+
+void MasterDetailRows::Next() {
+  if (master_.Eof()) return;
+  if (!detail_.Eof()) {
+    detail_.Next();
+    if (!detail_.Eof()) return;
+  }
+  // A master without details had its one row; one with details has read them all.
+  master_.Next();
+  EnterMaster();
+}
+
+bool MasterDetailRows::IsDetailField(const std::string& field) const {
+  for (const auto& f : detailFields_)
+    if (core::SameText(f, field)) return true;
+  return false;
+}
+
+core::Variant MasterDetailRows::Value(const std::string& field) const {
+  if (master_.Eof()) return {};
+  if (IsDetailField(field)) return detail_.Eof() ? core::Variant() : detail_.Value(field);
+  return master_.Value(field);
+}
+
+std::string MasterDetailRows::DisplayText(const std::string& field) const {
+  if (master_.Eof()) return {};
+  if (IsDetailField(field)) return detail_.Eof() ? std::string() : detail_.DisplayText(field);
+  return master_.DisplayText(field);
+}
+
 }  // namespace report

@@ -134,6 +134,8 @@ struct Band;
 struct PrintContext;
 // Runs before a band is printed; may change the band's elements and set print to false.
 using BeforePrint = std::function<void(Band&, const PrintContext&, bool& print)>;
+// Runs after a band was placed on its page (the context names that page).
+using AfterPrint = std::function<void(const Band&, const PrintContext&)>;
 
 struct Band {
   BandKind kind = BandKind::Detail;
@@ -144,8 +146,14 @@ struct Band {
   bool forceNewPage = false;  // starts on a fresh page
   std::string groupField;     // group header: a new group starts when this field's text changes
   std::string footerOf;       // group footer: the name of its group header band
+  // Group header: printed again at the top of each page its group goes on to.
+  bool reprintOnNewPage = false;
+  // Group footer: printed not when the group ends but at the foot of each page that the group
+  // goes on from (a "continued" mark); its height stays free on every page while the group runs.
+  bool continuation = false;
   std::deque<Element> elements;  // a deque: references from Add stay valid as more are added
   BeforePrint beforePrint;
+  AfterPrint afterPrint;
 
   Element* Find(const std::string& elementName);
   const Element* Find(const std::string& elementName) const;

@@ -28,6 +28,7 @@ void TPageReport::PrintPages(const Document& doc) {
   PrintOptions options = PrinterSetup;
   if (ShowPrintDialog && OnPrintDialog && !OnPrintDialog(options)) return;
   report::Print(doc, options);
+  if (OnPrinted) OnPrinted(doc, options);
 }
 
 void TPageReport::Print() {

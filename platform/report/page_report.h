@@ -34,6 +34,9 @@ class TPageReport {
   std::function<void(TPageReport&)> BeforePrint;
   // Asked before printing when ShowPrintDialog is set: false cancels. Unset, printing goes on.
   std::function<bool(PrintOptions&)> OnPrintDialog;
+  // After the pages went to the printer (or into the print dialog's file), with what was chosen
+  // there; not after a preview, a PDF export, a cancelled dialog or a failed print.
+  std::function<void(const Document&, const PrintOptions&)> OnPrinted;
 
   // Produces the pages (BeforePrint, then pagination); the last ones stay in LastDocument.
   std::shared_ptr<const Document> PrintToDevices();

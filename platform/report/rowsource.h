@@ -1,6 +1,7 @@
 #pragma once
 // The rows a report prints, seen through a cursor: any dataset, grid or list can feed a report
 // through this interface.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,33 @@ class TableRowSource : public RowSource {
   std::vector<std::string> columns_;
   std::vector<std::vector<core::Variant>> rows_;
   size_t current_ = 0;
+};
+
+// The rows of a master with the rows of its detail for each master row, as one row source: a
+// master row with details gives one row per detail, one without details a row of its own whose
+// detail fields read Null. `openDetail` runs on each master row before its details are read (a
+// detail query re-opened for the master's key); fields named in `detailFields` come from the
+// detail, every other field from the master.
+class MasterDetailRows : public RowSource {
+ public:
+  MasterDetailRows(RowSource& master, RowSource& detail, std::vector<std::string> detailFields,
+                   std::function<void()> openDetail);
+  void First() override;
+  void Next() override;
+  bool Eof() const override { return master_.Eof(); }
+  core::Variant Value(const std::string& field) const override;
+  std::string DisplayText(const std::string& field) const override;
+  // False on the row of a master without details.
+  bool HasDetail() const { return !master_.Eof() && !detail_.Eof(); }
+
+ private:
+  bool IsDetailField(const std::string& field) const;
+  void EnterMaster();
+
+  RowSource& master_;
+  RowSource& detail_;
+  std::vector<std::string> detailFields_;
+  std::function<void()> openDetail_;
 };
 
 }  // namespace report

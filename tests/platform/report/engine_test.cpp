@@ -352,3 +352,118 @@ TEST(Headless, TextHeightCountsLinesBrokenAtSpacesAndTheTextsOwnBreaks) {
   big.size = 20;
   EXPECT_NEAR(TextHeight(big, "Pedido", 100, true), 2 * one, 1e-9);
 }
+
+// ---- groups that go on to another page -----------------------------------------------------------
+
+namespace {
+
+// Orders of `items` rows each: a head, item titles said again on each page the order goes on to,
+// "**Continua**" at the foot of the page it goes on from, and its total. Body 277 - footer 10.
+Report Continued(std::vector<std::pair<int, std::string>>* placed) {
+  Report r;
+  auto& head = r.AddBand(BandKind::GroupHeader, "Pedido", 20);
+  head.groupField = "GRUPO";
+  head.Add(DataText("Grupo", "GRUPO", 0, 0, 20, 5));
+  auto& titles = r.AddBand(BandKind::GroupHeader, "Titulos", 5);
+  titles.groupField = "GRUPO";
+  titles.reprintOnNewPage = true;
+  titles.Add(Label("TituloNome", "Nome", 0, 0, 40, 5));
+  auto& detail = r.AddBand(BandKind::Detail, "Item", 5);
+  detail.Add(DataText("Nome", "NOME", 0, 0, 40, 5));
+  auto& mark = r.AddBand(BandKind::GroupFooter, "Continua", 5);
+  mark.footerOf = "Pedido";
+  mark.continuation = true;
+  mark.Add(Label("Marca", "**Continua**", 150, 0, 40, 5));
+  auto& total = r.AddBand(BandKind::GroupFooter, "Total", 5);
+  total.footerOf = "Pedido";
+  total.Add(SumText("Soma", "CODIGO", "Pedido", 0, 0, 40, 5));
+  r.AddBand(BandKind::PageFooter, "Rodape", 10);
+  if (placed)
+    for (auto* b : {&head, &detail, &total})
+      b->afterPrint = [placed](const Band& band, const PrintContext& c) { placed->push_back({c.pageNumber, band.name}); };
+  return r;
+}
+
+std::vector<std::string> BandNames(const PageRecord& p) {
+  std::vector<std::string> names;
+  for (const auto& b : p.bands) names.push_back(b.name);
+  return names;
+}
+
+}  // namespace
+
+TEST(EngineGroups, AGroupGoingOnMarksThePageItLeavesAndRepeatsItsTitles) {
+  // Two groups of 50 rows. Body 10..277, less the mark's 5 while a group runs: after head 20 and
+  // titles 5 (y 35) 47 items fit on page 1, then the mark.
+  Report r = Continued(nullptr);
+  TableRowSource rows = Rows(100);
+  Document doc = Paginate(r, &rows, Options());
+  ASSERT_EQ(doc.PageCount(), 3);
+  auto count = [](const std::vector<std::string>& v, const char* n) { return std::count(v.begin(), v.end(), n); };
+  const auto first = BandNames(doc.pages[0]);
+  EXPECT_EQ(count(first, "Item"), 47);
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[first.size() - 2], "Continua");
+  EXPECT_EQ(first.back(), "Rodape");
+  const BandArea* mark = doc.pages[0].FindBand("Continua");
+  EXPECT_NEAR(mark->box.top, 10 + 20 + 5 + 47 * 5, 1e-9);  // right under the last item
+  EXPECT_LE(mark->box.Bottom(), 297 - 10 - 10 + 1e-9);     // and above the footer
+  // Page 2: the titles again (not the head), A's last three items and total, then B, which goes
+  // on to page 3 after 42 items.
+  const auto second = BandNames(doc.pages[1]);
+  const std::vector<std::string> start(second.begin(), second.begin() + 7);
+  EXPECT_EQ(start, (std::vector<std::string>{"Titulos", "Item", "Item", "Item", "Total", "Pedido", "Titulos"}));
+  EXPECT_EQ(count(second, "Item"), 3 + 42);
+  EXPECT_EQ(count(second, "Continua"), 1);
+  EXPECT_EQ(doc.pages[1].FindItem("Soma")->text, std::to_string(50 * 51 / 2));
+  const auto third = BandNames(doc.pages[2]);
+  EXPECT_EQ(third.front(), "Titulos");
+  EXPECT_EQ(count(third, "Item"), 8);
+  EXPECT_EQ(count(third, "Continua"), 0);  // a group that ends on its page carries no mark
+  EXPECT_EQ(doc.pages[2].FindItem("Soma")->text, std::to_string((51 + 100) * 50 / 2));
+}
+
+TEST(EngineGroups, AfterPrintNamesThePageTheBandLandedOn) {
+  std::vector<std::pair<int, std::string>> placed;
+  Report r = Continued(&placed);
+  TableRowSource rows = Rows(100);
+  Paginate(r, &rows, Options());
+  int items = 0;
+  for (const auto& [page, band] : placed)
+    if (band == "Item" && ++items == 48) {
+      EXPECT_EQ(page, 2);  // the first item after the break
+    }
+  EXPECT_EQ(items, 100);
+  EXPECT_EQ(placed.front(), (std::pair<int, std::string>{1, "Pedido"}));
+  EXPECT_EQ(placed.back(), (std::pair<int, std::string>{3, "Total"}));
+}
+
+TEST(MasterDetailRows, EachMasterRowWithItsDetailsOrAloneWithout) {
+  TableRowSource orders({"PEDIDO", "CLIENTE"});
+  orders.AddRow({1, "Ana"});
+  orders.AddRow({2, "Bia"});
+  orders.AddRow({3, "Caio"});
+  std::vector<std::vector<std::string>> byOrder = {{"a", "b"}, {}, {"c"}};
+  int opened = 0;
+  std::unique_ptr<TableRowSource> current;
+  // The detail is re-filled for the master's row, as a query re-opened with the master's key.
+  struct Proxy : RowSource {
+    std::unique_ptr<TableRowSource>* p;
+    void First() override { (*p)->First(); }
+    void Next() override { (*p)->Next(); }
+    bool Eof() const override { return (*p)->Eof(); }
+    core::Variant Value(const std::string& f) const override { return (*p)->Value(f); }
+  } proxy;
+  proxy.p = &current;
+  MasterDetailRows rows(orders, proxy, {"PRODUTO"}, [&] {
+    ++opened;
+    current = std::make_unique<TableRowSource>(std::vector<std::string>{"PRODUTO"});
+    for (const auto& name : byOrder[orders.Value("PEDIDO").AsInteger() - 1]) current->AddRow({name});
+  });
+  std::vector<std::string> seen;
+  for (rows.First(); !rows.Eof(); rows.Next())
+    seen.push_back(rows.Value("CLIENTE").AsString() + ":" + (rows.HasDetail() ? rows.Value("PRODUTO").AsString() : "-"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ana:a", "Ana:b", "Bia:-", "Caio:c"}));
+  EXPECT_EQ(opened, 3);
+  EXPECT_TRUE(rows.Value("CLIENTE").IsNull());  // past the end
+}
