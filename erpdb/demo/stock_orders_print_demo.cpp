@@ -45,7 +45,7 @@ void Demo_stock_orders_print_demo(oracle::StandInSession& s, const erpdb::DemoOp
        "VALUES (2, '1602.50.00', :1, 5)",
        {"Preparações de carne de bovino"});
   exec("UPDATE VELKA_VEN.PRODUTO SET CODIGO_CLASSIFICACAO_FISCAL = DECODE(MOD(SEQUENCIAL_PRODUTO, 4), 3, 2, 1) "
-       "WHERE SEQUENCIAL_PRODUTO < (SELECT MAX(SEQUENCIAL_PRODUTO) FROM VELKA_VEN.PRODUTO)");
+       "WHERE SEQUENCIAL_PRODUTO < (SELECT MAX(SEQUENCIAL_PRODUTO) FROM VELKA_VEN.PRODUTO WHERE CODIGO_UNIDADE_PESO = 'KG')");
   exec("UPDATE VELKA.CONFIG_VELKA SET RECUPERA_IPI = 1");
   exec("UPDATE VELKA_FIS.EMPRESA SET INCIDE_IPI = 1 WHERE CODIGO_EMPRESA = 1");
   exec("UPDATE VELKA_VEN.PARAMETROS SET MODELO_IMPRESSAO_PEDIDO = 'B' WHERE CODIGO_EMPRESA = 2");
@@ -53,7 +53,13 @@ void Demo_stock_orders_print_demo(oracle::StandInSession& s, const erpdb::DemoOp
   const core::TDateTime hoje = core::DateOf(s.Database().Now());
   const std::string usuario = options.settings.user.empty() ? s.UserName() : options.settings.user;
   const Variant primeiroCliente = s.QueryValue("SELECT MIN(CODIGO_CLIENTE) FROM VELKA_FIN.CLIENTE");
-  const int64_t ultimoProduto = s.QueryValue("SELECT MAX(SEQUENCIAL_PRODUTO) FROM VELKA_VEN.PRODUTO").AsInteger();
+  // Products weighed in kilos, sold by the box ("CX") or by weight, as their unit says.
+  std::vector<std::pair<int64_t, bool>> produtos;
+  auto lidos = s.Query("SELECT SEQUENCIAL_PRODUTO, DECODE(CODIGO_UNIDADE_MEDIDA, 'CX', 1, 0) CAIXAS "
+                       "FROM VELKA_VEN.PRODUTO WHERE CODIGO_UNIDADE_PESO = 'KG' ORDER BY 1");
+  while (lidos->Next()) produtos.push_back({lidos->Value(0).AsInteger(), lidos->Value(1).AsInteger() == 1});
+  const int64_t semClassificacao =
+      s.QueryValue("SELECT MAX(SEQUENCIAL_PRODUTO) FROM VELKA_VEN.PRODUTO WHERE CODIGO_CLASSIFICACAO_FISCAL IS NULL").AsInteger();
   int k = 0;
   for (const PedidoImpressao& p : kPedidos) {
     ++k;
@@ -69,17 +75,17 @@ void Demo_stock_orders_print_demo(oracle::StandInSession& s, const erpdb::DemoOp
          {p.sequencial, p.sequencial - 100000, p.empresa, Variant::DateTime(hoje + 9.0 / 24), Variant::DateTime(hoje + 2),
           cliente, usuario, p.tipoFrete, p.frete, p.empresa == 2 ? Variant(1) : Variant::Null(),
           p.observacao[0] ? Variant(p.observacao) : Variant::Null()});
-    // Boxes of the odd items, kilos of the even ones; the first company's last order has the
-    // product without a classification.
+    // The first company's last order has the product without a classification.
     for (int i = 1; i <= p.itens; ++i) {
-      const int64_t produto = p.sequencial == 880103 && i == 2 ? ultimoProduto : (k * 3 + i) % (ultimoProduto - 1) + 1;
-      const bool caixas = i % 2 == 1;
+      const auto [produto, caixas] = p.sequencial == 880103 && i == 2
+                                         ? std::pair<int64_t, bool>{semClassificacao, true}
+                                         : produtos[(k * 3 + i) % (produtos.size() - 1)];
       exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
            "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, "
            "VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) "
-           "VALUES (:1, :2, :3, :4, :5, :5, 0, :6, :7, :7, 0, 'B', 1)",
+           "VALUES (:1, :2, :3, :4, :5, :5, 0, NULL, :6, :6, 0, 'B', 1)",
            {p.sequencial * 100 + i, p.sequencial, produto, caixas ? "U" : "P", caixas ? 2.0 + i : 10.5 * i,
-            caixas ? Variant(20) : Variant::Null(), 20.0 + i * 1.25 + (i == 4 ? 0.125 : 0)});
+            20.0 + i * 1.25 + (i == 4 ? 0.125 : 0)});
     }
   }
   transaction.Commit();
