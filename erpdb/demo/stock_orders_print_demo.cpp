@@ -25,6 +25,11 @@ struct PedidoImpressao {
   const char* observacao;
 };
 
+// The products the printed orders hold: weighed in kilos, no kit, none whose stock figures the
+// other demo scripts and their checks follow.
+const char* const kProdutosImpressao =
+    "CODIGO_UNIDADE_PESO = 'KG' AND CODIGO_PRODUTO < 19000 AND CODIGO_PRODUTO NOT IN (10001, 10002, 10006, 10801)";
+
 const std::vector<PedidoImpressao> kPedidos = {
     {880101, 1, 3, "C", 120, "Entregar pela manhã.\nConferir as caixas na descarga."},
     {880102, 1, 20, "F", 0, "Pedido grande: duas viagens se preciso."},
@@ -44,8 +49,9 @@ void Demo_stock_orders_print_demo(oracle::StandInSession& s, const erpdb::DemoOp
   exec("INSERT INTO VELKA_FIS.CLASSIFICACAO_FISCAL (CODIGO_CLASSIFICACAO_FISCAL, NCM, DESCRICAO, ALIQUOTA_IPI) "
        "VALUES (2, '1602.50.00', :1, 5)",
        {"Preparações de carne de bovino"});
-  exec("UPDATE VELKA_VEN.PRODUTO SET CODIGO_CLASSIFICACAO_FISCAL = DECODE(MOD(SEQUENCIAL_PRODUTO, 4), 3, 2, 1) "
-       "WHERE SEQUENCIAL_PRODUTO < (SELECT MAX(SEQUENCIAL_PRODUTO) FROM VELKA_VEN.PRODUTO WHERE CODIGO_UNIDADE_PESO = 'KG')");
+  exec(std::string("UPDATE VELKA_VEN.PRODUTO SET CODIGO_CLASSIFICACAO_FISCAL = DECODE(MOD(SEQUENCIAL_PRODUTO, 4), 3, 2, 1) "
+                   "WHERE SEQUENCIAL_PRODUTO <> (SELECT MAX(SEQUENCIAL_PRODUTO) FROM VELKA_VEN.PRODUTO WHERE ") +
+       kProdutosImpressao + ")");
   exec("UPDATE VELKA.CONFIG_VELKA SET RECUPERA_IPI = 1");
   exec("UPDATE VELKA_FIS.EMPRESA SET INCIDE_IPI = 1 WHERE CODIGO_EMPRESA = 1");
   exec("UPDATE VELKA_VEN.PARAMETROS SET MODELO_IMPRESSAO_PEDIDO = 'B' WHERE CODIGO_EMPRESA = 2");
@@ -55,11 +61,12 @@ void Demo_stock_orders_print_demo(oracle::StandInSession& s, const erpdb::DemoOp
   const Variant primeiroCliente = s.QueryValue("SELECT MIN(CODIGO_CLIENTE) FROM VELKA_FIN.CLIENTE");
   // Products weighed in kilos, sold by the box ("CX") or by weight, as their unit says.
   std::vector<std::pair<int64_t, bool>> produtos;
-  auto lidos = s.Query("SELECT SEQUENCIAL_PRODUTO, DECODE(CODIGO_UNIDADE_MEDIDA, 'CX', 1, 0) CAIXAS "
-                       "FROM VELKA_VEN.PRODUTO WHERE CODIGO_UNIDADE_PESO = 'KG' ORDER BY 1");
+  auto lidos = s.Query(std::string("SELECT SEQUENCIAL_PRODUTO, DECODE(CODIGO_UNIDADE_MEDIDA, 'CX', 1, 0) CAIXAS "
+                                   "FROM VELKA_VEN.PRODUTO WHERE ") + kProdutosImpressao + " ORDER BY 1");
   while (lidos->Next()) produtos.push_back({lidos->Value(0).AsInteger(), lidos->Value(1).AsInteger() == 1});
-  const int64_t semClassificacao =
-      s.QueryValue("SELECT MAX(SEQUENCIAL_PRODUTO) FROM VELKA_VEN.PRODUTO WHERE CODIGO_CLASSIFICACAO_FISCAL IS NULL").AsInteger();
+  // The last of them: the product left without a classification.
+  const auto [semClassificacao, semClassificacaoCaixas] = produtos.back();
+  produtos.pop_back();
   int k = 0;
   for (const PedidoImpressao& p : kPedidos) {
     ++k;
@@ -78,8 +85,8 @@ void Demo_stock_orders_print_demo(oracle::StandInSession& s, const erpdb::DemoOp
     // The first company's last order has the product without a classification.
     for (int i = 1; i <= p.itens; ++i) {
       const auto [produto, caixas] = p.sequencial == 880103 && i == 2
-                                         ? std::pair<int64_t, bool>{semClassificacao, true}
-                                         : produtos[(k * 3 + i) % (produtos.size() - 1)];
+                                         ? std::pair<int64_t, bool>{semClassificacao, semClassificacaoCaixas}
+                                         : produtos[(k * 3 + i) % produtos.size()];
       exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
            "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, "
            "VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) "
