@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/preview.h"
 #include "platform/report/render.h"
 #include "platform/report/services.h"
 #include "platform/report/text_pages.h"
@@ -210,6 +211,21 @@ TEST_F(ImpressaoTest, OnlyWhatWasPrintedIsMarked) {
   EXPECT_EQ(ui.LastDialog()->request.text,
             "Nenhum pedido a imprimir: os pedidos escolhidos já foram impressos ou não existem mais.");
   EXPECT_FALSE(std::filesystem::exists(pasta / "terceira.pdf"));
+}
+
+TEST_F(ImpressaoTest, PrintingFromThePreviewMarksToo) {
+  Imprime({1, 12}, [&](Dialogo& d) {
+    ui.ExpectModal<framework::TF_Preview>([&](framework::TF_Preview& p) {
+      p.ppViewer1->Produce();
+      ui.ChoosePrint([&](ui::PrintSettings& s) { s.outputFile = (pasta / "da_visualizacao.pdf").string(); });
+      p.B_Imprime->Click();
+      p.B_Sair->Click();
+    });
+    d.B_Visualiza->Click();
+    d.B_Sair->Click();
+  });
+  EXPECT_TRUE(std::filesystem::exists(pasta / "da_visualizacao.pdf"));
+  EXPECT_EQ(Impressos(), "1,12");
 }
 
 TEST_F(ImpressaoTest, APageRangeMarksTheOrdersOfThosePagesAlone) {
