@@ -8,6 +8,7 @@
 #include "framework/report_hooks.h"
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
+#include "order_items/price_release/liberacao_preco.h"
 #include "spine/life_cycle.h"
 #include "stock_query/consulta_estoque_vendas.h"
 #include "stock_query/order_list/dialogos_pedido.h"
@@ -38,6 +39,8 @@ void AssembleLibrary() {
   stock_query::InstalaDialogos(stock_query::DialogosIndisponiveis());
   order_editor::InstalaEditorPedido();
   order_items::InstalaEditorItemPedido();
+  order_items::InstalaLiberacaoPrecoPedido();
+  ui::RegisterFormClass<order_items::TF_LiberacaoPreco>("TF_LiberacaoPreco");
   stock_query::InstalaCancelamentoPedido();
   stock_query::InstalaConsultaSaldoPedido();
   stock_query::InstalaMoverPedido();

@@ -279,8 +279,8 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(ui::TObject*) {
   pedido.CODIGO_EMPRESA = Numero(cab.FindField("CODIGO_EMPRESA"));
   pedido.CODIGO_REPRESENTANTE = Numero(cab.FindField("CODIGO_ENTIDADE_REPRESENTANTE"));
   pedido.SEQUENCIAL_TABELA_PRECO = Numero(cab.FindField("SEQUENCIAL_TABELA_PRECO"));
-  pedido.NUMERO_TABELA = Numero(cab.FindField("NUMERO_TABELA"));
-  pedido.CODIGO_PRODUTO = Numero(it.FindField("CODIGO_PRODUTO"));
+  pedido.NUMERO_TABELA = cab.FieldByName("NUMERO_TABELA").AsString();
+  pedido.CODIGO_PRODUTO = it.FieldByName("CODIGO_PRODUTO").AsString();
   pedido.PRECO_LIBERADO = Numero(it.FindField("VALOR_UNITARIO"));
   pedido.DATA = cab.FieldByName("DATA_EMISSAO").AsDateTime();
   pedido.SEQUENCIAL_ITEM_PEDIDO = Numero(it.FindField("SEQUENCIAL_ITEM_PEDIDO"));

@@ -23,8 +23,9 @@ struct TLiberacaoTelaPedido {
   double CODIGO_EMPRESA = 0;
   double CODIGO_REPRESENTANTE = 0;
   double SEQUENCIAL_TABELA_PRECO = 0;
-  double NUMERO_TABELA = 0;
-  double CODIGO_PRODUTO = 0;
+  // Codes travel as the text they are written in.
+  std::string NUMERO_TABELA;
+  std::string CODIGO_PRODUTO;
   double PRECO_ANTERIOR = 0;
   double PRECO_LIBERADO = 0;
   core::TDateTime DATA = 0;

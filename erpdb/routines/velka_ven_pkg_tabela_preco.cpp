@@ -95,6 +95,8 @@ oracle::Rows PplTabelaPreco(oracle::RoutineCall& c) {
   row[13] = Numero(preco->Value(3));
   row[2] = Numero(Primeiro(s, kSqlLiberado, {c.Arg(kCliente), produto, tabela, c.Arg(kEmpresa), data, c.Arg(kItemPedido),
                                              medida}));
+  // A release lowers the sale's floor to its price.
+  if (Numero(row[2]) > 0 && Numero(row[0]) > Numero(row[2])) row[0] = row[2];
   row[4] = Numero(Primeiro(s, kSqlAcordo, {c.Arg(kCliente), produto, tabela, data}));
   if (Numero(c.Arg(kCampanha)) > 0) {
     row[6] = Numero(Primeiro(s, kSqlFifo, {c.Arg(kCampanha), produto}));

@@ -2,6 +2,8 @@
 
 CREATE TABLE VELKA_RH.FUNCIONARIO (
   USERNAME                       VARCHAR2(30),
+  -- May release a price cut beyond his bands:
+  PERMITE_PREC_FORA_FX_LIBERACAO NUMBER(1) DEFAULT 0,
   NOME                           VARCHAR2(60),
   PERMITE_CLIENTE_DEV_ROMANEIO   NUMBER(1),
   MODO_ALTERACAO_COMISSAO        NUMBER(1),

@@ -217,6 +217,18 @@ TParsedSql ParseSqlParams(std::string_view sql) {
     } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
       out.text += ':';
       i += 2;
+    } else if (c == ':' && i + 1 < n && sql[i + 1] == '"') {
+      // A quoted name binds a field whose name is no plain word (:"Preço Liberado").
+      size_t j = i + 2;
+      std::string name;
+      while (j < n && !(sql[j] == '"' && !(j + 1 < n && sql[j + 1] == '"'))) {
+        name += sql[j];
+        j += sql[j] == '"' ? 2 : 1;
+      }
+      if (j < n) ++j;
+      if (FindByName(out.names, name, [](const std::string& n) { return std::string_view(n); }) == out.names.end())
+        out.names.push_back(name);
+      copyUntil(j);
     } else if (c == ':' && i + 1 < n && NameChar(static_cast<unsigned char>(sql[i + 1]))) {
       size_t j = i + 1;
       while (j < n && NameChar(static_cast<unsigned char>(sql[j]))) ++j;

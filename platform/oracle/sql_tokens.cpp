@@ -99,6 +99,17 @@ std::vector<Token> Tokenize(std::string_view s, bool plsql) {
       i += 3;
       Token* t = push(Tok::Op, start, i);
       t->text = ":=";
+    } else if (c == ':' && i + 1 < n && s[i + 1] == '"') {
+      // A quoted bind name: what stands between the quotes, a doubled quote read as one.
+      std::string name;
+      i += 2;
+      while (i < n && !(s[i] == '"' && !(i + 1 < n && s[i + 1] == '"'))) {
+        name += s[i];
+        i += s[i] == '"' ? 2 : 1;
+      }
+      if (i < n) ++i;
+      Token* t = push(Tok::Bind, start, i);
+      t->upper = Upper(name);
     } else if (c == ':' && i + 1 < n && (IdentPart(static_cast<unsigned char>(s[i + 1])))) {
       ++i;
       while (i < n && IdentPart(static_cast<unsigned char>(s[i]))) ++i;

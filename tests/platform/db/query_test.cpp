@@ -33,6 +33,7 @@ TEST(ParseSqlParams, NamesInOrderOfFirstAppearanceSkippingLiteralsAndComments) {
       {"begin x ::= :v; end;", {"v"}, "begin x := :v; end;"},
       {"select to_char(sysdate, 'HH24:MI') from dual where 'it''s' = :p", {"p"}, nullptr},
       {"update t set a = :a where a = :OLD_a", {"a", "OLD_a"}, nullptr},
+      {"update t set a = :\"Preço Liberado\", b = :\"x\"\"y\" where c = :\"Preço Liberado\"", {"Preço Liberado", "x\"y"}, nullptr},
       {"select 1 from dual where x := 1", {}, nullptr},
       {"select * from t where p = :Preço and q = :PREÇO and r = :preco", {"Preço", "preco"}, nullptr},
       {"select '-' || a / 2 - :n-:m from t", {"n", "m"}, nullptr},

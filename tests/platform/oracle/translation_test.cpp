@@ -434,6 +434,10 @@ TEST_F(Translation, BindsOfOneNameAndOfEveryType) {
                  "ORDER BY 1",
                  b),
             "NOME\nPicanha");
+  // A quoted name binds a value whose name is no plain word.
+  EXPECT_EQ(Rows("SELECT NOME FROM VELKA_VEN.PRODUTO WHERE CODIGO = :\"Código Produto\"",
+                 {{"Código Produto", 1.0}}),
+            "NOME\nPicanha");
   std::string bytes("\x00\x01zz", 4);
   Exec("INSERT INTO VELKA.PREFERENCIA (ID, PREFERENCIA) VALUES (1, :B)", {{"B", core::Variant::Blob(bytes)}});
   oracle::Binds none;

@@ -1,0 +1,173 @@
+// Price releases: the authority of the releasing user over a price cut, the conditions a client
+// may use with a table, the table price a release departs from, the list's save rule, and the
+// order editor's release action on the real forms.
+#include <gtest/gtest.h>
+
+#include "order_items/price_release/liberacao_preco.h"
+#include "order_items/price_release/liberacao_preco_detalhe.h"
+#include "order_items/price_release/regras_liberacao.h"
+#include "tests/order_editor/itens_fixture.h"
+
+namespace {
+
+using core::Variant;
+using itenstest::ItensTest;
+using order_editor::TF_DigitacaoPedidoDetalhe;
+using order_items::TF_LiberacaoPrecoDetalhe;
+using order_items::TResultadoAlcada;
+
+// Bands 0-5 % and 10-15 % for the session's user (a gap between them); 'V' band 0-10.00 for
+// nobody until a case gives it.
+const char* const kFaixas = R"SQL(
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO (ID_FAIXA_LIBERACAO_PRECO, PERCENTUAL_MINIMO, PERCENTUAL_MAXIMO, TIPO_FAIXA) VALUES (1, 0, 5, 'P');
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO (ID_FAIXA_LIBERACAO_PRECO, PERCENTUAL_MINIMO, PERCENTUAL_MAXIMO, TIPO_FAIXA) VALUES (2, 10, 15, 'P');
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO (ID_FAIXA_LIBERACAO_PRECO, PERCENTUAL_MINIMO, PERCENTUAL_MAXIMO, TIPO_FAIXA) VALUES (3, 0, 10, 'V');
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER (ID_FAIXA_LIBERACAO_PRECO, USUARIO) SELECT 1, USER FROM DUAL;
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER (ID_FAIXA_LIBERACAO_PRECO, USUARIO) SELECT 2, USER FROM DUAL
+)SQL";
+
+class LiberacaoPrecoTest : public ItensTest {
+ protected:
+  void SetUp() override {
+    ItensTest::SetUp();
+    session->ExecuteScript(kFaixas);
+    order_items::InstalaLiberacaoPrecoPedido();
+  }
+  void TearDown() override {
+    order_editor::InstalaLiberacaoPreco({});
+    ItensTest::TearDown();
+  }
+  void Permite(int p) { session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_PREC_FORA_FX_LIBERACAO = :1 WHERE USERNAME = USER", {p}); }
+  Variant Liberacao(const std::string& coluna) {
+    return session->QueryValue("SELECT " + coluna + " FROM VELKA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
+  }
+  int64_t Liberacoes() {
+    return session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_ITEM_PEDIDO = 20").AsInteger();
+  }
+};
+
+TEST_F(LiberacaoPrecoTest, AuthorityHoldsACutInOneBandOnly) {
+  struct Caso {
+    const char* nome;
+    double anterior, liberado;
+    int permissao;
+    const char* faixasV;  // "V": the user has the value band alone
+    TResultadoAlcada esperado;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"price at the table", 100, 100, 0, "", TResultadoAlcada::NaoEhCorte, ""},
+      {"price above the table", 100, 120, 0, "", TResultadoAlcada::NaoEhCorte, ""},
+      {"4 % in the first band", 100, 96, 0, "", TResultadoAlcada::DentroDaFaixa, ""},
+      {"5 % on the first band's end", 100, 95, 0, "", TResultadoAlcada::DentroDaFaixa, ""},
+      {"5.004 % rounds onto the end", 100, 94.996, 0, "", TResultadoAlcada::DentroDaFaixa, ""},
+      {"7 % in the gap", 100, 93, 0, "", TResultadoAlcada::Recusado, "Usuário não tem permissão de liberação de preço de 7%"},
+      {"7 % in the gap, with the right", 100, 93, 1, "", TResultadoAlcada::ForaDeAlcada, ""},
+      {"12.5 % in the second band", 100, 87.5, 0, "", TResultadoAlcada::DentroDaFaixa, ""},
+      {"20 % past the bands", 100, 80, 0, "", TResultadoAlcada::Recusado, "Usuário não tem permissão de liberação de preço de 20%"},
+      {"10.00 in money in the value band", 50, 40, 0, "V", TResultadoAlcada::DentroDaFaixa, ""},
+      {"10.01 in money names the released price", 50, 39.99, 0, "V", TResultadoAlcada::Recusado,
+       "Usuário não tem permissão de liberação de preço de R$ 39,9900"},
+      {"no table price: the cut is whole", 0, -1, 0, "", TResultadoAlcada::Recusado,
+       "Usuário não tem permissão de liberação de preço de 100%"},
+  };
+  for (const Caso& c : casos) {
+    session->Exec("DELETE FROM VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER");
+    if (std::string(c.faixasV) == "V")
+      session->Exec("INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER (ID_FAIXA_LIBERACAO_PRECO, USUARIO) SELECT 3, USER FROM DUAL");
+    else
+      session->ExecuteScript(
+          "INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER (ID_FAIXA_LIBERACAO_PRECO, USUARIO) SELECT 1, USER FROM DUAL;\n"
+          "INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER (ID_FAIXA_LIBERACAO_PRECO, USUARIO) SELECT 2, USER FROM DUAL");
+    Permite(c.permissao);
+    const order_items::TAlcada a = order_items::AlcadaLiberacao(c.anterior, c.liberado);
+    EXPECT_EQ(a.Resultado, c.esperado) << c.nome;
+    EXPECT_EQ(a.Mensagem, c.mensagem) << c.nome;
+  }
+  session->Exec("DELETE FROM VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER");
+  Permite(0);
+  EXPECT_EQ(order_items::AlcadaLiberacao(100, 99).Mensagem, "Usuário não tem permissão para liberação de preço.");
+  Permite(1);
+  EXPECT_EQ(order_items::AlcadaLiberacao(100, 50).Resultado, TResultadoAlcada::ForaDeAlcada);
+}
+
+// Client 1's situation offers conditions 1 and 2; condition 3 is not the situation's.
+TEST_F(LiberacaoPrecoTest, ValidConditionsFollowTheClientsSituationAndTheTablesPriceType) {
+  session->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (3, '060', '60 Dias');
+INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, TIPO_PRECO) VALUES (7, 70, 1, 'CA', 'CA');
+INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO, TIPO_PRECO) VALUES (8, 80, 1, 'CO', 'CO');
+INSERT INTO VELKA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO) VALUES (7, 2);
+INSERT INTO VELKA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO) VALUES (7, 3);
+INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, SEQUENCIAL_CONDICAO_PAGAMENTO, PRECO) VALUES (80, 8, 1, 1, 25)
+)SQL");
+  struct Caso {
+    int tabela;
+    Variant condicao;
+    bool valida;
+  };
+  for (Caso c : {Caso{1, 1, true}, {1, 2, true}, {1, 3, false}, {1, Variant(), false}, {7, 2, true}, {7, 1, false},
+                 {7, 3, false}, {8, 1, true}, {8, 2, false}})
+    EXPECT_EQ(order_items::CondicaoValida(1, c.tabela, c.condicao), c.valida)
+        << "table " << c.tabela << " condition " << c.condicao.AsString();
+}
+
+// A table priced by quantity bands, with the product's discount and the condition's surcharge.
+TEST_F(LiberacaoPrecoTest, TablePriceFollowsTheQuantityBandAndTheCondition) {
+  session->ExecuteScript(R"SQL(
+UPDATE VELKA_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 1;
+INSERT INTO VELKA_VEN.ITEM_PRECO_VARIACAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PERMITE_DESCONTO, DESCONTO, PRECO_CUSTO, FAIXA1, FAIXA2, FAIXA3, VLR_DESCONTO_FAIXA, VLR_DESCONTO_FAIXA2, VLR_DESCONTO_FAIXA3) VALUES (1, 1, 1, 10, 18, 100, 500, NULL, 2, 1, 0.5);
+INSERT INTO VELKA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, ACRESCIMO, LIMITE_DESCONTO, PRECISAO) VALUES (1, 2, 10, 0, 2)
+)SQL");
+  // 30 less 10 % is 27.00; the first band adds 2.00, the second 1.00 (no third band follows it).
+  struct Caso {
+    double u;
+    Variant condicao;
+    double preco;
+  };
+  for (Caso c : {Caso{0, Variant(), 29}, {100, Variant(), 29}, {101, Variant(), 28}, {9000, Variant(), 28},
+                 {50, 2, 31.9}}) {
+    auto p = order_items::PrecoTabelaLiberacao(1, 1, c.condicao, c.u);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->Preco, c.preco, 1e-9) << "U " << c.u;
+    EXPECT_DOUBLE_EQ(p->PrecoCusto, 18);
+  }
+  EXPECT_FALSE(order_items::PrecoTabelaLiberacao(1, 99, Variant(), 0).has_value()) << "a product not in the table";
+}
+
+// From the order editor: the item's release is made pre-filled and locked, saved by the list's
+// rule with the releasing user, and found again by the next click with the same key.
+TEST_F(LiberacaoPrecoTest, OrderEditorCreatesTheItemsReleaseAndFindsItAgain) {
+  session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 29 WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
+      db::TDataSet& l = *d.MainTable;
+      EXPECT_EQ(l.State(), db::dsInsert);
+      EXPECT_DOUBLE_EQ(l.FieldByName("Preço Anterior").AsFloat(), 30) << "the table's price for the order's condition";
+      EXPECT_DOUBLE_EQ(l.FieldByName("Preço Liberado").AsFloat(), 29);
+      EXPECT_EQ(l.FieldByName("CODIGO_PRODUTO").AsString(), "1001");
+      EXPECT_FALSE(d.DBEdit2->Enabled());
+      EXPECT_FALSE(d.SpeedButton1->Enabled());
+      EXPECT_FALSE(d.B_Novo->Enabled());
+      EXPECT_TRUE(d.DBEdit4->Enabled());
+      d.B_Grava->Click();
+    });
+    ui.Click(*f.btnLiberarPrecoVenda);
+    EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+    ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
+      EXPECT_EQ(d.MainTable->State(), db::dsEdit) << "the release made for the item is opened again";
+      EXPECT_DOUBLE_EQ(d.MainTable->FieldByName("Preço Liberado").AsFloat(), 29);
+      d.B_Sair->Click();
+    });
+    ui.Click(*f.btnLiberarPrecoVenda);
+    f.B_Sair->Click();
+  });
+  ASSERT_EQ(Liberacoes(), 1);
+  EXPECT_DOUBLE_EQ(Liberacao("PRECO_ANTERIOR").AsFloat(), 30);
+  EXPECT_DOUBLE_EQ(Liberacao("PRECO_LIBERADO").AsFloat(), 29);
+  EXPECT_EQ(Liberacao("LIBERADO_PRECO_FORA_ALCADA").AsInteger(), 0) << "a 3.33 % cut lies in the first band";
+  EXPECT_EQ(Liberacao("USUARIO").AsString(), session->QueryValue("SELECT USER FROM DUAL").AsString());
+  EXPECT_EQ(Liberacao("SEQUENCIAL_CONDICAO_PAGAMENTO").IsNull(), true) << "a table of one price keeps no condition";
+}
+
+}  // namespace
