@@ -268,7 +268,7 @@ bool TF_LiberacaoPrecoDetalhe::ExitEntidade(ui::TDBEdit* edit, const char* tabel
   }
   PoeEmEdicao();
   Liberacao().FieldByName(campo).SetValue(codigo);
-  Liberacao().FieldByName(nome).SetValue(spine::BuscaValor("VELKA_VEN.ENTIDADE", "FANTASIA", "ID_ENTIDADE", id));
+  Liberacao().FieldByName(nome).SetValue(spine::BuscaValor("VELKA_VEN.V_ENTIDADE", "FANTASIA", "ID_ENTIDADE", id));
   if (spine::EntidadeAtiva(Numero(id)) == 0) {
     Erro(inativo);
     core::Abort();

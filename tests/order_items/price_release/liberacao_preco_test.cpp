@@ -3,6 +3,9 @@
 // order editor's release action on the real forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "order_items/price_release/liberacao_preco.h"
 #include "order_items/price_release/liberacao_preco_detalhe.h"
 #include "order_items/price_release/regras_liberacao.h"
@@ -168,6 +171,85 @@ TEST_F(LiberacaoPrecoTest, OrderEditorCreatesTheItemsReleaseAndFindsItAgain) {
   EXPECT_EQ(Liberacao("LIBERADO_PRECO_FORA_ALCADA").AsInteger(), 0) << "a 3.33 % cut lies in the first band";
   EXPECT_EQ(Liberacao("USUARIO").AsString(), session->QueryValue("SELECT USER FROM DUAL").AsString());
   EXPECT_EQ(Liberacao("SEQUENCIAL_CONDICAO_PAGAMENTO").IsNull(), true) << "a table of one price keeps no condition";
+}
+
+// The list's save rule on a release typed for client 1 and product 1001 (table price 30.00).
+class SaveRuleTest : public LiberacaoPrecoTest {
+ protected:
+  void SetUp() override {
+    LiberacaoPrecoTest::SetUp();
+    lista = ui::CreateForm<order_items::TF_LiberacaoPreco>(nullptr);
+    lista->DBLookupComboBox1->SetKeyValue(1);
+    lista->B_LocalizaClick(lista->B_Localiza);
+  }
+  void TearDown() override {
+    ui::TComponent::Free(lista);
+    LiberacaoPrecoTest::TearDown();
+  }
+  // A new release at `preco`, `mais` setting what else the case needs; the dialogs shown.
+  std::vector<std::string> Nova(double preco, std::function<void(db::TDataSet&)> mais = {}) {
+    ui.ClearDialogs();
+    ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
+      db::TDataSet& l = *d.MainTable;
+      l.FieldByName("CODIGO_CLIENTE").SetAsFloat(1);
+      l.FieldByName("CODIGO_REPRESENTANTE").SetAsFloat(1);
+      l.FieldByName("SEQUENCIAL_TABELA_PRECO").SetAsFloat(1);
+      l.FieldByName("Número Tabela").SetAsFloat(10);
+      l.FieldByName("SEQUENCIAL_PRODUTO").SetAsFloat(1);
+      l.FieldByName("Preço Liberado").SetAsFloat(preco);
+      if (mais) mais(l);
+      d.SetActiveControl(nullptr);
+      ui.Click(*d.B_Grava);
+      if (d.Visible()) {
+        d.MainTable->Cancel();
+        d.B_Sair->Click();
+      }
+    });
+    lista->B_NovoClick(lista->B_Novo);
+    std::vector<std::string> textos;
+    for (const auto& dlg : ui.Dialogs()) textos.push_back(dlg.request.text);
+    return textos;
+  }
+  int64_t Gravadas() {
+    return session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO > 50000000").AsInteger();
+  }
+  Variant Gravada(const std::string& coluna) {
+    return session->QueryValue("SELECT " + coluna + " FROM VELKA_VEN.LIBERACAO_PRECO WHERE ID_LIBERACAO_PRECO > 50000000");
+  }
+  order_items::TF_LiberacaoPreco* lista = nullptr;
+};
+
+TEST_F(SaveRuleTest, BadPricesAndCutsBeyondTheBandsAreRefusedAndNothingIsWritten) {
+  struct Caso {
+    const char* nome;
+    double preco;
+    const char* mensagem;
+  };
+  for (Caso c : {Caso{"a negative price", -5, "O Preço Liberado deve ser maior que zero. Por favor, verifique!"},
+                 {"a zero price", 0, "O Preço Liberado deve ser maior que zero. Por favor, verifique!"},
+                 {"a 7 % cut between the bands", 27.9, "Usuário não tem permissão de liberação de preço de 7%"},
+                 {"a 20 % cut past the bands", 24, "Usuário não tem permissão de liberação de preço de 20%"}}) {
+    const std::vector<std::string> textos = Nova(c.preco);
+    EXPECT_NE(std::find(textos.begin(), textos.end(), c.mensagem), textos.end()) << c.nome;
+    EXPECT_EQ(Gravadas(), 0) << c.nome;
+  }
+  // A table priced by quantity bands wants the expected quantity, whatever the cut.
+  session->Exec("UPDATE VELKA_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 1");
+  const std::vector<std::string> textos = Nova(29.5, [](db::TDataSet& l) { l.FieldByName("VARIACAO_UNIDADE_VENDIDA").SetAsFloat(1); });
+  EXPECT_NE(std::find(textos.begin(), textos.end(),
+                      "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor verifique."),
+            textos.end());
+  EXPECT_EQ(Gravadas(), 0);
+}
+
+TEST_F(SaveRuleTest, ACutOutsideTheBandsWithTheRightIsMarkedAndNamesWhoReleased) {
+  Permite(1);
+  EXPECT_TRUE(Nova(27.9).empty());
+  ASSERT_EQ(Gravadas(), 1);
+  EXPECT_EQ(Gravada("LIBERADO_PRECO_FORA_ALCADA").AsInteger(), 1);
+  EXPECT_DOUBLE_EQ(Gravada("PRECO_ANTERIOR").AsFloat(), 30) << "the table price, read at the save";
+  EXPECT_EQ(Gravada("USUARIO").AsString(), session->QueryValue("SELECT USER FROM DUAL").AsString());
+  EXPECT_EQ(Gravada("CODIGO_EMPRESA").AsInteger(), 1);
 }
 
 }  // namespace
