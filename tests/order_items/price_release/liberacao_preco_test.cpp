@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "order_items/price_release/liberacao_preco.h"
+#include "framework/lookups.h"
 #include "order_items/price_release/liberacao_preco_detalhe.h"
+#include "order_items/price_release/liberacao_preco_produto_padrao.h"
 #include "order_items/price_release/regras_liberacao.h"
 #include "tests/order_editor/itens_fixture.h"
 
@@ -250,6 +252,46 @@ TEST_F(SaveRuleTest, ACutOutsideTheBandsWithTheRightIsMarkedAndNamesWhoReleased)
   EXPECT_DOUBLE_EQ(Gravada("PRECO_ANTERIOR").AsFloat(), 30) << "the table price, read at the save";
   EXPECT_EQ(Gravada("USUARIO").AsString(), session->QueryValue("SELECT USER FROM DUAL").AsString());
   EXPECT_EQ(Gravada("CODIGO_EMPRESA").AsInteger(), 1);
+}
+
+// Products 1001 and 1010 are default products, listed in the order of their codes' digits; the
+// add lookup offers the others only, and a product added or deleted is in the list read again.
+TEST_F(LiberacaoPrecoTest, DefaultProductsAreAddedFromTheOthersAndDeleted) {
+  session->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA) VALUES (2, 1010, 'Cupim', 1, 1);
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA) VALUES (3, 1002, 'Acém', 1, 1);
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA) VALUES (4, 1003, 'Paleta', 1, 1);
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) VALUES (1, 2);
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) VALUES (2, 1)
+)SQL");
+  auto* f = ui::CreateForm<order_items::TF_LiberacaoPrecoProdutoPadrao>(nullptr);
+  auto codigos = [&] {
+    std::string out;
+    for (f->Q_ProdutosPadrao.First(); !f->Q_ProdutosPadrao.Eof(); f->Q_ProdutosPadrao.Next())
+      out += f->Q_ProdutosPadrao.FieldByName("CODIGO_PRODUTO").AsString() + " ";
+    return out;
+  };
+  ui.ExpectModal<order_items::TF_LiberacaoPrecoProdutoPadrao>([&](order_items::TF_LiberacaoPrecoProdutoPadrao& p) {
+    EXPECT_EQ(codigos(), "1001 1010 ");
+    int oferecidos = -1;
+    ui.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& l) {
+      oferecidos = l.Query.RecordCount();
+      ASSERT_TRUE(l.Query.Locate("Código", Variant(1003.0)));
+      l.B_OK->Click();
+    });
+    ui.Click(*p.B_Adiciona);
+    EXPECT_EQ(oferecidos, session->QueryValue("SELECT COUNT(*) - 2 FROM VELKA_VEN.PRODUTO").AsInteger())
+        << "the default products are not offered";
+    EXPECT_EQ(codigos(), "1001 1003 1010 ");
+    p.Q_ProdutosPadrao.First();
+    ui.Answer(ui::mrYes);
+    ui.Click(*p.B_Exclui);
+    EXPECT_EQ(p.Q_ProdutosPadrao.RecordCount(), 2);
+    EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.LIBERACAO_PRECO_PRODUTO WHERE SEQUENCIAL_PRODUTO = 1").AsInteger(), 0);
+    p.B_Sair->Click();
+  });
+  f->ShowModal();
+  ui::TComponent::Free(f);
 }
 
 }  // namespace
