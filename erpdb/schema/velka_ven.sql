@@ -138,7 +138,9 @@ CREATE TABLE VELKA_VEN.PARAMETROS (
   -- Header lookups and field checks:
   VERSAO_XML_NFE                 VARCHAR2(10),
   -- Order editor, when shown:
-  ATIVAR_CONTROLE_ANALI_CREDITO  NUMBER(1) DEFAULT 0
+  ATIVAR_CONTROLE_ANALI_CREDITO  NUMBER(1) DEFAULT 0,
+  -- Price release worksheet: 1 = a release holds from a minimum weight.
+  LIBERAR_PRECO_ACORDO_QTDE_NEG  NUMBER(1) DEFAULT 0
 );
 
 CREATE TABLE VELKA_VEN.EQUIPE_VENDA (

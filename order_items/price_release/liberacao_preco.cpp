@@ -4,6 +4,8 @@
 
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_items/price_release/liberacao_preco_detalhe.h"
+#include "order_items/price_release/liberacao_preco_produto.h"
+#include "platform/core/scope_exit.h"
 #include "order_items/price_release/regras_liberacao.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/services.h"
@@ -334,7 +336,9 @@ void TF_LiberacaoPreco::RegraAlcada(db::TDataSet& d) {
 }
 
 void TF_LiberacaoPreco::SpeedButton1Click(ui::TObject*) {
-  ui::MessageDlg("A planilha de liberação não está disponível nesta versão.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+  F_LiberacaoPrecoProduto = ui::CreateForm<TF_LiberacaoPrecoProduto>(this);
+  core::ScopeExit libera([this] { ui::FreeAndNil(F_LiberacaoPrecoProduto); });
+  F_LiberacaoPrecoProduto->ShowModal();
   MainTable.Close();
   MainTable.Open();
 }

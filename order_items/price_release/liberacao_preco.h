@@ -11,6 +11,7 @@
 namespace order_items {
 
 class TF_LiberacaoPrecoDetalhe;
+class TF_LiberacaoPrecoProduto;
 
 // The layout of the list: grid, company combo and the worksheet panel.
 class TCF_LiberacaoPreco : public framework::TF_EntryGrid5 {
@@ -35,6 +36,7 @@ class TF_LiberacaoPreco : public TCF_LiberacaoPreco {
   db::TQuery Q_Parametros;
   db::TQuery Q_PermissaoUsuario;
   TF_LiberacaoPrecoDetalhe* F_LiberacaoPrecoDetalhe = nullptr;
+  TF_LiberacaoPrecoProduto* F_LiberacaoPrecoProduto = nullptr;
 
   void FormCreate(ui::TObject* Sender);
   void FormShow(ui::TObject* Sender);

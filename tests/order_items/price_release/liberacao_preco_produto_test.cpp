@@ -1,0 +1,176 @@
+// The release worksheet: 300 default products for one client, agent, table and period listed with
+// their table prices, each released in one pass and written as the rows a person would expect;
+// the company chosen is the one written and deleted, and "<Todas>" writes nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "order_items/price_release/liberacao_preco_produto.h"
+#include "order_items/price_release/regras_liberacao.h"
+#include "platform/core/exceptions.h"
+#include "tests/order_editor/itens_fixture.h"
+
+namespace {
+
+using core::Variant;
+using itenstest::ItensTest;
+using order_items::TF_LiberacaoPrecoProduto;
+
+constexpr int kProdutos = 300;
+
+class PlanilhaTest : public ItensTest {
+ protected:
+  void SetUp() override {
+    ItensTest::SetUp();
+    session->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO (ID_FAIXA_LIBERACAO_PRECO, PERCENTUAL_MINIMO, PERCENTUAL_MAXIMO, TIPO_FAIXA) VALUES (1, 0, 5, 'P');
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO (ID_FAIXA_LIBERACAO_PRECO, PERCENTUAL_MINIMO, PERCENTUAL_MAXIMO, TIPO_FAIXA) VALUES (2, 10, 15, 'P');
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER (ID_FAIXA_LIBERACAO_PRECO, USUARIO) SELECT 1, USER FROM DUAL;
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER (ID_FAIXA_LIBERACAO_PRECO, USUARIO) SELECT 2, USER FROM DUAL;
+INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO) VALUES (5, 10, 2, 'Tabela Interior');
+INSERT INTO VELKA_VEN.TABELA_PRECO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO) VALUES (1, 5)
+)SQL");
+    // Products 5001..5300, each a default product priced 10.00 + its number's last two digits
+    // in both companies' tables; the first ten already released for a wider period.
+    for (int i = 1; i <= kProdutos; ++i) {
+      session->Exec("INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA) "
+                    "VALUES (:1, :2, :3, 1, 1)",
+                    {1000 + i, 5000 + i, "Produto " + std::to_string(i)});
+      for (int tabela : {1, 5})
+        session->Exec("INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) "
+                      "VALUES (:1, :2, :3, :4)",
+                      {tabela * 10000 + i, tabela, 1000 + i, Tabela(i)});
+      session->Exec("INSERT INTO VELKA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) VALUES (:1, :2)",
+                    {i, 1000 + i});
+    }
+    session->Exec(
+        "INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, CODIGO_EMPRESA, "
+        "SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_ANTERIOR, PRECO_LIBERADO, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL) "
+        "SELECT 900 + SEQUENCIAL_PRODUTO, 1, 1, 1, 1, SEQUENCIAL_PRODUTO, 10, 9.9, TRUNC(SYSDATE) - 5, TRUNC(SYSDATE) + 5 "
+        "FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO BETWEEN 1001 AND 1010");
+    session->Exec("INSERT INTO VELKA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) SELECT USER, 2 FROM DUAL WHERE NOT EXISTS "
+                  "(SELECT 1 FROM VELKA.EMPRESA_USUARIO WHERE USERNAME = USER AND CODIGO_EMPRESA = 2)");
+  }
+  static double Tabela(int i) { return 10 + i % 100; }
+  // The released price typed for product i: 3 % below its table price, in the first band.
+  static double Liberado(int i) { return std::round(Tabela(i) * 97) / 100; }
+
+  // The worksheet for client 1 (agent 1, table 10, no condition) on company `empresa`.
+  void Planilha(double empresa, std::function<void(TF_LiberacaoPrecoProduto&)> script) {
+    auto* f = ui::CreateForm<TF_LiberacaoPrecoProduto>(nullptr);
+    ui.ExpectModal<TF_LiberacaoPrecoProduto>([&](TF_LiberacaoPrecoProduto& p) {
+      p.dblEmpresa->SetKeyValue(empresa);
+      p.NumEdit2->SetValue(1);
+      p.NumEdit2Exit(p.NumEdit2);
+      p.Atualiza();
+      script(p);
+      p.Close();
+    });
+    f->ShowModal();
+    ui::TComponent::Free(f);
+  }
+  int64_t Liberacoes(const std::string& onde) {
+    return session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.LIBERACAO_PRECO WHERE " + onde).AsInteger();
+  }
+};
+
+TEST_F(PlanilhaTest, ThreeHundredProductsListedPricedReleasedAndSavedInOnePass) {
+  Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    ASSERT_EQ(q.RecordCount(), kProdutos);
+    EXPECT_TRUE(p.B_Adiciona->Enabled());
+    for (q.First(); !q.Eof(); q.Next()) {
+      const int i = static_cast<int>(q.FieldByName("SEQUENCIAL_PRODUTO").AsFloat()) - 1000;
+      ASSERT_DOUBLE_EQ(q.FieldByName("PRECO_ANTERIOR").AsFloat(), i <= 10 ? 10 : Tabela(i)) << "product " << i;
+      q.Edit();
+      q.FieldByName("PRECO_ANTERIOR").SetAsFloat(Tabela(i));
+      q.FieldByName("PRECO_LIBERADO").SetAsFloat(Liberado(i));
+      q.Post();
+    }
+  });
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+  ASSERT_EQ(Liberacoes("1 = 1"), kProdutos) << "the ten released before are changed, not released again";
+  auto r = session->Query(
+      "SELECT SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, "
+      "SEQUENCIAL_CONDICAO_PAGAMENTO, PRECO_ANTERIOR, PRECO_LIBERADO, DATA_VENCIMENTO - TRUNC(SYSDATE), "
+      "DATA_VENCIMENTO_FINAL - TRUNC(SYSDATE), LIBERADO_PRECO_FORA_ALCADA, REDE, USUARIO, ID_LIBERACAO_PRECO "
+      "FROM VELKA_VEN.LIBERACAO_PRECO ORDER BY SEQUENCIAL_PRODUTO", {});
+  const std::string usuario = session->QueryValue("SELECT USER FROM DUAL").AsString();
+  int n = 0;
+  while (r->Next()) {
+    const int i = ++n;
+    ASSERT_EQ(r->Value(0).AsInteger(), 1000 + i);
+    EXPECT_EQ(r->Value(1).AsInteger(), 1);
+    EXPECT_EQ(r->Value(2).AsInteger(), 1);
+    EXPECT_EQ(r->Value(3).AsInteger(), 1);
+    EXPECT_EQ(r->Value(4).AsInteger(), 1);
+    EXPECT_TRUE(r->Value(5).IsNull()) << "no condition is stored as none";
+    EXPECT_DOUBLE_EQ(r->Value(6).AsFloat(), Tabela(i));
+    EXPECT_DOUBLE_EQ(r->Value(7).AsFloat(), Liberado(i));
+    // The stored wider period of the first ten is narrowed to the worksheet's day.
+    EXPECT_EQ(r->Value(8).AsFloat(), 0) << i;
+    EXPECT_EQ(r->Value(9).AsFloat(), 0) << i;
+    EXPECT_EQ(r->Value(10).AsInteger(), 0);
+    EXPECT_EQ(r->Value(11).AsInteger(), 0);
+    EXPECT_EQ(r->Value(12).AsString(), usuario);
+    if (i <= 10) {
+      EXPECT_EQ(r->Value(13).AsInteger(), 900 + 1000 + i) << "changed in place";
+    }
+  }
+  EXPECT_EQ(n, kProdutos);
+}
+
+TEST_F(PlanilhaTest, TheCompanyChosenIsWrittenAndDeletedAndAllCompaniesWriteNothing) {
+  // Company 2 chosen while the session works for company 1.
+  Planilha(2, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1020.0)));
+    q.Edit();
+    q.FieldByName("PRECO_LIBERADO").SetAsFloat(Liberado(20));
+    q.Post();
+  });
+  EXPECT_EQ(Liberacoes("CODIGO_EMPRESA = 2 AND SEQUENCIAL_PRODUTO = 1020 AND SEQUENCIAL_TABELA_PRECO = 5"), 1);
+  EXPECT_EQ(Liberacoes("CODIGO_EMPRESA = 1 AND SEQUENCIAL_PRODUTO = 1020"), 0);
+  Planilha(2, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1001.0)));
+    EXPECT_EQ(q.FieldByName("PADRAO").AsInteger(), 1);
+    ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1020.0)));
+    ui.Answer(ui::mrYes);
+    p.B_ExcluiClick(p.B_Exclui);
+  });
+  EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1020"), 0);
+  EXPECT_EQ(Liberacoes("CODIGO_EMPRESA = 1 AND SEQUENCIAL_PRODUTO = 1001"), 1) << "company 1's release stays";
+
+  Planilha(0, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    ui.ClearDialogs();
+    q.First();
+    q.Edit();
+    q.FieldByName("PRECO_ANTERIOR").SetAsFloat(20);
+    q.FieldByName("PRECO_LIBERADO").SetAsFloat(19.5);
+    EXPECT_THROW(q.Post(), core::EAbort);
+    ASSERT_FALSE(ui.Dialogs().empty());
+    EXPECT_EQ(ui.Dialogs().back().request.text, "Selecione a empresa das liberações: com <Todas> não se grava nem se exclui.");
+    q.Cancel();
+  });
+  EXPECT_EQ(Liberacoes("CODIGO_EMPRESA = 0"), 0);
+}
+
+// Bands 0-5 % and 10-15 %: a 7 % cut is held by neither, as the rule over each band says.
+TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedAndNothingIsWritten) {
+  Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1050.0)));
+    ui.ClearDialogs();
+    q.Edit();
+    q.FieldByName("PRECO_LIBERADO").SetAsFloat(Tabela(50) * 0.93);
+    EXPECT_THROW(q.Post(), core::EAbort);
+    ASSERT_FALSE(ui.Dialogs().empty());
+    EXPECT_EQ(ui.Dialogs().back().request.text, "Usuário não tem permissão de liberação de preço de 7%");
+    q.Cancel();
+  });
+  EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050"), 0);
+}
+
+}  // namespace
