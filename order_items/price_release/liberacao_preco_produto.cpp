@@ -190,8 +190,12 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
     y += 26;
   };
   NumEdit2 = Ctl<framework::TNumEdit>(this, "NumEdit2", filtros);
+  NumEdit2->SetDecimals(0);
+  NumEdit2->SetShowSeparator(false);
   chave("lbCliente", "Cliente", NumEdit2, "SpeedButton8", "Pesquisa Clientes", SpeedButton8, "Label5", Label5);
   NumEdit1 = Ctl<framework::TNumEdit>(this, "NumEdit1", filtros);
+  NumEdit1->SetDecimals(0);
+  NumEdit1->SetShowSeparator(false);
   chave("lbRepresentante", "Representante", NumEdit1, "SpeedButton2", "Pesquisa Representantes", SpeedButton2, "Label2",
         Label2);
   NumEdit3 = Ctl<ui::TEdit>(this, "NumEdit3", filtros);

@@ -101,9 +101,11 @@ INSERT INTO VELKA_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO_ITEM, ID_CAMPANHA_FIF
     return c;
   };
   const Caso casos[] = {
-      {"minimum reached at the negotiated weight", com([](Chamada& c) { c.peso = 100; }), "PRECO_MINIMO", 11.5},
-      {"minimum by the order's expected quantity", com([](Chamada& c) { c.peso = 0, c.prevista = 120; }), "PRECO_MINIMO",
+      {"minimum reached at the negotiated weight", com([](Chamada& c) { c.peso = 100, c.cliente = 8; }), "PRECO_MINIMO",
        11.5},
+      {"minimum by the order's expected quantity", com([](Chamada& c) { c.peso = 0, c.prevista = 120, c.cliente = 8; }),
+       "PRECO_MINIMO", 11.5},
+      {"a release lowers the minimum to its price", com([](Chamada& c) { c.peso = 100; }), "PRECO_MINIMO", 8.8},
       {"promotion outside its dates", com([](Chamada& c) { c.data = "01/04/2026 00:00"; }), "PRECO_PROMOCAO", 0},
       {"promotion on its last day", com([](Chamada& c) { c.data = "31/03/2026 23:00"; }), "PRECO_PROMOCAO", 9.5},
       {"the item's own release before the client's", Chamada{}, "PRECO_LIBERADO", 8.8},
