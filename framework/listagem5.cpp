@@ -5,6 +5,7 @@
 
 #include "platform/db/field.h"
 #include "platform/report/dataset_rows.h"
+#include "platform/report/engine.h"
 #include "platform/report/metrics.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbgrids.h"
@@ -116,8 +117,12 @@ void TF_Listagem5::CriaRelatorio(db::TDataSet* dataSet, const std::vector<TColun
     const HAlign align = field && AlinhaDireita(field->DataType(), origin) ? HAlign::Right : HAlign::Left;
     PlannedColumn p{&column, field, align, WithSlack(TextWidth(bold, column.caption)), 0};
     p.need = p.header;
-    for (rows.First(); !rows.Eof(); rows.Next())
-      p.need = std::max(p.need, WithSlack(TextWidth(base, rows.DisplayText(column.fieldName))));
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+      const std::string text = column.displayFormat.empty()
+                                   ? rows.DisplayText(column.fieldName)
+                                   : FormatValue(rows.Value(column.fieldName), column.displayFormat);
+      p.need = std::max(p.need, WithSlack(TextWidth(base, text)));
+    }
     planned.push_back(p);
   }
 
@@ -146,6 +151,7 @@ void TF_Listagem5::CriaRelatorio(db::TDataSet* dataSet, const std::vector<TColun
     auto& text = DetailBand1->Add(DataText("QRDBTextColuna" + suffix, p.column->fieldName, left, 0.5, p.width, 4.5));
     text.font.size = base.size * scale;
     text.align = p.align;
+    text.displayFormat = p.column->displayFormat;
     text.elide = p.width < p.need * scale - 1e-9;
     left += p.width + gap;
   }
@@ -156,7 +162,7 @@ void TF_Listagem5::CriaRelatorio(ui::TComponent& gridOrView) {
   if (auto* grid = dynamic_cast<ui::TCustomDBGrid*>(&gridOrView)) {
     for (int i = 0; i < grid->ColumnCount(); ++i) {
       const ui::TColumn* c = grid->Columns(i);
-      columns.push_back({c->TitleCaption(), c->Width(), c->FieldName(), c->Visible()});
+      columns.push_back({c->TitleCaption(), c->Width(), c->FieldName(), c->Visible(), {}});
     }
     CriaRelatorio(grid->DataSet(), columns, TOrigemListagem::olDBGrid);
     return;
@@ -169,7 +175,8 @@ void TF_Listagem5::CriaRelatorio(ui::TComponent& gridOrView) {
   if (!banded)
     for (int i = 0; i < view->ColumnCount(); ++i) source.push_back(view->Columns(i));
   for (const ui::TcxGridColumn* c : source)
-    columns.push_back({c->Caption(), c->Width(), c->FieldName(), banded ? true : c->Visible()});
+    columns.push_back({c->Caption(), c->Width(), c->FieldName(), banded ? true : c->Visible(),
+                       c->Properties().DisplayFormat});
   CriaRelatorio(view->DataController().DataSet(), columns,
                 banded ? TOrigemListagem::olBandedView : TOrigemListagem::olTableView);
 }

@@ -17,6 +17,8 @@ struct TColunaListagem {
   int width = 64;  // screen pixels, the grid's own unit; the listing sizes columns from their texts
   std::string fieldName;
   bool visible = true;
+  // The grid column's own display format (number or date pattern); empty: the field's text form.
+  std::string displayFormat = {};
 };
 
 class TF_Listagem5 : public TF_Relatorio_Default5 {

@@ -150,6 +150,10 @@ void TF_DigitacaoPedidoDetalhe::CriaCamposCabecalho() {
   SpeedButton4 = Ctl<ui::TSpeedButton>(this, "SpeedButton4", tabRemessaContaOrdem);
   SpeedButton4->OnClick = [this](ui::TObject* s) { SpeedButton4Click(s); };
   DBText_ClienteRemessa = Bound<ui::TDBText>(this, "DBText_ClienteRemessa", tabRemessaContaOrdem, ds, "RAZAO_CLIENTE_REMESSA");
+  lblObservacaoNotaRemessa =
+      Ctl<ui::TLabel>(this, "lblObservacaoNotaRemessa", tabRemessaContaOrdem, "Observação Dados Adic. Nota Remessa");
+  DBMemoObservacaoNotaRemessa = Bound<ui::TDBMemo>(this, "DBMemoObservacaoNotaRemessa", tabRemessaContaOrdem,
+                                                   &Lista().DS_Observacoes, "OBSERVACAO_NOTA_REMESSA");
 
   CriaFigurasCredito();
 

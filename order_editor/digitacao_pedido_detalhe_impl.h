@@ -107,6 +107,8 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   ui::TPanel* pnObervacao;
   ui::TGroupBox *gbObservacaoPedido, *gbObservacaoCorpoNota, *gbObservacaoExpedicao, *gbObservacaoFaturamento;
   ui::TDBMemo *DBMemo5, *DBMemo2, *DBMemo1, *DBMemo3;
+  ui::TLabel* lblObservacaoNotaRemessa = nullptr;
+  ui::TDBMemo* DBMemoObservacaoNotaRemessa = nullptr;
   ui::TPopupMenu* PopupMenu5;
 
   // ---- state (reset on show) ---------------------------------------------------------------------
@@ -332,6 +334,7 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void PermissaoSolicitaCredito();
   void AbreHistoricoReentrega();
   void AbreItemComissao();
+  void Q_ItemComissaoAfterOpen(db::TDataSet& DataSet);
   // The "Saldo" colours and the credit request button of freshly read figures.
   void ExibeFigurasCredito(db::TDataSet& DataSet);
   // The credit query back on its live text.
@@ -345,6 +348,7 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   db::TQuery Q_VerificaTabelaPrecoCliente{"Q_VerificaTabelaPrecoCliente"};
   void B_AdicionaClick(ui::TObject* Sender);
   void B_AlteraClick(ui::TObject* Sender);
+  void cxGridItensDBTVDblClick(ui::TObject* Sender);
   void B_ExcluiClick(ui::TObject* Sender);
   void Q_Item_PedidoBeforeInsert(db::TDataSet& DataSet);
   void Q_Item_PedidoAfterInsert(db::TDataSet& DataSet);

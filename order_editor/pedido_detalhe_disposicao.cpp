@@ -74,6 +74,13 @@ void TF_DigitacaoPedidoDetalhe::DispoeControles() {
   B_SolicitaCredito->SetBounds(8, 166, 140, 24);
   btnHabilitaPedido->SetBounds(196, 18, 124, 24);
 
+  // Page "Remessa por Conta e Ordem": the remittance client, the remittance note's text below it.
+  DBEdit15->SetBounds(kCampo, 9, kLarguraCodigo, kAlturaCampo);
+  SpeedButton4->SetBounds(kCampo + kLarguraCodigo + 2, 9, kBotao, kAlturaCampo);
+  DBText_ClienteRemessa->SetBounds(kCampo + kLarguraCodigo + kBotao + 8, 12, 420, 17);
+  lblObservacaoNotaRemessa->SetBounds(kRotulo, 40, 260, 17);
+  DBMemoObservacaoNotaRemessa->SetBounds(kRotulo, 58, 600, 90);
+
   // The header and the pages in what is left.
   pnlPrincipal = ui::Make<ui::TPanel>(this, "pnlPrincipal", this);
   pnlPrincipal->SetAlign(ui::TAlign::alClient);

@@ -49,8 +49,8 @@ const char* const kSqlItemComissao = R"SQL(SELECT /*PRG#270*/ CC.ID_CONTA_CORREN
        CC.DOCUMENTO,
        CC.TITULO_LIBERACAO,
        CC.VALOR_BASE,
-       CC.PERCENTUAL,
-       CC.VALOR,
+       CC.PERCENTUAL ALIQUOTA_COMISSAO,
+       CC.VALOR VALOR_COMISSAO,
        (SELECT NVL(SUM(CASE WHEN T.OPERACAO = 'C' THEN NVL(T.VALOR, 0) ELSE -NVL(T.VALOR, 0) END), 0)
           FROM VELKA_FIN.CONTA_CORRENTE_AGENTE T
          WHERE T.SEQUENCIAL_PEDIDO = CC.SEQUENCIAL_PEDIDO) TOTAL_COMISSAO
@@ -99,6 +99,7 @@ void TF_DigitacaoPedidoDetalhe::CriaExibicao() {
   Q_ItemComissao.SQL().SetText(kSqlItemComissao);
   Q_ItemComissao.SetCachedUpdates(true);
   DS_ItemComissao.SetDataSet(&Q_ItemComissao);
+  Q_ItemComissao.AfterOpen = [this](db::TDataSet& d) { Q_ItemComissaoAfterOpen(d); };
 
   B_SolicitaCredito = ui::Make<ui::TSpeedButton>(this, "B_SolicitaCredito", gbSituacaoCliente);
   B_SolicitaCredito->SetCaption("Solicitar Crédito");
@@ -131,8 +132,8 @@ void TF_DigitacaoPedidoDetalhe::CriaExibicao() {
                           {"Documento", "DOCUMENTO", 90},
                           {"Título Liberação", "TITULO_LIBERACAO", 90},
                           {"Base", "VALOR_BASE", 90},
-                          {"Percentual", "PERCENTUAL", 60},
-                          {"Valor", "VALOR", 90}});
+                          {"Percentual", "ALIQUOTA_COMISSAO", 60},
+                          {"Valor", "VALOR_COMISSAO", 90}});
   auto* total = ui::Make<ui::TDBText>(this, "DBText_TotalComissao", tabComissao);
   total->SetAlign(ui::TAlign::alBottom);
   total->SetDataSource(&DS_ItemComissao);
@@ -215,6 +216,11 @@ void TF_DigitacaoPedidoDetalhe::AbreItemComissao() {
   Q_ItemComissao.ParamByName("SEQUENCIAL_PEDIDO").SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value());
   Q_ItemComissao.Open();
   if (db::TField* f = Q_ItemComissao.FindField("TOTAL_COMISSAO")) f->SetDisplayFormat("#,###,###,##0.00");
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(db::TDataSet& DataSet) {
+  for (const char* campo : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
+    if (db::TField* f = DataSet.FindField(campo)) f->SetDisplayFormat("###,###0.00");
 }
 
 void TF_DigitacaoPedidoDetalhe::ExibeFigurasCredito(db::TDataSet& DataSet) {

@@ -136,7 +136,12 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
   B_Exclui->OnClick = [this](ui::TObject* s) { B_ExcluiClick(s); };
   if (auto* m = Find<ui::TMenuItem>("Adiciona2")) m->OnClick = [this](ui::TObject*) { B_Adiciona->Click(); };
   if (auto* m = Find<ui::TMenuItem>("Exclui2")) m->OnClick = [this](ui::TObject*) { B_Exclui->Click(); };
+  // The grid's double click and "&Modifica" change the item as the change button does.
+  if (auto* m = Find<ui::TMenuItem>("Modifica2")) m->OnClick = [this](ui::TObject* s) { cxGridItensDBTVDblClick(s); };
+  cxGridItensDBTV->OnDblClick = [this](ui::TObject* s) { cxGridItensDBTVDblClick(s); };
 }
+
+void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVDblClick(ui::TObject* Sender) { B_AlteraClick(Sender); }
 
 void TF_DigitacaoPedidoDetalhe::AbrePeso() {
   Q_Peso.Close();

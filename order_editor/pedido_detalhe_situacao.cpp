@@ -131,6 +131,8 @@ void TF_DigitacaoPedidoDetalhe::HabilitaEdicaoPedido() {
       B_Grava->SetEnabled(true);
       exibeMensagem = true;
     }
+    // The item buttons follow the current item again (a closed order's items can be looked at).
+    if (Q_Item_Pedido.Active()) Q_Item_PedidoAfterScroll(Q_Item_Pedido);
   }
   if (!MainTable->FieldByName("ID_ESPECIE_COBRANCA").IsNull() && !fechado) {
     spine::SharedQuery q(

@@ -123,6 +123,7 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   void Codigo_ProdutoEnter(ui::TObject* Sender);
   void Codigo_ProdutoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
   void Codigo_ProdutoExit(ui::TObject* Sender);
+  void RecusaProdutoDesconhecido(db::TField& codigo);
   void B_ProdutoClick(ui::TObject* Sender);
   void cmbTabelaPrecoCloseUp(ui::TObject* Sender);
   void cmbTabelaPrecoExit(ui::TObject* Sender);

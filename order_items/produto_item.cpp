@@ -185,12 +185,28 @@ void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoCloseUp(ui::TObject*) { Tro
 
 void TF_DigitacaoPedidoDetalheProduto::cmbTabelaPrecoExit(ui::TObject*) { TrocaTabelaPreco(false); }
 
+// A code that names no product is said to be unknown, not to be missing from the price table.
+void TF_DigitacaoPedidoDetalheProduto::RecusaProdutoDesconhecido(db::TField& codigo) {
+  spine::SharedQuery existe("SELECT /*PRG# 271*/ COUNT(*) FROM VELKA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO");
+  existe.ParamByName("CODIGO_PRODUTO").SetValue(codigo.Value());
+  existe.Open();
+  if (existe.Fields(0).AsInteger() > 0) return;
+  const std::string digitado = codigo.AsString();
+  PoeItemEmEdicao();
+  codigo.Clear();
+  Item().FieldByName("NOME").Clear();
+  if (Codigo_Produto->CanFocus()) SetActiveControl(Codigo_Produto);
+  ui::MessageDlg("Produto " + digitado + " não cadastrado!", ui::TMsgDlgType::mtWarning, ui::mbOK);
+  core::Abort();
+}
+
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(ui::TObject*) {
   Q_Disponibilidade.Close();
   db::TField& codigo = Item().FieldByName("CODIGO_PRODUTO");
   const bool vazio = core::Trim(Codigo_Produto->Text()).empty() && codigo.IsNull();
   if (!vazio) {
     New_produto = codigo.AsString();
+    RecusaProdutoDesconhecido(codigo);
     const bool porCondicao = Texto("TIPO_PRECO") == "CO", devolucao = Numero("NOTA_DEVOLUCAO") > 0;
     spine::SharedQuery naTabela(
         "SELECT /*PRG# 271*/ COUNT(*) FROM VELKA_VEN.ITEM_PRECO IP JOIN VELKA_VEN.PRODUTO P "

@@ -14,9 +14,8 @@ namespace spine {
 
 namespace {
 
-report::Cell DataCell(const ui::TcxGridTableView& view, const ui::TcxGridColumn& column, int record,
-                      const std::string& shown) {
-  const core::Variant v = view.DataController().Values(record, column.Index());
+// A cell typed as the grid types the column's value, in the column's number or date format.
+report::Cell TypedCell(const core::Variant& v, const ui::TcxGridColumn& column, const std::string& shown) {
   if (v.IsNull()) return {};
   const db::TField* field = column.Field();
   std::string pattern = column.Properties().DisplayFormat;
@@ -35,6 +34,11 @@ report::Cell DataCell(const ui::TcxGridTableView& view, const ui::TcxGridColumn&
     }
     default: return report::Cell::Text(shown);
   }
+}
+
+report::Cell DataCell(const ui::TcxGridTableView& view, const ui::TcxGridColumn& column, int record,
+                      const std::string& shown) {
+  return TypedCell(view.DataController().Values(record, column.Index()), column, shown);
 }
 
 ui::TcxGridColumn* ColumnOf(const ui::TcxGridTableView& view, const ui::TcxGridSummaryItem& item) {
@@ -139,6 +143,8 @@ report::Workbook PlanilhaDaGrade(ui::TcxGridTableView& View) {
   ++r;
   auto& data = View.DataController();
   std::vector<const ui::TcxGridGroupRow*> groups;  // the open group of each level
+  const ui::TcxGridDetail* details = nullptr;       // the last master row's, while its rows follow
+  int detailRecord = 0;
   for (const ui::TGridDisplayRow& row : View.DisplayRows()) {
     switch (row.kind) {
       case ui::TGridDisplayRow::Group:
@@ -154,10 +160,22 @@ report::Workbook PlanilhaDaGrade(ui::TcxGridTableView& View) {
               sheet.Set(r, static_cast<int>(c) + 1, report::Cell::Text(row.detailColumns[c].caption));
             ++r;
           }
-          for (size_t c = 0; c < row.cells.size(); ++c)
-            if (!row.cells[c].empty()) sheet.Set(r, static_cast<int>(c) + 1, report::Cell::Text(row.cells[c]));
+          const std::vector<ui::TcxGridColumn*> detailColumns =
+              details ? details->GridView()->VisibleColumns() : std::vector<ui::TcxGridColumn*>{};
+          for (size_t c = 0; c < row.cells.size(); ++c) {
+            report::Cell cell = c < detailColumns.size() && detailRecord < details->RecordCount()
+                                    ? TypedCell(details->Values(detailRecord, detailColumns[c]->Index()),
+                                                *detailColumns[c], row.cells[c])
+                                    : row.cells[c].empty() ? report::Cell() : report::Cell::Text(row.cells[c]);
+            if (cell.type != report::CellType::Empty) sheet.Set(r, static_cast<int>(c) + 1, std::move(cell));
+          }
+          ++detailRecord;
           break;
         }
+        details = nullptr;
+        if (const auto* master = dynamic_cast<const ui::TcxGridDataRow*>(View.ViewData().Rows(row.row)))
+          details = master->Detail();
+        detailRecord = 0;
         for (size_t c = 0; c < columns.size() && c < row.cells.size(); ++c) {
           report::Cell cell = DataCell(View, *columns[c], row.record, row.cells[c]);
           if (cell.type != report::CellType::Empty) sheet.Set(r, static_cast<int>(c), std::move(cell));

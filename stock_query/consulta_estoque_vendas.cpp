@@ -554,7 +554,20 @@ void TF_ConsultaEstoqueVendas::ckbProducao_DisponivelClick(ui::TObject*) {
 
 // ---- the search --------------------------------------------------------------------------------
 
+// The search button takes no focus, so a date still being typed is checked here, before the
+// search, as leaving the field checks it.
+void TF_ConsultaEstoqueVendas::ValidaDataEntrega() {
+  const std::string texto = core::Trim(cxDataEntrega->Text());
+  core::TDateTime data = 0;
+  if (texto.empty() || core::TryStrToDate(texto, data)) return;
+  if (cxDataEntrega->CanFocus()) cxDataEntrega->SetFocus();
+  ui::MessageDlg("Entrega Programada até: '" + texto + "' não é uma data válida. Informe a data como dd/mm/aaaa.",
+                 ui::TMsgDlgType::mtWarning, ui::mbOK);
+  core::Abort();
+}
+
 void TF_ConsultaEstoqueVendas::B_LocalizaClick(ui::TObject* Sender) {
+  ValidaDataEntrega();
   TAcao acao(*this);
   framework::TF_Consult_Form5::B_LocalizaClick(Sender);
   PreencheAlmoxarifados(1);

@@ -100,6 +100,7 @@ class TF_ConsultaEstoqueVendas : public framework::TF_Consult_Form5 {
   void FormClose(ui::TComponent* Sender, ui::TCloseAction& Action);
   void FormDestroy(ui::TObject* Sender);
   void B_LocalizaClick(ui::TObject* Sender);
+  void ValidaDataEntrega();
   void QR_CampanhaFIFOBeforeOpen(db::TDataSet& DataSet);
   void Q_ConsultaAfterOpen(db::TDataSet& DataSet);
   void Q_ConsultaDetalheAfterOpen(db::TDataSet& DataSet);

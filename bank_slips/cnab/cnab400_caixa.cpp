@@ -93,12 +93,9 @@ static_assert(CoversRecord(kTrailer, kCnab400));
 
 constexpr RefuseFn Recusar = RecusarNoTitulo<Ctx>;
 
-// The kind the layout's fixed code "09" names in the bank's table of kinds.
-constexpr TEspecieDocumento kEspecieEnviada = edNotaCreditoExportacao;
-
-// The layout sends every title as a registration of one kind, without interest, discount,
-// abatement or IOF; a title that asks for anything else would reach the bank as something it did
-// not ask for.
+// The layout sends every title as a registration without interest, discount, abatement or IOF; a
+// title that asks for any of these would reach the bank as something it did not ask for. The
+// document kind is the layout's fixed "09" whatever the title holds, as the bank's layout has it.
 void ExigirRegistroSimples(const TTitulo& t) {
   if (t.TipoOcorrencia != toRemessaRegistrar)
     RecusarOcorrencia(t, " - o layout CNAB400 do banco 104 só registra títulos");
@@ -106,9 +103,6 @@ void ExigirRegistroSimples(const TTitulo& t) {
     throw core::Exception("Juros e desconto não são enviados no layout CNAB400 do banco 104 - " + IdentificarTitulo(t));
   if (t.ValorAbatimento != Currency() || t.ValorIOF != Currency())
     throw core::Exception("Abatimento e IOF não são enviados no layout CNAB400 do banco 104 - " + IdentificarTitulo(t));
-  if (t.EspecieDocumento != kEspecieEnviada)
-    throw core::Exception("O layout CNAB400 do banco 104 só envia a espécie de documento \"09\" (edNotaCreditoExportacao) - " +
-                          IdentificarTitulo(t));
 }
 
 }  // namespace

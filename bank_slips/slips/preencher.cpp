@@ -21,7 +21,34 @@ const char* kMascaraCPF = "!000\\.000\\.000\\-00;0; ";
 const char* kMascaraCNPJ = "!00\\.000\\.000\\/0000\\-00;0; ";
 const char* kMascaraCEP = "00000-000;0; ";
 
-std::string Data(TDateTime d) { return core::FormatDateTime("dd/mm/yyyy", d); }
+// A missing value prints nothing: no zero date, no empty mask, no separator between nothing.
+std::string Data(TDateTime d) { return d == 0 ? std::string() : core::FormatDateTime("dd/mm/yyyy", d); }
+std::string Mascarado(const char* mascara, const std::string& digitos) {
+  return core::Trim(digitos).empty() ? std::string() : AplicarMascara(mascara, digitos);
+}
+std::string Rotulado(const std::string& rotulo, const std::string& valor) {
+  return valor.empty() ? std::string() : rotulo + valor;
+}
+// The parts that hold something, joined by `separador`.
+std::string Juntar(std::initializer_list<std::string> partes, const std::string& separador) {
+  std::string texto;
+  for (const std::string& parte : partes) {
+    if (core::Trim(parte).empty()) continue;
+    if (!texto.empty()) texto += separador;
+    texto += parte;
+  }
+  return texto;
+}
+// A bank's number with an empty check digit keeps no hyphen of its own ("1234-/00012345-" is
+// "1234/00012345").
+std::string SemHifenSolto(std::string texto) {
+  for (size_t i = texto.find('-'); i != std::string::npos; i = texto.find('-', i)) {
+    const bool solto = i + 1 == texto.size() || texto[i + 1] == '/' || texto[i + 1] == ' ';
+    if (solto) texto.erase(i, 1);
+    else ++i;
+  }
+  return texto;
+}
 std::string Valor(Currency v) { return core::FormatFloat("#,##0.00", v.AsDouble()); }
 std::string Reais(Currency v) { return core::FormatFloat("R$ #,##0.00", v.AsDouble()); }
 std::string ValorSePositivo(Currency v) { return v > Currency(0) ? Valor(v) : std::string(); }
@@ -112,9 +139,10 @@ class TPreenchimento {
 
   void FormatarPeloBanco() {
     const TClasseBanco* classe = ProcurarClasseBanco("TBanco" + CodigoBanco3(banco_));
-    if (!classe) return;
-    if (const auto* formatar = classe->Operacao<TFormatarBoleto>(opFormatarBoleto); formatar && *formatar)
-      (*formatar)(t_, agenciaCodigo_, nossoNumero_, carteira_, especie_, usoBanco_);
+    const auto* formatar = classe ? classe->Operacao<TFormatarBoleto>(opFormatarBoleto) : nullptr;
+    if (formatar && *formatar) (*formatar)(t_, agenciaCodigo_, nossoNumero_, carteira_, especie_, usoBanco_);
+    agenciaCodigo_ = SemHifenSolto(agenciaCodigo_);
+    nossoNumero_ = SemHifenSolto(nossoNumero_);
   }
 
   void MontarInstrucoes() {
@@ -128,8 +156,9 @@ class TPreenchimento {
     if (tipo_ != T::BoletoSemRegistro)
       instrucoes_.push_back("Titulo cedido fiduciariamente, não pagar diretamente a " + c.RazaoSocial);
     instrucoes_.push_back(c.RazaoSocial + " CNPJ: " + c.NumeroCPFCGC);
-    instrucoes_.push_back(e.Rua + ", " + e.Numero + " - " + e.CEP.str() + " " + e.Bairro + " " + e.Cidade + " " +
-                          e.Estado.str());
+    instrucoes_.push_back(Juntar({Juntar({e.Rua, e.Numero}, ", "),
+                                  Juntar({e.CEP.str(), e.Bairro, e.Cidade, e.Estado.str()}, " ")},
+                                 " - "));
   }
 
   void InstrucoesPadrao() {
@@ -322,8 +351,8 @@ class TPreenchimento {
 
   static std::string Inscricao(const TPessoa& p) {
     switch (p.TipoInscricao) {
-      case tiPessoaFisica: return "CPF: " + AplicarMascara(kMascaraCPF, p.NumeroCPFCGC);
-      case tiPessoaJuridica: return "CNPJ: " + AplicarMascara(kMascaraCNPJ, p.NumeroCPFCGC);
+      case tiPessoaFisica: return Rotulado("CPF: ", Mascarado(kMascaraCPF, p.NumeroCPFCGC));
+      case tiPessoaJuridica: return Rotulado("CNPJ: ", Mascarado(kMascaraCNPJ, p.NumeroCPFCGC));
       default: return p.NumeroCPFCGC;
     }
   }
@@ -333,9 +362,10 @@ class TPreenchimento {
     const TEndereco& e = *p.Endereco;
     Escrever("txtSacadoNome" + s, Maiusculas(p.Nome));
     Escrever("txtSacadoCPFCGC" + s, Inscricao(p));
-    Escrever("txtSacadoRuaNumeroComplemento" + s, Maiusculas(e.Rua + ", " + e.Numero + "   " + e.Complemento));
-    Escrever("txtSacadoCEPBairroCidadeEstado" + s, Maiusculas(AplicarMascara(kMascaraCEP, e.CEP.str()) + "    " +
-                                                              e.Bairro + "    " + e.Cidade + "    " + e.Estado.str()));
+    Escrever("txtSacadoRuaNumeroComplemento" + s,
+             Maiusculas(Juntar({Juntar({e.Rua, e.Numero}, ", "), e.Complemento}, "   ")));
+    Escrever("txtSacadoCEPBairroCidadeEstado" + s,
+             Maiusculas(Juntar({Mascarado(kMascaraCEP, e.CEP.str()), e.Bairro, e.Cidade, e.Estado.str()}, "    ")));
     const bool semCodigo = (tipo_ == T::Boleto || tipo_ == T::BoletoSemRegistro) && SemRegistro399();
     Escrever("txtCodigoBaixa" + s, semCodigo ? std::string() : nossoNumero_);
   }
@@ -344,7 +374,7 @@ class TPreenchimento {
     const TPessoa& a = *t_.SacadoAvalista;
     if (!a.Nome.empty()) {
       Escrever("txtSacadoAvalistaNome" + s, Maiusculas(a.Nome));
-      Escrever("txtSacadoAvalistaCPFCGC" + s, "CNPJ: " + AplicarMascara(kMascaraCNPJ, a.NumeroCPFCGC));
+      Escrever("txtSacadoAvalistaCPFCGC" + s, Rotulado("CNPJ: ", Mascarado(kMascaraCNPJ, a.NumeroCPFCGC)));
       return;
     }
     C("lblSacadoAvalista" + s).text.clear();

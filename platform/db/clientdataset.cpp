@@ -11,7 +11,7 @@ void TClientDataSet::InternalOpen() {
       if (Fields(i).FieldKind() == fkData)
         columns.push_back({Fields(i).FieldName(), Fields(i).DataType(), Fields(i).Size()});
   }
-  if (columns.empty()) Error("No fields defined");
+  if (columns.empty()) Error("Nenhum campo definido");
   BeginLoad(columns);
 }
 

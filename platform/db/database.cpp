@@ -25,7 +25,7 @@ TDatabase* TSession::FindDatabase(std::string_view databaseName) const {
 
 TDatabase& TSession::DatabaseByName(std::string_view databaseName) const {
   if (TDatabase* d = FindDatabase(databaseName)) return *d;
-  throw core::EDatabaseError("Database '" + std::string(databaseName) + "' not found");
+  throw core::EDatabaseError("Banco de dados '" + std::string(databaseName) + "' não encontrado");
 }
 
 TDatabase::TDatabase(std::string name) : name_(std::move(name)) {
@@ -42,7 +42,7 @@ TDatabase::~TDatabase() {
 
 void TDatabase::SetDatabaseName(std::string name) {
   if (TDatabase* other = DefaultSession().FindDatabase(name); other && other != this)
-    throw core::EDatabaseError("Duplicate database name '" + name + "'");
+    throw core::EDatabaseError("Nome de banco de dados duplicado: '" + name + "'");
   databaseName_ = std::move(name);
 }
 
@@ -64,7 +64,7 @@ std::map<std::string, std::string> TDatabase::ParamMap() const {
 void TDatabase::Open() {
   if (Connected()) return;
   oracle::Driver* driver = Driver();
-  if (!driver) throw core::EDatabaseError(name_ + ": no database driver to connect with");
+  if (!driver) throw core::EDatabaseError(name_ + ": nenhum driver de banco de dados para a conexão");
   if (BeforeConnect) BeforeConnect(*this);
   own_ = driver->Connect(ParamMap());
   session_ = own_.get();

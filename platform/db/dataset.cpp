@@ -65,7 +65,7 @@ void TDataSet::Error(const std::string& message) const {
 }
 
 void TDataSet::CheckActive() const {
-  if (!Active()) Error("Cannot perform this operation on a closed dataset");
+  if (!Active()) Error("Não é possível executar esta operação com o conjunto de dados fechado");
 }
 
 // --- opening ---------------------------------------------------------------------------------
@@ -155,7 +155,7 @@ void TDataSet::MatchColumns(const std::vector<TColumnSpec>& columns) {
   }
   for (size_t f = 0; f < fields_.size(); ++f)
     if (fields_[f]->persistent_ && fields_[f]->kind_ == fkData && !matched[f])
-      Error("Field '" + fields_[f]->name_ + "' not found");
+      Error("Campo '" + fields_[f]->name_ + "' não encontrado");
 
   std::vector<std::unique_ptr<TField>> next;
   next.reserve(columns.size() + fields_.size());
@@ -220,7 +220,7 @@ void TDataSet::SettleColumnType(size_t column, TFieldType type) {
 // --- fields ----------------------------------------------------------------------------------
 
 TField& TDataSet::Fields(int index) const {
-  if (index < 0 || index >= FieldCount()) Error("Field index out of range");
+  if (index < 0 || index >= FieldCount()) Error("Índice de campo fora dos limites");
   return *fields_[index];
 }
 
@@ -255,7 +255,7 @@ TField* TDataSet::FindField(std::string_view name) const {
 
 TField& TDataSet::FieldByName(std::string_view name) const {
   if (TField* f = FindField(name)) return *f;
-  Error("Field '" + std::string(name) + "' not found");
+  Error("Campo '" + std::string(name) + "' não encontrado");
 }
 
 std::vector<std::string> TDataSet::FieldNames() const {
@@ -265,8 +265,8 @@ std::vector<std::string> TDataSet::FieldNames() const {
 }
 
 TField& TDataSet::AddField(std::string name, TFieldType type, int size, TFieldKind kind) {
-  if (Active()) Error("Cannot perform this operation on an open dataset");
-  if (FindField(name)) Error("Duplicate field name '" + name + "'");
+  if (Active()) Error("Não é possível executar esta operação com o conjunto de dados aberto");
+  if (FindField(name)) Error("Nome de campo duplicado: '" + name + "'");
   fields_.emplace_back(new TField(*this, std::move(name), type, size, kind));
   fields_.back()->persistent_ = true;
   IndexFields();
@@ -274,7 +274,7 @@ TField& TDataSet::AddField(std::string name, TFieldType type, int size, TFieldKi
 }
 
 void TDataSet::RemoveField(TField& field) {
-  if (Active()) Error("Cannot perform this operation on an open dataset");
+  if (Active()) Error("Não é possível executar esta operação com o conjunto de dados aberto");
   fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [&](auto& f) { return f.get() == &field; }),
                 fields_.end());
   IndexFields();
@@ -310,12 +310,12 @@ core::Variant TDataSet::OriginalValue(const TField& field) const {
 
 void TDataSet::SetCellValue(TField& field, core::Variant value) {
   if (state_ == dsCalcFields) {
-    if (field.kind_ != fkCalculated) Error("Field '" + field.name_ + "' cannot be modified");
+    if (field.kind_ != fkCalculated) Error("O campo '" + field.name_ + "' não pode ser alterado");
     store_->calcTarget[field.slot_] = field.Convert(value);
     return;
   }
-  if (state_ != dsEdit && state_ != dsInsert) Error("Dataset not in edit or insert mode");
-  if (field.readOnly_ || field.kind_ != fkData) Error("Field '" + field.name_ + "' cannot be modified");
+  if (state_ != dsEdit && state_ != dsInsert) Error("O conjunto de dados não está em edição nem em inclusão");
+  if (field.readOnly_ || field.kind_ != fkData) Error("O campo '" + field.name_ + "' não pode ser alterado");
   core::Variant& cell = store_->edit[field.slot_];
   core::Variant previous = std::move(cell);
   cell = field.Convert(value);
@@ -522,7 +522,7 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
   CheckActive();
   CheckBrowseMode();
   int row = bookmark ? store_->IndexOf(bookmark) : -1;
-  if (row < 0) Error("Record not found");
+  if (row < 0) Error("Registro não encontrado");
   Fire(BeforeScroll);
   int from = cur_;
   cur_ = row;
@@ -542,7 +542,7 @@ std::vector<TField*> TDataSet::KeyFieldList(std::string_view keyFields) const {
 
 int TDataSet::FindRow(const std::vector<TField*>& keys, const std::vector<core::Variant>& values,
                       TLocateOptions options) const {
-  if (keys.size() != values.size()) Error("Locate needs one value per key field");
+  if (keys.size() != values.size()) Error("A localização precisa de um valor por campo chave");
   std::vector<core::Variant> wanted;
   std::vector<std::string> wantedText;
   for (size_t k = 0; k < keys.size(); ++k) {
@@ -595,7 +595,7 @@ core::Variant TDataSet::Lookup(std::string_view keyFields, const std::vector<cor
 int TDataSet::RowCount() const { return Active() ? store_->Rows() : 0; }
 
 core::Variant TDataSet::RowValue(int row, const TField& field) const {
-  if (row < 0 || row >= RowCount()) Error("Row out of range");
+  if (row < 0 || row >= RowCount()) Error("Linha fora dos limites");
   if (field.kind_ == fkLookup) return LookupValue(field, row);
   if (row == cur_ && (state_ == dsEdit || state_ == dsInsert)) return store_->edit[field.slot_];
   if (field.kind_ == fkCalculated && !store_->meta[row].calcDone)
@@ -612,7 +612,7 @@ uint64_t TDataSet::RowsVersion() const { return store_->version; }
 int TDataSet::LastWrittenRow() const { return store_->lastWritten; }
 
 TBookmark TDataSet::RowBookmark(int row) const {
-  if (row < 0 || row >= RowCount()) Error("Row out of range");
+  if (row < 0 || row >= RowCount()) Error("Linha fora dos limites");
   return store_->meta[row].id;
 }
 
@@ -649,7 +649,7 @@ void TDataSet::Append() { BeginInsertAppend(true); }
 void TDataSet::BeginInsertAppend(bool append) {
   CheckActive();
   CheckBrowseMode();
-  if (!CanModify()) Error("Cannot modify a read-only dataset");
+  if (!CanModify()) Error("Não é possível alterar um conjunto de dados somente leitura");
   Fire(BeforeInsert);
   Fire(BeforeScroll);
   Store& s = *store_;
@@ -687,7 +687,7 @@ void TDataSet::Edit() {
     Insert();
     return;
   }
-  if (!CanModify()) Error("Cannot modify a read-only dataset");
+  if (!CanModify()) Error("Não é possível alterar um conjunto de dados somente leitura");
   Fire(BeforeEdit);
   if (!store_->meta[cur_].calcDone) CalculateRow(cur_);
   store_->edit = store_->CopyRow(cur_);
@@ -760,8 +760,8 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (RecordCount() == 0) Error("Cannot perform this operation on an empty dataset");
-  if (!CanModify()) Error("Cannot modify a read-only dataset");
+  if (RecordCount() == 0) Error("Não é possível executar esta operação com o conjunto de dados vazio");
+  if (!CanModify()) Error("Não é possível alterar um conjunto de dados somente leitura");
   DataEvent(deCheckBrowseMode);
   Fire(BeforeDelete);
   Fire(BeforeScroll);
@@ -792,7 +792,7 @@ void TDataSet::Delete() {
 
 void TDataSet::SetCachedUpdates(bool on) {
   if (on == cachedUpdates_) return;
-  if (Active()) Error("Cannot perform this operation on an open dataset");
+  if (Active()) Error("Não é possível executar esta operação com o conjunto de dados aberto");
   cachedUpdates_ = on;
 }
 
@@ -812,7 +812,7 @@ TUpdateStatus TDataSet::UpdateStatus() const {
 
 void TDataSet::ApplyUpdates() {
   CheckActive();
-  if (!cachedUpdates_) Error("Cached updates are not enabled");
+  if (!cachedUpdates_) Error("As atualizações em cache não estão habilitadas");
   CheckBrowseMode();
   Store& s = *store_;
   struct Entry {

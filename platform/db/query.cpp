@@ -83,9 +83,9 @@ void TQuery::SqlChanged() {
 TDatabase* TQuery::Database() const { return DefaultSession().FindDatabase(databaseName_); }
 
 TDatabase& TQuery::ResolveDatabase() const {
-  if (databaseName_.empty()) Error("No database name");
+  if (databaseName_.empty()) Error("Nome do banco de dados não informado");
   TDatabase* db = Database();
-  if (!db) Error("Database '" + databaseName_ + "' not found");
+  if (!db) Error("Banco de dados '" + databaseName_ + "' não encontrado");
   return *db;
 }
 
@@ -93,7 +93,7 @@ TDataSource* TQuery::DataSource() const { return master_ ? master_->DataSource()
 
 void TQuery::SetDataSource(TDataSource* master) {
   if (!master_) master_ = std::make_unique<MasterLink>(*this);
-  if (master && master->DataSet() == this) Error("Circular data link");
+  if (master && master->DataSet() == this) Error("Ligação de dados circular");
   master_->SetDataSource(master);
 }
 
@@ -112,7 +112,7 @@ bool TQuery::CanModify() const { return CachedUpdates() || updateObject_ != null
 bool TQuery::WritesOnPost() const { return !CachedUpdates() && updateObject_ != nullptr; }
 
 void TQuery::Prepare() {
-  if (parsed_->text.find_first_not_of(" \t\r\n") == std::string::npos) Error("No SQL statement available");
+  if (parsed_->text.find_first_not_of(" \t\r\n") == std::string::npos) Error("Nenhum comando SQL informado");
   prepared_ = true;
 }
 
@@ -155,7 +155,7 @@ void TQuery::InternalOpen() {
   ParamsFromMaster();
   oracle::Binds binds = MakeBinds();
   std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed_->text, binds);
-  if (!cursor) Error("Error creating cursor handle");
+  if (!cursor) Error("Erro ao abrir o cursor do comando");
   ReadOutParams(binds);
   // Every row is read, so a column that only its values can type gets its type once they are
   // all in; nothing is read ahead to find it out first.
@@ -197,7 +197,7 @@ void TQuery::ExecSQL() {
 }
 
 void TQuery::WriteRow(TUpdateKind kind, const TRowValues& row) {
-  if (!updateObject_) Error("No update object to write the cached changes with");
+  if (!updateObject_) Error("Nenhum objeto de atualização para gravar as alterações em cache");
   updateObject_->Apply(kind, row);
 }
 

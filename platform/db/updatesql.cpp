@@ -59,7 +59,7 @@ bool TUpdateSQL::HasStatement(const std::string& sql) { return FirstToken(sql) !
 namespace {
 
 constexpr const char* kRowChanged =
-    "Update failed: no row was changed; the record was changed or deleted by another user";
+    "Falha na gravação: nenhum registro foi alterado; o registro foi alterado ou excluído por outro usuário";
 
 // The binds of a statement from the row: ":FIELD" its new value, ":OLD_FIELD" its original one,
 // anything else a parameter of the query.
@@ -160,7 +160,7 @@ const TUpdateSQL::Statement& TUpdateSQL::Prepared(TUpdateKind kind) {
 void TUpdateSQL::Apply(TUpdateKind kind, const TRowValues& row) {
   const Statement& statement = Prepared(kind);
   if (!statement.has) return;
-  if (!dataSet_) throw core::EDatabaseError(name_ + ": no dataset to apply the updates of");
+  if (!dataSet_) throw core::EDatabaseError(name_ + ": nenhum conjunto de dados para aplicar as atualizações");
   const TParsedSql& parsed = *statement.parsed;
   oracle::Binds binds = RowBinds(parsed, row, *dataSet_);
   oracle::Session& session = dataSet_->ResolveDatabase().Session();

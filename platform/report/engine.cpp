@@ -11,7 +11,9 @@ namespace report {
 
 std::string FormatValue(const core::Variant& value, const std::string& displayFormat) {
   if (value.IsNull()) return {};
-  if (value.IsNumeric() && !displayFormat.empty()) return core::FormatFloat(displayFormat, value.AsFloat());
+  if (displayFormat.empty()) return value.AsString();
+  if (value.Type() == core::VarType::DateTime) return core::FormatDateTime(displayFormat, value.AsDateTime());
+  if (value.IsNumeric()) return core::FormatFloat(displayFormat, value.AsFloat());
   return value.AsString();
 }
 

@@ -17,8 +17,8 @@ struct PaginateOptions {
   core::TDateTime printedAt = 0;  // 0: the current clock
 };
 
-// The text a data element prints for a value: numbers through the display pattern when there is
-// one, everything else in its pt-BR text form; Null prints nothing.
+// The text a data element prints for a value: numbers and dates through the display pattern when
+// there is one, everything else in its pt-BR text form; Null prints nothing.
 std::string FormatValue(const core::Variant& value, const std::string& displayFormat);
 
 // Lays the report out page by page. Without rows the detail bands print once (a form report such

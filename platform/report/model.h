@@ -89,7 +89,7 @@ struct Element {
 
   std::string text;           // label caption; prefix of a system value
   std::string field;          // data text or memo bound to a row-source field
-  std::string displayFormat;  // number pattern for numeric data ("#,##0.00"); empty: text form
+  std::string displayFormat;  // number or date pattern ("#,##0.00", "dd/mm/yyyy"); empty: text form
   std::vector<std::string> lines;  // memo lines (a memo bound to a field takes the field's text)
   // A data text that prints the sum of its field over the detail rows printed since the group of
   // the header band named resetGroup began (empty: since the report began), as a group or report

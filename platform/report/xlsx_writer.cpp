@@ -2,6 +2,7 @@
 #include <xlsxwriter.h>
 
 #include <map>
+#include <string>
 
 #include "platform/report/excel_common.h"
 #include "platform/report/output_file.h"
@@ -10,6 +11,28 @@
 namespace report {
 
 namespace {
+
+// The library's causes in the user's words (its own texts are English).
+std::string Causa(lxw_error err) {
+  switch (err) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "memória insuficiente";
+    case LXW_ERROR_CREATING_XLSX_FILE: return "o arquivo não pôde ser criado; verifique a pasta e as permissões";
+    case LXW_ERROR_CREATING_TMPFILE: return "não foi possível criar um arquivo temporário";
+    case LXW_ERROR_READING_TMPFILE: return "não foi possível ler um arquivo temporário";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD: return "falha ao compactar o arquivo; verifique o espaço em disco";
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+    case LXW_ERROR_SHEETNAME_ALREADY_USED: return "nome de planilha inválido";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return "texto longo demais para uma célula";
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return "célula fora dos limites da planilha";
+    default: return "erro " + std::to_string(static_cast<int>(err)) + " da biblioteca de planilhas";
+  }
+}
 
 class XlsxFile {
  public:
@@ -42,7 +65,7 @@ class XlsxFile {
     lxw_error err = workbook_close(book_);
     book_ = nullptr;
     if (err != LXW_NO_ERROR)
-      throw EWorkbookError("Não foi possível gravar o arquivo " + path + " (" + lxw_strerror(err) + ")");
+      throw EWorkbookError("Não foi possível gravar o arquivo " + path + " (" + Causa(err) + ")");
   }
 
  private:
@@ -51,7 +74,7 @@ class XlsxFile {
 };
 
 void Check(lxw_error err) {
-  if (err != LXW_NO_ERROR) throw EWorkbookError(std::string("Erro ao gravar a planilha: ") + lxw_strerror(err));
+  if (err != LXW_NO_ERROR) throw EWorkbookError("Erro ao gravar a planilha: " + Causa(err));
 }
 
 // Writes the workbook to `path`; errors name the file as `shown`.

@@ -12,7 +12,7 @@ using namespace cxgrid_detail;
 // ---- focus ----------------------------------------------------------------------------------------
 bool TcxGridTableView::Impl::FocusRow(TcxCustomGridRow* row, bool byUser) {
   if (row && row->Index() < 0) MakeVisible(row);
-  if (row == focused) {
+  if (row == focused && (!byUser || focusedThroughView || !row)) {
     if (row && (byUser || !v->OptionsSelection.MultiSelect) && !(selected.size() == 1 && selected[0] == row)) {
       selected.assign(1, row);
       SelectionChanged();
@@ -23,6 +23,14 @@ bool TcxGridTableView::Impl::FocusRow(TcxCustomGridRow* row, bool byUser) {
     bool allow = true;
     v->OnCanFocusRecord(v, row, allow);
     if (!allow) return false;
+  }
+  if (row == focused) {  // the user's click on the row the dataset had focused
+    focusedThroughView = true;
+    if (!(selected.size() == 1 && selected[0] == row)) {
+      selected.assign(1, row);
+      SelectionChanged();
+    }
+    return true;
   }
   TcxCustomGridRow* prev = focused;
   auto prevSelected = selected;
@@ -44,6 +52,7 @@ bool TcxGridTableView::Impl::FocusRow(TcxCustomGridRow* row, bool byUser) {
       moving = false;
     }
   }
+  focusedThroughView = row != nullptr;
   ScrollIntoView();
   Notify(Change::FocusedRow);
   if (selected != prevSelected) SelectionChanged();
@@ -60,6 +69,7 @@ void TcxGridTableView::Impl::FollowDataSet() {
   if (row->Index() < 0) MakeVisible(row);
   TcxCustomGridRow* prev = focused;
   focused = row;
+  focusedThroughView = false;
   if (!v->OptionsSelection.MultiSelect) selected.assign(1, row);
   ScrollIntoView();
   Notify(Change::FocusedRow);

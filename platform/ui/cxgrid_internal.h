@@ -151,6 +151,9 @@ struct TcxGridTableView::Impl {
   std::tuple<bool, TcxGridGroupFootersMode, bool> linesMadeFor;  // footer, group footers, group footer items
 
   TcxCustomGridRow* focused = nullptr;
+  // Whether `focused` took the focus through the view; a row the dataset or a rebuild focused has
+  // not, so the user's first click on it is a focus change through the view (OnCanFocusRecord).
+  bool focusedThroughView = false;
   std::vector<TcxCustomGridRow*> selected;
   TcxGridColumn* focusedColumn = nullptr;
   TcxGridColumn* selFrom = nullptr;

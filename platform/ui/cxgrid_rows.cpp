@@ -73,6 +73,7 @@ void TcxGridTableView::Impl::Rebuild(bool reopened) {
   top.clear();
   list.clear();
   focused = nullptr;
+  focusedThroughView = false;
   selected.clear();
 
   footer.valid = false;
@@ -294,6 +295,7 @@ void TcxGridTableView::Impl::ListChanged() {
     TcxCustomGridRow* r = focused;
     while (r && r->Index() < 0) r = r->parent_;
     focused = r;
+    focusedThroughView = false;
     if (!v->OptionsSelection.MultiSelect && focused) selected.assign(1, focused);
     Notify(Change::FocusedRow);
   }

@@ -322,7 +322,6 @@ void TF_DigitacaoPedido::CriaGrade() {
   di.AddFooterSummary(ui::TcxSummaryKind::skSum, "QUANTIDADE_ORIGINAL", ",0.000");
   view_ItemPedido->OnCustomDrawCell = [this](ui::TcxGridTableView* v, ui::TcxCanvas& c, const ui::TcxGridCellInfo& i,
                                              bool& done) { view_ItemPedidoCustomDrawCell(v, c, i, done); };
-  cxGridBandTV = view_Pedido;
 }
 
 // ---- creation, showing and destruction ----------------------------------------------------------

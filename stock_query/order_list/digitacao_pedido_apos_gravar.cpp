@@ -177,7 +177,13 @@ void TF_DigitacaoPedido::MainTableAfterPost(db::TDataSet& d) {
     const core::TDateTime limite = uteis ? CalculaDataLimiteDiasUteis(dias, emissao, d.FieldByName("CODIGO_EMPRESA").Value())
                                          : emissao + dias;
     const core::TDateTime entrega = d.FieldByName("DATA_ENTREGA").AsDateTime();
-    if (entrega > limite || emissao > entrega) {
+    // A delivery before the issue date is no delivery too far ahead: the message says which it is.
+    if (emissao > entrega) {
+      Erro("Data de Entrega (" + core::FormatDateTime("dd/mm/yyyy", entrega) + ") anterior à Data de Emissão (" +
+           core::FormatDateTime("dd/mm/yyyy", emissao) + ")! Informe uma Data de Entrega a partir da emissão.");
+      Pare();
+    }
+    if (entrega > limite) {
       Erro("Data de Entrega ultrapassou o limite permitido de " + (textoDias.empty() ? std::string("0") : textoDias) + " dias" +
            (uteis ? " úteis" : "") + "! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro Comercial!");
       Pare();

@@ -162,6 +162,7 @@ void TF_DigitacaoPedido::CriaSituacoes() {
 // ---- the search ---------------------------------------------------------------------------------
 
 void TF_DigitacaoPedido::B_LocalizaClick(ui::TObject* Sender) {
+  ValidaPesquisa(ComboCampo->ItemIndex(), ComboOperador->ItemIndex(), core::Trim(Word_Search->Text()));
   TF_EntryGrid5::B_LocalizaClick(Sender);
   MainTable.Close();
   MainTable.SQL().SetText(MainTableOriginal);

@@ -31,13 +31,18 @@ struct Campo {
   const char* coluna;
   const char* marcador;
   bool texto;  // compared as text by the comparison operators
+  const char* nome;  // as the search's field list names it
 };
 const Campo kCampos[] = {
-    {"PEDIDO.NUMERO_PEDIDO", "/*FILTRO_PEDIDO*/", true},      {"SEQUENCIAL_CATEGORIA_PEDIDO", "/*FILTRO*/", false},
-    {"ROMANEIO.SEQUENCIAL_ROMANEIO", "/*FILTRO_ROMANEIO*/", false}, {"CODIGO_CLIENTE", "/*FILTRO*/", false},
-    {"CGC_CLIENTE", "/*FILTRO*/", true},                      {"CODIGO_EQUIPE_VENDA", "/*FILTRO*/", false},
-    {"SEQUENCIAL_REGIAO_VENDA", "/*FILTRO*/", false},
+    {"PEDIDO.NUMERO_PEDIDO", "/*FILTRO_PEDIDO*/", true, "Número Pedido"},
+    {"SEQUENCIAL_CATEGORIA_PEDIDO", "/*FILTRO*/", false, "Categoria"},
+    {"ROMANEIO.SEQUENCIAL_ROMANEIO", "/*FILTRO_ROMANEIO*/", false, "Romaneio"},
+    {"CODIGO_CLIENTE", "/*FILTRO*/", false, "Cliente"},
+    {"CGC_CLIENTE", "/*FILTRO*/", true, "CNPJ/CPF Cliente"},
+    {"CODIGO_EQUIPE_VENDA", "/*FILTRO*/", false, "Equipe de Venda"},
+    {"SEQUENCIAL_REGIAO_VENDA", "/*FILTRO*/", false, "Região de Venda"},
 };
+const Campo& CampoDe(int campo) { return kCampos[campo >= 0 && campo <= cpRegiaoVenda ? campo : 0]; }
 const char* const kOperadores[] = {"LIKE", "LIKE", "LIKE", "=", "<", "<=", ">", ">=", "<>"};
 
 }  // namespace
@@ -50,12 +55,19 @@ std::string ValorDaPesquisa(int campo, const std::string& texto) {
   return digitos;
 }
 
+void ValidaPesquisa(int campo, int operador, const std::string& texto) {
+  if (texto.empty()) return;
+  if (ValorDaPesquisa(campo, texto).empty())
+    throw core::Exception("Equipe de Venda: '" + texto + "' não tem o código da equipe. Informe o código (números).");
+  (void)CondicaoDaPesquisa(campo, operador, texto);
+}
+
 bool PesquisaSemPeriodo(int campo, const std::string& texto) {
   return (campo == cpNumeroPedido || campo == cpRomaneio) && !texto.empty();
 }
 
 CondicaoPesquisa CondicaoDaPesquisa(int campo, int operador, const std::string& texto) {
-  const Campo& c = kCampos[campo >= 0 && campo <= cpRegiaoVenda ? campo : 0];
+  const Campo& c = CampoDe(campo);
   const int op = operador >= 0 && operador <= opDiferente ? operador : opIgual;
   const std::string valor = ValorDaPesquisa(campo, texto);
   CondicaoPesquisa r;
@@ -71,7 +83,8 @@ CondicaoPesquisa CondicaoDaPesquisa(int campo, int operador, const std::string& 
     r.valor = valor;
   } else {
     double numero = 0;
-    if (!core::TryStrToFloat(valor, numero)) throw core::EDatabaseError("ORA-01722: número inválido", 1722);
+    if (!core::TryStrToFloat(valor, numero))
+      throw core::Exception(std::string(c.nome) + ": '" + valor + "' não é um número. Informe só o código (números).");
     r.valor = numero;
   }
   return r;

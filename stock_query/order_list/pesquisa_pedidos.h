@@ -40,6 +40,9 @@ struct CondicaoPesquisa {
 CondicaoPesquisa CondicaoDaPesquisa(int campo, int operador, const std::string& texto);
 // The search text as the field takes it: for the sales team only its decimal digits.
 std::string ValorDaPesquisa(int campo, const std::string& texto);
+// Refuses, before anything is searched, a text that names nothing of its field (a sales team
+// without digits, a code that is no number), with a message that names the field.
+void ValidaPesquisa(int campo, int operador, const std::string& texto);
 // Whether a typed value leaves out the period and the situations (order number and loading list).
 bool PesquisaSemPeriodo(int campo, const std::string& texto);
 

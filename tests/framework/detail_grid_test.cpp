@@ -426,7 +426,7 @@ TEST_F(RecordEditor, TheLaterOfTwoUsersSavingOneRecordIsRefusedAndKeepsItsEdits)
     ui.Key(static_cast<ui::Word>('S'), ui::ssCtrl);
     ASSERT_EQ(ui.Exceptions().size(), 1u);
     EXPECT_EQ(ui.Exceptions()[0],
-              "Update failed: no row was changed; the record was changed or deleted by another user");
+              "Falha na gravação: nenhum registro foi alterado; o registro foi alterado ou excluído por outro usuário");
     EXPECT_EQ(e2->ModalResult(), ui::mrNone) << "the editor stays open";
     EXPECT_EQ(Q2.FieldByName("VISUALIZAR_PEDIDOS").AsInteger(), 1) << "the edits are kept";
     EXPECT_EQ(Q2.FieldByName("NOME").AsString(), original);

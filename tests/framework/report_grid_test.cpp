@@ -326,8 +326,18 @@ TEST_F(ExportFixture, DetailRowsFollowTheirMasterRowOneColumnIn) {
   detail->DataController().SetDataSource(&g.source);
   detail->DataController().SetDetailKeyFieldNames("FAMILIA");
   Grids::Column(detail, "dNome", "NOME", "Produto");
-  Grids::Column(detail, "dPeso", "PESO", "Peso");
+  Grids::Column(detail, "dPeso", "PESO", "Peso")->Properties().DisplayFormat = ",0.000";
+  Grids::Column(detail, "dEmissao", "EMISSAO", "Emissão");
   master->ViewData().Expand(true);
+
+  // The detail rows' cells are typed as the master rows' are: numbers and date-times in the
+  // detail column's format, texts as shown.
+  driver.AnswerFile(Path("detalhe.xlsx"));
+  spine::ExportaGridExcel(*grid);
+  const std::string xlsx = report_test::XlsxCells(Path("detalhe.xlsx"));
+  for (const char* line : {"B4\ts\tPicanha\t", "C4\tn\t12.5\t#,##0.000", "D4\td\t2024-05-01 00:00:00\tdd/mm/yyyy",
+                           "C8\tn\t30\t#,##0.000", "D8\td\t2024-05-03 14:24:00\tdd/mm/yyyy hh:mm:ss"})
+    EXPECT_NE(xlsx.find(line), std::string::npos) << line << "\n" << xlsx;
 
   driver.AnswerFile(Path("detalhe.xls"));
   spine::ExportaGridExcel(*grid);
@@ -335,8 +345,8 @@ TEST_F(ExportFixture, DetailRowsFollowTheirMasterRowOneColumnIn) {
   std::string all;
   for (const auto& c : cells) all += c + "\n";
   const std::vector<std::string> expected = {"0,0=s:Família", "1,0=s:BOVINOS",  "2,1=s:Produto", "2,2=s:Peso",
-                                             "3,1=s:Picanha", "3,2=s:12,500",   "4,1=s:Alcatra", "5,0=s:SUINOS",
-                                             "6,1=s:Produto", "7,1=s:Pernil",   "7,2=s:30,000"};
+                                             "3,1=s:Picanha", "3,2=d:12.500000", "4,1=s:Alcatra", "5,0=s:SUINOS",
+                                             "6,1=s:Produto", "7,1=s:Pernil",   "7,2=d:30.000000", "7,3=t:2024-05-03 14:24:00"};
   for (const auto& e : expected) EXPECT_TRUE(Has(cells, e)) << e << "\n" << all;
 }
 

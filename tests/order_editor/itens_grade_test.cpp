@@ -3,6 +3,7 @@
 // buttons the order's state leaves on.
 #include <gtest/gtest.h>
 
+#include "platform/ui/input.h"
 #include "tests/order_editor/itens_fixture.h"
 
 namespace {
@@ -113,6 +114,41 @@ TEST_P(BotoesTest, ItemButtonsFollowTheOrderAndTheCurrentItem) {
     EXPECT_EQ(f.B_Adiciona->Enabled(), caso.adiciona);
     EXPECT_EQ(f.B_Altera->Enabled(), caso.altera);
     EXPECT_EQ(f.B_Exclui->Enabled(), caso.exclui);
+    f.B_Sair->Click();
+  });
+}
+
+// A closed order opened as it stands: its items can be looked at through the change button, the
+// grid's double click and the menu's "&Modifica" (Ctrl+Enter), and nothing else of the item buttons
+// is on.
+TEST_F(ItensTest, AClosedOrdersItemsOpenFromTheButtonTheGridAndTheMenu) {
+  session->ExecuteScript("UPDATE VELKA_VEN.PEDIDO SET FECHADO = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    EXPECT_FALSE(f.B_Adiciona->Enabled());
+    EXPECT_FALSE(f.B_Exclui->Enabled());
+    for (const char* corte : {"btnCortarProdutoPedido", "btnListaCortesProdutos"})
+      if (auto* b = f.Find<ui::TControl>(corte)) {
+        EXPECT_FALSE(b->Enabled()) << corte;
+      }
+    EXPECT_TRUE(f.B_Altera->Enabled());
+    ASSERT_TRUE(f.B_Altera->Visible() && f.pnlBotoesItens->Enabled());
+
+    std::vector<std::string> abertos;
+    const std::function<void(const char*, std::function<void()>)> abre = [&](const char* como,
+                                                                           std::function<void()> acao) {
+      ui.ExpectModal<framework::TF_DetailGrid5>([&, como](framework::TF_DetailGrid5& d) {
+        abertos.push_back(como + std::string(" ") + f.Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").AsString());
+        d.Close();
+      });
+      acao();
+    };
+    abre("botão", [&] { ui.Click(*f.B_Altera); });
+    abre("duplo clique", [&] { ui::input::DblClickRow(*f.cxGridItensDBTV, 0); });
+    abre("Ctrl+Enter", [&] {
+      ui.Focus(*f.cxGridItens);
+      ui.Key(ui::VK_RETURN, ui::ssCtrl);
+    });
+    EXPECT_EQ(abertos, (std::vector<std::string>{"botão 1001", "duplo clique 1001", "Ctrl+Enter 1001"}));
     f.B_Sair->Click();
   });
 }

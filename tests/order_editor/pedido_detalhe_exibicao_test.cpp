@@ -312,6 +312,10 @@ TEST_F(ExibicaoTest, TheCommissionPageListsTheAgentsEntriesOfTheOrderWithTheirSi
     EXPECT_EQ(f.Q_ItemComissao.RecordCount(), 2);
     EXPECT_EQ(f.Q_ItemComissao.FieldByName("ESPECIE").AsString(), "Venda");
     EXPECT_EQ(f.Find<ui::TDBText>("DBText_TotalComissao")->Caption(), "7,50");
+    // The entry's base, rate and value in the page's money form.
+    for (const auto& [campo, texto] : {std::pair{"VALOR_BASE", "250,00"}, {"ALIQUOTA_COMISSAO", "4,00"},
+                                       {"VALOR_COMISSAO", "10,00"}})
+      EXPECT_EQ(f.Q_ItemComissao.FieldByName(campo).DisplayText(), texto) << campo;
   });
 }
 

@@ -49,6 +49,22 @@ TEST_F(PedidoDetalheTest, ObservationsAreSavedWithTheOrder) {
   EXPECT_EQ(Coluna("OBSERVACAO_PEDIDO", 502).AsString(), "Entregar pela manhã");
 }
 
+// The remittance note's text is typed on its page, as the order's other observations are.
+TEST_F(PedidoDetalheTest, TheRemittanceNotesTextIsTypedOnItsPageAndSaved) {
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    EXPECT_EQ(f.lblObservacaoNotaRemessa->Caption(), "Observação Dados Adic. Nota Remessa");
+    EXPECT_EQ(f.DBMemoObservacaoNotaRemessa->Parent(), f.tabRemessaContaOrdem);
+    f.tabRemessaContaOrdem->SetTabVisible(true);
+    f.PageControl1->SetActivePage(f.tabRemessaContaOrdem);
+    ASSERT_TRUE(ui.Focus(*f.DBMemoObservacaoNotaRemessa));
+    ui.Type("Remessa por conta e ordem de terceiros");
+    ui.Focus(*f.DBEdit11);
+    ui.Answer(ui::mrNo);
+    f.B_Grava->Click();
+  });
+  EXPECT_EQ(Coluna("OBSERVACAO_NOTA_REMESSA", 502).AsString(), "Remessa por conta e ordem de terceiros");
+}
+
 // Another session saved the order while this one edited it: the save fails with the dataset
 // layer's message, keeps this session's edits and writes nothing of them.
 TEST_F(PedidoDetalheTest, SecondSaveOfTheSameOrderFailsAndKeepsItsEdits) {
@@ -69,7 +85,7 @@ TEST_F(PedidoDetalheTest, SecondSaveOfTheSameOrderFailsAndKeepsItsEdits) {
     ui.Answer(ui::mrNo);
     f.B_Sair->Click();
   });
-  EXPECT_NE(erro.find("changed or deleted by another user"), std::string::npos) << erro;
+  EXPECT_NE(erro.find("alterado ou excluído por outro usuário"), std::string::npos) << erro;
   EXPECT_EQ(condicaoNaTela, "028");
   EXPECT_EQ(Coluna("SEQUENCIAL_CONDICAO_PAGAMENTO", 502).AsInteger(), 3);
   EXPECT_EQ(Coluna("PEDIDO_CLIENTE", 502).AsString(), "OUTRO");

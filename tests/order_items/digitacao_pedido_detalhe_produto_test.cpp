@@ -134,12 +134,13 @@ TEST_F(ItensTest, CandidatesAreRoundedToFourPlacesAtTheHalfToEven) {
   });
 }
 
-TEST_F(ItensTest, ProductsOutsideTheTableTheLinesOrBlockedAreRefused) {
+TEST_F(ItensTest, ProductsUnknownOutsideTheTableTheLinesOrBlockedAreRefused) {
   struct Caso {
     const char* codigo;
     const char* mensagem;
   };
   const Caso casos[] = {
+      {"99999", "Produto 99999 não cadastrado!"},
       {"1007", "Este produto não pertence à tabela de preço selecionada ! "},
       {"1003", "Este produto pertence a uma linha que não está liberada para o agente.\rVerifique as preferências do "
                "cadastro do agente."},

@@ -448,6 +448,42 @@ TEST_F(StockScreenTest, ASearchKeepsTheFocusedRowOfTheSameCompany) {
   EXPECT_FALSE(f.B_DetalhePedido->Enabled());
 }
 
+// A delivery date still being typed when the search starts is refused then, naming the field; the
+// search does not run on it and the date stays to be corrected.
+TEST_F(StockScreenTest, AnInvalidDeliveryDateIsRefusedWhenTheSearchStarts) {
+  auto& f = Abre();
+  const int linhas = f.Q_Consulta.RecordCount();
+  for (const char* texto : {"31/02/2026", "1/13/2026", "abc"}) {
+    SCOPED_TRACE(texto);
+    ui.ClearDialogs();
+    ASSERT_TRUE(ui.Focus(*f.cxDataEntrega));
+    f.cxDataEntrega->SetText(texto);
+    ui.Click(*f.B_Localiza);
+    EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{"Entrega Programada até: '" + std::string(texto) +
+                                                         "' não é uma data válida. Informe a data como dd/mm/aaaa."});
+    EXPECT_EQ(ui.FocusedName(), "cxDataEntrega");
+    EXPECT_EQ(f.cxDataEntrega->Text(), texto);
+    EXPECT_EQ(f.Q_Consulta.RecordCount(), linhas);
+  }
+  ui.ClearDialogs();
+  f.cxDataEntrega->SetText("31/03/2026");
+  ui.Click(*f.B_Localiza);
+  EXPECT_TRUE(ui.DialogTexts().empty());
+}
+
+// The first detail row is focused when a product's details open: the user's click on it is the row
+// taking the focus and enables the order's details as a click on any other row does.
+TEST_F(StockScreenTest, ClickOnTheDetailRowAlreadyFocusedEnablesTheOrderDetails) {
+  auto& f = Abre();
+  Foca(1001, 1);
+  ASSERT_GT(f.DBTVConsultaDetalhe->ViewData().RowCount(), 0);
+  const int focado = f.DBTVConsultaDetalhe->Controller().FocusedRowIndex();
+  ASSERT_GE(focado, 0);
+  EXPECT_FALSE(f.B_DetalhePedido->Enabled());
+  f.DBTVConsultaDetalhe->UserClickCell(focado, f.DBTVConsultaDetalhe->Columns(0));
+  EXPECT_TRUE(f.B_DetalhePedido->Enabled());
+}
+
 // The grid shows the lines by name ("Congelados" before "Resfriados") while the statement orders
 // them by code: after every search the focused row, the product query's record and the order
 // details are those of one product.

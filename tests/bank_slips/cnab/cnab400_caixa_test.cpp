@@ -179,8 +179,6 @@ TEST_F(Remessa400Caixa, RefusesWhatTheLayoutWouldSendAsSomethingElse) {
        "Abatimento e IOF não são enviados no layout CNAB400 do banco 104 - Nosso número: 778 / Seu número: ABC"},
       {"IOF", [](TTitulo& t) { t.ValorIOF = Currency(0.01); },
        "Abatimento e IOF não são enviados no layout CNAB400 do banco 104 - Nosso número: 778 / Seu número: ABC"},
-      {"another kind of document", [](TTitulo& t) { t.EspecieDocumento = edDuplicataMercantil; },
-       "só envia a espécie de documento \"09\" (edNotaCreditoExportacao) - Nosso número: 778"},
       {"a title number that does not fit", [](TTitulo& t) { t.NossoNumero = "12345678901"; }, "NossoNumero"},
       {"an account that does not fit", [](TTitulo& t) { t.Cedente->ContaBancaria->NumeroConta = "123456789012"; },
        "NumeroConta"},
@@ -188,6 +186,22 @@ TEST_F(Remessa400Caixa, RefusesWhatTheLayoutWouldSendAsSomethingElse) {
        "Titulo não pertence ao banco 104 - Caixa Econ. Federal"},
   };
   ConfereRecusas(casos, Titulo1, Titulo2);
+}
+
+TEST_F(Remessa400Caixa, WritesKind09WhateverTheTitleHolds) {
+  static TEspecieDocumento especie;  // the title fillers are plain functions
+  for (TEspecieDocumento e : {edDuplicataMercantil, edNotaPromissoria, edNotaCreditoExportacao, edOutros}) {
+    SCOPED_TRACE(static_cast<int>(e));
+    especie = e;
+    cob.Titulos().Clear();
+    Adicionar({Titulo1, [](TTitulo& t) {
+                 Titulo2(t);
+                 t.EspecieDocumento = especie;
+               }});
+    auto r = Gerar();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[2].substr(147, 3), "09N");
+  }
 }
 
 TEST_F(Remessa400Caixa, AFileNumberTooLongOrNegativeIsRefusedNotCut) {

@@ -9,6 +9,7 @@
 
 #include "bank_slips/codigo_barras.h"
 #include "bank_slips/slips/impressao.h"
+#include "platform/core/strings.h"
 #include "platform/report/render.h"
 #include "platform/report/services.h"
 #include "tests/platform/report/test_files.h"
@@ -115,6 +116,43 @@ TEST_F(Saidas, ThePdfOfEveryBankHoldsEachFieldOfTheSlip) {
       EXPECT_NE(texto.find(Compacto(campo)), std::string::npos) << campo;
     // The compensation slip comes last, its typeable line after the payer's receipt.
     EXPECT_GT(texto.rfind(barras->LinhaDigitavel()), texto.find("Recibo do Pagador"));
+  }
+}
+
+// A title whose optional fields are missing: every bank's slip prints nothing where they go, no
+// zero date, no empty mask, no lone separator and no hyphen left by an empty check digit.
+TEST_F(Saidas, MissingFieldsPrintNothing) {
+  for (const std::string& banco : CodigosBancosSuportados()) {
+    SCOPED_TRACE(banco);
+    TTitulo t;
+    TituloBoleto(t, banco);
+    t.DataDocumento = 0;
+    t.Cedente->ContaBancaria->DigitoAgencia = "";
+    t.Cedente->ContaBancaria->DigitoConta = "";
+    t.Cedente->DigitoCodigoCedente = "";
+    TPessoa& p = *t.Sacado;
+    p.TipoInscricao = tiPessoaFisica;
+    p.NumeroCPFCGC = "";
+    p.Endereco->Assign(TEndereco());
+    t.ImprimeComprovanteEntrega = aSim;
+    std::unique_ptr<TFormularioBoleto> form;
+    try {
+      form = CriarBoletoPreenchido(t);
+    } catch (const std::exception&) {
+      continue;  // a bank that needs the missing digits refuses the title instead
+    }
+    const fs::path pdf = TempDir() / ("faltando" + banco + ".pdf");
+    GerarArquivoPDF(*form, pdf.string(), false);
+    const std::string texto = PdfText(pdf);
+    const std::string compacto = Compacto(texto);
+    for (const char* sobra : {"30/12/1899", "CPF:", " . . -", ". . / -"})
+      EXPECT_EQ(compacto.find(sobra), std::string::npos) << sobra << "\n" << texto;
+    for (std::string linha : {form->Controle("txtAgenciaCodigoCedente3").text, form->Controle("txtNossoNumero3").text}) {
+      EXPECT_FALSE(!linha.empty() && linha.back() == '-') << linha;
+      EXPECT_EQ(linha.find("-/"), std::string::npos) << linha;
+    }
+    for (const char* campo : {"txtSacadoRuaNumeroComplemento3", "txtSacadoCEPBairroCidadeEstado3", "txtDataDocumento3"})
+      EXPECT_EQ(core::Trim(form->Controle(campo).text), "") << campo;
   }
 }
 

@@ -173,7 +173,7 @@ TEST_F(CachedUpdatesTest, AnApplyThatChangesNoRowFailsAndLosesNothing) {
     q.ApplyUpdates();
     FAIL() << "no error";
   } catch (const core::EDatabaseError& e) {
-    EXPECT_NE(e.Message().find("changed or deleted by another user"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find("alterado ou excluído por outro usuário"), std::string::npos) << e.Message();
     EXPECT_EQ(e.Statement(), kModify);
   }
   EXPECT_TRUE(q.UpdatesPending());

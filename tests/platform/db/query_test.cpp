@@ -177,7 +177,7 @@ TEST_F(QueryTest, OpenOfAStatementWithoutRowsAndUnknownDatabaseFail) {
     q.Open();
     FAIL();
   } catch (const core::EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Q_Teste: Database 'Outra' not found");
+    EXPECT_EQ(e.Message(), "Q_Teste: Banco de dados 'Outra' não encontrado");
   }
 }
 

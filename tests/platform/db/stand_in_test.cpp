@@ -138,7 +138,7 @@ TEST_F(SaveTest, ARowChangedByAnotherSessionFailsTheApplyAndKeepsTheEdit) {
     Save();
     FAIL() << "saved";
   } catch (const core::EDatabaseError& e) {
-    EXPECT_THAT(e.Message(), HasSubstr("changed or deleted by another user"));
+    EXPECT_THAT(e.Message(), HasSubstr("alterado ou excluído por outro usuário"));
   }
   EXPECT_TRUE(q.UpdatesPending());
   q.First();
@@ -173,7 +173,7 @@ TEST_F(SaveTest, AColumnAnotherSessionChangedSinceTheReadRefusesTheSaveAndNothin
         Save();
         ADD_FAILURE() << "saved";
       } catch (const core::EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), "Update failed: no row was changed; the record was changed or deleted by another user");
+        EXPECT_EQ(e.Message(), "Falha na gravação: nenhum registro foi alterado; o registro foi alterado ou excluído por outro usuário");
       }
       EXPECT_TRUE(q.UpdatesPending()) << "the edit is kept";
       EXPECT_EQ(q.FieldByName("DESCRICAO").AsString(), "Minha");

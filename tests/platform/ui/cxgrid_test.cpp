@@ -242,6 +242,14 @@ TEST_F(CxGrid, CanFocusRecordAsksForChangesThroughTheViewOnly) {
   f->data.Locate("CODIGO", Variant(2));
   EXPECT_TRUE(asked.empty()) << "following the dataset asks nothing";
   EXPECT_EQ(Key(view->Controller().FocusedRow()), 2);
+  // The user's click on the row the dataset focused is the row taking the focus through the
+  // view; a second click on it, now focused through the view, is no change.
+  allow = true;
+  const int row = view->Controller().FocusedRowIndex();
+  input::ClickRow(*view, row);
+  EXPECT_EQ(asked, std::vector<int>{row});
+  input::ClickRow(*view, row);
+  EXPECT_EQ(asked, std::vector<int>{row});
 }
 
 TEST_F(CxGrid, KeysMoveTheFocusAndOpenOrCloseGroupsAndKeyUpReachesTheView) {

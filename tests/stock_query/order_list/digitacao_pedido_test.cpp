@@ -7,10 +7,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/dialogs.h"
 #include "framework/lookups.h"
+#include "framework/report_hooks.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/input.h"
 #include "spine/global_routines.h"
@@ -217,12 +220,24 @@ TEST_F(OrderListTest, TypedTextWithQuotesCommentsOrGreatLengthChangesNoStatement
   // "%" typed by the user stays a wildcard.
   Pesquisa(stock_query::cpCnpjCpf, stock_query::opIniciado, "11%44");
   EXPECT_EQ(Numeros().size(), 7u);
-  // A text that is not a number for a numeric field fails as the statement would.
-  f.ComboCampo->SetItemIndex(stock_query::cpCliente);
+  // A text that is not a number for a numeric field is refused before the search, naming the
+  // field; the orders listed stay. A sales team typed without digits is no search for all.
+  const int listados = f.MainTable.RecordCount();
   f.ComboOperador->SetItemIndex(stock_query::opIgual);
-  f.Word_Search->SetText("ABC");
-  EXPECT_THROW(f.B_LocalizaClick(f.B_Localiza), core::EDatabaseError);
-  EXPECT_FALSE(f.MainTable.Active());
+  for (auto [campo, texto, mensagem] :
+       {std::tuple{stock_query::cpCliente, "ABC", "Cliente: 'ABC' não é um número"},
+        std::tuple{stock_query::cpEquipeVenda, "Norte", "Equipe de Venda: 'Norte' não tem o código da equipe"}}) {
+    f.ComboCampo->SetItemIndex(campo);
+    f.Word_Search->SetText(texto);
+    try {
+      f.B_LocalizaClick(f.B_Localiza);
+      ADD_FAILURE() << texto << " searched";
+    } catch (const core::Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(mensagem, 0), 0u) << e.what();
+    }
+    EXPECT_TRUE(f.MainTable.Active());
+    EXPECT_EQ(f.MainTable.RecordCount(), listados);
+  }
 }
 
 TEST_F(OrderListTest, ATypedOrderNumberLeavesOutThePeriodAndEnterOpensASingleOrder) {
@@ -416,7 +431,13 @@ TEST_F(OrderListTest, MarkingStaysInTheCacheAndPrintingHandsOverTheMarkedOrders)
   auto& f = Abre();
   Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "");
   Foca(501);
+  // The list's print is the order print dialog alone: no listing of the grid comes first.
+  int listagens = 0;
+  auto listagem = framework::Reports().showListing;
+  core::ScopeExit devolve([&] { framework::Reports().showListing = listagem; });
+  framework::Reports().showListing = [&](ui::TComponent&, const std::string&) { ++listagens; };
   f.B_Print->Click();
+  EXPECT_EQ(listagens, 0);
   EXPECT_EQ(ClausulaIn(), std::vector<double>{1});
   f.b_SelecionarTodos->Click();
   EXPECT_EQ(f.ContaPedidosSelecionados(), 7);

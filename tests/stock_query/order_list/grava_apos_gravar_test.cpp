@@ -147,7 +147,12 @@ TEST_F(AposGravarTest, ASaveWithTheDeliveryDateTickedIsRefusedPastTheLimitAndThe
   const Caso casos[] = {
       {"C", 10, core::EncodeDate(2026, 3, 1), core::EncodeDate(2026, 3, 11), ""},
       {"C", 10, core::EncodeDate(2026, 3, 1), core::EncodeDate(2026, 3, 12), corrido.c_str()},
-      {"C", 10, core::EncodeDate(2026, 3, 1), core::EncodeDate(2026, 2, 28), corrido.c_str()},
+      {"C", 10, core::EncodeDate(2026, 3, 1), core::EncodeDate(2026, 2, 28),
+       "Data de Entrega (28/02/2026) anterior à Data de Emissão (01/03/2026)! Informe uma Data de Entrega a partir da "
+       "emissão."},
+      {"C", 60, core::EncodeDate(2026, 3, 1), core::EncodeDate(1, 1, 1),
+       "Data de Entrega (01/01/0001) anterior à Data de Emissão (01/03/2026)! Informe uma Data de Entrega a partir da "
+       "emissão."},
       {"U", 2, core::EncodeDate(2026, 3, 6), core::EncodeDate(2026, 3, 10), ""},
       {"U", 2, core::EncodeDate(2026, 3, 6), core::EncodeDate(2026, 3, 11), uteis.c_str()},
   };

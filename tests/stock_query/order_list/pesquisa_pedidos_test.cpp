@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/core/exceptions.h"
 
 namespace {
 
@@ -42,6 +45,27 @@ TEST(CondicaoDaPesquisa, TheSalesTeamKeepsItsDigitsAndSituationsListInTheirOrder
   EXPECT_EQ(FiltroSituacoes({true, false, true, false, false, false, false, true}),
             " AND (SITUACAO_PED IN (  'Incompleto' , 'Expedido' , 'Reprovado'  ) ) ");
   EXPECT_EQ(FiltroSituacoes({}), "");
+  // A text that names nothing of its field is refused, saying which field and why.
+  struct Recusa {
+    int campo, operador;
+    const char* texto;
+    const char* mensagem;
+  };
+  for (const Recusa& r : {Recusa{cpEquipeVenda, opContendo, "abc", "Equipe de Venda: 'abc' não tem o código da equipe"},
+                          Recusa{cpEquipeVenda, opIgual, "norte", "Equipe de Venda: 'norte'"},
+                          Recusa{cpCliente, opIgual, "12x", "Cliente: '12x' não é um número"},
+                          Recusa{cpRomaneio, opMaior, "x", "Romaneio: 'x' não é um número"}}) {
+    try {
+      ValidaPesquisa(r.campo, r.operador, r.texto);
+      ADD_FAILURE() << r.texto << " was taken";
+    } catch (const core::Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(r.mensagem, 0), 0u) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("ORA-"), std::string::npos);
+    }
+  }
+  for (const Recusa& ok : {Recusa{cpEquipeVenda, opIgual, "12-A", ""}, Recusa{cpCliente, opContendo, "ab", ""},
+                           Recusa{cpNumeroPedido, opIgual, "50x", ""}, Recusa{cpCliente, opIgual, "", ""}})
+    EXPECT_NO_THROW(ValidaPesquisa(ok.campo, ok.operador, ok.texto)) << ok.texto;
   EXPECT_EQ(FiltroSituacoes({true, true, true, true, true, true, true, true}), "");
 }
 
