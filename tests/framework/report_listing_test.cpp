@@ -314,3 +314,27 @@ TEST(InconsistencyReport, HeaderFilledAtPrintTimeAndFullDescriptionsToThePrinter
   report::SetPrinterBackend(old);
   EXPECT_EQ(printer.printed, std::vector<int>{1});
 }
+
+// A banded list's listing prints each column in the grid column's own format, and a right-aligned
+// text with accents whole: money as the grid shows it, a situation never cut at its left.
+TEST(Listing, ColumnsPrintInTheGridsFormatAndWhole) {
+  db::TClientDataSet data;
+  data.FieldDefs().Add("VALOR", db::ftFloat);
+  data.FieldDefs().Add("SITUACAO", db::ftString, 30);
+  data.CreateDataSet();
+  for (auto [valor, situacao] : {std::pair{104402.4, "Em Expedição"}, {5838.95, "Aprovado"}}) {
+    data.Append();
+    data.FieldByName("VALOR").SetAsFloat(valor);
+    data.FieldByName("SITUACAO").SetAsString(situacao);
+    data.Post();
+  }
+  TF_Listagem5 listing(nullptr);
+  listing.CriaRelatorio(&data, {{"Valor", 60, "VALOR", true, ",0.00"}, {"Situação", 40, "SITUACAO", true, ""}},
+                        TOrigemListagem::olBandedView);
+  const auto pdf = report_test::TempDir() / "formatos.pdf";
+  report::WritePdf(*listing.Prepare(), pdf.string());
+  const std::string text = report_test::PdfText(pdf);
+  for (const char* whole : {"104.402,40", "5.838,95", "Em Expedição", "Aprovado"})
+    EXPECT_NE(text.find(whole), std::string::npos) << whole << "\n" << text;
+  EXPECT_EQ(text.find("104402,4"), std::string::npos) << text;
+}

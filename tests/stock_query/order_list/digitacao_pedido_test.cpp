@@ -226,7 +226,7 @@ TEST_F(OrderListTest, TypedTextWithQuotesCommentsOrGreatLengthChangesNoStatement
   f.ComboOperador->SetItemIndex(stock_query::opIgual);
   for (auto [campo, texto, mensagem] :
        {std::tuple{stock_query::cpCliente, "ABC", "Cliente: 'ABC' não é um número"},
-        std::tuple{stock_query::cpEquipeVenda, "Norte", "Equipe de Venda: 'Norte' não tem o código da equipe"}}) {
+        std::tuple{stock_query::cpEquipeVenda, "NORTE", "Equipe de Venda: 'NORTE' não tem o código da equipe"}}) {
     f.ComboCampo->SetItemIndex(campo);
     f.Word_Search->SetText(texto);
     try {
