@@ -120,8 +120,12 @@ bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarFormaExpedicao() {
   return Numero("BLOQUEIA_FORMA_EXPEDICAO") == 0;
 }
 
+// An item of a closed or derived order is only looked at: its shipping mode stays locked as the
+// opening left it.
 void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao() {
-  AdrockDBRadioGroup2->SetEnabled(!Lista().ProcessoSimplificadoExpedicaoManual && PermiteAlterarFormaExpedicao());
+  const bool travado = Numero("FECHADO") == 1 || !Pedido().FieldByName("SEQUENCIAL_PEDIDO_ORIGEM").IsNull();
+  AdrockDBRadioGroup2->SetEnabled(!travado && !Lista().ProcessoSimplificadoExpedicaoManual &&
+                                  PermiteAlterarFormaExpedicao());
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(ui::TObject*) {

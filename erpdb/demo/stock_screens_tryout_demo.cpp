@@ -1,8 +1,8 @@
 // Demo data that lets the built screens' paths be tried on the demo: reasons to cancel an order
 // with, the FIFO campaigns offered to the demo's agents and price tables, the price checks of
-// company 1 on (a price below the table's minimum is refused; company 2 still sells below its
-// table), and the credit analysis left to an outside supplier for the last client, with the
-// company 2 showing its credit request.
+// company 2 on (a price outside its table's bounds is refused; company 1, whose demo orders the
+// examples change, still sells outside its table), and the credit analysis left to an outside
+// supplier for the last client, with company 2 showing its credit request.
 #include "erpdb/erpdb.h"
 #include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
@@ -30,9 +30,9 @@ void Demo_stock_screens_tryout_demo(oracle::StandInSession& s, const erpdb::Demo
          "WHERE T.CODIGO_EMPRESA = C.CODIGO_EMPRESA AND NOT EXISTS (SELECT 1 FROM VELKA_VEN.CAMPANHA_FIFO_TABELA_PRECO X "
          "WHERE X.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO AND X.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO) "
          "ORDER BY C.ID_CAMPANHA_FIFO, T.SEQUENCIAL_TABELA_PRECO)");
-  // Prices are held against the tables; company 1 checks them, company 2 may sell below them.
+  // Prices are held against the tables; company 2 checks them, company 1 may sell below them.
   s.Exec("UPDATE VELKA.CONFIG_VELKA SET UTILIZA_TABELA_PRECO = 1");
-  s.Exec("UPDATE VELKA_VEN.PARAMETROS SET ITEM_PEDIDO_ABAIXO_TABELA = CASE WHEN CODIGO_EMPRESA = 1 THEN 0 ELSE 1 END");
+  s.Exec("UPDATE VELKA_VEN.PARAMETROS SET ITEM_PEDIDO_ABAIXO_TABELA = CASE WHEN CODIGO_EMPRESA = 2 THEN 0 ELSE 1 END");
   // The outside credit analysis: its supplier, the last client left to it, company 2's request button.
   s.Exec("INSERT INTO VELKA_FIN.TIPO_ANALISE_CREDITO (FORMA_ANALISE_CREDITO, DESCRICAO) SELECT 2, 'Análise de crédito externa' "
          "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM VELKA_FIN.TIPO_ANALISE_CREDITO WHERE FORMA_ANALISE_CREDITO = 2)");

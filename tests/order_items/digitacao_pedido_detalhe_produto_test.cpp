@@ -146,6 +146,9 @@ TEST_F(ItensTest, ProductsUnknownOutsideTheTableTheLinesOrBlockedAreRefused) {
                "cadastro do agente."},
       {"1004", "Não é possível realizar esta operação com um material bloqueado"},
   };
+  // 1007 is a product of no price table of the order's.
+  session->ExecuteScript("INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, "
+                         "CODIGO_LINHA, PESO_LIQUIDO) VALUES (970, 1007, 'Acém', 1, 1, 20)");
   Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
     for (const Caso& c : casos) {
       SCOPED_TRACE(c.codigo);
