@@ -86,6 +86,12 @@ struct StandInSession::Impl : sql::Catalog {
   int64_t StepDirect(const std::string& text, const Binds& binds);
   void AfterDdl(const sql::Translation& t);
   void CreateConversionTriggers(const std::string& table, bool temp);
+  struct NumberColumn {
+    std::string name;
+    int precision, scale;
+  };
+  // Rounds to the scale and refuses with ORA-01438 what the columns' precision cannot hold.
+  void CreatePrecisionTriggers(const std::string& table, bool temp, const std::vector<NumberColumn>& columns);
   void SetRole(const std::string& text);
   double NextVal(const std::string& name);
   double CurrVal(const std::string& name);
@@ -96,6 +102,12 @@ struct StandInDatabase::SessionPool {
   std::string salt;  // keys are digests, so the pool holds no password
   std::mutex lock;
   std::vector<std::shared_ptr<StandInSession::Impl>> idle;  // oldest first
+  // A connection of its own for the sequences of sessions that hold no write lock (see NextVal).
+  std::mutex sequencesLock;
+  sqlite3* sequences = nullptr;
+  ~SessionPool() {
+    if (sequences) sqlite3_close_v2(sequences);
+  }
 };
 
 // Whatever a call did, the other sessions of the process see whether this one holds the write lock.
@@ -110,8 +122,14 @@ void Screen(const StandInSession::Impl& impl, const std::string& text);
 void CheckTail(const char* tail, const char* end, const std::string& original);
 // Refuses a second statement after ';' in a text that the engine never sees.
 void CheckSingleStatement(const std::string& text);
+// What keeps a file from being read or written that is no fault of the file's: the disk under it
+// full (kDiskFull), or the file or its folder not writable by this process; "" when neither holds.
+extern const char* const kDiskFull;
+std::string FileFaultReason(const std::string& path);
 // Joins the sessions of this process that share a file, so a write never waits on one of them.
 void EnlistWriter(StandInSession::Impl& impl, const std::string& path);
+// The wait for the file's write lock on behalf of `impl` (a busy handler's).
+int WaitForWriteLock(void* impl, int attempt);
 void DismissWriter(StandInSession::Impl& impl);
 
 // Binding and reading values.
@@ -121,6 +139,10 @@ void ResultValue(sqlite3_context* ctx, const core::Variant& v);
 
 // Oracle built-in functions and the helpers the translator's rewrites call.
 void RegisterBuiltins(sqlite3* db, StandInSession::Impl* impl);
+// The precision check of NUMBER(p,s) columns (ora_fit, ora_fitted).
+void RegisterNumberFit(sqlite3* db, StandInSession::Impl* impl);
+// The precision and scale of a column declared NUMBER(p) or NUMBER(p,s).
+bool NumberPrecision(const std::string& declared, int& precision, int& scale);
 // Table functions of the registry as eponymous virtual tables ora_tf_<id>.
 void RegisterTableFunctions(sqlite3* db, StandInSession::Impl* impl);
 

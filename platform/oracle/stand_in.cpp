@@ -494,16 +494,21 @@ void StandInSession::Impl::CreateConversionTriggers(const std::string& table, bo
   std::string pragma = std::string("PRAGMA ") + (temp ? "temp." : "main.") + "table_info(\"" + table + "\")";
   sqlite3_stmt* s = nullptr;
   std::vector<std::pair<std::string, char>> cols;
+  std::vector<NumberColumn> sized;
   if (sqlite3_prepare_v2(db, pragma.c_str(), -1, &s, nullptr) == SQLITE_OK) {
     while (sqlite3_step(s) == SQLITE_ROW) {
       std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      const char* decl = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
       int size = 0;
-      ColumnType type = TypeFromDecl(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), size);
+      ColumnType type = TypeFromDecl(decl, size);
       if (type == ColumnType::Float) cols.push_back({name, 'N'});
       if (type == ColumnType::DateTime) cols.push_back({name, 'D'});
+      int precision = 0, scale = 0;
+      if (decl && NumberPrecision(decl, precision, scale)) sized.push_back({name, precision, scale});
     }
   }
   sqlite3_finalize(s);
+  CreatePrecisionTriggers(table, temp, sized);
   if (cols.empty()) return;
   std::string when, set;
   for (const auto& [name, k] : cols) {
