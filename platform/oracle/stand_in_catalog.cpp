@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 
 #include "platform/core/exceptions.h"
@@ -47,6 +48,16 @@ std::string PasswordHash(const std::string& salt, const std::string& password) {
   ThrowOra(1122, "database file failed verification check: " + path + " is not a stand-in database (" + why + ")");
 }
 
+// Why a file that may well be a database cannot be opened: the disk is full, or it or its folder
+// may not be written; else the engine's own words.
+[[noreturn]] void FileUnusable(const std::string& path, const std::string& why) {
+  const std::string reason = FileFaultReason(path);
+  if (reason.empty()) ThrowOra(1115, "IO error reading or writing block of file " + path + " (" + why + ")");
+  ThrowOra(reason == kDiskFull ? 1114 : 1157,
+           std::string(reason == kDiskFull ? "IO error writing block to file " : "cannot identify/lock data file ") +
+               path + ": " + reason + " (" + why + ")");
+}
+
 // An existing file is only ever used when it holds the catalog; anything else stays as it is.
 void Verify(const std::string& path) {
   struct stat st {};
@@ -67,7 +78,13 @@ void Verify(const std::string& path) {
     sqlite3_finalize(s);
   }
   if (rc != SQLITE_ROW) why = db ? sqlite3_errmsg(db) : "cannot be read";
+  const int engine = db ? sqlite3_errcode(db) & 0xff : SQLITE_CANTOPEN;
   sqlite3_close_v2(db);
+  // Reading a file needs room and the right to write beside it (the engine's shared-memory file):
+  // a full disk or a folder that may not be written is no fault of the file's.
+  if (!why.empty() && (engine == SQLITE_IOERR || engine == SQLITE_FULL || engine == SQLITE_READONLY ||
+                       engine == SQLITE_CANTOPEN || engine == SQLITE_PERM))
+    FileUnusable(path, why);
   if (!why.empty()) NotAStandIn(path, why);
   if (found != static_cast<int>(std::size(kCatalogTables))) NotAStandIn(path, "it has no catalog");
 }
@@ -107,18 +124,47 @@ void StandInSession::Impl::SetRole(const std::string& text) {
   state.roles.insert(role);
 }
 
+// A sequence is taken from inside a statement, whose read of the file is open: the engine cannot
+// wait there for another process's write lock (it fails at once), and after that process commits
+// the read is too old to write at all. A session that holds no write lock takes its numbers on a
+// connection of the database's own, which waits its turn as any writer does; as in Oracle, a
+// number taken is not given back by a rollback.
 double StandInSession::Impl::NextVal(const std::string& name) {
   std::string n = Upper(name);
+  const char* sql = "UPDATE \"ORA$SEQUENCES\" SET LAST_VALUE = LAST_VALUE + INCREMENT WHERE NAME = ? RETURNING LAST_VALUE";
+  const bool apart = database && !database->readOnly_ &&
+                     sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE;
+  StandInDatabase::SessionPool* pool = apart ? database->pool_.get() : nullptr;
+  std::unique_lock<std::mutex> hold;
+  sqlite3* on = db;
+  if (pool) {
+    hold = std::unique_lock<std::mutex>(pool->sequencesLock);
+    if (!pool->sequences) {
+      if (sqlite3_open_v2(database->Path().c_str(), &pool->sequences, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(pool->sequences);
+        pool->sequences = nullptr;
+        ThrowOra(1157, "cannot identify/lock data file " + database->Path());
+      }
+      // A later commit of any session makes the number lasting, as the log is written in order.
+      sqlite3_exec(pool->sequences, database->temporary_ ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL",
+                   nullptr, nullptr, nullptr);
+    }
+    on = pool->sequences;
+    sqlite3_busy_handler(on, WaitForWriteLock, this);
+  }
+  busyHolder.clear();
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db,
-                     "UPDATE \"ORA$SEQUENCES\" SET LAST_VALUE = LAST_VALUE + INCREMENT WHERE NAME = ? "
-                     "RETURNING LAST_VALUE",
-                     -1, &s, nullptr);
+  sqlite3_prepare_v2(on, sql, -1, &s, nullptr);
   sqlite3_bind_text(s, 1, n.c_str(), -1, SQLITE_TRANSIENT);
   int rc = sqlite3_step(s);
   bool found = rc == SQLITE_ROW;
   double v = found ? sqlite3_column_double(s, 0) : 0;
+  if (found) rc = sqlite3_step(s);
+  const std::string engine = sqlite3_errmsg(on);
   sqlite3_finalize(s);
+  if (pool) sqlite3_busy_handler(on, nullptr, nullptr);
+  hold = {};
+  if (rc != SQLITE_DONE) FailWith("SELECT " + n + ".NEXTVAL FROM DUAL", rc, engine);
   if (!found) ThrowOra(2289, "sequence does not exist");
   currval[n] = v;
   return v;
@@ -265,6 +311,7 @@ std::unique_ptr<StandInSession> StandInDatabase::OpenSession(const std::string& 
   // A temporary file does not outlive the process, so waiting for the disk buys nothing.
   if (temporary_) impl->ExecRaw("PRAGMA synchronous = OFF;");
   RegisterBuiltins(impl->db, impl.get());
+  RegisterNumberFit(impl->db, impl.get());
   RegisterTableFunctions(impl->db, impl.get());
   // Only a new file is written here: opening one needs no write lock and works on a read-only file.
   if (createCatalog) {

@@ -1,6 +1,8 @@
 // What the stand-in refuses, how engine faults read, and how sessions of one process share the
 // file's single write lock.
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -51,6 +53,20 @@ bool WritesTo(const std::vector<sql::Token>& sig, const char* table) {
 }
 
 }  // namespace
+
+const char* const kDiskFull = "the disk is full";
+
+std::string FileFaultReason(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  // Less room than the engine's shared-memory file takes is no room.
+  struct statvfs v {};
+  if (::statvfs(dir.c_str(), &v) == 0 && static_cast<double>(v.f_bavail) * v.f_frsize < 64 * 1024.0) return kDiskFull;
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    return "the file may not be written by this user";
+  if (::access(dir.c_str(), W_OK) != 0) return "its folder " + dir + " may not be written by this user";
+  return {};
+}
 
 void Screen(const StandInSession::Impl& impl, const std::string& text) {
   if (impl.internal) return;
@@ -119,8 +135,12 @@ void CheckSingleStatement(const std::string& text) {
     case SQLITE_READONLY: FileFault(16000, "database open for read-only access", path, msg, original);
     case SQLITE_CORRUPT: FileFault(1578, "ORACLE data block corrupted", path, msg, original);
     case SQLITE_NOTADB: FileFault(1122, "database file failed verification check", path, msg, original);
-    case SQLITE_IOERR: FileFault(1115, "IO error reading or writing block of file", path, msg, original);
-    case SQLITE_FULL: FileFault(1114, "IO error writing block to file", path, msg, original);
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+      if (FileFaultReason(path) == kDiskFull)
+        FileFault(1114, "IO error writing block to file", path, std::string(kDiskFull) + ": " + msg, original);
+      if ((rc & 0xff) == SQLITE_FULL) FileFault(1114, "IO error writing block to file", path, msg, original);
+      FileFault(1115, "IO error reading or writing block of file", path, msg, original);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM: FileFault(1157, "cannot identify/lock data file", path, msg, original);
     case SQLITE_NOMEM: ThrowOra(4030, "out of process memory (" + msg + ")", original);
@@ -187,6 +207,8 @@ int BusyHandler(void* arg, int attempt) {
 }
 
 }  // namespace
+
+int WaitForWriteLock(void* impl, int attempt) { return BusyHandler(impl, attempt); }
 
 void EnlistWriter(StandInSession::Impl& impl, const std::string& path) {
   struct stat st {};

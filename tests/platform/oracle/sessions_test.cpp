@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,12 +207,24 @@ std::string RunUnprivileged(const std::string& file, const std::string& sql) {
   return out;
 }
 
+// A folder of the test's own, so that what the other user may do there does not hang on the
+// temporary folder's mode.
+std::string OwnFolder(const char* name, mode_t mode) {
+  std::string dir = ::testing::TempDir() + name + std::to_string(getpid());
+  mkdir(dir.c_str(), 0700);
+  chmod(dir.c_str(), mode);
+  return dir;
+}
+
+void MakeDatabase(const std::string& path) {
+  auto made = oracle::StandInDatabase::Open(path, nullptr);
+  made->ConnectTrusted("SYS")->ExecuteScript("CREATE TABLE VELKA.T (N NUMBER); INSERT INTO VELKA.T VALUES (7);");
+}
+
 TEST(Files, AFileThatMayOnlyBeReadOpensForReading) {
-  std::string path = ::testing::TempDir() + "standin-readonly-" + std::to_string(getpid()) + ".db";
-  {
-    auto made = oracle::StandInDatabase::Open(path, nullptr);
-    made->ConnectTrusted("SYS")->ExecuteScript("CREATE TABLE VELKA.T (N NUMBER); INSERT INTO VELKA.T VALUES (7);");
-  }
+  const std::string dir = OwnFolder("standin-readonly-", 0777);
+  const std::string path = dir + "/readonly.db";
+  MakeDatabase(path);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   EXPECT_EQ(RunUnprivileged(path, "SELECT N FROM VELKA.T"), "ok\n");
   EXPECT_EQ(RunUnprivileged(path, "UPDATE VELKA.T SET N = 8"),
@@ -219,6 +233,82 @@ TEST(Files, AFileThatMayOnlyBeReadOpensForReading) {
   chmod(path.c_str(), 0644);
   EXPECT_EQ(oracle::StandInDatabase::Open(path, nullptr)->ConnectTrusted("SYS")->QueryValue("SELECT N FROM VELKA.T").AsInteger(), 7);
   for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+  rmdir(dir.c_str());
+}
+
+// Reading needs a file beside the database: in a folder the user may not write, the message says
+// so, and the file stays as it was.
+TEST(Files, AFileInAFolderThatMayNotBeWrittenIsRefusedForWhatItIs) {
+  const std::string dir = OwnFolder("standin-lockedfolder-", 0700);
+  const std::string path = dir + "/locked.db";
+  MakeDatabase(path);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  const std::string before = FileBytes(path);
+  EXPECT_THAT(RunUnprivileged(path, "SELECT N FROM VELKA.T"),
+              AllOf(StartsWith("ORA-01157: cannot identify/lock data file " + path + ": "),
+                    HasSubstr("may not be written by this user")));
+  EXPECT_EQ(FileBytes(path), before);
+  chmod(dir.c_str(), 0700);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+  rmdir(dir.c_str());
+}
+
+// A full disk under the file is told as such, at the opening and at a write: a child process
+// mounts a small memory file system of its own (where the system lets it) and fills it.
+TEST(Files, AFullDiskIsToldAsAFullDisk) {
+  const std::string dir = OwnFolder("standin-full-", 0700);
+  const std::string source = dir + "/source.db";
+  MakeDatabase(source);
+  const std::string bytes = FileBytes(source);
+  const std::string mountPoint = dir + "/disk";
+  mkdir(mountPoint.c_str(), 0700);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS) != 0) {
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(77);
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k") != 0)
+      _exit(77);
+    const std::string path = mountPoint + "/full.db";
+    std::ofstream(path, std::ios::binary) << bytes;
+    {
+      std::ofstream fill(mountPoint + "/fill", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+      }
+    }
+    try {
+      oracle::StandInDatabase::Open(path, nullptr);
+      std::printf("opened\n");
+    } catch (const std::exception& e) {
+      std::printf("%s\n", e.what());
+    }
+    std::fflush(stdout);
+    _exit(FileBytes(path) == bytes ? 0 : 1);
+  }
+  close(fds[1]);
+  FILE* in = fdopen(fds[0], "r");
+  const std::string said = ReadAll(in);
+  fclose(in);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::remove(source.c_str());
+  rmdir(mountPoint.c_str());
+  rmdir(dir.c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no file system of its own may be mounted here";
+  EXPECT_THAT(said, AllOf(StartsWith("ORA-01114: IO error writing block to file "), HasSubstr("the disk is full")));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the file changed";
 }
 
 TEST(Files, AFileThatIsNoStandInDatabaseIsRefusedUnchanged) {
