@@ -5,6 +5,7 @@
 #include "order_editor/pedido_detalhe_itens.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
+#include "platform/db/number_limit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
@@ -398,6 +399,9 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(ui::TObject* Sender) {
   almox.Open();
   Codigo_Almoxarifado = almox.IsEmpty() || almox.Fields(0).IsNull() ? 0 : almox.Fields(0).AsFloat();
 
+  // The columns' NUMBER(15,3) and NUMBER(15,4): what they cannot hold is refused as it is typed.
+  db::LimitToColumn(Item().FieldByName("QUANTIDADE"), "Quantidade", 15, 3);
+  db::LimitToColumn(Item().FieldByName("VALOR_UNITARIO"), "Valor Unitário", 15, 4);
   Old_produto = Item().FieldByName("CODIGO_PRODUTO").AsString();
   Q_Disponibilidade.Close();
   if (!Inserindo()) AbreDisponibilidade();
@@ -522,6 +526,9 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(ui::TObject* Sender) {
     // A refusal has shown its message; the editor stays on the row.
     Estoque_Vendas(Codigo_Produto->Text());
     Gravou = false;
+  } catch (const core::EDatabaseError& e) {
+    if (e.NativeCode() != 54) throw;
+    RegistroEmUso();
   } catch (...) {
     Estoque_Vendas(Codigo_Produto->Text());
     Gravou = false;
@@ -544,11 +551,28 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(ui::TObject* Sender) {
   try {
     ConfereGravacao();
     framework::TF_DetailGrid5::B_GravaClick(Sender);
+  } catch (const core::EDatabaseError& e) {
+    if (e.NativeCode() != 54) {
+      if (!core::Trim(Codigo_Produto->Text()).empty()) Estoque_Vendas(Codigo_Produto->Text());
+      Gravou = false;
+      throw;
+    }
+    RegistroEmUso();
   } catch (...) {
     if (!core::Trim(Codigo_Produto->Text()).empty()) Estoque_Vendas(Codigo_Produto->Text());
     Gravou = false;
     throw;
   }
+}
+
+// Another user's save held the database past the wait: nothing of this save was written (or the
+// item was, and only the next one's number is missing), and the editor stays usable for another try.
+void TF_DigitacaoPedidoDetalheProduto::RegistroEmUso() {
+  if (Item().State() == db::dsInsert && Item().FieldByName("SEQUENCIAL_ITEM_PEDIDO").IsNull()) Item().Cancel();
+  Gravou = false;
+  if (!Codigo_Produto->Enabled() && Inserindo()) Codigo_Produto->SetEnabled(true);
+  ui::MessageDlg("registro em uso por outro usuário, tente novamente", ui::TMsgDlgType::mtWarning, ui::mbOK);
+  if (!core::Trim(Codigo_Produto->Text()).empty()) Estoque_Vendas(Codigo_Produto->Text());
 }
 
 void TF_DigitacaoPedidoDetalheProduto::ConfereGravacao() {

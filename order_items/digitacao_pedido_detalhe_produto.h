@@ -179,6 +179,7 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   void ControlesComissao();
   // The user's rights and the order's state, checked inside every save of the item.
   void ConfereGravacao();
+  void RegistroEmUso();
   void TrocaTabelaPreco(bool passoProduto);
   bool Reentrega();
   // The item row (the order editor's Q_Item_Pedido) and the order row.

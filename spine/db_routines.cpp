@@ -149,6 +149,10 @@ double ProximoSequencial(const std::string& Nome) {
     core::Variant v = FirstValue(q);
     if (v.IsNull()) throw core::Exception("no value");
     return v.AsFloat();
+  } catch (const core::EDatabaseError& e) {
+    // Another user's save held the file past the wait: the sequence is there.
+    if (e.NativeCode() == 54) throw;
+    throw core::Exception("Sequence " + nome + " não existe!");
   } catch (const std::exception&) {
     throw core::Exception("Sequence " + nome + " não existe!");
   }
