@@ -1,6 +1,7 @@
 #include "stock_query/consulta_estoque_vendas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -627,7 +628,12 @@ void TF_ConsultaEstoqueVendas::PreencheAlmoxarifados(int Chave) {
   std::vector<double> codigos;
   for (const std::string& linha : Memo1->Lines()) {
     const std::string texto = core::Trim(linha);
-    if (!texto.empty()) codigos.push_back(core::StrToFloat(texto));
+    if (texto.empty()) continue;
+    double codigo = 0;
+    if (!core::TryStrToFloat(texto, codigo) || codigo != std::trunc(codigo))
+      throw core::EConvertError("\"" + texto + "\" não é um código válido para o campo " + LbCodigoAlmoxarifado->Caption() +
+                            ": digite um código de almoxarifado por linha, só com algarismos (por exemplo 1).");
+    codigos.push_back(codigo);
   }
   spine::SharedQuery existe(kSqlAlmoxarifadoExiste);
   std::vector<double> validos;

@@ -1,5 +1,8 @@
 #include "platform/db/field.h"
 
+#include <cmath>
+
+#include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/db/dataset.h"
@@ -68,8 +71,37 @@ core::TDateTime TField::AsDateTime() const {
 }
 bool TField::AsBoolean() const { return Value().AsBoolean(); }
 
+namespace {
+
+// A number typed in a form that is none: which field, and the form a number takes.
+[[noreturn]] void NotANumber(const TField& field, const std::string& text, bool whole) {
+  throw core::EConvertError("\"" + core::Trim(text) + "\" não é um número válido para o campo " +
+                            field.DisplayLabel() + ": " +
+                            (whole ? "digite só algarismos, sem pontos nem vírgula (por exemplo 1234)."
+                                   : "digite os algarismos com vírgula antes dos decimais e sem pontos (por exemplo 1234,5)."));
+}
+
+double TypedNumber(const TField& field, const std::string& text, bool whole) {
+  double d = 0;
+  if (!core::TryStrToFloat(text, d) || !std::isfinite(d) || (whole && d != std::trunc(d))) NotANumber(field, text, whole);
+  return d;
+}
+
+}  // namespace
+
 core::Variant TField::Convert(const core::Variant& v) const {
   if (v.IsNull()) return v;
+  if (v.Type() == core::VarType::String && IsNumeric() && !core::Trim(v.Bytes()).empty()) {
+    switch (type_) {
+      case ftFloat: case ftBCD: return core::Variant(TypedNumber(*this, v.Bytes(), false));
+      case ftCurrency: TypedNumber(*this, v.Bytes(), false); return core::Variant(v.AsCurrency());
+      default: {
+        const double d = TypedNumber(*this, v.Bytes(), true);
+        if (std::fabs(d) >= 9.2e18) NotANumber(*this, v.Bytes(), true);
+        return core::Variant(static_cast<int64_t>(d));
+      }
+    }
+  }
   switch (type_) {
     case ftUnknown: return v;
     case ftString:

@@ -193,24 +193,39 @@ TEST_F(ItensTest, BadProductCodesAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 1);
 }
 
-// A quantity or a unit price that is no positive number, or no number at all, is refused with a
-// message when the item is saved, the editor stays open and the order keeps its items; the prices
-// on a table that lets the user change them.
+// A quantity or a unit price that is no positive number, no number at all, or one that its column
+// cannot hold, is refused with a message naming the field, the editor stays open and the order
+// keeps its items and reservations; the prices on a table that lets the user change them.
 TEST_F(ItensTest, BadQuantitiesAndPricesAreRefusedAndNothingIsWritten) {
   session->Exec("UPDATE VELKA_VEN.TIPO_TABELA SET PERMITIR_ALTERAR_PRECO = 1");
+  const std::string numero = " não é um número válido para o campo ";
+  const std::string forma = ": digite os algarismos com vírgula antes dos decimais e sem pontos (por exemplo 1234,5).";
+  const std::string quantidade = " no campo Quantidade: até 12 algarismos antes da vírgula e 3 depois.";
+  const std::string preco = " no campo Valor Unitário: até 11 algarismos antes da vírgula e 4 depois.";
   struct Caso {
     const char* quantidade;
     const char* preco;  // nullptr: the proposed price
-    const char* mensagem;
+    std::string mensagem;
   } casos[] = {
       {"-5", nullptr, "Valor inválido para o campo quantidade.\rValor informado: -5"},
       {"0", nullptr, "Valor inválido para o campo quantidade.\rValor informado: 0"},
-      {"abc", nullptr, "'abc' is not a valid floating point value"},
-      {"1.2.3", nullptr, "'1.2.3' is not a valid floating point value"},
+      {"abc", nullptr, "\"abc\"" + numero + "Quantidade" + forma},
+      {"1.2.3", nullptr, "\"1.2.3\"" + numero + "Quantidade" + forma},
+      {"12.5", nullptr, "\"12.5\"" + numero + "Quantidade" + forma},
+      {"1e400", nullptr, "\"1e400\"" + numero + "Quantidade" + forma},
+      {"99999999999999999999", nullptr, "O valor 1E20 não cabe" + quantidade},
+      {"1e308", nullptr, "O valor 1E308 não cabe" + quantidade},
+      {"9223372036854775808", nullptr, "O valor 9,22337203685478E18 não cabe" + quantidade},
+      {"1000000000000", nullptr, "O valor 1000000000000 não cabe" + quantidade},
+      {"1e-320", nullptr, "O valor 9,99988671826831E-321 é pequeno demais para o campo Quantidade: até 12 algarismos "
+                          "antes da vírgula e 3 depois."},
       {"2", "-1", "O item está com o valor unitário zerado. Verifique!"},
       {"2", "0", "O item está com o valor unitário zerado. Verifique!"},
-      {"2", "abc", "'abc' is not a valid floating point value"},
+      {"2", "abc", "\"abc\"" + numero + "Valor Unitário" + forma},
+      {"2", "1e20", "O valor 1E20 não cabe" + preco},
+      {"2", "1e308", "O valor 1E308 não cabe" + preco},
   };
+  const int64_t reservas = session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.ESTOQUE_RESERVADO").AsInteger();
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.quantidade) + " / " + (c.preco ? c.preco : "-"));
     Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
@@ -237,6 +252,7 @@ TEST_F(ItensTest, BadQuantitiesAndPricesAreRefusedAndNothingIsWritten) {
       f.B_Sair->Click();
     });
     EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 1);
+    EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.ESTOQUE_RESERVADO").AsInteger(), reservas);
   }
 }
 

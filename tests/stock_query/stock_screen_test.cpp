@@ -376,8 +376,18 @@ TEST_F(StockScreenTest, WarehouseLinesGoToTheWorkTable) {
     f.PreencheAlmoxarifados(1);
     EXPECT_EQ(ClausulaIn(1), c.chave1);
   }
-  f.Memo1->SetLines({"10", "dez"});
-  EXPECT_THROW(f.PreencheAlmoxarifados(1), core::EConvertError);
+  // A line that is no code says which field and what it takes.
+  for (const char* linha : {"dez", "99l", "12,5"}) {
+    f.Memo1->SetLines({"10", linha});
+    try {
+      f.PreencheAlmoxarifados(1);
+      ADD_FAILURE() << linha;
+    } catch (const core::EConvertError& e) {
+      EXPECT_EQ(e.Message(), "\"" + std::string(linha) +
+                                 "\" não é um código válido para o campo Código Almoxarifado: digite um código de "
+                                 "almoxarifado por linha, só com algarismos (por exemplo 1).");
+    }
+  }
 
   // A line that is no number stops the search before the work table changes: the detail grid
   // goes on showing the warehouses the product grid shows.
