@@ -90,8 +90,13 @@ struct StandInSession::Impl : sql::Catalog {
     std::string name;
     int precision, scale;
   };
-  // Rounds to the scale and refuses with ORA-01438 what the columns' precision cannot hold.
+  // Refuses with ORA-01438 what the columns' precision cannot hold.
   void CreatePrecisionTriggers(const std::string& table, bool temp, const std::vector<NumberColumn>& columns);
+  // The tables' column lists of those checks, read once per connection (a trigger's call keeps
+  // nothing from one row to the next).
+  struct FitTable;
+  std::vector<std::shared_ptr<FitTable>> fitTables;
+  size_t lastFitTable = 0;
   void SetRole(const std::string& text);
   double NextVal(const std::string& name);
   double CurrVal(const std::string& name);

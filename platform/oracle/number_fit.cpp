@@ -1,10 +1,12 @@
-// Columns declared NUMBER(p,s) hold what Oracle lets them hold: a value is rounded to s decimals,
-// and one with more than p-s digits before the point is refused with ORA-01438. The check runs on
-// every written row, so it is one call per row for all of a table's columns, which are read from
-// the call's first argument once per statement; only a row that needs rounding is written again.
+// Columns declared NUMBER(p,s) refuse what Oracle's would: a value whose integer part, once rounded
+// to s decimals, has more than p-s digits is refused with ORA-01438. The check runs on every
+// written row, so it is one call per row for all of a table's columns, kept apart from the
+// engine's own work; the values are stored as they come (the screens round what they compute).
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/exceptions.h"
@@ -24,14 +26,22 @@ struct FitColumn {
   double limit = 0;  // 10^(p-s): the first value the column cannot hold
 };
 
-struct FitTable {
+}  // namespace
+
+struct StandInSession::Impl::FitTable {
+  std::string spec;
   std::string table;
   std::vector<FitColumn> columns;
 };
 
+namespace {
+
+using FitTable = StandInSession::Impl::FitTable;
+
 // "TABLE|COLUMN:p:s|COLUMN:p:s..."
-FitTable* ParseFitSpec(const std::string& spec) {
-  auto* t = new FitTable;
+std::shared_ptr<FitTable> ParseFitSpec(const std::string& spec) {
+  auto t = std::make_shared<FitTable>();
+  t->spec = spec;
   size_t at = spec.find('|');
   t->table = spec.substr(0, at);
   while (at != std::string::npos) {
@@ -51,20 +61,29 @@ FitTable* ParseFitSpec(const std::string& spec) {
   return t;
 }
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// Whether the value, rounded to the scale as Oracle stores it, is below the column's limit. Only a
+// value within a unit of the limit needs the decimal rounding to tell.
+bool Fits(double x, const FitColumn& c) {
+  const double a = std::fabs(x);
+  if (a < c.limit - 1) return true;
+  if (!(a < c.limit * 2)) return false;  // infinity too
+  return std::fabs(core::RoundHalfAwayFromZero(x, c.scale)) < c.limit;
+}
 
-// The value as the column keeps it. Most values have no more decimals than the scale (up to the
-// double's own noise) and are kept as they are without the decimal rounding.
-double Fitted(double x, int scale) {
-  if (scale >= 0 && scale < static_cast<int>(std::size(kPow10))) {
-    const double y = x * kPow10[scale];
-    if (std::fabs(y) < 4e15) {
-      const double whole = std::nearbyint(y);
-      if (std::fabs(y - whole) <= std::fabs(y) * 4e-16) return x;
+// The table's columns: most rows of a statement are of the table the last call saw.
+const FitTable* Lookup(Impl& impl, sqlite3_value* specArg) {
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(specArg));
+  const std::string_view spec(text ? text : "", static_cast<size_t>(sqlite3_value_bytes(specArg)));
+  auto& tables = impl.fitTables;
+  if (impl.lastFitTable < tables.size() && tables[impl.lastFitTable]->spec == spec) return tables[impl.lastFitTable].get();
+  for (size_t i = 0; i < tables.size(); ++i)
+    if (tables[i]->spec == spec) {
+      impl.lastFitTable = i;
+      return tables[i].get();
     }
-  }
-  if (!std::isfinite(x)) return x;
-  return core::RoundHalfAwayFromZero(x, scale);
+  tables.push_back(ParseFitSpec(std::string(spec)));
+  impl.lastFitTable = tables.size() - 1;
+  return tables.back().get();
 }
 
 [[noreturn]] void TooLarge(const FitTable& t, const FitColumn& c) {
@@ -81,40 +100,19 @@ void Guarded(sqlite3_context* ctx, F&& f) {
   }
 }
 
-// ora_fit(spec, value...): 1 when a value must be rounded, 0 when all fit; ORA-01438 when one
-// cannot be held. Texts are left to the conversion trigger, whose write comes back here.
+// ora_fit(spec, value...): 0 when every value fits its column, else ORA-01438. Texts are left to
+// the conversion trigger, whose write comes back here with the number.
 void FnFit(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guarded(ctx, [&] {
-    auto* t = static_cast<FitTable*>(sqlite3_get_auxdata(ctx, 0));
-    if (!t) {
-      const unsigned char* spec = sqlite3_value_text(a[0]);
-      t = ParseFitSpec(spec ? reinterpret_cast<const char*>(spec) : "");
-      sqlite3_set_auxdata(ctx, 0, t, [](void* p) { delete static_cast<FitTable*>(p); });
-      t = static_cast<FitTable*>(sqlite3_get_auxdata(ctx, 0));
-      if (!t) ThrowOra(4030, "out of process memory");
-    }
-    int round = 0;
+    const FitTable* t = Lookup(*static_cast<Impl*>(sqlite3_user_data(ctx)), a[0]);
     for (int i = 1; i < n && static_cast<size_t>(i - 1) < t->columns.size(); ++i) {
       const int type = sqlite3_value_type(a[i]);
       if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) continue;
       const FitColumn& c = t->columns[static_cast<size_t>(i - 1)];
-      if (type == SQLITE_INTEGER && c.scale >= 0) {
-        if (std::fabs(static_cast<double>(sqlite3_value_int64(a[i]))) >= c.limit) TooLarge(*t, c);
-        continue;
-      }
-      const double x = sqlite3_value_double(a[i]);
-      const double fitted = Fitted(x, c.scale);
-      if (!(std::fabs(fitted) < c.limit)) TooLarge(*t, c);
-      if (fitted != x) round = 1;
+      if (!Fits(sqlite3_value_double(a[i]), c)) TooLarge(*t, c);
     }
-    sqlite3_result_int(ctx, round);
+    sqlite3_result_int(ctx, 0);
   });
-}
-
-// ora_fitted(value, scale): the value as the column keeps it.
-void FnFitted(sqlite3_context* ctx, int, sqlite3_value** a) {
-  if (sqlite3_value_type(a[0]) != SQLITE_FLOAT) return sqlite3_result_value(ctx, a[0]);
-  sqlite3_result_double(ctx, Fitted(sqlite3_value_double(a[0]), sqlite3_value_int(a[1])));
 }
 
 std::string Quoted(const std::string& name) { return "\"" + core::StringReplace(name, "\"", "\"\"", core::rfReplaceAll) + "\""; }
@@ -148,8 +146,6 @@ bool NumberPrecision(const std::string& declared, int& precision, int& scale) {
 void RegisterNumberFit(sqlite3* db, StandInSession::Impl* impl) {
   sqlite3_create_function_v2(db, "ora_fit", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, impl, FnFit, nullptr, nullptr,
                              nullptr);
-  sqlite3_create_function_v2(db, "ora_fitted", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, impl, FnFitted, nullptr,
-                             nullptr, nullptr);
 }
 
 void StandInSession::Impl::CreatePrecisionTriggers(const std::string& table, bool temp,
@@ -157,7 +153,7 @@ void StandInSession::Impl::CreatePrecisionTriggers(const std::string& table, boo
   if (columns.empty()) return;
   // The engine takes up to 127 arguments a call.
   constexpr size_t kPerCall = 100;
-  std::string when, set;
+  std::string when;
   for (size_t from = 0; from < columns.size(); from += kPerCall) {
     std::string spec = table, args;
     for (size_t i = from; i < columns.size() && i < from + kPerCall; ++i) {
@@ -168,15 +164,10 @@ void StandInSession::Impl::CreatePrecisionTriggers(const std::string& table, boo
     if (!when.empty()) when += " OR ";
     when += "ora_fit(" + Literal(spec) + args + ")";
   }
-  for (const NumberColumn& c : columns) {
-    if (!set.empty()) set += ", ";
-    set += Quoted(c.name) + " = ora_fitted(" + Quoted(c.name) + ", " + std::to_string(c.scale) + ")";
-  }
   const std::string tmp = temp ? "TEMP " : "";
   for (const char* ev : {"INSERT", "UPDATE"}) {
     ExecRaw("CREATE " + tmp + "TRIGGER IF NOT EXISTS " + Quoted(table + "$fit_" + ev) + " AFTER " + ev + " ON " +
-            Quoted(table) + " WHEN " + when + " BEGIN UPDATE " + Quoted(table) + " SET " + set +
-            " WHERE rowid = NEW.rowid; END;");
+            Quoted(table) + " WHEN " + when + " BEGIN SELECT 1; END;");
   }
 }
 

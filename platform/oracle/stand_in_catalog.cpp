@@ -128,11 +128,12 @@ void StandInSession::Impl::SetRole(const std::string& text) {
 // wait there for another process's write lock (it fails at once), and after that process commits
 // the read is too old to write at all. A session that holds no write lock takes its numbers on a
 // connection of the database's own, which waits its turn as any writer does; as in Oracle, a
-// number taken is not given back by a rollback.
+// number taken is not given back by a rollback. Not inside a transaction of the session's: its
+// read would then be older than that write, and could not write any more.
 double StandInSession::Impl::NextVal(const std::string& name) {
   std::string n = Upper(name);
   const char* sql = "UPDATE \"ORA$SEQUENCES\" SET LAST_VALUE = LAST_VALUE + INCREMENT WHERE NAME = ? RETURNING LAST_VALUE";
-  const bool apart = database && !database->readOnly_ &&
+  const bool apart = database && !database->readOnly_ && sqlite3_get_autocommit(db) &&
                      sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE;
   StandInDatabase::SessionPool* pool = apart ? database->pool_.get() : nullptr;
   std::unique_lock<std::mutex> hold;

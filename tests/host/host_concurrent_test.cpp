@@ -24,7 +24,8 @@ class HostConcorrente : public HostScript {
     std::string s = "click B_Localiza\npick DBTVConsulta CODIGO_PRODUTO 10001\nfocus grdPedidos\n"
                     "pick DBTVConsultaDetalhe NUMERO_PEDIDO " + std::to_string(pedido) + " double\nclick B_Adiciona\n";
     for (int i = 0; i < kProdutos; ++i)
-      s += "type Codigo_Produto " + std::to_string(10002 + i) + "\nkey Enter\ntype DBEdit2 2\nkey Enter\n";
+      s += "type Codigo_Produto " + std::to_string(10002 + i) + "\nkey Enter\ntype DBEdit2 2\nkey " +
+           (i + 1 < kProdutos ? "Enter" : "Tab") + "\n";
     return s + "key Ctrl+S\nanswer no\nclick B_Grava\n";
   }
   pid_t Start(const std::string& name, const std::string& script) {
@@ -65,9 +66,25 @@ TEST_F(HostConcorrente, TwoEditorsTypingAtOnceBothTakeEveryProduct) {
   fs::create_directories(fs::path(DemoPath()).parent_path());
   fs::copy_file(hosttest::PreparedDemo(), DemoPath());
   const int pedidos[] = {700102, 700101};
+  // Items of each order and reservations of its items, of the products typed.
+  const std::string contagem =
+      "SELECT COUNT(DISTINCT PR.CODIGO_PRODUTO) PRODUTOS, COUNT(*) ITENS, SUM((SELECT COUNT(*) FROM "
+      "VELKA_VEN.ESTOQUE_RESERVADO R WHERE R.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO)) RESERVAS "
+      "FROM VELKA_VEN.ITEM_PEDIDO I, VELKA_VEN.PEDIDO P, VELKA_VEN.PRODUTO PR WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+      "AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO AND P.NUMERO_PEDIDO = :1 AND PR.CODIGO_PRODUTO BETWEEN 10002 AND :2";
+  auto conta = [&](oracle::StandInSession& s, int pedido) {
+    auto c = s.Query(contagem, {core::Variant(pedido), core::Variant(10001 + kProdutos)});
+    std::vector<int64_t> n;
+    if (c && c->Next())
+      for (size_t i = 0; i < 3; ++i) n.push_back(c->Value(i).AsInteger());
+    return n;
+  };
+  std::vector<int64_t> antes[2];
   {
     auto db = oracle::StandInDatabase::Open(DemoPath(), nullptr);
-    db->ConnectTrusted("SYS")->Exec("UPDATE VELKA_VEN.PEDIDO SET FECHADO = 0 WHERE NUMERO_PEDIDO = 700101");
+    auto s = db->ConnectTrusted("SYS");
+    s->Exec("UPDATE VELKA_VEN.PEDIDO SET FECHADO = 0 WHERE NUMERO_PEDIDO = 700101");
+    for (int i = 0; i < 2; ++i) antes[i] = conta(*s, pedidos[i]);
   }
   const pid_t a = Start("a", Itens(pedidos[0]));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -78,19 +95,15 @@ TEST_F(HostConcorrente, TwoEditorsTypingAtOnceBothTakeEveryProduct) {
 
   auto db = oracle::StandInDatabase::Open(DemoPath(), nullptr);
   auto s = db->ConnectTrusted("SYS");
-  for (int pedido : pedidos) {
-    SCOPED_TRACE(pedido);
-    // Each product typed is an item of the order once, and each item has its reservation.
-    auto c = s->Query(
-        "SELECT COUNT(DISTINCT PR.CODIGO_PRODUTO) PRODUTOS, COUNT(*) ITENS, "
-        "SUM((SELECT COUNT(*) FROM VELKA_VEN.ESTOQUE_RESERVADO R WHERE R.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO)) RESERVAS "
-        "FROM VELKA_VEN.ITEM_PEDIDO I, VELKA_VEN.PEDIDO P, VELKA_VEN.PRODUTO PR WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
-        "AND PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO AND P.NUMERO_PEDIDO = :1 AND PR.CODIGO_PRODUTO BETWEEN 10002 AND :2",
-        {core::Variant(pedido), core::Variant(10001 + kProdutos)});
-    ASSERT_TRUE(c && c->Next());
-    EXPECT_EQ(c->Value(0).AsInteger(), kProdutos);
-    EXPECT_EQ(c->Value(1).AsInteger(), kProdutos);
-    EXPECT_EQ(c->Value(2).AsInteger(), kProdutos);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(pedidos[i]);
+    // Each product typed is one more item of the order, each with its reservation.
+    const std::vector<int64_t> depois = conta(*s, pedidos[i]);
+    ASSERT_EQ(depois.size(), 3u);
+    ASSERT_EQ(antes[i].size(), 3u);
+    EXPECT_EQ(depois[0], kProdutos);
+    EXPECT_EQ(depois[1] - antes[i][1], kProdutos);
+    EXPECT_EQ(depois[2] - antes[i][2], kProdutos);
   }
   // No reservation is left without its item.
   EXPECT_EQ(s->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.ESTOQUE_RESERVADO R WHERE NOT EXISTS (SELECT 1 FROM "

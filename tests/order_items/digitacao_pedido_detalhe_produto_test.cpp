@@ -217,7 +217,7 @@ TEST_F(ItensTest, BadQuantitiesAndPricesAreRefusedAndNothingIsWritten) {
       {"1e308", nullptr, "O valor 1E308 não cabe" + quantidade},
       {"9223372036854775808", nullptr, "O valor 9,22337203685478E18 não cabe" + quantidade},
       {"1000000000000", nullptr, "O valor 1000000000000 não cabe" + quantidade},
-      {"1e-320", nullptr, "O valor 9,99988671826831E-321 é pequeno demais para o campo Quantidade: até 12 algarismos "
+      {"1e-320", nullptr, "O valor 9,99988867182683E-321 é pequeno demais para o campo Quantidade: até 12 algarismos "
                           "antes da vírgula e 3 depois."},
       {"2", "-1", "O item está com o valor unitário zerado. Verifique!"},
       {"2", "0", "O item está com o valor unitário zerado. Verifique!"},
