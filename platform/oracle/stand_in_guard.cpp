@@ -62,9 +62,11 @@ std::string FileFaultReason(const std::string& path) {
   // Less room than the engine's shared-memory file takes is no room.
   struct statvfs v {};
   if (::statvfs(dir.c_str(), &v) == 0 && static_cast<double>(v.f_bavail) * v.f_frsize < 64 * 1024.0) return kDiskFull;
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-    return "the file may not be written by this user";
-  if (::access(dir.c_str(), W_OK) != 0) return "its folder " + dir + " may not be written by this user";
+  const bool file = ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0;
+  const bool folder = ::access(dir.c_str(), W_OK) != 0;
+  if (file && folder) return "neither the file nor its folder " + dir + " may be written by this user";
+  if (folder) return "its folder " + dir + " may not be written by this user";
+  if (file) return "the file may not be written by this user";
   return {};
 }
 

@@ -247,7 +247,7 @@ TEST(Files, AFileInAFolderThatMayNotBeWrittenIsRefusedForWhatItIs) {
   const std::string before = FileBytes(path);
   EXPECT_THAT(RunUnprivileged(path, "SELECT N FROM VELKA.T"),
               AllOf(StartsWith("ORA-01157: cannot identify/lock data file " + path + ": "),
-                    HasSubstr("may not be written by this user")));
+                    HasSubstr("neither the file nor its folder " + dir + " may be written by this user")));
   EXPECT_EQ(FileBytes(path), before);
   chmod(dir.c_str(), 0700);
   for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
