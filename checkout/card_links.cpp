@@ -43,10 +43,11 @@ void RequireLink(const TPedidoRow& p) {
 
 std::string LinkParameter(const TPedidoRow& p) { return net::UrlEncode(p.ID_LINK); }
 
-// A link the processor made but the order could not record is deleted again, so that a second
-// attempt does not leave two payable links; the message says what became of it.
-std::string CompensateLink(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, const TPedidoRow& p,
-                           const std::string& reply) {
+// A link the processor made but the order could not record (or whose reply could not be read) is
+// deleted again, so that a second attempt does not leave two payable links; the message says what
+// became of it.
+std::string DeleteNamedLink(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, const TPedidoRow& p,
+                            const std::string& reply) {
   const std::string id = LinkIdOf(reply);
   if (id.empty()) return {};
   const std::string& api = p.ID_INTEGRACAO_API;
@@ -56,9 +57,29 @@ std::string CompensateLink(TCorvantaCheckoutConn& conn, const std::string& AIdPe
     std::string answer;
     if (conn.RequestJson(api, "D", conn.RetornaNomeServico(api, deleted), deleted, AIdPedido, net::Json::object(),
                          net::UrlEncode(id), status, answer, "D", TAutenticacao::OAUTH2, false, true) == "OK")
-      return "\rLink " + id + " excluído na Corvanta.";
+      return "Link " + id + " excluído na Corvanta.";
   }
-  return "\rLink " + id + " criado na Corvanta e não registrado no pedido.";
+  return "Link " + id + " criado na Corvanta e não registrado no pedido.";
+}
+
+std::string CompensateLink(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, const TPedidoRow& p,
+                           const std::string& reply) {
+  const std::string what = DeleteNamedLink(conn, AIdPedido, p, reply);
+  return what.empty() ? what : "\r" + what;
+}
+
+// A creation's reply must name a link that can be recorded; without a reply the processor may
+// hold one the order does not know of.
+TConferenciaRetorno LinkCreationCheck() {
+  return {[](const std::string& reply) {
+            try {
+              ReadLinkReply(reply);
+            } catch (const std::exception& e) {
+              if (!LinkIdOf(reply).empty()) throw;
+              throw core::Exception(std::string(e.what()) + "; o retorno não identifica o link: ele pode ter sido criado");
+            }
+          },
+          "sem resposta da operadora: o link pode ter sido criado"};
 }
 
 }  // namespace
@@ -105,6 +126,8 @@ void GravaLinkPagamento(TCorvantaCheckoutConn& conn, const std::string& AIdPedid
 std::string TCorvantaCheckout::CriarLinkPagamento(const std::string& AIdPedido, std::string& AJsonRetorno) {
   Operation op{"CriarLinkPagamento", "I", CheckLinkAmounts, nullptr,
                [](const TPedidoRow& p) { return LinkBody(p, true); }, nullptr, true, false};
+  op.conferencia = LinkCreationCheck();
+  op.compensate = DeleteNamedLink;
   op.record = [](TCorvantaCheckoutConn& conn, const std::string& id, const TPedidoRow& p, const std::string& reply,
                  bool requested) {
     try {

@@ -5,7 +5,10 @@
 #include "platform/core/clock.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/net/url.h"
+#include "platform/ui/forms.h"
 #include "spine/life_cycle.h"
+#include "spine/settings.h"
 
 namespace checkout {
 
@@ -40,6 +43,43 @@ const char* const kResourceQuery =
     "VELKA_MAT.INTEGRACAO_API A WHERE A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API "
     "AND R.ID_INTEGRACAO_API = :ID_INTEGRACAO_API AND UPPER(R.NOME_RECURSO) = UPPER(:NOME_RECURSO) "
     "AND A.URL IS NOT NULL AND ROWNUM <= 1";
+
+// The module's settings with the installation's time-outs.
+RequestSettings EffectiveSettings() {
+  RequestSettings s = CheckoutRequestSettings();
+  s.connectTimeoutMs = spine::LoadMillisecondsSetting("Checkout", "ConnectTimeoutMs",
+                                                      "ESTOQUEVENDAS_CHECKOUT_CONNECT_TIMEOUT_MS", s.connectTimeoutMs);
+  s.timeoutMs = spine::LoadMillisecondsSetting("Checkout", "TimeoutMs", "ESTOQUEVENDAS_CHECKOUT_TIMEOUT_MS", s.timeoutMs);
+  return s;
+}
+
+// The peer's own words of an error reply: its "message" member, else the start of the reply.
+std::string MensagemDoParceiro(const std::string& body) {
+  try {
+    const net::Json reply = net::ParseJsonObject(body);
+    const net::Json* message = net::FindMember(reply, "message");
+    if (message && message->is_string() && !message->get<std::string>().empty())
+      return net::ReplyExcerpt(message->get<std::string>());
+  } catch (const std::exception&) {
+  }
+  return net::ReplyExcerpt(body);
+}
+
+std::string StatusText(int status, const std::string& body) {
+  const std::string message = MensagemDoParceiro(body);
+  return "HTTP " + std::to_string(status) + (message.empty() ? "" : " - " + message);
+}
+
+// Whether the request may have reached the peer and been acted on although no reply came.
+bool PodeTerChegado(net::HttpFailure kind) {
+  switch (kind) {
+    case net::HttpFailure::Timeout:
+    case net::HttpFailure::Closed:
+    case net::HttpFailure::TooLarge:
+    case net::HttpFailure::Other: return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -176,9 +216,10 @@ std::string TCorvantaCheckoutConn::RequestJson(const std::string& AIdAPI, const 
                                                const std::string& AParametro, int& AStatusCode,
                                                std::string& AJsonRetorno, const std::string& AMetodoLog,
                                                TAutenticacao AAutenticacao, bool AVerificaVigencia,
-                                               bool ADataVigente) {
+                                               bool ADataVigente, const TConferenciaRetorno& AConferencia) {
   AJsonRetorno.clear();
   std::string result = "OK";
+  bool failed = false;
   const net::HttpMethod method = RetornaMetodoRequisicao(AOperacao);
   const std::string word = OperationWord(AMetodoLog);
   const std::string envio = net::Dump(AJson);
@@ -208,33 +249,45 @@ std::string TCorvantaCheckoutConn::RequestJson(const std::string& AIdAPI, const 
       request.auth = {net::AuthKind::Basic, api.usuario, api.senha, ""};
     else
       request.auth = {net::AuthKind::Bearer, "", "", api.token};
-    const RequestSettings& settings = CheckoutRequestSettings();
+    const RequestSettings settings = EffectiveSettings();
     request.connectTimeoutMs = settings.connectTimeoutMs;
     request.timeoutMs = settings.timeoutMs;
     request.maxReplyBytes = settings.maxReplyBytes;
 
-    std::string body;  // what this step read of the reply
+    // Every failure says what was asked and what happened: the status and the peer's words when
+    // there is a reply, else the transport's reason.
+    const std::string what = std::string(net::MethodName(method)) + " " + net::UrlForMessage(request.url) + ": ";
+    net::HttpResponse response;
     try {
-      net::HttpResponse response = http_.Send(request);
-      if (response.status >= 500) throw net::HttpError("server error");
-      body = response.body;
-      AJsonRetorno = body;
-      AStatusCode = response.status;
-      logged = body;
-      if (response.status > 299) {
-        if (AVerificaVigencia && body.empty() && response.status == 404 && !ADataVigente)
-          AJsonRetorno = RetornaJsonLinkExpirado();
-        else
-          throw core::Exception(body);
+      ui::TCursorGuard busy;
+      response = http_.Send(request);
+    } catch (const net::HttpError& e) {
+      std::string why = e.Reason();
+      if (!AConferencia.semResposta.empty() && PodeTerChegado(e.Kind())) why += "; " + AConferencia.semResposta;
+      throw core::Exception("Erro ao executar " + what + why);
+    }
+    AStatusCode = response.status;
+    AJsonRetorno = response.body;
+    logged = response.body;
+    if (response.status > 299) {
+      if (AVerificaVigencia && response.body.empty() && response.status == 404 && !ADataVigente)
+        AJsonRetorno = RetornaJsonLinkExpirado();
+      else
+        throw core::Exception("Erro ao executar " + what + StatusText(response.status, response.body));
+    } else if (AConferencia.le) {
+      try {
+        AConferencia.le(response.body);
+      } catch (const std::exception& e) {
+        throw core::Exception("Erro ao executar " + what + "resposta ilegível da operadora (HTTP " +
+                              std::to_string(response.status) + "): " + e.what());
       }
-    } catch (const std::exception&) {
-      throw core::Exception("Erro ao executar " + body);
     }
   } catch (const std::exception& e) {
+    failed = true;
     result = RetornaJsonErro(e.what()).dump();
     logged = result;
   }
-  GravaLogIntegracao(AIdAPI, ARecurso, word, AStatusCode, Aid_integracao, envio, logged);
+  GravaLogIntegracao(AIdAPI, ARecurso, word, AStatusCode, failed, Aid_integracao, envio, logged);
   return result;
 }
 

@@ -4,6 +4,7 @@
 // VELKA_MAT.INTEGRACAO_API / INTEGRACAO_RECURSO, one JSON call at a time, and its log in
 // VELKA_MAT.INTEGRACAO_LOG. It knows nothing of orders or cards, except the reply that stands for
 // an expired payment link.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,13 +17,23 @@ namespace checkout {
 
 enum class TAutenticacao { BASIC, OAUTH2 };
 
-// What every call of every connection module sends with (tests shorten the time-outs).
+// What every call of every connection module sends with (tests shorten the time-outs). The
+// installation's settings ([Checkout] ConnectTimeoutMs and TimeoutMs of the library's settings
+// file, or ESTOQUEVENDAS_CHECKOUT_CONNECT_TIMEOUT_MS and ESTOQUEVENDAS_CHECKOUT_TIMEOUT_MS) win
+// over the time-outs here.
 struct RequestSettings {
-  int connectTimeoutMs = 10000;
+  int connectTimeoutMs = 5000;
   int timeoutMs = 30000;
   size_t maxReplyBytes = 4u << 20;
 };
 RequestSettings& CheckoutRequestSettings();
+
+// What a caller knows of the 2xx reply it waits for: a reader that raises for a reply it cannot
+// use, and what the failure adds when no reply came although the peer may have acted.
+struct TConferenciaRetorno {
+  std::function<void(const std::string&)> le;
+  std::string semResposta;
+};
 
 class TCorvantaCheckoutConn {
  public:
@@ -44,7 +55,7 @@ class TCorvantaCheckoutConn {
                           const std::string& ARecurso, const std::string& Aid_integracao, const net::Json& AJson,
                           const std::string& AParametro, int& AStatusCode, std::string& AJsonRetorno,
                           const std::string& AMetodoLog, TAutenticacao AAutenticacao, bool AVerificaVigencia,
-                          bool ADataVigente);
+                          bool ADataVigente, const TConferenciaRetorno& AConferencia = {});
   bool RecursoHabilitado(const std::string& AIdAPI, const std::string& ANomeRecurso);
   std::string RetornaNomeServico(const std::string& AIdAPI, const std::string& ANomeRecurso);
   static net::Json RetornaHeadJson(const std::string& ADocumento, const std::string& AOperacao,
@@ -62,8 +73,10 @@ class TCorvantaCheckoutConn {
  private:
   struct Api;
   Api ReadApi(const std::string& AIdAPI);
+  // A failed call is never logged as concluded, whatever its status.
   void GravaLogIntegracao(const std::string& AIdAPI, const std::string& ARecurso, const std::string& word,
-                          int status, const std::string& chave, const std::string& envio, const std::string& retorno);
+                          int status, bool falhou, const std::string& chave, const std::string& envio,
+                          const std::string& retorno);
   int64_t RetornaProximoSequencial(const std::string& name);
   std::string databaseName_;
   db::TDatabase connection_;

@@ -79,6 +79,18 @@ bool AutorizacaoVigente(TCorvantaCheckoutConn& conn, const std::string& AIdPedid
   return !q->IsEmpty();
 }
 
+// The error JSON with a sentence more in its message.
+std::string ComMensagem(const std::string& errorJson, const std::string& more) {
+  if (more.empty()) return errorJson;
+  try {
+    net::Json error = net::ParseJsonObject(errorJson);
+    error["message"] = net::Text(net::Member(error, "message")) + " " + more;
+    return error.dump();
+  } catch (const std::exception&) {
+    return errorJson + " " + more;
+  }
+}
+
 }  // namespace
 
 std::string TCorvantaCheckout::Run(const std::string& AIdPedido, std::string& AJsonRetorno, const Operation& op) {
@@ -101,8 +113,10 @@ std::string TCorvantaCheckout::Run(const std::string& AIdPedido, std::string& AJ
       int status = 0;
       result = conn.RequestJson(idApi, op.letter, servico, op.resource, AIdPedido, body,
                                 op.parameter ? op.parameter(pedido) : "", status, AJsonRetorno, op.letter,
-                                TAutenticacao::OAUTH2, op.verifiesValidity, vigente);
+                                TAutenticacao::OAUTH2, op.verifiesValidity, vigente, op.conferencia);
       requested = true;
+      if (result != "OK" && status >= 200 && status <= 299 && op.compensate)
+        result = ComMensagem(result, op.compensate(conn, AIdPedido, pedido, AJsonRetorno));
     }
     if (result == "OK") op.record(conn, AIdPedido, pedido, AJsonRetorno, requested);
   } catch (const std::exception& e) {

@@ -50,6 +50,13 @@ class TCorvantaCheckout {
         record;
     bool updatesPreAuthorisation = false;
     bool verifiesValidity = false;
+    // How a 2xx reply is told readable, and what a missing reply leaves in doubt.
+    TConferenciaRetorno conferencia = {};
+    // After a readable-status reply that could not be read: undoes at the processor what the
+    // reply names, and says what became of it.
+    std::function<std::string(TCorvantaCheckoutConn&, const std::string& AIdPedido, const TPedidoRow&,
+                              const std::string& reply)>
+        compensate = nullptr;
   };
 
  private:

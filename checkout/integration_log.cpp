@@ -17,8 +17,8 @@ struct LogTexts {
   int resolve;
 };
 
-LogTexts TextsOfStatus(int status) {
-  if (status >= 200 && status <= 299) return {"Integração Concluida", "Integração OK", 0};
+LogTexts TextsOfStatus(int status, bool falhou) {
+  if (status >= 200 && status <= 299 && !falhou) return {"Integração Concluida", "Integração OK", 0};
   if (status >= 300 && status <= 414) return {"Integração Pendente (Cliente)", "Integração com pendências", 1};
   if (status >= 500 && status <= 511) return {"Integração Pendente (Servidor)", "Integração com pendências", 1};
   return {"ERRO DESCONHECIDO", "Integração com pendências", 1};
@@ -40,11 +40,12 @@ int64_t TCorvantaCheckoutConn::RetornaProximoSequencial(const std::string& name)
 }
 
 void TCorvantaCheckoutConn::GravaLogIntegracao(const std::string& AIdAPI, const std::string& ARecurso,
-                                               const std::string& word, int status, const std::string& chave,
+                                               const std::string& word, int status, bool falhou,
+                                               const std::string& chave,
                                                const std::string& envio, const std::string& retorno) {
   if (ARecurso.empty()) return;
   try {
-    const LogTexts texts = TextsOfStatus(status);
+    const LogTexts texts = TextsOfStatus(status, falhou);
     auto recurso = NewQuery(
         "SELECT ID_INTEGRACAO_RECURSO FROM VELKA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API "
         "AND UPPER(NOME_RECURSO) = UPPER(:NOME_RECURSO) AND ROWNUM <= 1");

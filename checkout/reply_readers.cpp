@@ -1,6 +1,9 @@
 #include "checkout/reply_readers.h"
 
+#include <regex>
+
 #include "checkout/json_fields.h"
+#include "platform/core/strings.h"
 #include "platform/net/json.h"
 
 namespace checkout {
@@ -21,7 +24,10 @@ core::TDateTime ProcessorTime(const net::Json& object, const char* name) {
 LinkReply ReadLinkReply(const std::string& reply) {
   net::Json link = ReadReply(reply);
   LinkReply r;
-  r.id = net::Text(net::Member(link, "id"));
+  const net::Json& id = net::Member(link, "id");
+  r.id = id.is_null() ? std::string() : net::Text(id);
+  // A link without its id could never be changed or deleted again.
+  if (core::Trim(r.id).empty()) throw core::EConvertError("O retorno não identifica o link (campo 'id' vazio)");
   r.shortUrl = net::Text(net::Member(link, "shortUrl"));
   r.price = net::WholeNumber(net::Member(link, "price"), "price");
   if (net::FindMember(link, "expirationDate")) r.expiration = ProcessorTime(link, "expirationDate");
@@ -72,8 +78,15 @@ std::string LinkIdOf(const std::string& reply) noexcept {
   try {
     return net::Text(net::Member(net::ParseJsonObject(reply), "id"));
   } catch (...) {
-    return {};
   }
+  try {
+    static const std::regex whole(R"re("id"\s*:\s*"([^"\\]{1,200})")re");
+    std::smatch m;
+    const std::string head = reply.substr(0, 4096);
+    if (std::regex_search(head, m, whole)) return m[1].str();
+  } catch (...) {
+  }
+  return {};
 }
 
 }  // namespace checkout

@@ -44,7 +44,8 @@ PaymentByOrder ReadPaymentByOrder(const std::string& reply);
 // The numeric status of a capture or void reply.
 int64_t ReadTransactionStatus(const std::string& reply);
 
-// The id of a link reply, empty when it has none (for a link that could not be recorded).
+// The id of a link reply, empty when it has none (for a link that could not be recorded). A reply
+// cut short still names its link when its "id" member arrived whole.
 std::string LinkIdOf(const std::string& reply) noexcept;
 
 }  // namespace checkout

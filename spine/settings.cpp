@@ -7,6 +7,8 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/ini.h"
+#include "platform/core/strings.h"
+#include "platform/core/textforms.h"
 
 namespace spine {
 
@@ -71,6 +73,13 @@ std::string LoadSetting(const std::string& section, const std::string& key, cons
   if (std::optional<core::IniDocument> ini = LoadSettingsFile()) value = ini->ReadString(section, key);
   Override(value, envName);
   return value;
+}
+
+int LoadMillisecondsSetting(const std::string& section, const std::string& key, const char* envName, int fallback) {
+  const std::string text = core::Trim(LoadSetting(section, key, envName));
+  int64_t value = 0;
+  if (text.empty() || !core::TryStrToInt64(text, value) || value < 1 || value > 600000) return fallback;
+  return static_cast<int>(value);
 }
 
 std::vector<std::string> DefaultDatabaseParams(const ConnectionSettings& settings) {

@@ -30,6 +30,9 @@ ConnectionSettings LoadConnectionSettings();
 // One more value of the settings file (same checks), the environment variable winning when it
 // is set; empty when neither has it. For the installation's keys of the outside services.
 std::string LoadSetting(const std::string& section, const std::string& key, const char* envName);
+// A time limit in milliseconds from the same sources; the fallback when unset, not a whole number,
+// or outside 1 ms to 10 minutes.
+int LoadMillisecondsSetting(const std::string& section, const std::string& key, const char* envName, int fallback);
 
 // The parameter list `Database1` holds before the host's session arrives: the usual settings of the
 // Oracle driver, "DEFAULT COMPANY" 1, and server, user and password from the settings.

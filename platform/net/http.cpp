@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -31,6 +33,30 @@ std::string HttpResponse::Header(const std::string& name) const {
   for (const auto& [n, v] : headers)
     if (same(n, name)) return v;
   return {};
+}
+
+std::string SecondsText(int milliseconds) {
+  if (milliseconds % 1000 == 0) return std::to_string(milliseconds / 1000) + " s";
+  std::string text = std::to_string(milliseconds / 1000) + "," + std::to_string(1000 + milliseconds % 1000).substr(1);
+  while (text.back() == '0') text.pop_back();
+  return text + " s";
+}
+
+std::string BytesText(size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string ReplyExcerpt(const std::string& body, size_t maxBytes) {
+  size_t end = std::min(body.size(), maxBytes);
+  while (end > 0 && end < body.size() && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80) --end;
+  std::string out = body.substr(0, end);
+  for (char& c : out)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (end < body.size()) out += "...";
+  return out;
 }
 
 namespace {
@@ -82,16 +108,18 @@ struct SlistDeleter {
 
 HttpResponse HttpClient::Send(const HttpRequest& request) {
   const std::string what = std::string(MethodName(request.method)) + " " + UrlForMessage(request.url);
-  auto fail = [&what](const std::string& why) -> HttpError { return HttpError(what + ": " + why); };
+  auto fail = [&what](const std::string& why, HttpFailure kind = HttpFailure::NotSent) -> HttpError {
+    return HttpError(what + ": " + why, kind, why);
+  };
   const std::string scheme = UrlScheme(request.url);
-  if (scheme != "http" && scheme != "https") throw fail("only http and https URLs are supported");
+  if (scheme != "http" && scheme != "https") throw fail("só endereços http e https são aceitos");
   const bool loopback = IsLoopbackHost(UrlHost(request.url));
   if (scheme == "http" && !loopback && !request.allowPlainHttp)
-    throw fail("plain http is refused outside the local machine; use https");
+    throw fail("http sem criptografia só é aceito na máquina local; use https");
 
   GlobalInit();
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) throw fail("the HTTP library could not start a transfer");
+  if (!curl) throw fail("a biblioteca HTTP não pôde iniciar a transferência");
   CURL* c = curl.get();
   Transfer t;
   t.limit = request.maxReplyBytes;
@@ -148,7 +176,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     curl_slist* next = curl_slist_append(raw, line.c_str());
     if (!next) {
       curl_slist_free_all(raw);
-      throw fail("out of memory for the request headers");
+      throw fail("memória insuficiente para os cabeçalhos da requisição");
     }
     raw = next;
   }
@@ -158,12 +186,35 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
   CURLcode code = curl_easy_perform(c);
-  if (t.tooLarge)
-    throw fail("the reply is longer than " + std::to_string(request.maxReplyBytes) + " bytes");
+  if (t.tooLarge) throw fail("resposta maior que " + BytesText(request.maxReplyBytes), HttpFailure::TooLarge);
   if (code != CURLE_OK) {
     std::string detail = errors[0] ? errors : curl_easy_strerror(code);
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
-    throw fail("no answer (" + detail + ")");
+    long osErrno = 0;
+    curl_easy_getinfo(c, CURLINFO_OS_ERRNO, &osErrno);
+    curl_off_t connected = 0;
+    curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connected);
+    switch (code) {
+      case CURLE_OPERATION_TIMEDOUT:
+        if (connected == 0)
+          throw fail("tempo esgotado ao conectar após " + SecondsText(request.connectTimeoutMs),
+                     HttpFailure::ConnectTimeout);
+        throw fail("tempo esgotado após " + SecondsText(request.timeoutMs), HttpFailure::Timeout);
+      case CURLE_COULDNT_CONNECT:
+        throw fail(osErrno == ECONNREFUSED ? "conexão recusada" : "servidor inacessível", HttpFailure::Refused);
+      case CURLE_COULDNT_RESOLVE_HOST: throw fail("servidor desconhecido (nome não encontrado)", HttpFailure::Refused);
+      case CURLE_GOT_NOTHING: throw fail("o servidor fechou a conexão sem responder", HttpFailure::Closed);
+      case CURLE_RECV_ERROR:
+      case CURLE_SEND_ERROR:
+      case CURLE_PARTIAL_FILE: throw fail("a conexão caiu antes do fim da resposta", HttpFailure::Closed);
+      case CURLE_SSL_CONNECT_ERROR:
+      case CURLE_PEER_FAILED_VERIFICATION:
+      case CURLE_SSL_CERTPROBLEM:
+      case CURLE_SSL_CACERT_BADFILE:
+        throw fail("falha na conexão segura (TLS): " + detail, HttpFailure::Tls);
+      case CURLE_TOO_MANY_REDIRECTS: throw fail("redirecionamentos demais", HttpFailure::Other);
+      default: throw fail("sem resposta (" + detail + ")", HttpFailure::Other);
+    }
   }
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

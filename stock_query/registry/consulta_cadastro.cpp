@@ -3,6 +3,8 @@
 
 #include "platform/core/strings.h"
 #include "platform/net/url.h"
+#include "platform/net/xml.h"
+#include "platform/ui/forms.h"
 #include "spine/global_routines.h"
 #include "spine/settings.h"
 #include "spine/shared_query.h"
@@ -40,6 +42,32 @@ std::string EnderecoBase(const ParametrosEdoc& p) {
   return (comEsquema ? host : "http://" + host) + ":" + p.porta;
 }
 
+// Every failure to get a usable answer reads the same to the user, whatever its kind.
+std::string FalhaConexao(const std::string& motivo) { return "Conexão com eDoc falhou: " + motivo; }
+
+class ESemResposta : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+// Why the answer cannot be read (cut, not XML, no status); empty when it is a whole answer.
+std::string DefeitoDaResposta(const std::string& resposta) {
+  try {
+    net::XmlDocument::Parse(resposta, "a resposta do eDoc");
+  } catch (const std::exception&) {
+    return "resposta incompleta ou ilegível (" + net::ReplyExcerpt(resposta, 80) + ")";
+  }
+  if (GetValueTag("cStat", resposta).empty()) return "resposta sem situação (" + net::ReplyExcerpt(resposta, 80) + ")";
+  return {};
+}
+
+// Only an answer about the registration is kept a day: a rejection (999 and the like), a
+// stopped service or an unreadable answer is asked again next time.
+bool GuardaNoCache(const std::string& resposta) {
+  const std::string status = GetValueTag("cStat", resposta);
+  return (status == "111" || status == "112") && DefeitoDaResposta(resposta).empty();
+}
+
 // A cached answer of the last day that holds a status; empty when none.
 std::string LeCache(const std::string& cnpj, const std::string& uf) {
   spine::SharedQuery q(
@@ -50,7 +78,7 @@ std::string LeCache(const std::string& cnpj, const std::string& uf) {
   q.Open();
   for (; !q.Eof(); q.Next()) {
     std::string xml = q.FieldByName("XML").AsString();
-    if (!GetValueTag("cStat", xml).empty()) return xml;
+    if (GuardaNoCache(xml)) return xml;
   }
   return {};
 }
@@ -69,7 +97,7 @@ void GravaCache(const std::string& cnpj, const std::string& uf, const std::strin
 }
 
 std::string Pergunta(net::HttpClient& http, const ParametrosEdoc& p, const std::string& cnpj, const std::string& uf,
-                     int tempoLimite) {
+                     int tempoLimite, int tempoConexao) {
   net::HttpRequest r;
   r.url = EnderecoBase(p) + "/ManagerAPIWeb/nfe/conscad?grupo=" + net::UrlEncode(p.grupo) +
           "&cnpj=" + net::UrlEncode(p.cnpjEmpresa) + "&CNPJConsCad=" + net::UrlEncode(cnpj) + "&UF=" + net::UrlEncode(uf);
@@ -80,14 +108,21 @@ std::string Pergunta(net::HttpClient& http, const ParametrosEdoc& p, const std::
                {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}};
   r.auth = {net::AuthKind::Basic, p.usuario, p.senha, ""};
   r.timeoutMs = tempoLimite;
+  r.connectTimeoutMs = tempoConexao;
   // The password goes with every request: over plain http only to the local machine, unless the
   // installation says its network is trusted.
   r.allowPlainHttp = spine::LoadSetting("EDoc", "AllowPlainHttp", "ESTOQUEVENDAS_EDOC_ALLOW_PLAIN_HTTP") == "1";
-  net::HttpResponse answer = http.Send(r);
+  net::HttpResponse answer;
+  try {
+    ui::TCursorGuard ocupado;
+    answer = http.Send(r);
+  } catch (const net::HttpError& e) {
+    throw ESemResposta(e.Message());
+  }
   if (answer.status < 200 || answer.status > 299) {
-    std::string corpo = answer.body.substr(0, 200);
-    throw core::Exception("GET " + net::UrlForMessage(r.url) + ": HTTP " + std::to_string(answer.status) +
-                          (corpo.empty() ? "" : " " + corpo));
+    const std::string corpo = net::ReplyExcerpt(answer.body, 200);
+    throw ESemResposta("GET " + net::UrlForMessage(r.url) + ": HTTP " + std::to_string(answer.status) +
+                       (corpo.empty() ? "" : " - " + corpo));
   }
   return answer.body;
 }
@@ -123,6 +158,14 @@ std::string InscricaoEstadualCliente(const std::string& cnpj) {
 }  // namespace
 
 TF_SEFAZ::~TF_SEFAZ() = default;
+
+int TF_SEFAZ::TempoLimitePadrao() {
+  return spine::LoadMillisecondsSetting("EDoc", "TimeoutMs", "ESTOQUEVENDAS_EDOC_TIMEOUT_MS", 12000);
+}
+
+int TF_SEFAZ::TempoConexaoPadrao() {
+  return spine::LoadMillisecondsSetting("EDoc", "ConnectTimeoutMs", "ESTOQUEVENDAS_EDOC_CONNECT_TIMEOUT_MS", 5000);
+}
 
 void TF_SEFAZ::Inicializa(double) {
   XMLCadastro = {};
@@ -176,10 +219,9 @@ void TF_SEFAZ::ExecutaConsultaCadastro(const std::string& Documento, const std::
   try {
     if (resposta.empty()) {
       static net::HttpClient padrao;
-      resposta = Pergunta(Http ? *Http : padrao, p, Documento, UF, TempoLimiteLeitura);
+      resposta = Pergunta(Http ? *Http : padrao, p, Documento, UF, TempoLimiteLeitura, TempoLimiteConexao);
       c.XML = resposta;
-      if (core::Utf8Length(resposta) <= kMaxCacheChars && !GetValueTag("cStat", resposta).empty())
-        GravaCache(Documento, UF, resposta);
+      if (core::Utf8Length(resposta) <= kMaxCacheChars && GuardaNoCache(resposta)) GravaCache(Documento, UF, resposta);
     }
     c.XML = resposta;
     if (FindString("EXCEPTION", resposta) || FindString("EspdManNFeException", resposta)) {
@@ -188,9 +230,16 @@ void TF_SEFAZ::ExecutaConsultaCadastro(const std::string& Documento, const std::
       c.MotivoRetorno = MotivoExcecao(resposta);
       return;
     }
+    // A cut or unreadable answer was not checked, as if the manager had not been reached: a
+    // status read from half an answer would block or pass the client on a guess.
+    if (const std::string defeito = DefeitoDaResposta(resposta); !defeito.empty()) throw ESemResposta(defeito);
     c.SituacaoRetorno = GetValueTag("cStat", resposta);
     c.MotivoRetorno = GetValueTag("xMotivo", resposta);
     LeInfCad(GetValueTag("infCad", resposta), c, true);
+  } catch (const ESemResposta& e) {
+    c.SituacaoCadastro.clear();
+    c.SituacaoRetorno.clear();
+    c.MotivoRetorno = FalhaConexao(e.what());
   } catch (const std::exception& e) {
     c.SituacaoCadastro.clear();
     c.SituacaoRetorno.clear();

@@ -2,7 +2,9 @@
 // The taxpayer-registry query: whether a company (CNPJ and state) is enabled in the state's
 // registry, asked of the e-document manager the company runs, with its answers kept a day in the
 // database. Used as a service object (ConsultaCNPJ) by the order save checks, and as a dialog
-// (ConsultaNovoCNPJ) that also offers the postal-code service's address. The manager is reached
+// (ConsultaNovoCNPJ) that also offers the postal-code service's address. Only whole answers about a
+// registration are kept; every failure (no connection, time-out, HTTP error, cut or unreadable
+// answer) ends as an unreachable manager does. The manager is reached
 // over https, or over plain http on the local machine; plain http to another machine only when
 // the installation allows it ([EDoc] AllowPlainHttp=1 in the library's settings file, or
 // ESTOQUEVENDAS_EDOC_ALLOW_PLAIN_HTTP=1), since its password goes with every request.
@@ -53,8 +55,13 @@ class TF_SEFAZ : public ui::TForm {
   void ExecutaConsultaCadastro(const std::string& Documento, const std::string& UF, TXMLCadastro& Cadastro);
 
   TXMLCadastro XMLCadastro;
-  // The manager's read time-out (milliseconds).
-  int TempoLimiteLeitura = 12000;
+  // The manager's time-outs (milliseconds): the whole request's and the connection's, from the
+  // installation's settings ([EDoc] TimeoutMs and ConnectTimeoutMs, or ESTOQUEVENDAS_EDOC_TIMEOUT_MS
+  // and ESTOQUEVENDAS_EDOC_CONNECT_TIMEOUT_MS), 12 s and 5 s without them.
+  int TempoLimiteLeitura = TempoLimitePadrao();
+  int TempoLimiteConexao = TempoConexaoPadrao();
+  static int TempoLimitePadrao();
+  static int TempoConexaoPadrao();
   // The HTTP client the query uses (the program's own unless a test gives another).
   net::HttpClient* Http = nullptr;
 

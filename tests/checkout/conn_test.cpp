@@ -30,6 +30,10 @@ class Conn : public CheckoutDb {
   static std::string ErrorJson(const std::string& message) {
     return TCorvantaCheckoutConn::RetornaJsonErro(message).dump();
   }
+  // The error of the read of link L1, saying what happened.
+  std::string Failed(const std::string& why) const {
+    return ErrorJson("Erro ao executar GET " + processor_.BaseUrl() + "/v1/links/L1: " + why);
+  }
 };
 
 // Each kind of answer: the result, the reply and status handed back, and the log row and the
@@ -50,23 +54,27 @@ TEST_F(Conn, AnswersMapToResultReplyStatusAndLog) {
       {"200", Reply(200, R"({"id":"L1"})"), false, true, "OK", R"({"id":"L1"})", 200, "Integração Concluida", 0,
        "Integração OK", R"({"id":"L1"})"},
       {"201", Reply(201, "{}"), false, true, "OK", "{}", 201, "Integração Concluida", 0, "Integração OK", "{}"},
-      {"401", Reply(401, "denied"), false, true, ErrorJson("Erro ao executar denied"), "denied", 401,
-       "Integração Pendente (Cliente)", 1, "Integração com pendências", ErrorJson("Erro ao executar denied")},
-      {"404 with a body", Reply(404, "nope"), true, false, ErrorJson("Erro ao executar nope"), "nope", 404,
-       "Integração Pendente (Cliente)", 1, "Integração com pendências", ErrorJson("Erro ao executar nope")},
-      {"404 empty, still valid", Reply(404, ""), true, true, ErrorJson("Erro ao executar "), "", 404,
-       "Integração Pendente (Cliente)", 1, "Integração com pendências", ErrorJson("Erro ao executar ")},
-      {"404 empty, not checked", Reply(404, ""), false, false, ErrorJson("Erro ao executar "), "", 404,
-       "Integração Pendente (Cliente)", 1, "Integração com pendências", ErrorJson("Erro ao executar ")},
-      {"415", Reply(415, "type"), false, true, ErrorJson("Erro ao executar type"), "type", 415, "ERRO DESCONHECIDO",
-       1, "Integração com pendências", ErrorJson("Erro ao executar type")},
-      {"503", Reply(503, "down"), false, true, ErrorJson("Erro ao executar "), "", 0, "ERRO DESCONHECIDO", 1,
-       "Integração com pendências", ErrorJson("Erro ao executar ")},
+      {"401", Reply(401, "denied"), false, true, Failed("HTTP 401 - denied"), "denied", 401,
+       "Integração Pendente (Cliente)", 1, "Integração com pendências", Failed("HTTP 401 - denied")},
+      {"401 with the peer's message", Reply(401, R"({"message":"token inválido","code":7})"), false, true,
+       Failed("HTTP 401 - token inválido"), R"({"message":"token inválido","code":7})", 401,
+       "Integração Pendente (Cliente)", 1, "Integração com pendências", Failed("HTTP 401 - token inválido")},
+      {"404 with a body", Reply(404, "nope"), true, false, Failed("HTTP 404 - nope"), "nope", 404,
+       "Integração Pendente (Cliente)", 1, "Integração com pendências", Failed("HTTP 404 - nope")},
+      {"404 empty, still valid", Reply(404, ""), true, true, Failed("HTTP 404"), "", 404,
+       "Integração Pendente (Cliente)", 1, "Integração com pendências", Failed("HTTP 404")},
+      {"404 empty, not checked", Reply(404, ""), false, false, Failed("HTTP 404"), "", 404,
+       "Integração Pendente (Cliente)", 1, "Integração com pendências", Failed("HTTP 404")},
+      {"415", Reply(415, "type"), false, true, Failed("HTTP 415 - type"), "type", 415, "ERRO DESCONHECIDO", 1,
+       "Integração com pendências", Failed("HTTP 415 - type")},
+      // A server error keeps its status and words: the log files it under the server.
+      {"503", Reply(503, "down"), false, true, Failed("HTTP 503 - down"), "down", 503,
+       "Integração Pendente (Servidor)", 1, "Integração com pendências", Failed("HTTP 503 - down")},
       {"after the time-out", ScriptedAnswer{200, "{}", "application/json", {}, std::chrono::milliseconds(1200)},
-       false, true, ErrorJson("Erro ao executar "), "", 0, "ERRO DESCONHECIDO", 1, "Integração com pendências",
-       ErrorJson("Erro ao executar ")},
-      {"reply too long", Reply(200, big), false, true, ErrorJson("Erro ao executar "), "", 0, "ERRO DESCONHECIDO", 1,
-       "Integração com pendências", ErrorJson("Erro ao executar ")},
+       false, true, Failed("tempo esgotado após 0,8 s"), "", 0, "ERRO DESCONHECIDO", 1, "Integração com pendências",
+       Failed("tempo esgotado após 0,8 s")},
+      {"reply too long", Reply(200, big), false, true, Failed("resposta maior que 1 MB"), "", 0, "ERRO DESCONHECIDO",
+       1, "Integração com pendências", Failed("resposta maior que 1 MB")},
   };
   for (const Case& c : cases) {
     processor_.Queue(c.answer);
@@ -111,7 +119,8 @@ TEST_F(Conn, NoAnswerOrNoUrlFailWithoutReply) {
   net::testing::ClosingServer closing;
   Exec("UPDATE VELKA_MAT.INTEGRACAO_API SET URL = '" + closing.BaseUrl() + "'");
   Call closed = Request("I", "links", "CriarLinkPagamento");
-  EXPECT_EQ(closed.result, ErrorJson("Erro ao executar "));
+  EXPECT_EQ(closed.result,
+            ErrorJson("Erro ao executar POST " + closing.BaseUrl() + "/links: o servidor fechou a conexão sem responder"));
   EXPECT_EQ(closed.status, 0);
   EXPECT_EQ(closing.Accepted(), 1);
 

@@ -218,11 +218,17 @@ TEST_F(Links, FailedRefreshMakesNoOperationRequest) {
   EXPECT_EQ(Count("VELKA_VEN.HISTORICO_TRANSACAO_CARTAO"), 0);
 }
 
-// A link the processor made but the order could not record is deleted again, or named.
+// A link the processor made but whose reply cannot be recorded is deleted again, or named; the
+// creation is an error of the call, logged as one.
 TEST_F(Links, UnrecordedLinkIsDeletedAgainOrNamed) {
+  const std::string ilegivel =
+      "Erro ao executar POST " + processor_.BaseUrl() + "/v1/links: resposta ilegível da operadora (HTTP 201): ";
   processor_.Queue(Reply(201, R"({"id":"L9","price":"999"})"));
   processor_.Queue(Reply(200, "{}"));
-  EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_), "Field 'shortUrl' not found\rLink L9 excluído na Corvanta.");
+  EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_),
+            TCorvantaCheckoutConn::RetornaJsonErro(ilegivel + "Field 'shortUrl' not found Link L9 excluído na Corvanta.")
+                .dump());
+  EXPECT_EQ(Text("SELECT SITUACAO FROM VELKA_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'INCLUSÃO'"), "ERRO DESCONHECIDO");
   auto got = Requests();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[1].method, "DELETE");
@@ -233,7 +239,10 @@ TEST_F(Links, UnrecordedLinkIsDeletedAgainOrNamed) {
   DisableResource("ExcluirLinkPagamento");
   processor_.Queue(Reply(201, R"({"id":"L10","shortUrl":"u","price":"9.5"})"));
   EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_),
-            "'9.5' is not a valid integer value for 'price'\rLink L10 criado na Corvanta e não registrado no pedido.");
+            TCorvantaCheckoutConn::RetornaJsonErro(ilegivel +
+                                                   "'9.5' is not a valid integer value for 'price' Link L10 criado na "
+                                                   "Corvanta e não registrado no pedido.")
+                .dump());
 }
 
 // Replies that are not what a link reply must be: an error result, nothing recorded as success.

@@ -133,7 +133,10 @@ TEST_F(Payments, Empty404IsRecordedAsExpiredOnlyWhenTheAuthorisationLapsed) {
       EXPECT_NEAR(Value("SELECT MAX(DATA_EVENTO) FROM VELKA_VEN.HISTORICO_TRANSACAO_CARTAO").AsDateTime(), now_, 1e-6)
           << c.what;
     } else {
-      EXPECT_EQ(result, TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar ").dump()) << c.what;
+      EXPECT_EQ(result, TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar GET " + processor_.BaseUrl() +
+                                                               "/v1/links/lnk%201%2Fx/payments: HTTP 404")
+                            .dump())
+          << c.what;
       EXPECT_EQ(HistoryRows(), before) << c.what;
       EXPECT_EQ(Order("CARTAO_SITUACAO"), "P");
     }

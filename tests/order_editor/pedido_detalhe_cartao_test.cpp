@@ -120,11 +120,15 @@ TEST_F(CartaoTest, ARefusedCloseLeavesNoLink) {
        Resposta(201, kLink), "ORA-20001: Pedido com item de quantidade zerada.", 0, 0},
       {"", false, Resposta(422, "price above the limit"),
        "Erro ao comunicar com a Corvanta \r" +
-           checkout::TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar price above the limit").dump(),
+           checkout::TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar POST " + processador.BaseUrl() +
+                                                            "/v1/links: HTTP 422 - price above the limit")
+               .dump(),
        1, 0},
       {"", false, Resposta(503, "down"),
        "Erro ao comunicar com a Corvanta \r" +
-           checkout::TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar ").dump(),
+           checkout::TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar POST " + processador.BaseUrl() +
+                                                            "/v1/links: HTTP 503 - down")
+               .dump(),
        1, 0},
       {"", true, Resposta(201, kLink), "ORA-20001: Pedido com item de valor unitário zerado.", 1, 1},
   };

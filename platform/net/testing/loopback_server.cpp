@@ -155,4 +155,47 @@ int ClosingServer::Accepted() const {
   return accepted_;
 }
 
+StallingServer::StallingServer(Mode mode) : mode_(mode) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    throw core::Exception("the stalling server could not listen on 127.0.0.1");
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] {
+    for (;;) {
+      int client = ::accept(listener_, nullptr, nullptr);
+      if (client < 0) return;  // the listener was shut down
+      char buf[8192];
+      const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+      std::string request(buf, n > 0 ? static_cast<size_t>(n) : 0);
+      if (mode_ == Mode::HeadersOnly) {
+        static const char kHeaders[] =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n";
+        (void)::send(client, kHeaders, sizeof kHeaders - 1, MSG_NOSIGNAL);
+      }
+      std::lock_guard lock(mutex_);
+      clients_.push_back(client);
+      lines_.push_back(request.substr(0, request.find("\r\n")));
+    }
+  });
+}
+
+StallingServer::~StallingServer() {
+  ::shutdown(listener_, SHUT_RDWR);
+  if (thread_.joinable()) thread_.join();
+  ::close(listener_);
+  for (int client : clients_) ::close(client);
+}
+
+std::string StallingServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::vector<std::string> StallingServer::RequestLines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
 }  // namespace net::testing

@@ -1,7 +1,8 @@
 #pragma once
 // A double of an outside HTTP service for tests, benchmarks and the demo host: a server on
 // 127.0.0.1 (port chosen by the system) that records every request and answers from a script.
-// ClosingServer accepts a connection and closes it without a word.
+// ClosingServer accepts a connection and closes it without a word; StallingServer takes the
+// request and then never answers, or sends the headers of an answer and never its body.
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -76,6 +77,28 @@ class ClosingServer {
   std::thread thread_;
   mutable std::mutex mutex_;
   int accepted_ = 0;
+};
+
+class StallingServer {
+ public:
+  enum class Mode { Silent, HeadersOnly };
+  explicit StallingServer(Mode mode);
+  ~StallingServer();  // drops the connections it holds
+  StallingServer(const StallingServer&) = delete;
+  StallingServer& operator=(const StallingServer&) = delete;
+  int Port() const { return port_; }
+  std::string BaseUrl() const;
+  // The requests taken (their first line, "POST /links HTTP/1.1").
+  std::vector<std::string> RequestLines() const;
+
+ private:
+  Mode mode_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<int> clients_;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace net::testing

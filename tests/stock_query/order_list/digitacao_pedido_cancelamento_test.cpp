@@ -136,12 +136,16 @@ TEST_F(CancelamentoTest, TheCardPaymentIsUndoneBeforeTheOrderIsCancelled) {
       {"void refused", "UPDATE VELKA_VEN.PEDIDO SET ORDER_NUMBER_LINK = 'ord-1'", Resposta(200, kPagamento),
        Resposta(409, "not voidable"), Resposta(204, ""), {anula},
        "Erro cancelamento Corvanta (CancelarTransacao) \r" +
-           checkout::TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar not voidable").dump(),
+           checkout::TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar PUT " + processador.BaseUrl() +
+                                                            "/v1/orders/ord-1/void: HTTP 409 - not voidable")
+               .dump(),
        false},
       {"deletion refused", "UPDATE VELKA_VEN.PEDIDO SET ORDER_NUMBER_LINK = 'ord-1'", Resposta(200, kPagamento),
        Resposta(200, R"({"status":5})"), Resposta(409, "gone"), {anula, exclui},
        "Erro cancelamento Corvanta(ExcluirLinkPagamento) \r" +
-           checkout::TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar gone").dump(),
+           checkout::TCorvantaCheckoutConn::RetornaJsonErro("Erro ao executar DELETE " + processador.BaseUrl() +
+                                                            "/v1/links/lnk-501: HTTP 409 - gone")
+               .dump(),
        false},
   };
   for (const auto& c : casos) {

@@ -4,12 +4,18 @@
 // 5,000.00) on the small company of order_list_fixture.h, completed by grava_fixture.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/net/testing/loopback_server.h"
 #include "platform/net/testing/registry_doubles.h"
+#include "platform/ui/forms.h"
 #include "tests/order_editor/pedido_detalhe_fixture.h"
 #include "tests/stock_query/order_list/sessao_com_falha.h"
 
@@ -449,6 +455,91 @@ TEST_F(GravaComCadastroTest, TheRegistryAnswerDecidesTheSituationAndItsRows) {
         "INSERT INTO VELKA_NFE.PARAMETROS (CODIGO_EMPRESA, EDOC_HOST, EDOC_PORTA, EDOC_GRUPO, EDOC_USUARIO, EDOC_SENHA) "
         "VALUES (1, '127.0.0.1', '" + std::to_string(edoc.Port()) + "', 'G1', 'edoc', 'segredo')");
   }
+}
+
+// The manager misbehaving in each way seen in the field: only a whole answer about the
+// registration decides and is kept a day; every failure saves the order as not checked ('N', the
+// release by hand open) with the same words on the screen, and blocks nobody.
+TEST_F(GravaComCadastroTest, EveryFailureOfTheManagerEndsAsAnUnreachableOneAndOnlyWholeAnswersAreKept) {
+  const bool curto = !std::getenv("ESTOQUEVENDAS_EDOC_TIMEOUT_MS");
+  if (curto) setenv("ESTOQUEVENDAS_EDOC_TIMEOUT_MS", "600", 1);
+  const int limite = std::atoi(std::getenv("ESTOQUEVENDAS_EDOC_TIMEOUT_MS"));
+  const std::string inteira = net::testing::RegistryAnswer("111", "Consulta cadastro com uma ocorrência", "SP",
+                                                           "11222333000144", {});
+  auto xml = [](std::string body) { return net::testing::ScriptedAnswer{200, std::move(body), "text/xml", {}, {}}; };
+  struct Caso {
+    const char* nome;
+    std::function<net::testing::ScriptedAnswer()> resposta;  // none: the double answers
+    bool recusada;
+    const char* situacao;
+    int guardadas;
+  } casos[] = {
+      {"normal", nullptr, false, "H", 1},
+      {"cut XML",
+       [&] { return xml(R"(<retConsCad versao="2.00"><infCons><cStat>111</cStat><xMotivo>Consulta)"); }, false, "N", 0},
+      {"rejection 999",
+       [&] {
+         return xml(R"(<retConsCad versao="2.00"><infCons><cStat>999</cStat><xMotivo>Rejeição: Erro não catalogado)"
+                    R"(</xMotivo></infCons></retConsCad>)");
+       },
+       false, "N", 0},
+      {"slow beyond the time-out",
+       [&] {
+         net::testing::ScriptedAnswer a = xml(inteira);
+         a.delay = std::chrono::milliseconds(limite + 800);
+         return a;
+       },
+       false, "N", 0},
+      {"500", [] { return net::testing::ScriptedAnswer{500, "Internal Server Error", "text/plain", {}, {}}; }, false, "N",
+       0},
+      {"HTML page",
+       [] { return net::testing::ScriptedAnswer{200, "<!DOCTYPE html><html><body>502</body></html>", "text/html", {}, {}}; },
+       false, "N", 0},
+      {"refused", nullptr, true, "N", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    session->Exec("DELETE FROM VELKA.CACHE_CADASTRO");
+    if (c.resposta) edoc.Server().Queue(c.resposta());
+    int porta = edoc.Port();
+    if (c.recusada) {
+      net::testing::LoopbackServer fechado;
+      porta = fechado.Port();
+    }
+    session->Exec("UPDATE VELKA_NFE.PARAMETROS SET EDOC_PORTA = '" + std::to_string(porta) + "'");
+    std::string texto;
+    bool botao = false;
+    db::TDataSetNotifyEvent aposGravar = M().AfterPost;
+    const auto inicio = std::chrono::steady_clock::now();
+    int64_t esperou = 0;
+    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      M().AfterPost = [&](db::TDataSet& d) {
+        texto = f.txtSituacaoConsultaSefaz->Caption();
+        botao = f.btnHabilitaPedido->Enabled();
+        aposGravar(d);
+      };
+      Poe("SEQUENCIAL_CATEGORIA_PEDIDO", 2);
+      ui.Answer(ui::mrNo);
+      ui::Screen().ClearCursorHistory();
+      f.B_Grava->Click();
+      esperou = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
+      const std::vector<ui::TCursor>& cursores = ui::Screen().CursorHistory();
+      EXPECT_NE(std::find(cursores.begin(), cursores.end(), ui::crHourGlass), cursores.end());
+    });
+    M().AfterPost = aposGravar;
+    EXPECT_EQ(Linha("SELECT SITUACAO_SINTEGRA FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2"), c.situacao);
+    EXPECT_EQ(texto, std::string(c.situacao) == "H" ? "HABILITADO" : "Não foi possível consultar...");
+    EXPECT_EQ(botao, std::string(c.situacao) == "N");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA.CACHE_CADASTRO"), c.guardadas);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_FIN.HISTORICO_BLOQUEIO_CLIENTE"), 0);
+    EXPECT_LT(esperou, limite + 3000);
+    std::cout << "| " << c.nome << " | " << c.situacao << " | " << texto << " | " << esperou << " ms | "
+              << Conta("SELECT COUNT(*) FROM VELKA.CACHE_CADASTRO") << " |\n";
+    session->ExecuteScript(
+        "DELETE FROM VELKA_FIN.OCORRENCIA_CLIENTE;\n"
+        "UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 1, SITUACAO_SINTEGRA = NULL WHERE SEQUENCIAL_PEDIDO = 2");
+  }
+  if (curto) unsetenv("ESTOQUEVENDAS_EDOC_TIMEOUT_MS");
 }
 
 // A fault at any write of the save (or at its commit) leaves no row of it: no reserved number,

@@ -86,16 +86,25 @@ TEST_F(Registry, EachAnswerKindGivesItsResultAndOnlyAnswersWithAStatusAreCached)
        1, "111", motivo111, "111111111111", 1},
       {"several, the second enabled", A(200, doisBlocos, "text/xml"), 0, "112", "mais de uma", "222222222222", 1},
       {"several, none enabled", A(200, nenhumHabilitado, "text/xml"), 1, "112", "mais de uma", "333333333333", 1},
+      // A rejection is asked again next time: the client may be registered by then.
       {"not registered", A(200, RegistryAnswer("259", "Rejeição: CNPJ não cadastrado", "SP", kCnpj, {}), "text/xml"), -1,
-       "259", "não cadastrado", "", 1},
+       "259", "não cadastrado", "", 0},
+      {"rejection 999", A(200, RegistryAnswer("999", "Rejeição: Erro não catalogado", "SP", kCnpj, {}), "text/xml"), -1,
+       "999", "Erro não catalogado", "", 0},
       {"manager exception",
        A(200, "EspdManNFeException|Erro ao comunicar com a SEFAZ; tente novamente|EXCEPTION", "text/plain"), -1, "",
        "Erro ao comunicar com a SEFAZ tente novamente", "", 0},
       {"4,001 characters", A(200, longo, "text/xml"), 0, "111", motivo111, "111111111111", 0},
-      {"no XML", A(200, "<html><body>502 Bad Gateway</body></html>", "text/html"), -1, "", "", "", 0},
-      {"truncated", A(200, "<retConsCad><infCons><cStat>11", "text/xml"), -1, "", "", "", 0},
-      {"HTTP error", A(500, "internal failure", "text/plain"), -1, "", "HTTP 500 internal failure", "", 0},
-      {"10 MB", A(200, dezMb, "text/xml"), -1, "", "longer than", "", 0},
+      // Every answer that cannot be read fails as an unreachable manager does, in the same words.
+      {"no XML", A(200, "<html><body>502 Bad Gateway</body></html>", "text/html"), -1, "",
+       "Conexão com eDoc falhou: resposta sem situação", "", 0},
+      {"truncated", A(200, "<retConsCad><infCons><cStat>11", "text/xml"), -1, "",
+       "Conexão com eDoc falhou: resposta incompleta ou ilegível", "", 0},
+      {"cut after its status",
+       A(200, R"(<retConsCad versao="2.00"><infCons><cStat>111</cStat><xMotivo>Consulta)", "text/xml"), -1, "",
+       "Conexão com eDoc falhou: resposta incompleta ou ilegível", "", 0},
+      {"HTTP error", A(500, "internal failure", "text/plain"), -1, "", "HTTP 500 - internal failure", "", 0},
+      {"10 MB", A(200, dezMb, "text/xml"), -1, "", "resposta maior que 4 MB", "", 0},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,7 +239,7 @@ TEST_F(Registry, PlainHttpToAnotherMachineOnlyWhenTheInstallationAllowsIt) {
   edoc.Add(Frigorifico("111111111111", "1"));
   Exec("UPDATE VELKA_NFE.PARAMETROS SET EDOC_HOST = '192.0.2.1'");
   EXPECT_EQ(form->ConsultaCNPJ(kCnpj, "SP", 1), -1);
-  EXPECT_NE(form->XMLCadastro.MotivoRetorno.find("plain http is refused"), std::string::npos) << form->XMLCadastro.MotivoRetorno;
+  EXPECT_NE(form->XMLCadastro.MotivoRetorno.find("http sem criptografia só é aceito na máquina local"), std::string::npos) << form->XMLCadastro.MotivoRetorno;
   // 0.0.0.0 is no loopback name, yet it reaches this machine's double.
   Exec("UPDATE VELKA_NFE.PARAMETROS SET EDOC_HOST = '0.0.0.0'");
   setenv("ESTOQUEVENDAS_EDOC_ALLOW_PLAIN_HTTP", "1", 1);
@@ -245,8 +254,8 @@ TEST_F(Registry, AnUnreachableManagerGivesNoAnswerWithTheReason) {
     const char* name;
     std::string port;
     std::string reason;
-  } cases[] = {{"connection closed", std::to_string(closing.Port()), "no answer"},
-               {"slow answer", std::to_string(edoc.Port()), "no answer"}};
+  } cases[] = {{"connection closed", std::to_string(closing.Port()), "o servidor fechou a conexão sem responder"},
+               {"slow answer", std::to_string(edoc.Port()), "tempo esgotado após 0,3 s"}};
   form->TempoLimiteLeitura = 300;
   ScriptedAnswer lenta = A(200, "<cStat>111</cStat>");
   lenta.delay = std::chrono::milliseconds(1500);
