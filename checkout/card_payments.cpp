@@ -33,7 +33,7 @@ const Letters* LettersOf(int code) {
 
 int64_t CentsOf(const std::string& text) {
   int64_t cents = 0;
-  if (!core::TryStrToInt64(text, cents)) throw core::EConvertError("'" + text + "' is not a valid integer value");
+  if (!core::TryStrToInt64(text, cents)) throw core::EConvertError("'" + text + "' não é um número inteiro válido");
   return cents;
 }
 

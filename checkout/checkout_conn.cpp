@@ -34,7 +34,7 @@ std::string NextDatabaseName() {
 int64_t ApiKey(const std::string& AIdAPI) {
   int64_t key = 0;
   if (!core::TryStrToInt64(core::Trim(AIdAPI), key))
-    throw core::EConvertError("'" + AIdAPI + "' is not a valid integer value");
+    throw core::EConvertError("'" + AIdAPI + "' não é um número inteiro válido");
   return key;
 }
 

@@ -27,7 +27,7 @@ void GeraToken(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, const 
     if (result != "OK" || status < 200 || status > 299)
       throw core::Exception("Falha ao gerar o Token de Autenticação.");
   }
-  net::Json token = net::ParseJsonObject(reply, "the token reply");
+  net::Json token = net::ParseJsonObject(reply, "o retorno do token");
   const std::string accessToken = net::Text(net::Member(token, "access_token"));
   if (accessToken.empty()) throw core::Exception("Falha ao gerar o Token de Autenticação.");
   net::Member(token, "token_type");

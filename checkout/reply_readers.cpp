@@ -37,7 +37,7 @@ LinkReply ReadLinkReply(const std::string& reply) {
 PaymentByLink ReadPaymentByLink(const std::string& reply) {
   net::Json payment = ReadReply(reply);
   const net::Json& orders = net::Member(payment, "orders");
-  if (!orders.is_array()) throw core::EConvertError("Field 'orders' is not an array");
+  if (!orders.is_array()) throw core::EConvertError("Campo 'orders' não é uma lista");
   PaymentByLink r;
   if (orders.empty()) return r;
   net::Member(payment, "productId");

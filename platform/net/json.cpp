@@ -10,14 +10,18 @@ namespace net {
 Json ParseJson(std::string_view text, std::string_view what) {
   try {
     return Json::parse(text.begin(), text.end());
-  } catch (const Json::exception& e) {
-    throw core::EConvertError(std::string(what) + " is not valid JSON (" + e.what() + ")");
+  } catch (const Json::parse_error& e) {
+    const std::string where = e.byte > text.size() ? "cortado após o caractere " + std::to_string(text.size())
+                                                    : "erro no caractere " + std::to_string(e.byte);
+    throw core::EConvertError(std::string(what) + " não é um JSON válido (" + where + ")");
+  } catch (const Json::exception&) {
+    throw core::EConvertError(std::string(what) + " não é um JSON válido");
   }
 }
 
 Json ParseJsonObject(std::string_view text, std::string_view what) {
   Json value = ParseJson(text, what);
-  if (!value.is_object()) throw core::EConvertError(std::string(what) + " is not a JSON object");
+  if (!value.is_object()) throw core::EConvertError(std::string(what) + " não é um objeto JSON");
   return value;
 }
 
@@ -29,13 +33,13 @@ const Json* FindMember(const Json& object, std::string_view name) {
 
 const Json& Member(const Json& object, std::string_view name) {
   const Json* value = FindMember(object, name);
-  if (!value) throw core::EConvertError("Field '" + std::string(name) + "' not found");
+  if (!value) throw core::EConvertError("Campo '" + std::string(name) + "' não encontrado");
   return *value;
 }
 
 int64_t WholeNumber(const Json& value, std::string_view name) {
   auto bad = [&] {
-    return core::EConvertError("'" + Text(value).substr(0, 40) + "' is not a valid integer value for '" +
+    return core::EConvertError("'" + Text(value).substr(0, 40) + "' não é um número inteiro válido para '" +
                                std::string(name) + "'");
   };
   if (value.is_number_integer()) {
@@ -97,7 +101,7 @@ bool Expect(std::string_view s, size_t& pos, char c) {
 
 core::TDateTime ParseIso8601(std::string_view s, std::string_view name) {
   auto bad = [&] {
-    return core::EConvertError("'" + std::string(s.substr(0, 40)) + "' is not a valid ISO 8601 date for '" +
+    return core::EConvertError("'" + std::string(s.substr(0, 40)) + "' não é uma data ISO 8601 válida para '" +
                                std::string(name) + "'");
   };
   size_t p = 0;

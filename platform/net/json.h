@@ -16,9 +16,9 @@ namespace net {
 using Json = nlohmann::ordered_json;
 
 // The text as JSON. Raises core::EConvertError naming `what` when it is not JSON.
-Json ParseJson(std::string_view text, std::string_view what = "the reply");
+Json ParseJson(std::string_view text, std::string_view what = "o retorno");
 // The text as a JSON object (raises, as above, for any other value).
-Json ParseJsonObject(std::string_view text, std::string_view what = "the reply");
+Json ParseJsonObject(std::string_view text, std::string_view what = "o retorno");
 // The member of an object; raises core::EConvertError "Field 'name' not found" when it is missing
 // or the value is no object.
 const Json& Member(const Json& object, std::string_view name);

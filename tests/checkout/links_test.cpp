@@ -226,7 +226,7 @@ TEST_F(Links, UnrecordedLinkIsDeletedAgainOrNamed) {
   processor_.Queue(Reply(201, R"({"id":"L9","price":"999"})"));
   processor_.Queue(Reply(200, "{}"));
   EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_),
-            TCorvantaCheckoutConn::RetornaJsonErro(ilegivel + "Field 'shortUrl' not found Link L9 excluído na Corvanta.")
+            TCorvantaCheckoutConn::RetornaJsonErro(ilegivel + "Campo 'shortUrl' não encontrado Link L9 excluído na Corvanta.")
                 .dump());
   EXPECT_EQ(Text("SELECT SITUACAO FROM VELKA_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'INCLUSÃO'"), "ERRO DESCONHECIDO");
   auto got = Requests();
@@ -240,7 +240,7 @@ TEST_F(Links, UnrecordedLinkIsDeletedAgainOrNamed) {
   processor_.Queue(Reply(201, R"({"id":"L10","shortUrl":"u","price":"9.5"})"));
   EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_),
             TCorvantaCheckoutConn::RetornaJsonErro(ilegivel +
-                                                   "'9.5' is not a valid integer value for 'price' Link L10 criado na "
+                                                   "'9.5' não é um número inteiro válido para 'price' Link L10 criado na "
                                                    "Corvanta e não registrado no pedido.")
                 .dump());
 }

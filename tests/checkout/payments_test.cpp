@@ -223,7 +223,7 @@ TEST_F(Payments, CaptureAndVoidOfTheInvoicedAmount) {
        "Erro ao capturar a transação: Transação cancelada pelo logista", "/v1/orders/9/capture", nullptr, nullptr},
       {"capture with status 0", capture, "P", "9", nullptr, R"({"status":0})",
        "Status da transação não reconhecido pela Corvanta (0), Verifique.", "/v1/orders/9/capture", nullptr, nullptr},
-      {"capture answered without status", capture, "P", "9", nullptr, R"({"state":7})", "Field 'status' not found",
+      {"capture answered without status", capture, "P", "9", nullptr, R"({"state":7})", "Campo 'status' não encontrado",
        "/v1/orders/9/capture", nullptr, nullptr},
       {"capture over the sent amount", capture, "P", "9", "1.01", nullptr, over, nullptr, nullptr, nullptr},
   };

@@ -135,9 +135,12 @@ ClosingServer::ClosingServer() {
       if (client < 0) return;  // the listener was shut down
       char buf[4096];
       (void)::recv(client, buf, sizeof buf, 0);  // the request arrives, nothing goes back
+      {
+        // Counted before the close that the caller waits on.
+        std::lock_guard lock(mutex_);
+        ++accepted_;
+      }
       ::close(client);
-      std::lock_guard lock(mutex_);
-      ++accepted_;
     }
   });
 }
