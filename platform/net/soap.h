@@ -27,7 +27,7 @@ struct SoapRequest {
   std::string operation;
   std::string soapAction;  // sent quoted in the SOAPAction header
   std::vector<SoapParam> params;
-  int connectTimeoutMs = 10000;
+  int connectTimeoutMs = 5000;
   int timeoutMs = 30000;
   size_t maxReplyBytes = 4u << 20;
   bool allowPlainHttp = false;

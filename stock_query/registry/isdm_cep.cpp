@@ -2,6 +2,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/net/soap.h"
+#include "platform/ui/forms.h"
 #include "spine/settings.h"
 
 namespace stock_query {
@@ -46,6 +47,7 @@ class ClienteISDMCep : public ISDMCep {
 
  private:
   CepStructArray Chama(const std::string& operacao, std::vector<net::SoapParam> params) {
+    ui::TCursorGuard ocupado;  // the postal-code service is asked
     net::HttpClient& http = rio_->Http ? *rio_->Http : ClientePadrao();
     net::SoapRequest r;
     r.endpoint = rio_->URL.empty() ? EnderecoDoWsdl(http) : rio_->URL;
