@@ -197,7 +197,8 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     switch (code) {
       case CURLE_OPERATION_TIMEDOUT:
         if (connected == 0)
-          throw fail("tempo esgotado ao conectar após " + SecondsText(request.connectTimeoutMs),
+          throw fail("tempo esgotado ao conectar após " +
+                         SecondsText(std::min(request.connectTimeoutMs, request.timeoutMs)),
                      HttpFailure::ConnectTimeout);
         throw fail("tempo esgotado após " + SecondsText(request.timeoutMs), HttpFailure::Timeout);
       case CURLE_COULDNT_CONNECT:

@@ -159,12 +159,21 @@ std::string InscricaoEstadualCliente(const std::string& cnpj) {
 
 TF_SEFAZ::~TF_SEFAZ() = default;
 
+// A settings file that cannot be used leaves the defaults: the form is made inside the order's save.
 int TF_SEFAZ::TempoLimitePadrao() {
-  return spine::LoadMillisecondsSetting("EDoc", "TimeoutMs", "ESTOQUEVENDAS_EDOC_TIMEOUT_MS", 12000);
+  try {
+    return spine::LoadMillisecondsSetting("EDoc", "TimeoutMs", "ESTOQUEVENDAS_EDOC_TIMEOUT_MS", 12000);
+  } catch (const std::exception&) {
+    return 12000;
+  }
 }
 
 int TF_SEFAZ::TempoConexaoPadrao() {
-  return spine::LoadMillisecondsSetting("EDoc", "ConnectTimeoutMs", "ESTOQUEVENDAS_EDOC_CONNECT_TIMEOUT_MS", 5000);
+  try {
+    return spine::LoadMillisecondsSetting("EDoc", "ConnectTimeoutMs", "ESTOQUEVENDAS_EDOC_CONNECT_TIMEOUT_MS", 5000);
+  } catch (const std::exception&) {
+    return 5000;
+  }
 }
 
 void TF_SEFAZ::Inicializa(double) {

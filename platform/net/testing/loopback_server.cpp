@@ -179,6 +179,9 @@ StallingServer::StallingServer(Mode mode) : mode_(mode) {
         static const char kHeaders[] =
             "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n";
         (void)::send(client, kHeaders, sizeof kHeaders - 1, MSG_NOSIGNAL);
+      } else if (mode_ == Mode::PlainAnswer) {
+        static const char kAnswer[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        (void)::send(client, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
       }
       std::lock_guard lock(mutex_);
       clients_.push_back(client);

@@ -2,7 +2,8 @@
 // A double of an outside HTTP service for tests, benchmarks and the demo host: a server on
 // 127.0.0.1 (port chosen by the system) that records every request and answers from a script.
 // ClosingServer accepts a connection and closes it without a word; StallingServer takes the
-// request and then never answers, or sends the headers of an answer and never its body.
+// request and then never answers, or sends the headers of an answer and never its body, or
+// answers whatever came (a TLS greeting, say) at once in plain HTTP.
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -81,7 +82,7 @@ class ClosingServer {
 
 class StallingServer {
  public:
-  enum class Mode { Silent, HeadersOnly };
+  enum class Mode { Silent, HeadersOnly, PlainAnswer };
   explicit StallingServer(Mode mode);
   ~StallingServer();  // drops the connections it holds
   StallingServer(const StallingServer&) = delete;
