@@ -39,6 +39,7 @@ class SessaoGravada : public oracle::Session {
   }
   std::string UserName() const override { return real_.UserName(); }
   oracle::Driver* ServerDriver() override { return real_.ServerDriver(); }
+  uint64_t DataVersion() override { return real_.DataVersion(); }
 
   // What was kept since the last call, handed over.
   std::vector<Passo> Leva() { return std::move(passos); }

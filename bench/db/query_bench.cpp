@@ -1,14 +1,17 @@
-// Open and walk 100,000 rows through a query against stepping the same statement directly on
-// the session, and the memory the open query holds per row. Prints the time ratio (goal: within
-// 1.5x) and the memory per row against the row's values (goal: within 2x).
+// Open and walk 100,000 rows through a query against the same rows stepped on a plain SQLite
+// connection to the file (checked to be the same rows), and the memory the open query holds per
+// row. Prints the time ratio (goal: within 1.5x), beside it the ratio against the stand-in's own
+// cursor, and the memory per row against the row's values (goal: within 2x).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/core/clock.h"
@@ -16,6 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/oracle/stand_in.h"
+#include "spread.h"
 
 namespace {
 
@@ -55,11 +59,20 @@ Fixture& F() {
   return f;
 }
 
+// What a walk read, to check that the floor reads the same rows.
+struct Leitura {
+  int rows = 0;
+  double sum = 0;
+  size_t chars = 0;
+  bool operator==(const Leitura&) const = default;
+};
+
 // One open and walk of every row and field through a query.
-void WalkQuery(db::TQuery& q) {
+Leitura WalkQuery(db::TQuery& q) {
   q.Open();
   double sum = 0;
   size_t chars = 0;
+  int rows = 0;
   db::TField& codigo = q.Fields(0);
   db::TField& nome = q.Fields(1);
   db::TField& preco = q.Fields(2);
@@ -68,10 +81,52 @@ void WalkQuery(db::TQuery& q) {
   for (q.First(); !q.Eof(); q.Next()) {
     sum += codigo.AsFloat() + preco.AsFloat() + cadastro.AsDateTime() + quantidade.AsFloat();
     chars += nome.Value().Bytes().size();
+    ++rows;
   }
   benchmark::DoNotOptimize(sum);
   benchmark::DoNotOptimize(chars);
   q.Close();
+  return {rows, sum, chars};
+}
+
+// The same rows on a plain SQLite connection to the file, every value read: the statement written
+// for SQLite on the stand-in's own table, prepared once.
+class RawSqlite {
+ public:
+  explicit RawSqlite(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_,
+                           "SELECT codigo, nome, preco, cadastro, quantidade FROM \"VELKA_VEN.ITEM\" WHERE codigo > ?1 "
+                           "ORDER BY codigo",
+                           -1, &st_, nullptr) != SQLITE_OK)
+      throw std::runtime_error("the floor's connection: " + std::string(sqlite3_errmsg(db_)));
+  }
+  ~RawSqlite() {
+    sqlite3_finalize(st_);
+    sqlite3_close(db_);
+  }
+  Leitura Walk() {
+    Leitura l;
+    sqlite3_bind_double(st_, 1, 0.0);
+    while (sqlite3_step(st_) == SQLITE_ROW) {
+      ++l.rows;
+      l.sum += sqlite3_column_double(st_, 0) + sqlite3_column_double(st_, 2) + sqlite3_column_double(st_, 3) +
+               sqlite3_column_double(st_, 4);
+      l.chars += static_cast<size_t>(sqlite3_column_bytes(st_, 1));
+      benchmark::DoNotOptimize(sqlite3_column_text(st_, 1));
+    }
+    sqlite3_reset(st_);
+    return l;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+RawSqlite& Raw() {
+  static RawSqlite* r = new RawSqlite(F().server->Path());  // never torn down
+  return *r;
 }
 
 // The same statement stepped on the session, every value read.
@@ -110,24 +165,46 @@ void SessionStep(benchmark::State& state) {
 }
 BENCHMARK(SessionStep)->Unit(benchmark::kMillisecond);
 
-// The two, one after the other in each iteration, so that a machine shared with other work slows
-// both alike; the ratio is the median of the per-iteration ratios.
-double g_ratio = 0;
+void RawSqliteStep(benchmark::State& state) {
+  F();
+  for (auto _ : state) benchmark::DoNotOptimize(Raw().Walk());
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(RawSqliteStep)->Unit(benchmark::kMillisecond);
+
+// The query, the raw floor and the session, one after the other in each iteration, so that a
+// machine shared with other work slows them alike; the ratios are the medians of the
+// per-iteration ratios, of CPU times as of wall times.
+double g_ratio = 0, g_cpuRatio = 0, g_sessionRatio = 0;
+Tempos g_query, g_raw;
 void Alternating(benchmark::State& state) {
   F();
   db::TQuery q;
   PrepareQuery(q);
-  std::vector<double> ratios;
+  std::vector<double> ratios, cpuRatios, sessionRatios;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    WalkQuery(q);
-    auto t1 = std::chrono::steady_clock::now();
+    Cronometro c;
+    const Leitura nossa = WalkQuery(q);
+    const double wall = c.Wall(), cpu = c.Cpu();
+    c.Restart();
+    const Leitura piso = Raw().Walk();
+    const double rawWall = c.Wall(), rawCpu = c.Cpu();
+    c.Restart();
     StepSession();
-    auto t2 = std::chrono::steady_clock::now();
-    ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
+    const double sessionWall = c.Wall();
+    if (!(nossa == piso) || nossa.rows != kRows) {
+      state.SkipWithError("the floor read other rows than the query");
+      return;
+    }
+    g_query.Add(wall, cpu);
+    g_raw.Add(rawWall, rawCpu);
+    ratios.push_back(wall / rawWall);
+    cpuRatios.push_back(cpu / rawCpu);
+    sessionRatios.push_back(wall / sessionWall);
   }
-  std::sort(ratios.begin(), ratios.end());
-  g_ratio = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  g_ratio = Tempos::Median(ratios);
+  g_cpuRatio = Tempos::Median(cpuRatios);
+  g_sessionRatio = Tempos::Median(sessionRatios);
   state.counters["ratio"] = g_ratio;
 }
 BENCHMARK(Alternating)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -160,7 +237,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (g_ratio > 0)
-    std::printf("query open+walk / session step over %d rows: %.2fx (goal: within 1.5x)\n", kRows, g_ratio);
+    std::printf("query open+walk over %d rows (min / median / max): %s; plain SQLite %s; against plain SQLite: "
+                "%.2fx, of CPU time %.2fx (goal: within 1.5x); against the stand-in's own cursor: %.2fx\n",
+                kRows, g_query.Text(1).c_str(), g_raw.Text(1).c_str(), g_ratio, g_cpuRatio, g_sessionRatio);
   double held = HeldBytesPerRow();
   double values = F().valueBytes;
   double variants = 5.0 * sizeof(core::Variant);

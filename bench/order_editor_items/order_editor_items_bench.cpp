@@ -1,187 +1,223 @@
-// 500 items added one by one to an order through the order editor's item save (the item editor
-// shown, the item typed and saved: its pricing, checks, write, the order's weight and the items
-// read again), then the order opened again in the editor; against a floor of the item's own
-// statements stepped directly on the session (the candidate prices, the item's insert and the
-// commit). The time per item and the open are printed with the ratio last.
+// On the demo company (the host's), the open order 700102 grown to 10, 500 and 2,000 items: the
+// order opened in the order editor, one item's quantity changed as the user changes it (the item
+// editor opened on the item from the order editor, the quantity typed, Tab, Ctrl+S: its pricing,
+// checks, credit, write and the items read again), one item added the same way, and the order
+// saved. The change against a floor that shares none of the screens' code: the item's write
+// stepped straight on the stand-in's engine, then one read of the order's items with their
+// products on a plain SQLite connection to the file, checked to give the rows the editor shows. Wall and CPU times are printed per size, the ratios last.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <functional>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "digitacao_item.h"
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
-#include "platform/oracle/stand_in.h"
 #include "pedido_bench.h"
 #include "spread.h"
-#include "tests/order_editor/editor_item_falso.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using order_editor::TF_DigitacaoPedidoDetalhe;
 
-const char* const kEmpresa = R"SQL(
-INSERT INTO VELKA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES (USER, 1);
-INSERT INTO VELKA_VEN.PARAMETROS (CODIGO_EMPRESA, FILTRO_DIGITACAO_PEDIDO, TIPO_NOME_CLIENTE) VALUES (1, 'R', 'F');
-UPDATE VELKA_RH.FUNCIONARIO SET VISUALIZAR_PEDIDOS = 1, ALTERAR_PEDIDOS = 1, PERMITE_REABRIR_PEDIDO = 1, PERMITE_LIBERAR_PRECO_VENDA = 1 WHERE USERNAME = USER;
-UPDATE VELKA.CONFIG_VELKA SET UTILIZA_TABELA_PRECO = 1;
-INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA, NECESSITA_APROVACAO) VALUES (1, 'Venda', 1, 'N');
-INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, TIPO_PESSOA, NOME_FANTAZIA, RAZAO_SOCIAL, UF, SEQUENCIAL_REGIAO_VENDA) VALUES (1, 1, 'J', 'Mercado Central', 'Mercado Central Ltda', 'SP', 1);
-INSERT INTO VELKA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, CODIGO_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA) VALUES (1, 1, 'Rep Um Ltda', 'Rep Um');
-INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (1, 1);
-INSERT INTO VELKA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (1, 'Capital');
-INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, CEP) VALUES (1, 1, 'Mercado Central', 1, '01001-000');
-INSERT INTO VELKA_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) VALUES (1, 1, 'São Paulo', 'SP', 3550308);
-INSERT INTO VELKA_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) VALUES ('01001-000', 'Praça da Sé', 1, 'Sé');
-UPDATE VELKA_FIN.CLIENTE SET CEP = '01001-000', SEQUENCIAL_SITUACAO_CLIENTE = 1;
-INSERT INTO VELKA_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, DESCRICAO) VALUES (1, 'Normal');
-INSERT INTO VELKA_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA) VALUES (1, 1);
-INSERT INTO VELKA_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, USER);
-INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE) VALUES (1, 1);
-INSERT INTO VELKA_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (1, '001', 'À Vista');
-INSERT INTO VELKA_FIN.CONDICAO_SITUACAO (SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_SITUACAO_CLIENTE) VALUES (1, 1);
-INSERT INTO VELKA_VEN.PARCELA_CONDICAO (SEQUENCIAL_CONDICAO_PAGAMENTO, NUMERO_PARCELA, DIAS) VALUES (1, 1, 28);
-INSERT INTO VELKA_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO) VALUES (1, 'Boleto Bancário', 'CO');
-INSERT INTO VELKA_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) VALUES (1, 1);
-INSERT INTO VELKA_MAT.MATERIAL (CODIGO_MATERIAL, CODIGO_FAMILIA, TIPO_MATERIAL) VALUES (1, 1, 'P');
-INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, NOME, CODIGO_MATERIAL, CODIGO_LINHA, PESO_LIQUIDO, CODIGO_UNIDADE_PESO) VALUES (1, 1001, 'Picanha Cx 20 kg', 1, 1, 20, 'KG');
-INSERT INTO VELKA_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, CODIGO_EMPRESA, DESCRICAO) VALUES (1, 10, 1, 'Tabela Capital');
-INSERT INTO VELKA_VEN.TABELA_PRECO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO) VALUES (1, 1);
-INSERT INTO VELKA_VEN.LINHA_REPRESENTANTE (SEQUENCIAL_LINHA, CODIGO_REPRESENTANTE) VALUES (1, 1);
-INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO, PRECO_MINIMO, PRECO_MAXIMO) VALUES (1, 1, 1, 30, 25, 40);
-INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, SITUACAO, FECHADO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_REGIAO_VENDA, SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA, SEQUENCIAL_TABELA_PRECO) VALUES (1, 501, 1, TRUNC(SYSDATE) + 8/24, 'E', 0, 1, 1, 1, 1, 1, 1, 1);
-INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, SITUACAO, FECHADO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_REGIAO_VENDA, SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA, SEQUENCIAL_TABELA_PRECO) VALUES (2, 502, 1, TRUNC(SYSDATE) + 8/24, 'F', 1, 1, 1, 1, 1, 1, 1, 1)
-)SQL";
+constexpr int64_t kPedido = 800102, kNumero = 700102;
+// The items the bench adds have keys of their own, far from the demo's.
+constexpr int64_t kPrimeiroItem = 9100000;
 
-constexpr int kItens = 500;
+// ---- the floor ------------------------------------------------------------------------------------
 
-// The floor: what one item costs the database, stepped directly (the price function, the insert
-// of the item, the commit), on the invoiced order 502 so that it never touches the editor's order
-// nor the client's pending orders.
-const char* const kPreco =
-    "SELECT PPL.* FROM TABLE(VELKA_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO(1, 1, 1, 1, 1, TRUNC(SYSDATE), 1, 1, 1, 1, 0, 0, "
-    ":1, :1, 0)) PPL";
-const char* const kInsere =
-    "INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, "
-    "QUANTIDADE, QUANTIDADE_ORIGINAL, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE) "
-    "VALUES (:1, 2, 1, 'U', 5, 5, 26.5, 25, 0, 'L')";
+// The write goes through the stand-in's engine straight (its reservation trigger is the engine's
+// own); the read is plain SQLite.
+const char* const kAlteraSql = "UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE = :1 WHERE SEQUENCIAL_ITEM_PEDIDO = :2";
+const char* const kItensSql = R"SQL(
+SELECT it.sequencial_item_pedido, it.quantidade, it.valor_unitario, pr.codigo_produto, pr.descricao,
+       ROUND(CASE WHEN it.tipo_unidade_medida = 'U' AND COALESCE(pr.codigo_unidade_peso, pr.codigo_unidade_medida) = 'KG'
+                  THEN it.quantidade * COALESCE(it.peso_medio_estoque, pr.peso_liquido) ELSE it.quantidade END
+             * it.valor_unitario, 2)
+  FROM "VELKA_VEN.ITEM_PEDIDO" it
+  JOIN "VELKA_VEN.PRODUTO" pr ON pr.sequencial_produto = it.sequencial_produto
+ WHERE it.sequencial_pedido = ?1 AND it.sequencial_item_pedido > 0
+ ORDER BY it.sequencial_item_pedido)SQL";
 
-struct Bench : PedidoBench {
-  itenstest::FigurasEditor figuras;
-
-  Bench() : PedidoBench(kEmpresa) {
-    itenstest::InstalaEditorItemFalso(figuras);
-    MostraLista();
+class Piso {
+ public:
+  explicit Piso(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot open the floor's connection");
+    sqlite3_busy_timeout(db_, 5000);
+    Prepara(kItensSql, &itens_);
   }
-  // A new empty order like 501 for each run, found in the list.
-  void NovoPedido(int run) {
-    const int numero = 600 + run;
-    // The last run's order invoiced, so that every run starts on the same pending orders.
-    session->Exec("UPDATE VELKA_VEN.PEDIDO SET SITUACAO = 'F' WHERE NUMERO_PEDIDO = :1", {numero - 1});
-    session->Exec("INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, SITUACAO, "
-                  "FECHADO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, SEQUENCIAL_REGIAO_VENDA, "
-                  "SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA, SEQUENCIAL_TABELA_PRECO) SELECT :1, :2, CODIGO_EMPRESA, "
-                  "DATA_EMISSAO, SITUACAO, FECHADO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, "
-                  "SEQUENCIAL_REGIAO_VENDA, SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA, SEQUENCIAL_TABELA_PRECO "
-                  "FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 1",
-                  {numero, numero});
-    Localiza(numero);
+  ~Piso() {
+    sqlite3_finalize(itens_);
+    sqlite3_close(db_);
+  }
+  // The item's quantity written and the order's items read; answers the rows and their quantities' sum.
+  std::pair<int, double> Altera(oracle::StandInSession& s, int64_t item, double quantidade) {
+    s.StartTransaction();
+    s.StepDirect(kAlteraSql, {{"1", core::Variant(quantidade)}, {"2", core::Variant(item)}});
+    s.Commit();
+    sqlite3_bind_int64(itens_, 1, kPedido);
+    int linhas = 0;
+    double soma = 0;
+    while (sqlite3_step(itens_) == SQLITE_ROW) {
+      ++linhas;
+      soma += sqlite3_column_double(itens_, 1);
+      for (int c = 2; c < 6; ++c) benchmark::DoNotOptimize(sqlite3_column_text(itens_, c));
+    }
+    sqlite3_reset(itens_);
+    return {linhas, soma};
+  }
+
+ private:
+  void Prepara(const char* sql, sqlite3_stmt** st) {
+    if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* itens_ = nullptr;
+};
+
+// ---- the library on the demo ----------------------------------------------------------------------
+
+std::string Arquivo() {
+  return std::filesystem::temp_directory_path() / ("order-editor-items-bench-" + std::to_string(::getpid()) + ".db");
+}
+
+struct Demo : PedidoBench {
+  std::unique_ptr<Piso> piso;
+  int64_t primeiroDoDemo = 0, ultimoDoDemo = 0;  // the demo's own items of the order
+
+  Demo() : PedidoBench("", Arquivo()) {
+    const char* const chave = "SELECT %s(SEQUENCIAL_ITEM_PEDIDO) FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :1";
+    char sql[160];
+    std::snprintf(sql, sizeof sql, chave, "MIN");
+    primeiroDoDemo = session->QueryValue(sql, {kPedido}).AsInteger();
+    std::snprintf(sql, sizeof sql, chave, "MAX");
+    ultimoDoDemo = session->QueryValue(sql, {kPedido}).AsInteger();
+    order_items::InstalaEditorItemPedido();
+    MostraLista();
+    Localiza(kNumero);
+    piso = std::make_unique<Piso>(database->Path());
+  }
+  // The order with its own two items and `itens` - 2 more, of the demo's products in turn (the
+  // items the last run added gone).
+  void Tamanho(int itens) {
+    session->StartTransaction();
+    session->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :1 AND SEQUENCIAL_ITEM_PEDIDO NOT BETWEEN :2 AND :3",
+                  {kPedido, primeiroDoDemo, ultimoDoDemo});
+    std::vector<core::Variant> produtos;
+    for (auto c = session->Query("SELECT SEQUENCIAL_PRODUTO FROM VELKA_VEN.PRODUTO ORDER BY 1"); c->Next();)
+      produtos.push_back(c->Value(0));
+    for (int i = 0; i < itens - 2; ++i)
+      session->Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+                    "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, PESO_MEDIO_ESTOQUE, "
+                    "VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) "
+                    "SELECT :1, :2, SEQUENCIAL_PRODUTO, 'U', 3, 3, 0, PESO_LIQUIDO, 21.5, 21.5, 0, 'B', 1 "
+                    "FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :3",
+                    {kPrimeiroItem + i, kPedido, produtos[static_cast<size_t>(i) % produtos.size()]});
+    session->Commit();
   }
 };
 
-Bench& Shared() {
-  static Bench* b = new Bench();  // built once, never torn down
-  return *b;
+Demo& Shared() {
+  static Demo* d = new Demo();  // built once, never torn down
+  return *d;
 }
 
-// The editor shown on the list's order with `script` run in it.
-void NoEditor(Bench& b, std::function<void(TF_DigitacaoPedidoDetalhe&)> script) { b.NoEditor(std::move(script)); }
+constexpr int kAlteracoes = 5;
 
-// One item as the user adds it: the item editor shown, the item typed and saved.
-void AdicionaItem(Bench& b, TF_DigitacaoPedidoDetalhe& f) {
-  b.ui.ExpectModal<framework::TF_DetailGrid5>([&](framework::TF_DetailGrid5& d) {
-    db::TQuery& it = f.Q_Item_Pedido;
-    it.FieldByName("CODIGO_PRODUTO").SetAsString("1001");
-    it.FieldByName("QUANTIDADE").SetAsFloat(5);
-    it.FieldByName("VALOR_UNITARIO").SetAsFloat(26.5);
-    it.FieldByName("MODO_EMBARQUE").SetAsString("L");
-    it.FieldByName("VALOR_TOTAL").SetAsFloat(2650);
-    d.B_Grava->Click();
-  });
-  f.B_Adiciona->Click();
-}
+struct Figuras {
+  Tempos abre, altera, adiciona, grava, piso;
+  std::vector<double> razao;
+};
+std::map<int, Figuras> g_figuras;
 
-void Piso(Bench& b, int item) {
-  oracle::StandInSession& s = *b.session;
-  s.StartTransaction();
-  oracle::Binds preco{{"1", core::Variant(item)}}, insere{{"1", core::Variant(item)}};
-  std::unique_ptr<oracle::Cursor> c = s.Execute(kPreco, preco);
-  while (c && c->Next()) {
-  }
-  s.Execute(kInsere, insere);
-  s.Commit();
-}
-
-std::vector<double> g_item, g_abre, g_ratio;
-
-void BM_AdicionaItensEAbre(benchmark::State& state) {
-  static int run = 0;
+void BM_ItensDoPedido(benchmark::State& state) {
+  Demo& d = Shared();
+  const int itens = static_cast<int>(state.range(0));
+  Figuras& fig = g_figuras[itens];
   for (auto _ : state) {
-    Bench& b = Shared();
-    b.NovoPedido(++run);
-    double editor = 0, piso = 0;
-    int salvos = 0;
-    NoEditor(b, [&](TF_DigitacaoPedidoDetalhe& f) {
-      for (int i = 0; i < kItens; ++i) {
-        auto t0 = Clock::now();
-        AdicionaItem(b, f);
-        editor += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    d.Tamanho(itens);
+    std::string erro;
+    Cronometro abre;
+    d.NoEditor([&](TF_DigitacaoPedidoDetalhe& f) {
+      fig.abre.Add(abre);
+      if (f.Q_Item_Pedido.RecordCount() != itens)
+        erro = "the order opened with " + std::to_string(f.Q_Item_Pedido.RecordCount()) + " items, not " + std::to_string(itens);
+      f.Q_Item_Pedido.First();
+      const int64_t item = f.Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger();
+      Tempos nosso, piso;
+      for (int i = 0; i < kAlteracoes && erro.empty(); ++i) {
+        const double quantidade = 4 + i % 2;
+        Cronometro c;
+        AlteraQuantidade(d.ui, f, quantidade);
+        nosso.Add(c);
+        const int linhas = f.Q_Item_Pedido.RecordCount();
+        double soma = 0;
+        for (f.Q_Item_Pedido.First(); !f.Q_Item_Pedido.Eof(); f.Q_Item_Pedido.Next())
+          soma += f.Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat();
+        f.Q_Item_Pedido.First();
+        c.Restart();
+        const auto [linhasPiso, somaPiso] = d.piso->Altera(*d.session, item, quantidade);
+        piso.Add(c);
+        if (linhas != linhasPiso || std::fabs(soma - somaPiso) > 1e-6) erro = "the floor read other rows than the editor shows";
       }
-      salvos = f.Q_Item_Pedido.RecordCount();
-      b.ui.Answer(ui::mrNo);
-      f.B_Sair->Click();
+      if (!erro.empty()) {
+        d.ui.Answer(ui::mrNo);
+        f.B_Grava->Click();
+        return;
+      }
+      fig.altera.Add(nosso.MedianWall(), Tempos::Median(nosso.cpu));
+      fig.piso.Add(piso.MedianWall(), Tempos::Median(piso.cpu));
+      fig.razao.push_back(nosso.MedianWall() / piso.MedianWall());
+      Cronometro c;
+      AdicionaItem(d.ui, f);
+      fig.adiciona.Add(c);
+      if (f.Q_Item_Pedido.RecordCount() != itens + 1) erro = "the item was not added";
+      d.ui.Answer(ui::mrNo);  // "Fechar o pedido?"
+      c.Restart();
+      f.B_Grava->Click();
+      fig.grava.Add(c);
     });
-    for (int i = 0; i < kItens; ++i) {
-      auto t0 = Clock::now();
-      Piso(b, 8000001 + run * kItens + i);
-      piso += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    }
-    if (salvos != kItens || !b.ui.Exceptions().empty()) {
-      state.SkipWithError(b.ui.Exceptions().empty() ? "not every item was saved" : b.ui.Exceptions().front().c_str());
+    if (!d.ui.Exceptions().empty()) erro = d.ui.Exceptions().front();
+    if (!erro.empty()) {
+      const std::vector<std::string> textos = d.ui.DialogTexts();
+      if (!textos.empty()) std::fprintf(stderr, "the last message: %s\n", textos.back().c_str());
+      state.SkipWithError(erro.c_str());
       return;
     }
-    auto t0 = Clock::now();
-    int abertos = 0;
-    NoEditor(b, [&](TF_DigitacaoPedidoDetalhe& f) {
-      abertos = f.Q_Item_Pedido.RecordCount();
-      b.ui.Answer(ui::mrNo);
-      f.B_Sair->Click();
-    });
-    const double abre = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    if (abertos != kItens) state.SkipWithError("the order opened without its items");
-    g_item.push_back(editor / kItens);
-    g_abre.push_back(abre);
-    g_ratio.push_back(editor / piso);
-    state.counters["item_ms"] = editor / kItens;
-    state.counters["open_ms"] = abre;
   }
-  state.SetLabel("500 items added through the item save, then the order opened");
+  state.SetLabel(std::to_string(itens) + " items: open, one item changed, one added, save");
 }
-BENCHMARK(BM_AdicionaItensEAbre)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ItensDoPedido)->Arg(10)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (!g_item.empty())
-    std::printf("order editor items, %d added one by one, per item save (min / median / max): %s ms (goal: under 50 ms); "
-                "open of the order: %s ms (goal: under 1000 ms); the item save against its statements stepped "
-                "directly: %sx\n",
-                kItens, Spread(g_item, 2).c_str(), Spread(g_abre, 1).c_str(), Spread(g_ratio, 2).c_str());
+  for (const auto& [itens, f] : g_figuras) {
+    if (f.altera.Empty()) continue;
+    std::printf("order of %d items (min / median / max): open %s; one item changed %s (goal: under %d ms); one item "
+                "added %s; save %s\n",
+                itens, f.abre.Text(1).c_str(), f.altera.Text(2).c_str(), itens >= 2000 ? 60 : 30,
+                f.adiciona.Text(2).c_str(), f.grava.Text(1).c_str());
+    std::printf("  the change's floor (its write and the items read on plain SQLite): %s\n", f.piso.Text(2).c_str());
+  }
+  const auto pequeno = g_figuras.find(10), grande = g_figuras.find(2000);
+  if (pequeno != g_figuras.end() && grande != g_figuras.end() && !pequeno->second.altera.Empty() &&
+      !grande->second.altera.Empty())
+    std::printf("one item's change at 2000 items against 10 items: %.2fx (goal: at most 2x); against its floor at "
+                "2000 items: %sx\n",
+                grande->second.altera.MedianWall() / pequeno->second.altera.MedianWall(),
+                Spread(grande->second.razao, 2).c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -22,6 +22,7 @@
 
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
+#include "digitacao_item.h"
 #include "pedido_bench.h"
 #include "spread.h"
 
@@ -34,7 +35,7 @@ using order_items::TF_DigitacaoPedidoDetalheProduto;
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 // The demo order the items go into, and the product typed: 10006, boxes priced by the kilo.
-constexpr int64_t kPedido = 800102, kNumero = 700102, kProduto = 6;
+constexpr int64_t kPedido = 800102, kNumero = 700102, kProduto = kProdutoDigitado;
 constexpr int kCaixas = 4;
 
 // ---- the floor ------------------------------------------------------------------------------------
@@ -155,19 +156,6 @@ struct Demo : PedidoBench {
     }
     Acompanha();
   }
-  // One item as the user adds it.
-  void AdicionaItem(TF_DigitacaoPedidoDetalhe& f) {
-    ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& d) {
-      ui.Focus(*d.Codigo_Produto);
-      ui.Type(std::to_string(10000 + kProduto));
-      ui.Enter();
-      ui.Focus(*d.DBEdit2);
-      ui.Type(std::to_string(kCaixas));
-      ui.Tab();
-      ui.Key('S', ui::ssCtrl);
-    });
-    f.B_Adiciona->Click();
-  }
   static int Itens(oracle::StandInSession& s) {
     return static_cast<int>(
         s.QueryValue("SELECT COUNT(*) FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :1", {kPedido}).AsInteger());
@@ -234,7 +222,7 @@ void BM_AdicionaItem(benchmark::State& state) {
       for (int i = 0; i < kItens; ++i) {
         d.Acompanha();
         auto t0 = Clock::now();
-        d.AdicionaItem(f);
+        AdicionaItem(d.ui, f, kCaixas);
         nossos.push_back(Ms(t0));
         const std::vector<SessaoGravada::Passo> passos = d.gravada->Leva();
         auto t1 = Clock::now();
