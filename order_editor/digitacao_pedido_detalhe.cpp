@@ -395,6 +395,13 @@ void TF_DigitacaoPedidoDetalhe::AbreItens() {
   Q_Item_Pedido.Open();
 }
 
+void TF_DigitacaoPedidoDetalhe::ReabreItens() {
+  const db::TParam& pedido = Q_Item_Pedido.ParamByName("SEQUENCIAL_PEDIDO");
+  const db::TParam& indice = Q_Item_Pedido.ParamByName("V_INDICE_DOLAR");
+  const bool mesmos = pedido.Value() == MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value() && indice.Value() == vIndiceDolar;
+  if (!mesmos || !Q_Item_Pedido.WouldReadSame()) AbreItens();
+}
+
 // ---- life cycle ----------------------------------------------------------------------------------
 
 void TF_DigitacaoPedidoDetalhe::FormCreate(ui::TObject* Sender) {

@@ -341,6 +341,9 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void UsaCreditoAoVivo();
 
   void AbreItens() override;
+  // The items read again after the item editor, unless its close already read them and nothing
+  // was written since: that second read could show nothing new.
+  void ReabreItens();
 
   // ---- items through the item editor (pedido_detalhe_itens.cpp) ----------------------------------
   db::TQuery Q_Peso{"Q_Peso"};

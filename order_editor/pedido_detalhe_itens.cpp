@@ -184,7 +184,7 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(ui::TObject*) {
   {
     core::ScopeExit reabre([this] {
       try {
-        AbreItens();
+        ReabreItens();
       } catch (...) {
       }
     });
@@ -223,7 +223,7 @@ void TF_DigitacaoPedidoDetalhe::B_AlteraClick(ui::TObject*) {
         PoeEmEdicao();
       }
       F_DigitacaoPedidoDetalheProduto->AlteraRegistro(Q_Item_Pedido);
-      AbreItens();
+      ReabreItens();
     }
     AbrePeso();
   });

@@ -154,6 +154,9 @@ void TQuery::InternalOpen() {
   oracle::Session& session = db.Session();
   ParamsFromMaster();
   oracle::Binds binds = MakeBinds();
+  openVersion_ = 0;
+  openBinds_ = binds;
+  const uint64_t version = session.DataVersion();
   std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed_->text, binds);
   if (!cursor) Error("Erro ao abrir o cursor do comando");
   ReadOutParams(binds);
@@ -178,6 +181,20 @@ void TQuery::InternalOpen() {
     if (FieldTypeOf(typed[i].type) != specs[i].type) SettleColumnType(i, FieldTypeOf(typed[i].type));
   db.RegisterDataSet(this);
   openedOn_ = &db;
+  openSession_ = &session;
+  openVersion_ = version;
+}
+
+bool TQuery::WouldReadSame() const {
+  if (!Active() || State() != dsBrowse || UpdatesPending() || DataSource() || !openedOn_ || openVersion_ == 0) return false;
+  const oracle::Binds binds = MakeBinds();
+  if (binds.size() != openBinds_.size()) return false;
+  for (size_t i = 0; i < binds.size(); ++i)
+    if (binds[i].name != openBinds_[i].name || binds[i].value != openBinds_[i].value ||
+        binds[i].direction != oracle::BindDirection::In)
+      return false;
+  oracle::Session* session = openedOn_->Handle();
+  return session && session == openSession_ && session->DataVersion() == openVersion_;
 }
 
 void TQuery::InternalClose() {

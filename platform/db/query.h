@@ -50,6 +50,11 @@ class TQuery : public TDataSet {
   // Rows can be changed only through cached updates or an update object.
   bool CanModify() const override;
 
+  // Whether opening again now would read what the open query holds: it is open, browsing, with no
+  // cached change, no master, the parameters it was opened with, and its session tells that no
+  // data has been written since (one that cannot tell answers false).
+  bool WouldReadSame() const;
+
  protected:
   void InternalOpen() override;
   void InternalClose() override;
@@ -77,6 +82,10 @@ class TQuery : public TDataSet {
   TDatabase* openedOn_ = nullptr;
   int64_t rowsAffected_ = 0;
   bool prepared_ = false;
+  // What the last open read with: the binds and the session's data version before it ran.
+  oracle::Binds openBinds_;
+  uint64_t openVersion_ = 0;
+  oracle::Session* openSession_ = nullptr;
 };
 
 }  // namespace db

@@ -66,6 +66,11 @@ class Session {
   // What opens further sessions on this session's server, as a client library opens them from the
   // environment of a connection it was handed; owned by the server side, nullptr when there is none.
   virtual Driver* ServerDriver() { return nullptr; }
+
+  // A number that moves whenever the data this session reads may have changed, by this session
+  // or by any other; equal numbers mean nothing was written in between. 0 when the session cannot
+  // tell: the caller then takes the data as changed.
+  virtual uint64_t DataVersion() { return 0; }
 };
 
 // Opens sessions from connection parameters in the driver's names ("SERVER NAME", "USER NAME",

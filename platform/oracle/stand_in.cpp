@@ -546,6 +546,16 @@ std::unique_ptr<Cursor> StandInSession::Execute(const std::string& sql, Binds& b
 }
 int64_t StandInSession::StepDirect(const std::string& sql, const Binds& binds) { return impl_->StepDirect(sql, binds); }
 int64_t StandInSession::RowsAffected() const { return impl_->rowsAffected; }
+
+uint64_t StandInSession::DataVersion() {
+  // Both counts only grow, so the sum weighted this way moves whenever either does.
+  sqlite3_stmt* st = nullptr;
+  uint64_t others = 0;
+  if (sqlite3_prepare_v2(impl_->db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    others = static_cast<uint64_t>(sqlite3_column_int64(st, 0));
+  sqlite3_finalize(st);
+  return others * 1000003u + static_cast<uint64_t>(sqlite3_total_changes64(impl_->db)) + 1;
+}
 bool StandInSession::InTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
 // A client transaction holds the write lock from its start, so no other session can commit between
 // its reads and its writes (which the engine could only answer with an error, at once).

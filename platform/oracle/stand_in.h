@@ -138,6 +138,8 @@ class StandInSession : public Session {
   void Rollback() override;
   std::string UserName() const override;
   Driver* ServerDriver() override;
+  // The engine's count of the rows this session wrote, with its count of the commits of the others.
+  uint64_t DataVersion() override;
 
   // For benchmarks: the query's translated text (cached) run straight on the engine, every row
   // stepped and every column read, with no cursor or values built. Returns the rows stepped.

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "erpdb/erpdb.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/database.h"
@@ -370,3 +372,51 @@ TEST_F(StandInTest, DetailFollowsTheMasterOverRealTables) {
 }
 
 }  // namespace
+
+// Whether opening the query again would read what it holds: only while nothing was written since
+// its open, by its session or any other, with its parameters and rows as they were.
+TEST_F(StandInTest, AQueryTellsWhetherReadingAgainCouldShowAnythingNew) {
+  Run("INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (1, 'Venda', 1)");
+  TQuery q;
+  q.SetDatabaseName("Data_Base");
+  q.SQL().SetText("SELECT DESCRICAO FROM VELKA_VEN.CATEGORIA_PEDIDO WHERE ATIVA = :ATIVA");
+  q.SetCachedUpdates(true);
+  EXPECT_FALSE(q.WouldReadSame()) << "closed";
+  q.ParamByName("ATIVA").SetAsInteger(1);
+  q.Open();
+  EXPECT_TRUE(q.WouldReadSame());
+  Run("SELECT COUNT(*) FROM VELKA_VEN.CATEGORIA_PEDIDO");
+  EXPECT_TRUE(q.WouldReadSame()) << "a read writes nothing";
+  Run("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET ATIVA = 1 WHERE 1 = 0");
+  EXPECT_TRUE(q.WouldReadSame()) << "an update of no row changes nothing";
+
+  struct Caso {
+    const char* what;
+    std::function<void()> change;
+  } casos[] = {
+      {"its own session wrote", [&] { Run("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET DESCRICAO = 'Vendas'"); }},
+      {"another session committed",
+       [&] {
+         auto s = server->ConnectTrusted(cfg.user);
+         s->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET DESCRICAO = 'Venda'");
+       }},
+      {"a parameter changed", [&] { q.ParamByName("ATIVA").SetAsInteger(0); }},
+      {"a row is being edited", [&] { q.Edit(); }},
+      {"a row was changed and posted",
+       [&] {
+         q.Edit();
+         q.FieldByName("DESCRICAO").SetAsString("Outra");
+         q.Post();
+       }},
+  };
+  for (const Caso& c : casos) {
+    q.Close();
+    q.ParamByName("ATIVA").SetAsInteger(1);
+    q.Open();
+    ASSERT_TRUE(q.WouldReadSame()) << c.what;
+    c.change();
+    EXPECT_FALSE(q.WouldReadSame()) << c.what;
+    if (q.State() != dsBrowse) q.Cancel();
+    q.CancelUpdates();
+  }
+}
