@@ -22,11 +22,14 @@ Routine& RoutineRegistry::Add(Routine r) {
   return *routines_.back();
 }
 
-void RoutineRegistry::AddFunction(std::string name, FunctionBody body) {
+void RoutineRegistry::AddFunction(std::string name, FunctionBody body) { AddFunction(std::move(name), std::move(body), {}); }
+
+void RoutineRegistry::AddFunction(std::string name, FunctionBody body, std::string inlineSql) {
   Routine r;
   r.kind = Routine::Kind::Function;
   r.name = std::move(name);
   r.function = std::move(body);
+  r.inlineSql = std::move(inlineSql);
   Add(std::move(r));
 }
 

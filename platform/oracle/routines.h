@@ -98,12 +98,17 @@ struct Routine {
   ProcedureBody procedure;
   TableFunctionBody table;
   SharedTableFunctionBody sharedTable;  // instead of `table`
+  // Functions: the same answer as an Oracle SQL expression of the arguments :1, :2..., which a
+  // statement calling the function with plain arguments evaluates in place, row by row, without a
+  // statement of its own per call. The body still answers the calls of blocks.
+  std::string inlineSql;
   int id = 0;  // position in the registry, stable for its lifetime
 };
 
 class RoutineRegistry {
  public:
   void AddFunction(std::string name, FunctionBody body);
+  void AddFunction(std::string name, FunctionBody body, std::string inlineSql);
   void AddProcedure(std::string name, ProcedureBody body, std::vector<ArgMode> modes = {});
   void AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
                         TableFunctionBody body);

@@ -19,6 +19,16 @@ std::shared_ptr<const oracle::RoutineRegistry> TestRoutines() {
     r->AddFunction("VELKA.PKG_TESTE.VAZIO", [](oracle::RoutineCall&) { return core::Variant(""); });
     r->AddFunction("VELKA.F_SOMA",
                    [](oracle::RoutineCall& c) { return core::Variant(c.Arg(0).AsFloat() + c.Arg(1).AsFloat()); });
+    // A product's price times a factor, also as an expression the statement may take in place of
+    // the call; the body counts its calls.
+    r->AddFunction(
+        "VELKA.PKG_TESTE.PRECO_VEZES",
+        [](oracle::RoutineCall& c) {
+          ++ChamadasPrecoVezes();
+          return c.Session().QueryValue("SELECT ROUND(PRECO * :2, 2) FROM VELKA_VEN.PRODUTO WHERE CODIGO = :1",
+                                        {c.Arg(0), c.Arg(1)});
+        },
+        "(SELECT ROUND(PV_P.PRECO * :2, 2) FROM VELKA_VEN.PRODUTO PV_P WHERE PV_P.CODIGO = :1)");
     r->AddProcedure(
         "VELKA.PKG_TESTE.DIVIDE",
         [](oracle::RoutineCall& c) {
@@ -100,6 +110,11 @@ INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO VALUES (300, 3);
 )";
 
 }  // namespace
+
+int& ChamadasPrecoVezes() {
+  static int n = 0;
+  return n;
+}
 
 std::string Text(const core::Variant& v) {
   char buf[64];

@@ -27,5 +27,7 @@ class StandInTest : public ::testing::Test {
 };
 
 std::string Text(const core::Variant& v);
+// Calls of the body of VELKA.PKG_TESTE.PRECO_VEZES so far.
+int& ChamadasPrecoVezes();
 
 }  // namespace oratest

@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/clock.h"
+#include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
+#include "platform/oracle/translator.h"
 #include "stand_in_fixture.h"
 
 namespace oratest {
 namespace {
+
+// A day and hour of 2026.
+core::Variant Dia(int y, int m, int d, int h) {
+  return core::Variant::DateTime(core::EncodeDateTime(y, m, d, h, 0, 0));
+}
 
 struct Case {
   const char* what;
@@ -186,6 +193,36 @@ const Case kCases[] = {
     {"routine names in any letter case, with arguments", "",
      "select velka.pkg_teste.dobro(21) d, Velka.F_Soma(1, 2) s from dual", "D|S\n42|3"},
     {"a routine's '' is NULL", "", "SELECT NVL(VELKA.PKG_TESTE.VAZIO, 'nulo') V FROM DUAL", "V\nnulo"},
+    {"a function's inline form gives its body's answers, in the column named as the call", "",
+     "SELECT P.CODIGO, VELKA.PKG_TESTE.PRECO_VEZES(P.CODIGO, 2) X, NVL(VELKA.PKG_TESTE.PRECO_VEZES(P.CODIGO, 1), -1) Y "
+     "FROM VELKA_VEN.PRODUTO P ORDER BY 1",
+     "CODIGO|X|Y\n1|119.8|59.9\n2|<null>|-1\n3|49|24.5"},
+    {"an inline form unnamed, and one given an argument that is no plain value", "",
+     "SELECT VELKA.PKG_TESTE.PRECO_VEZES(3, 2), VELKA.PKG_TESTE.PRECO_VEZES(VELKA.F_SOMA(1, 2), 1) V FROM DUAL",
+     "VELKA.PKG_TESTE.PRECO_VEZES(3,|V\n49|24.5"},
+    {"an inline form with a missing argument takes it as NULL", "",
+     "SELECT VELKA.PKG_TESTE.PRECO_VEZES(1) V FROM DUAL", "V\n<null>"},
+    {"TRUNC of a date BETWEEN TRUNC of two binds as a range keeps both days whole", "",
+     "SELECT CODIGO FROM VELKA_VEN.PRODUTO WHERE TRUNC(CADASTRO) BETWEEN TRUNC(:A) AND TRUNC(:B) ORDER BY 1", "CODIGO\n1",
+     {{"A", Dia(2026, 1, 15, 23)}, {"B", Dia(2026, 1, 15, 1)}}},
+    {"NOT before TRUNC of a date BETWEEN, and the range among other conditions", "",
+     "SELECT P.CODIGO FROM VELKA_VEN.PRODUTO P WHERE NOT TRUNC(P.CADASTRO) BETWEEN TRUNC(:A) AND TRUNC(:B) "
+     "OR P.CODIGO = 3 AND TRUNC(P.CADASTRO) BETWEEN TRUNC(:A) AND TRUNC(:B) ORDER BY 1",
+     "CODIGO\n2", {{"A", Dia(2026, 1, 15, 23)}, {"B", Dia(2026, 1, 31, 0)}}},
+    {"DECODE on a bind in a filter, its first branch", "",
+     "SELECT P.CODIGO FROM VELKA_VEN.PRODUTO P WHERE P.CODIGO > 0 AND DECODE(:T, 0, TRUNC(P.CADASTRO), 1, "
+     "P.CADASTRO + 30, TRUNC(SYSDATE)) BETWEEN TRUNC(:A) AND TRUNC(:B) ORDER BY 1",
+     "CODIGO\n1", {{"T", 0.0}, {"A", Dia(2026, 1, 1, 0)}, {"B", Dia(2026, 1, 31, 0)}}},
+    {"DECODE on a bind in a filter, its second branch", "",
+     "SELECT P.CODIGO FROM VELKA_VEN.PRODUTO P WHERE P.CODIGO > 0 AND DECODE(:T, 0, TRUNC(P.CADASTRO), 1, "
+     "P.CADASTRO + 30, TRUNC(SYSDATE)) BETWEEN TRUNC(:A) AND TRUNC(:B) ORDER BY 1",
+     "CODIGO\n1", {{"T", 1.0}, {"A", Dia(2026, 2, 10, 0)}, {"B", Dia(2026, 2, 20, 0)}}},
+    {"DECODE on a Null bind takes its default, and a comparison is split as BETWEEN is", "",
+     "SELECT P.CODIGO FROM VELKA_VEN.PRODUTO P WHERE DECODE(:T, 0, TRUNC(P.CADASTRO), 1, P.CADASTRO + 30, "
+     "TRUNC(SYSDATE)) BETWEEN TRUNC(:A) AND TRUNC(:B) AND DECODE(:T, 'x', 0, P.CODIGO) <> 2 ORDER BY 1",
+     "CODIGO\n1\n3", {{"T", core::Variant()}, {"A", Dia(2026, 3, 1, 0)}, {"B", Dia(2026, 3, 31, 0)}}},
+    {"DECODE on a bind without a default gives no row where no value matched", "",
+     "SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO P WHERE DECODE(:T, 1, P.CODIGO) = P.CODIGO", "N\n0", {{"T", 2.0}}},
     {"table function in FROM", "", "SELECT N, QUADRADO FROM TABLE(VELKA_VEN.PKG_TESTE.PPL_FAIXA(3)) ORDER BY N",
      "N|QUADRADO\n1|1\n2|4\n3|9"},
     {"table function correlated with an earlier table", "",
@@ -222,6 +259,52 @@ TEST_F(Translation, StatementsGiveOraclesResults) {
     }
     s->Rollback();
   }
+}
+
+// The date filters reach the engine as ranges on their columns, which an index of the column
+// serves; where the shape is not one of those, the text stays as written.
+TEST_F(Translation, DateFiltersBecomeRangesOnTheirColumns) {
+  struct Catalogo : oracle::sql::Catalog {
+    bool IsSchema(const std::string& u) const override { return u == "VELKA_VEN"; }
+    const oracle::Routine* FindRoutine(const std::string&) const override { return nullptr; }
+    bool IsPackage(const std::string&) const override { return false; }
+    bool IsDateColumn(const std::string& u) const override { return u == "EMISSAO" || u == "FATURAMENTO"; }
+  } catalogo;
+  auto sql = [&](const std::string& oracle) {
+    std::string t = oracle::sql::Translate(oracle, catalogo).sql, sem;
+    for (char c : t)
+      if (c != ' ') sem += c;
+    return sem;
+  };
+  const std::string pedido = "SELECT P.N FROM VELKA_VEN.PEDIDO P WHERE P.E = 1 AND ";
+  EXPECT_EQ(sql(pedido + "DECODE(:T, 0, TRUNC(P.EMISSAO), TRUNC(P.FATURAMENTO)) BETWEEN TRUNC(:A) AND TRUNC(:B)"),
+            "SELECTP.NFROM\"VELKA_VEN.PEDIDO\"PWHEREP.E=1AND((?1=(0)AND(P.EMISSAO>=TRUNC(?2)ANDP.EMISSAO<TRUNC(?3)+1))"
+            "OR((?1ISNULLOR?1<>(0))AND(P.FATURAMENTO>=TRUNC(?2)ANDP.FATURAMENTO<TRUNC(?3)+1)))");
+  for (const char* kept : {"TRUNC(P.N) BETWEEN TRUNC(:A) AND TRUNC(:B)", "TRUNC(P.EMISSAO) BETWEEN TRUNC(:A) AND TRUNC(:B) + 1",
+                           "TRUNC(P.EMISSAO, 'MM') BETWEEN TRUNC(:A) AND TRUNC(:B)",
+                           "NOT DECODE(:T, 0, P.N, P.E) = 1", "DECODE(:T, P.E, P.N, 0) = 1",
+                           "DECODE(:T, 0, P.N, VELKA_VEN.SQ_PEDIDO.NEXTVAL) = 1"})
+    EXPECT_EQ(sql(pedido + kept).find(">="), std::string::npos) << kept;
+  EXPECT_NE(sql(pedido + "DECODE(:T, 0, P.N, P.E) = 1").find("?1=(0)ANDP.N=1"), std::string::npos);
+}
+
+// A function with an inline form called with plain arguments runs inside the statement: its body
+// (a statement of its own) is not called for each row; with an argument that may write or draw,
+// the body answers.
+TEST_F(Translation, AnInlineFormRunsNoStatementPerRow) {
+  const int antes = ChamadasPrecoVezes();
+  EXPECT_EQ(Rows("SELECT SUM(VELKA.PKG_TESTE.PRECO_VEZES(P.CODIGO, DECODE(P.CODIGO, 1, 1, 2))) T "
+                 "FROM VELKA_VEN.PRODUTO P"),
+            "T\n108.9");
+  EXPECT_EQ(ChamadasPrecoVezes(), antes);
+  // A bare column could be read from the inline form's own table: the body answers each row.
+  EXPECT_EQ(Rows("SELECT SUM(VELKA.PKG_TESTE.PRECO_VEZES(CODIGO, DECODE(CODIGO, 1, 1, 2))) T FROM VELKA_VEN.PRODUTO"),
+            "T\n108.9");
+  EXPECT_EQ(ChamadasPrecoVezes(), antes + 3);
+  EXPECT_EQ(Rows("SELECT VELKA.PKG_TESTE.PRECO_VEZES(1, VELKA.SQ_TESTE.NEXTVAL) V FROM DUAL"), "V\n599");
+  EXPECT_EQ(ChamadasPrecoVezes(), antes + 4);
+  EXPECT_EQ(Rows("SELECT V FROM (SELECT VELKA.PKG_TESTE.PRECO_VEZES(1, 1) V FROM DUAL) WHERE V > 0"), "V\n59.9");
+  EXPECT_EQ(ChamadasPrecoVezes(), antes + 4);
 }
 
 // Faults in a statement give Oracle's error, never a crash, a wrong value or gigabytes of memory.
@@ -306,7 +389,7 @@ TEST_F(Translation, ColumnTypesFollowTheDeclarations) {
 // An expression decides its column's type; only what the text cannot tell (a bind, a routine, a
 // column of an inline view) falls back on a date column of the alias's name.
 TEST_F(Translation, ExpressionColumnsAreTypedByTheExpressionNotTheAlias) {
-  struct Case {
+struct Case {
     const char* query;
     oracle::ColumnType type;
   } cases[] = {
