@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "erpdb/demo_size.h"
 #include "erpdb/erpdb.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
@@ -17,8 +18,9 @@ namespace erpdb {
 namespace {
 
 const char* kUsage =
-    "usage: erpsql [--db FILE] [--clock 'YYYY-MM-DD HH:MM:SS'] [--user NAME] [STATEMENT]\n"
-    "Runs one Oracle statement or block (the argument, or standard input) on a stand-in database.\n";
+    "usage: erpsql [--db FILE] [--clock 'YYYY-MM-DD HH:MM:SS'] [--demo-size N] [--user NAME] [STATEMENT]\n"
+    "Runs one Oracle statement or block (the argument, or standard input) on a stand-in database.\n"
+    "A missing --db file is made as the demo, N times the small company (1 to 500; 21 gives 5,000 products).\n";
 
 bool ParseClock(const std::string& text, core::TDateTime& out) {
   int y, mo, d, h = 0, mi = 0, s = 0;
@@ -70,7 +72,7 @@ std::string Field(const core::Variant& v, oracle::ColumnType type) {
 }  // namespace
 
 int RunErpSql(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err) {
-  std::string dbPath = "erpdb-demo.db", clock, user, statement;
+  std::string dbPath = "erpdb-demo.db", clock, user, statement, size;
   bool haveStatement = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -85,6 +87,8 @@ int RunErpSql(int argc, char** argv, std::istream& in, std::ostream& out, std::o
       if (!value(clock)) return err << kUsage, 2;
     } else if (a == "--user") {
       if (!value(user)) return err << kUsage, 2;
+    } else if (a == "--demo-size") {
+      if (!value(size)) return err << kUsage, 2;
     } else if (a == "--help" || a == "-h") {
       out << kUsage;
       return 0;
@@ -108,6 +112,10 @@ int RunErpSql(int argc, char** argv, std::istream& in, std::ostream& out, std::o
   try {
     Settings cfg = DefaultSettings();
     DemoOptions demo;
+    if (!size.empty() && !ParseDemoSize(size, demo.size)) {
+      err << "erpsql: bad --demo-size value '" << size << "'\n";
+      return 2;
+    }
     if (!clock.empty()) {
       core::TDateTime t;
       if (!ParseClock(clock, t)) {

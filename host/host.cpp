@@ -131,9 +131,11 @@ Credentials LoginOf(const HostOptions& options, const erpdb::Settings& demo) {
 
 // A failed first run removes what it made, so that the next run builds the database afresh
 // instead of tripping over a half-made one.
-void CreateDemoDatabase(const fs::path& path, const erpdb::Settings& settings, std::shared_ptr<core::Clock> clock) {
+void CreateDemoDatabase(const fs::path& path, const erpdb::Settings& settings, std::shared_ptr<core::Clock> clock,
+                        int size) {
   erpdb::DemoOptions demo;
   demo.clock = std::move(clock);
+  demo.size = size;
   try {
     erpdb::OpenDemoDatabase(path.string(), settings, demo);
   } catch (...) {
@@ -196,7 +198,7 @@ void RunHost(const HostOptions& options) {
       CreateDemoDatabaseFolder(database.parent_path());
     else if (!fs::is_directory(fs::absolute(database).parent_path()))
       throw std::runtime_error("no folder for the database file " + options.database);
-    CreateDemoDatabase(database, demo, serverClock);
+    CreateDemoDatabase(database, demo, serverClock, options.demoSize);
   } else if (options.database.empty()) {
     erpdb::OpenDemoDatabase(database.string(), demo);  // refuses a demo file whose building was interrupted
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "erpdb/demo_size.h"
 #include "platform/core/clock.h"
 
 namespace host {
@@ -17,6 +18,13 @@ struct OptionSpec {
   const char* help;
   std::function<void(HostOptions&, const std::string& value)> apply;
 };
+
+int DemoSize(const std::string& v) {
+  int n = 1;
+  if (!erpdb::ParseDemoSize(v, n))
+    throw UsageError("--demo-size needs a whole number from 1 to " + std::to_string(erpdb::kMaxDemoSize) + ", not '" + v + "'");
+  return n;
+}
 
 const std::vector<OptionSpec>& Options() {
   static const std::vector<OptionSpec> options = {
@@ -48,6 +56,8 @@ const std::vector<OptionSpec>& Options() {
            throw UsageError("--clock-offset needs a whole number of seconds, not '" + v + "'");
          o.clockOffset = static_cast<int>(n);
        }},
+      {"--demo-size", "N", "a demo database made by this run is N times the small company (5,000 products at 21)",
+       [](HostOptions& o, const std::string& v) { o.demoSize = DemoSize(v); }},
       {"--script", "FILE", "runs the file's user actions on the forms, then closes them (see the README)",
        [](HostOptions& o, const std::string& v) { o.script = v; }},
       {"--help", nullptr, "show this text", [](HostOptions& o, const std::string&) { o.help = true; }},

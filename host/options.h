@@ -18,6 +18,7 @@ struct HostOptions {
   std::string clock;            // the server's and the machine's time, "YYYY-MM-DD HH:MM:SS"; empty: the machine's
   int clockOffset = 0;          // seconds the server's clock is ahead of the machine's
   std::string script;           // a file of user actions run on the forms
+  int demoSize = 1;             // the size of a demo database this run makes (1: a small company)
   bool help = false;
 };
 

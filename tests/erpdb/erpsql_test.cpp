@@ -82,6 +82,19 @@ TEST_F(ErpSql, ErrorsGoToStandardErrorWithStatusOne) {
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.err, "ORA-20001: Não pode\n");
   EXPECT_NE(Run({"--clock", "ontem", "SELECT 1 FROM DUAL"}).rc, 0);
+  for (const char* size : {"0", "501", "grande"}) {
+    r = Run({"--demo-size", size, "SELECT 1 FROM DUAL"});
+    EXPECT_EQ(r.rc, 2) << size;
+    EXPECT_EQ(r.err, std::string("erpsql: bad --demo-size value '") + size + "'\n");
+  }
+}
+
+TEST_F(ErpSql, AMissingFileIsMadeAsTheDemoOfTheSizeAsked) {
+  std::string fresh = path_ + "-size.db";
+  auto r = Run({"--demo-size", "2", "SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE CODIGO_PRODUTO < 100000"}, "", fresh);
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "N\n480\n") << "twice the small company's 240 products";
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((fresh + suffix).c_str());
 }
 
 TEST_F(ErpSql, TheClockIsSetBeforeTheDemoIsMade) {

@@ -42,6 +42,9 @@ TEST(HostOptions, ParsesValuesInBothSpellings) {
   EXPECT_EQ(view.passwordFile, "/run/senha");
   EXPECT_EQ(ParseHostOptions({"--clock=2026-01-02 00:00:59"}).clock, "2026-01-02 00:00:59");
   EXPECT_EQ(ParseHostOptions({"--clock-offset=+3600"}).clockOffset, 3600);
+  EXPECT_EQ(none.demoSize, 1);
+  EXPECT_EQ(ParseHostOptions({"--demo-size", "21"}).demoSize, 21);
+  EXPECT_EQ(ParseHostOptions({"--demo-size=500"}).demoSize, 500);
 }
 
 TEST(HostOptions, RefusesWhatItCannotUnderstand) {
@@ -50,12 +53,13 @@ TEST(HostOptions, RefusesWhatItCannotUnderstand) {
       {"--clock", "2026-12-15"}, {"--clock", "15/12/2026 08:30:00"}, {"--clock", "2026-02-30 08:30:00"},
       {"--clock", "2026-12-15 24:00:00"}, {"--clock", "2026-12-15 08:30:00x"}, {"--clock", "2026-12-15T08:30:00"},
       {"--clock-offset", "1h"}, {"--clock-offset", ""}, {"--clock-offset", "99999999999"}, {"--clock-offset", "1.5"},
+      {"--demo-size", "0"}, {"--demo-size", "501"}, {"--demo-size", "2x"}, {"--demo-size", ""},
       {"--script", "a.txt", "--dump-text"}, {"--screenshot", "a.png", "--script", "a.txt"},
   };
   for (const auto& args : bad)
     EXPECT_THROW(ParseHostOptions(args), host::UsageError) << args[0] << (args.size() > 1 ? " " + args[1] : "");
   for (const char* option : {"--db FILE", "--offscreen", "--screenshot FILE", "--dump-text", "--clock", "--clock-offset",
-                             "--script FILE", "--password-file FILE", host::kPasswordVariable})
+                             "--script FILE", "--password-file FILE", "--demo-size N", host::kPasswordVariable})
     EXPECT_NE(host::HostUsage().find(option), std::string::npos) << option;
 }
 
