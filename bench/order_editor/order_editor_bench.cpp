@@ -17,6 +17,7 @@
 #include "pedido_bench.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "spread.h"
 
 namespace {
 
@@ -93,16 +94,17 @@ void AbreEGrava(Bench& b) {
   });
 }
 
-double g_ratio = 0, g_editor = 0;
+double g_ratio = 0, g_editor = 0, g_editorCpu = 0;
 size_t g_passos = 0;
 
 void BM_AbreEGravaPedido(benchmark::State& state) {
   Bench& b = Shared();
-  std::vector<double> ratios, editores;
+  std::vector<double> ratios, editores, cpus;
   for (auto _ : state) {
     b.gravada->passos.clear();
     b.ui.ClearDialogs();
     auto t0 = Clock::now();
+    const double cpu0 = CpuMs();
     try {
       AbreEGrava(b);
     } catch (const std::logic_error&) {
@@ -113,6 +115,7 @@ void BM_AbreEGravaPedido(benchmark::State& state) {
       return;
     }
     auto t1 = Clock::now();
+    cpus.push_back(CpuMs() - cpu0);
     const std::vector<SessaoGravada::Passo> passos = std::move(b.gravada->passos);
     auto t2 = Clock::now();
     const long long linhas = Reproduz(*b.sessaoGemeo, passos);
@@ -130,6 +133,7 @@ void BM_AbreEGravaPedido(benchmark::State& state) {
   std::sort(editores.begin(), editores.end());
   g_ratio = ratios[ratios.size() / 2];
   g_editor = editores[editores.size() / 2];
+  g_editorCpu = Tempos::Median(cpus);
   state.counters["editor_ms"] = g_editor;
   state.counters["statements"] = static_cast<double>(g_passos);
   state.counters["ratio"] = g_ratio;
@@ -143,9 +147,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (g_ratio > 0)
-    std::printf("order editor, open + save of a %d-item order: %.1f ms (goal: under 1000 ms), %.2fx its %zu statements "
-                "stepped directly (goal: within 1.5x)\n",
-                kItens, g_editor, g_ratio, g_passos);
+    std::printf("order editor, open + save of a %d-item order: %.1f ms (CPU %.1f ms) (goal: under 1000 ms), %.2fx its %zu "
+                "statements stepped directly (goal: within 1.5x)\n",
+                kItens, g_editor, g_editorCpu, g_ratio, g_passos);
   benchmark::Shutdown();
   return 0;
 }
