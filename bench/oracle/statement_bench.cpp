@@ -14,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/datetime.h"
 #include "platform/oracle/stand_in.h"
+#include "spread.h"
 
 namespace {
 
@@ -103,21 +104,26 @@ BENCHMARK(DirectSqlite)->Unit(benchmark::kMillisecond);
 
 // The two, one after the other in each iteration, so that a machine shared with other work slows
 // both alike; the ratio is the median of the per-iteration ratios.
-double g_ratio = 0;
+double g_ratio = 0, g_cpuRatio = 0;
 void Alternating(benchmark::State& state) {
   sqlite3_stmt* stmt = PrepareDirect();
-  std::vector<double> ratios;
+  std::vector<double> ratios, cpuRatios;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
+    const double c0 = CpuMs();
     ReadTranslated();
     auto t1 = std::chrono::steady_clock::now();
+    const double c1 = CpuMs();
     ReadDirect(stmt);
     auto t2 = std::chrono::steady_clock::now();
+    const double c2 = CpuMs();
     ratios.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count());
+    if (c2 > c1) cpuRatios.push_back((c1 - c0) / (c2 - c1));
   }
   sqlite3_finalize(stmt);
   std::sort(ratios.begin(), ratios.end());
   g_ratio = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  g_cpuRatio = Tempos::Median(cpuRatios);
   state.counters["ratio"] = g_ratio;
 }
 BENCHMARK(Alternating)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -128,7 +134,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   if (g_ratio > 0)
-    std::printf("translated / direct SQLite over %d rows: %.2fx (goal: within 1.2x)\n", kRows, g_ratio);
+    std::printf("translated / direct SQLite over %d rows: %.2fx, of CPU time %.2fx (goal: within 1.2x)\n", kRows, g_ratio,
+                g_cpuRatio);
   benchmark::Shutdown();
   return 0;
 }
