@@ -515,3 +515,51 @@ TEST_F(ItensTest, ItemsOfAClosedOrderOpenLocked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library's session with the reads of the order's items counted.
+class SessaoContada : public oracle::Session {
+ public:
+  explicit SessaoContada(oracle::Session& s) : s_(s) {}
+  std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
+    if (sql.rfind("SELECT /*PRG#270*/ X.*", 0) == 0) ++leiturasItens;
+    return s_.Execute(sql, binds);
+  }
+  int64_t RowsAffected() const override { return s_.RowsAffected(); }
+  bool InTransaction() const override { return s_.InTransaction(); }
+  void StartTransaction() override { s_.StartTransaction(); }
+  void Commit() override { s_.Commit(); }
+  void Rollback() override { s_.Rollback(); }
+  std::string UserName() const override { return s_.UserName(); }
+  uint64_t DataVersion() override { return s_.DataVersion(); }
+  int leiturasItens = 0;
+
+ private:
+  oracle::Session& s_;
+};
+
+// A quantity changed in the item editor: the order editor shows it, having read its items once.
+TEST_F(ItensTest, OneItemsChangeReadsTheItemsOnceAndShowsTheChange) {
+  SessaoContada contada(*session);
+  module->Database1.SetHandle(&contada);
+  Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+    ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
+      ASSERT_TRUE(ui.Focus(*f.DBEdit2));
+      f.DBEdit2->SelectAll();
+      ui.Type("12");
+      ui.Tab();
+      ui.Key('S', ui::ssCtrl);
+    });
+    contada.leiturasItens = 0;
+    e.B_Altera->Click();
+    EXPECT_EQ(contada.leiturasItens, 1);
+    EXPECT_DOUBLE_EQ(e.Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat(), 12);
+    ui.Answer(ui::mrNo);
+    e.B_Grava->Click();
+  });
+  module->Database1.SetHandle(session.get());
+  EXPECT_EQ(Item("I.QUANTIDADE", "I.SEQUENCIAL_PEDIDO = 2").AsFloat(), 12);
+}
+
+}  // namespace
