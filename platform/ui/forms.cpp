@@ -217,6 +217,10 @@ void TCustomForm::DispatchKey(Word key, TShiftState shift, TKeyChar ch) {
   };
   TWinControl* target = activeControl_ ? activeControl_ : this;
   if (IsShortCut(key, shift)) return deliverKeyUp();
+  if ((shift & ssAlt) && !(shift & ssCtrl)) {
+    if (DialogChar(key)) return deliverKeyUp();
+    ch = 0;  // a letter with Alt is a command, never text
+  }
 
   // Dialog keys, unless the focused control keeps the key for itself.
   if (!target->WantsKey(key) && !(shift & ssAlt)) {

@@ -101,6 +101,8 @@ class TCustomForm : public TWinControl {
 
  private:
   TCustomButton* FindDialogButton(bool wantDefault) const;
+  // Alt+key: the control whose caption marks the key acts (accelerators.cpp); false when none.
+  bool DialogChar(Word key);
 
   TWinControl* activeControl_ = nullptr;
   TWinControl* exiting_ = nullptr;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/input.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/driver/driver.h"
@@ -180,6 +184,83 @@ TEST(EnterAsTab, StandardDataGridMovesItsColumnAndTheGridLibrarysGridIsLeft) {
   EXPECT_EQ(ui.FocusedName(), "Edit1");
   EXPECT_FALSE(edit->Is<TCustomDBGrid>() || cx->Is<TCustomDBGrid>());
   TComponent::Free(f);
+}
+
+
+// Alt with a letter: the control whose caption marks it acts from wherever the focus is, and the
+// letter is never typed (a view sends Alt+L with the character "l").
+template <class T> T* Put(TComponent* owner, const char* name, TWinControl* parent, const char* caption = "") {
+  T* c = Make<T>(owner, name);
+  c->SetParent(parent);
+  if (*caption) c->SetCaption(caption);
+  return c;
+}
+
+struct AccelForm : TForm {
+  explicit AccelForm(TComponent* o) : TForm(o) {
+    Edit1 = Put<TEdit>(this, "Edit1", this);
+    Memo1 = Put<TMemo>(this, "Memo1", this);
+    Panel1 = Put<TPanel>(this, "Panel1", this);
+    Edit2 = Put<TEdit>(this, "Edit2", Panel1);
+    Localiza = Put<TSpeedButton>(this, "Localiza", Panel1, "&Localizar");
+    Grava = Put<TSpeedButton>(this, "Grava", this, "&Grava");
+    Grava->SetEnabled(false);
+    Imprime = Put<TButton>(this, "Imprime", this, "&Imprime");
+    Marca = Put<TCheckBox>(this, "Marca", this, "&Marca");
+    Pages = Put<TPageControl>(this, "Pages", this);
+    Produtos = Put<TTabSheet>(this, "Produtos", Pages, "&Produtos");
+    Produtos->SetPageControl(Pages);
+    Fretes = Put<TTabSheet>(this, "Fretes", Pages, "&Fretes");
+    Fretes->SetPageControl(Pages);
+    EditFretes = Put<TEdit>(this, "EditFretes", Fretes);
+    Escondido = Put<TSpeedButton>(this, "Escondido", EditFretes->Parent(), "&Novo");  // on the sheet not shown
+    Edit1->OnKeyDown = [this](TComponent*, Word&, TShiftState) { log.push_back("keydown Edit1"); };
+    for (TControl* c : std::initializer_list<TControl*>{Localiza, Grava, Imprime, Escondido})
+      c->OnClick = [this, c](TComponent*) { log.push_back(c->Name()); };
+  }
+  TEdit *Edit1, *Edit2, *EditFretes;
+  TMemo* Memo1;
+  TPanel* Panel1;
+  TSpeedButton *Localiza, *Grava, *Escondido;
+  TButton* Imprime;
+  TCheckBox* Marca;
+  TPageControl* Pages;
+  TTabSheet *Produtos, *Fretes;
+  std::vector<std::string> log;
+};
+
+using Accelerators = uitest::ShownForm<AccelForm>;
+
+TEST_F(Accelerators, AltLetterReachesItsControlFromAnyControlAndTypesNothing) {
+  struct Case {
+    const char* focus;
+    char letter;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"Edit1", 'L', {"Localiza"}},  {"Memo1", 'L', {"Localiza"}}, {"Edit2", 'L', {"Localiza"}},
+      {"Edit1", 'I', {"Imprime"}},   {"Memo1", 'G', {}},           // disabled: nothing, and no "g" typed
+      {"Edit2", 'N', {}},            // on the sheet not shown
+      {"Edit1", 'X', {"keydown Edit1"}},  // no control marks it: the control sees the key, types nothing
+  };
+  for (const Case& c : cases) {
+    f->log.clear();
+    ui.Focus(*dynamic_cast<TWinControl*>(f->FindComponent(c.focus)));
+    ui::input::Key(*f, static_cast<Word>(c.letter), ssAlt, static_cast<TKeyChar>(std::tolower(c.letter)));
+    EXPECT_EQ(f->log, c.log) << c.focus << " Alt+" << c.letter;
+    EXPECT_EQ(f->Edit1->Text() + f->Edit2->Text() + f->Memo1->Text(), "") << c.focus << " Alt+" << c.letter;
+  }
+}
+
+TEST_F(Accelerators, ACheckBoxTakesTheFocusAndTogglesAndATabIsChosen) {
+  ui.Focus(*f->Memo1);
+  ui.Key('M', ssAlt);
+  EXPECT_TRUE(f->Marca->Checked());
+  EXPECT_EQ(ui.FocusedName(), "Marca");
+  ui.Key('F', ssAlt);
+  EXPECT_EQ(f->Pages->ActivePage(), f->Fretes);
+  f->log.clear();
+  ui.Key('N', ssAlt);  // now shown
+  EXPECT_EQ(f->log, std::vector<std::string>{"Escondido"});
 }
 
 }  // namespace
