@@ -18,6 +18,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui_qt/glyphs.h"
 #include "platform/ui_qt/kinds.h"
 
 namespace ui_qt {
@@ -268,10 +269,13 @@ QWidget* CreateSpeedButton(TControl&, QWidget* parent) {
 void SyncSpeedButton(TControl& control, QWidget* w) {
   auto* tool = As<QToolButton>(w);
   auto& s = dynamic_cast<TSpeedButton&>(control);
-  // Glyphs are not drawn here: a button without a caption shows what its hint says.
+  // A button without a caption shows its glyph; one without a glyph's name either, what its hint
+  // says; with neither, it is a lookup's button beside a field and shows the lookup's glyph.
+  const bool glyph = s.Caption().empty() && (!s.Glyph.empty() || s.Hint().empty());
   tool->setText(s.Caption().empty() ? ShortHint(s.Hint()) : ToQ(s.Caption()));
-  // Nothing to show (a spacer between groups of buttons): no frame either.
-  tool->setAutoRaise(s.Flat() || tool->text().isEmpty());
+  tool->setIcon(glyph ? GlyphIcon(s.Glyph) : QIcon());
+  tool->setToolButtonStyle(glyph ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+  tool->setAutoRaise(s.Flat());
   tool->setCheckable(s.GroupIndex() != 0);
   tool->setChecked(s.Down());
 }
