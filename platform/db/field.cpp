@@ -164,6 +164,18 @@ std::string TField::FormatValue(const core::Variant& v) const {
 }
 
 std::string TField::DisplayText() const { return FormatValue(Value()); }
-std::string TField::Text() const { return AsString(); }
+// As on the original platform, a number without an edit format of its own is edited with the
+// decimals it is shown with ("40,000", not "40"); without the thousands separators, so that the
+// text typed over stays a number.
+std::string TField::Text() const {
+  if (!IsNumeric() || displayFormat_.empty() || displayFormat_.find_first_not_of("#0,.") != std::string::npos)
+    return AsString();
+  const core::Variant v = Value();
+  if (v.IsNull()) return {};
+  std::string pattern;
+  for (char c : displayFormat_)
+    if (c != ',') pattern += c;
+  return core::FormatFloat(pattern, v.AsFloat());
+}
 
 }  // namespace db

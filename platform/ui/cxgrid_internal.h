@@ -334,6 +334,8 @@ struct TcxGridTableView::Impl {
     return Summaries({&item}, records).front();
   }
 
+  // The item's pattern, with at least the decimals of the column it is shown under.
+  std::string SummaryFormat(const TcxGridSummaryItem& item) const;
   std::string SummaryText(TcxGridSummaryItem& item, const core::Variant& value, bool footer) const;
 
   std::vector<int> AllRecords() const;

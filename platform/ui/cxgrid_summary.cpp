@@ -147,8 +147,39 @@ std::vector<core::Variant> TcxGridTableView::Impl::Summaries(const std::vector<c
   return out;
 }
 
+namespace {
+
+// The decimal places a plain number pattern ("###,##0.0#") shows at most; -1 for another pattern
+// (sections, text, exponents), which is left as it is.
+int Decimals(const std::string& pattern) {
+  if (pattern.empty() || pattern.find_first_not_of("#0,.") != std::string::npos) return -1;
+  const size_t point = pattern.find('.');
+  return point == std::string::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
+}
+
+// A sum (or minimum, maximum, average) under a column shows at least the decimals the column
+// shows its values with: "11,2" under "10" and "1,2", not "11".
+std::string WithColumnDecimals(const std::string& format, const std::string& columnFormat) {
+  const int own = Decimals(format), column = Decimals(columnFormat);
+  if (own < 0 || column <= own) return format;
+  const size_t point = columnFormat.find('.');
+  return format.substr(0, format.find('.')) + columnFormat.substr(point);
+}
+
+}  // namespace
+
+std::string TcxGridTableView::Impl::SummaryFormat(const TcxGridSummaryItem& item) const {
+  if (item.Kind == TcxSummaryKind::skCount || item.Kind == TcxSummaryKind::skNone) return item.Format;
+  const TcxGridColumn* column = ColumnOf(item);
+  if (!column || !Open()) return item.Format;
+  std::string columnFormat = column->Properties().DisplayFormat;
+  if (columnFormat.empty())
+    if (const db::TField* f = DataSet()->FindField(column->FieldName())) columnFormat = f->DisplayFormat();
+  return WithColumnDecimals(item.Format, columnFormat);
+}
+
 std::string TcxGridTableView::Impl::SummaryText(TcxGridSummaryItem& item, const core::Variant& value, bool footer) const {
-  std::string text = FormatWith(item.Format, value);
+  std::string text = FormatWith(SummaryFormat(item), value);
   if (item.OnGetText) item.OnGetText(item, value, footer, text);
   return text;
 }

@@ -72,8 +72,10 @@ TEST_F(DataSetTest, FieldsCarryTypesSizesAndTextForms) {
   EXPECT_EQ(q.FieldByName("DATA").DataType(), ftDateTime);
   EXPECT_TRUE(q.FieldByName("FOTO").IsBlob());
   EXPECT_EQ(valor.AsString(), "10,5");
+  EXPECT_EQ(valor.Text(), "10,5");
   valor.SetDisplayFormat("#,##0.00");
   EXPECT_EQ(valor.DisplayText(), "10,50");
+  EXPECT_EQ(valor.Text(), "10,50") << "edited with the decimals it is shown with";
   EXPECT_EQ(q.FieldByName("DATA").AsString(), "09/01/2024");
   EXPECT_EQ(q.FieldByName("CODIGO").AsInteger(), 1);
   EXPECT_EQ(q.FieldByName("CODIGO").DisplayLabel(), "CODIGO");
@@ -81,6 +83,7 @@ TEST_F(DataSetTest, FieldsCarryTypesSizesAndTextForms) {
   EXPECT_TRUE(valor.IsNull());
   EXPECT_EQ(valor.AsFloat(), 0.0);
   EXPECT_EQ(valor.DisplayText(), "");
+  EXPECT_EQ(valor.Text(), "");
   EXPECT_EQ(q.FieldByName("DATA").AsString(), "09/01/2024 12:00:00");
   EXPECT_THROW(q.FieldByName("NAO_EXISTE"), core::EDatabaseError);
   EXPECT_EQ(q.FindField("nao_existe"), nullptr);

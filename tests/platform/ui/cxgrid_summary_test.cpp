@@ -217,5 +217,41 @@ TEST_F(CxGridFooter, ASumMovedManyTimesIsTheSumOfWhatIsThere) {
   EXPECT_EQ(view->DataController().FooterSummaryText(0), "0") << "not a trace of rounding";
 }
 
+
+// A figure under a column shows at least the decimals the column shows its values with, whether the
+// column's format is its own or its field's; a count, a pattern with text and a wider one stay.
+TEST_F(CxGridFooter, AFooterUnderAColumnShowsTheColumnsDecimals) {
+  struct Case {
+    const char* what;
+    const char* fieldFormat;
+    const char* columnFormat;
+    TcxSummaryKind kind;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {"the field's one decimal", "###,##0.#", "", TcxSummaryKind::skSum, "###,##0", "17,3"},
+      {"the column's own two", "###,##0.#", "#,##0.00", TcxSummaryKind::skSum, "###,##0", "17,25"},
+      {"already wider", "###,##0.#", "", TcxSummaryKind::skSum, "###,##0.000", "17,250"},
+      {"a maximum", "0.00", "", TcxSummaryKind::skMax, "0", "7,75"},
+      {"a count keeps its own", "0.00", "", TcxSummaryKind::skCount, "0", "5"},
+      {"a pattern with text", "0.00", "", TcxSummaryKind::skSum, "Total: 0", "Total: 17"},
+      {"no column format", "", "", TcxSummaryKind::skSum, "###,##0", "17"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "Formats" + std::to_string(++n);
+    auto* v = Make<TcxGridDBTableView>(form, name);
+    v->CreateColumn(name + "PESO")->SetFieldName("PESO");
+    v->FindColumnByFieldName("PESO")->Properties().DisplayFormat = c.columnFormat;
+    data.FieldByName("PESO").SetDisplayFormat(c.fieldFormat);
+    v->DataController().AddFooterSummary(c.kind, "PESO", c.format);
+    v->OptionsView.Footer = true;
+    v->DataController().SetDataSource(&source);
+    EXPECT_EQ(v->DataController().FooterSummaryText(0), c.shown) << c.what;
+    EXPECT_EQ(v->DisplayRows().back().cells.at(0), c.shown) << c.what << ", as shown";
+    TComponent::Free(v);
+  }
+}
+
 }  // namespace
 }  // namespace ui
