@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -159,9 +160,26 @@ template <class T> T& NamedAs(TCustomForm& form, const std::string& name, const 
   throw ActionError(name + " is no " + what);
 }
 
-void Require(bool done, const std::string& name) {
-  if (!done) throw ActionError("cannot reach " + name + ": it is hidden, disabled or under another form");
+[[noreturn]] void Unreachable(const std::string& name) {
+  throw ActionError("cannot reach " + name + ": it is hidden, disabled or under another form");
 }
+
+// The user acts on what he can reach; what the program then does with the action (a warning and a
+// refused save, an error message) is its outcome, which the lines after it see, not a failure of the
+// script. `reachable` is asked before the action (an action that raised answers false as well).
+template <class Act> void Do(bool reachable, const std::string& name, Act act) {
+  if (!reachable) Unreachable(name);
+  act();
+}
+void Do(const TControl& control, const std::string& name, const std::function<void()>& act) {
+  Do(input::Reachable(control), name, act);
+}
+bool MenuItemReachable(const TMenuItem& item) {
+  for (const TMenuItem* p = &item; p; p = p->ParentItem())
+    if (!p->Enabled() || !p->Visible()) return false;
+  return true;
+}
+bool FormReachable(const TCustomForm& form) { return Screen().Reachable(&form) && form.Enabled(); }
 
 // ---- actions -----------------------------------------------------------------------------------
 struct Action {
@@ -220,34 +238,36 @@ void Click(Action& a) {
   TComponent& c = Named(a.form, name);
   if (auto* nav = dynamic_cast<TDBNavigator*>(&c); nav && a.words.size() == 2) {
     for (const NamedValue& b : kNavigatorButtons)
-      if (core::SameText(a.words[1], b.name)) return Require(input::ClickButton(*nav, b.value), name);
+      if (core::SameText(a.words[1], b.name)) return Do(*nav, name, [&] { input::ClickButton(*nav, b.value); });
     throw ActionError("no navigator button " + a.words[1]);
   }
   if (a.words.size() == 2) throw ActionError(name + " has no buttons to name");
   if (auto* item = dynamic_cast<TMenuItem*>(&c)) {
     OpenPopupOf(a.form, *item);
-    return Require(input::ChooseMenuItem(*item), name);
+    return Do(MenuItemReachable(*item), name, [&] { input::ChooseMenuItem(*item); });
   }
   if (auto* page = dynamic_cast<TTabSheet*>(&c)) {
     if (!page->PageControl()) throw ActionError(name + " is on no page control");
-    return Require(input::SelectPage(*page->PageControl(), *page), name);
+    return Do(*page->PageControl(), name, [&] { input::SelectPage(*page->PageControl(), *page); });
   }
   if (auto* column = dynamic_cast<TcxGridColumn*>(&c)) {
     if (!column->GridView()) throw ActionError(name + " is in no grid view");
-    return Require(input::ClickColumnHeader(*column->GridView(), *column), name);
+    return Do(column->GridView()->Control() && input::Reachable(*column->GridView()->Control()), name,
+              [&] { input::ClickColumnHeader(*column->GridView(), *column); });
   }
-  if (auto* control = dynamic_cast<TControl*>(&c)) return Require(input::Click(*control), name);
+  if (auto* control = dynamic_cast<TControl*>(&c)) return Do(*control, name, [&] { input::Click(*control); });
   throw ActionError(name + " cannot be clicked");
 }
 
 void DblClick(Action& a) {
   a.Arguments(1, 1);
-  Require(input::DblClick(NamedAs<TControl>(a.form, a.words[0], "control")), a.words[0]);
+  auto& control = NamedAs<TControl>(a.form, a.words[0], "control");
+  Do(control, a.words[0], [&] { input::DblClick(control); });
 }
 
 void FocusOn(TCustomForm& form, const std::string& name) {
   auto& control = NamedAs<TWinControl>(form, name, "control that takes the focus");
-  if (!control.Focused()) Require(input::Focus(control), name);
+  if (!control.Focused()) Do(input::Reachable(control) && control.CanFocus(), name, [&] { input::Focus(control); });
   if (!control.Focused()) throw ActionError(name + " did not take the focus");
 }
 
@@ -258,7 +278,7 @@ void Focus(Action& a) {
 
 void TypeInto(TCustomForm& form, const std::string& name, const std::string& text) {
   FocusOn(form, name);
-  if (!text.empty()) Require(input::Type(form, text), name);
+  if (!text.empty()) Do(FormReachable(form), name, [&] { input::Type(form, text); });
 }
 
 void Type(Action& a) {
@@ -285,20 +305,23 @@ void Set(Action& a) {
     if (core::SameText(value, "checked") || value == "1") wanted = true;
     else if (core::SameText(value, "unchecked") || value == "0") wanted = false;
     else throw ActionError("a check box is checked or unchecked, not " + value);
-    if (box->Checked() != wanted) Require(input::Click(*box), name);
+    if (box->Checked() != wanted) Do(*box, name, [&] { input::Click(*box); });
     if (box->Checked() != wanted) throw ActionError(name + " did not change");
     return;
   }
   if (auto* group = dynamic_cast<TCustomRadioGroup*>(&c))
-    return Require(input::Select(*group, ItemIndex(group->Items(), value, name)), name);
+    return Do(*group, name, [&] { input::Select(*group, ItemIndex(group->Items(), value, name)); });
   if (auto* combo = dynamic_cast<TCustomComboBox*>(&c))
-    return Require(input::Select(*combo, ItemIndex(combo->Items(), value, name)), name);
+    return Do(*combo, name, [&] { input::Select(*combo, ItemIndex(combo->Items(), value, name)); });
   if (auto* lookup = dynamic_cast<TDBLookupComboBox*>(&c))
-    return Require(input::Select(*lookup, ItemIndex(lookup->ListItems(), value, name)), name);
+    return Do(*lookup, name, [&] { input::Select(*lookup, ItemIndex(lookup->ListItems(), value, name)); });
   if (dynamic_cast<TCustomEdit*>(&c)) {
     FocusOn(a.form, name);
-    Require(input::Key(a.form, 'A', ssCtrl), name);
-    Require(value.empty() ? input::Key(a.form, VK_BACK) : input::Type(a.form, value), name);
+    Do(FormReachable(a.form), name, [&] {
+      input::Key(a.form, 'A', ssCtrl);
+      if (value.empty()) input::Key(a.form, VK_BACK);
+      else input::Type(a.form, value);
+    });
     return;
   }
   throw ActionError(name + " holds no value to set");
@@ -310,12 +333,12 @@ void Key(Action& a) {
   TShiftState shift;
   ParseKey(a.words[0], key, shift);
   if (a.words.size() == 2) FocusOn(a.form, a.words[1]);
-  Require(input::Key(a.form, key, shift), a.words[0]);
+  Do(FormReachable(a.form), a.words[0], [&] { input::Key(a.form, key, shift); });
 }
 
 void Close(Action& a) {
   a.Arguments(0, 0);
-  Require(input::CloseBox(a.form), a.form.Name());
+  Do(FormReachable(a.form), a.form.Name(), [&] { input::CloseBox(a.form); });
 }
 
 void File(Action& a) {
@@ -368,21 +391,27 @@ int RowShowing(const std::vector<TGridDisplayRow>& rows, int column, const std::
 
 enum class PickHow { Click, Double, Tick };
 
+void InView(TcxGridTableView& view, const std::function<void()>& act) {
+  Do(view.Control() && input::Reachable(*view.Control()), view.Name(), act);
+}
+
 void PickInView(TcxGridTableView& view, const std::string& column, const std::string& text, PickHow how) {
   std::vector<TGridColumnInfo> columns = view.ColumnInfos();
   int row = RowShowing(view.DisplayRows(), ColumnIndex(columns, column), text, true);
-  if (how == PickHow::Double) return Require(input::DblClickRow(view, row), view.Name());
-  if (how == PickHow::Click) return Require(input::ClickRow(view, row), view.Name());
+  if (how == PickHow::Double) return InView(view, [&] { input::DblClickRow(view, row); });
+  if (how == PickHow::Click) return InView(view, [&] { input::ClickRow(view, row); });
   for (size_t i = 0; i < columns.size(); ++i)
-    if (columns[i].checkBox) return Require(input::ClickCell(view, row, view.VisibleColumns()[i]), view.Name());
+    if (columns[i].checkBox) return InView(view, [&] { input::ClickCell(view, row, view.VisibleColumns()[i]); });
   throw ActionError(view.Name() + " has no check-box column");
 }
 
 void PickInGrid(TCustomDBGrid& grid, const std::string& column, const std::string& text, PickHow how) {
   int row = RowShowing(grid.DisplayRows(), ColumnIndex(grid.ColumnInfos(), column), text, false);
   if (how == PickHow::Tick) throw ActionError(grid.Name() + " has no check-box column");
-  Require(input::ClickCell(grid, row, nullptr), grid.Name());
-  if (how == PickHow::Double) Require(input::DblClick(grid), grid.Name());
+  Do(grid, grid.Name(), [&] {
+    input::ClickCell(grid, row, nullptr);
+    if (how == PickHow::Double) input::DblClick(grid);
+  });
 }
 
 // The grid the words name (when there is one word more than `rest`) or the only one shown.
@@ -443,7 +472,7 @@ void Toggle(Action& a) {
   TcxGridTableView& view = ViewOf(a, words, 1);
   for (const TGridDisplayRow& r : view.DisplayRows())
     if (r.kind == TGridDisplayRow::Group && !r.cells.empty() && r.cells[0].rfind(words[0], 0) == 0)
-      return Require(input::ToggleGroup(view, r.row), view.Name());
+      return InView(view, [&] { input::ToggleGroup(view, r.row); });
   throw ActionError("no group row begins with " + words[0]);
 }
 
@@ -451,7 +480,7 @@ void Append(Action& a) {
   a.Arguments(0, 1);
   std::vector<std::string> words = a.words;
   TcxGridTableView& view = ViewOf(a, words, 0);
-  Require(input::AppendRow(view), view.Name());
+  InView(view, [&] { input::AppendRow(view); });
 }
 
 // One period of the timer elapses.
@@ -537,9 +566,19 @@ std::vector<std::string> ScriptRunner::ReadFile(const std::string& path) {
 bool ScriptRunner::Done() const { return next_ >= lines_.size(); }
 
 void ScriptRunner::RunModal(TCustomForm& form) {
+  // The line that opened the form (none for the first form, which the program opens itself).
+  const Line* opener = next_ > 0 && next_ <= lines_.size() ? &lines_[next_ - 1] : nullptr;
   ++depth_;
   try {
     driverRunner_->RunModal(form);
+  } catch (const std::logic_error&) {
+    // Left open by the last lines (or by a failed one), and its close box refused (a question
+    // answered with its most cautious answer): the form's own line says so, unless an earlier
+    // failure is the story; the form goes with the run.
+    const std::string reason = "the form " + Described(form) + " was still open when the script ended, and " +
+                               "closing it was refused";
+    if (failure_.empty() && opener) Fail(*opener, reason + " (this line opened it)");
+    else if (failure_.empty()) failure_ = "script: " + reason;
   } catch (...) {
     --depth_;
     throw;

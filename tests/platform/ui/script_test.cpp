@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "platform/core/exceptions.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/extctrls.h"
@@ -28,9 +29,23 @@ class TChild : public TForm {
     EditC = Make<TEdit>(this, "EditC", this);
     B_OK = Make<TButton>(this, "B_OK", this);
     B_OK->SetModalResult(mrOk);
+    // Saves only a number; otherwise warns and aborts, as the screens refuse a save.
+    B_Grava = Make<TButton>(this, "B_Grava", this);
+    B_Grava->OnClick = [this](TObject*) {
+      if (EditC->Text().empty() || EditC->Text().find_first_not_of("0123456789") != std::string::npos) {
+        MessageDlg("Valor inválido: " + EditC->Text(), TMsgDlgType::mtWarning, mbOK);
+        core::Abort();
+      }
+      SetModalResult(mrOk);
+    };
+    // Changed text asks before closing; the cautious answer keeps the form open.
+    OnCloseQuery = [this](TObject*, bool& canClose) {
+      if (EditC->Text() == "pendente")
+        canClose = MessageDlg("Descartar?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+    };
   }
   TEdit* EditC;
-  TButton* B_OK;
+  TButton *B_OK, *B_Grava;
 };
 
 class TMain : public TForm {
@@ -242,6 +257,37 @@ TEST_F(Script, AMessageBeforeAnyFormEndsTheScript) {
     EXPECT_STREQ(e.what(), "script line 1 (dump): no form opened; the program said: Sem acesso.");
   }
   EXPECT_EQ(out.str(), "dialog\t" + Application().Title + "\tSem acesso.\tok\n");
+}
+
+
+// A refused save is what the user sees, not a failure of the script: the lines go on on the form
+// still shown, with what was typed, and a corrected value saves.
+TEST_F(Script, ARefusedSaveIsAnOutcomeAndTheRunGoesOn) {
+  EXPECT_EQ(Run("click B_Dialog\n"
+                "set EditC 12x\n"
+                "click B_Grava\n"
+                "dump\n"
+                "set EditC 12\n"
+                "click B_Grava\n"
+                "dump\n"),
+            "");
+  EXPECT_EQ(out.str(),
+            "dialog\tAviso\tValor inválido: 12x\tok\n"
+            "form Child EditC=12x\n"
+            "form Main Edit1= Result=12\n");
+  EXPECT_EQ(main->Result->Caption(), "12");
+}
+
+// A form left open at the end that refuses its close box names the line that opened it; a control
+// that cannot be reached still fails its own line.
+TEST_F(Script, AFormLeftOpenNamesItsLineAndAnUnreachableControlFailsItsOwn) {
+  std::string failure = Run("type Edit1 x\nclick B_Dialog\nset EditC pendente\n");
+  EXPECT_EQ(failure,
+            "script line 2 (click B_Dialog): the form Child (Filho) was still open when the script ended, and closing "
+            "it was refused (this line opened it)");
+  main->B_Ask->SetEnabled(false);
+  failure = Run("type Edit1 x\nclick B_Ask\n");
+  EXPECT_EQ(failure, "script line 2 (click B_Ask): cannot reach B_Ask: it is hidden, disabled or under another form");
 }
 
 }  // namespace
