@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "platform/report/preview.h"
+#include "platform/report/preview_form.h"
 #include "platform/report/qt_paint.h"
 #include "platform/report/render.h"
 #include "platform/report/services.h"
@@ -102,33 +103,6 @@ class PreviewDialog : public QDialog {
   report::PreviewModel& model_;
 };
 
-void ShowError(const std::exception& e) { ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK); }
-
-void PrintFromPreview(const report::Document& doc) {
-  report::PrintOptions options;
-  options.jobName = doc.title;
-  try {
-    if (report::AskPrintOptions(options, doc.PageCount())) report::Print(doc, options);
-  } catch (const std::exception& e) {
-    ShowError(e);
-  }
-}
-
-void SavePdfFromPreview(const report::Document& doc) {
-  ui::FileDialogRequest request;
-  request.title = "Salvar como PDF";
-  request.filter = "Arquivo PDF (*.pdf)|*.pdf";
-  request.defaultExt = "pdf";
-  request.save = true;
-  const std::optional<std::string> file = ui::Dialogs().FileDialog(request);
-  if (!file) return;
-  try {
-    report::WritePdf(doc, *file);
-  } catch (const std::exception& e) {
-    ShowError(e);
-  }
-}
-
 void SyncBar(QScrollBar* bar, int value, int maximum, int page, int step) {
   const QSignalBlocker quiet(bar);
   bar->setRange(0, std::max(maximum, 0));
@@ -191,8 +165,8 @@ class PreviewWindow : public report::IPreviewWindow {
     button("Página inteira", [&] { model.SetZoom(report::ZoomMode::WholePage); });
     button("Largura da página", [&] { model.SetZoom(report::ZoomMode::PageWidth); });
     button("100%", [&] { model.SetZoom(report::ZoomMode::Percent, 100); });
-    button("Imprimir", [&] { PrintFromPreview(*doc); });
-    button("Salvar PDF", [&] { SavePdfFromPreview(*doc); });
+    button("Imprimir", [&] { report::PrintFromPreview(*doc); });
+    button("Salvar PDF", [&] { report::SavePdfFromPreview(*doc); });
     tools->addWidget(status, 1);
     button("Fechar", [&] { dialog.accept(); });
     layout->addLayout(tools);

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/report/preview_form.h"
 #include "platform/ui/driver/script.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
@@ -75,6 +76,9 @@ bool InstallScriptFromEnvironment() {
   // Lives as long as the process: it answers for the forms until the very end.
   static ui::testing::ScriptRunner* runner = new HostScriptRunner(lines, std::cout, ShownText);
   runner->SetShot(WriteShot);
+  // A report's preview is a form like the others, for the lines to page, zoom, print and close it.
+  static report::FormPreviewWindow preview;
+  report::SetPreviewWindow(&preview);
   if (!unreadable.empty()) runner->Refuse(unreadable);
   return true;
 }
