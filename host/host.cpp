@@ -17,6 +17,7 @@
 
 #include "erpdb/erpdb.h"
 #include "host/demo_services.h"
+#include "host/progress.h"
 #include "host/session_setup.h"
 #include "platform/core/clock.h"
 #include "platform/oracle/session.h"
@@ -198,6 +199,8 @@ void RunHost(const HostOptions& options) {
       CreateDemoDatabaseFolder(database.parent_path());
     else if (!fs::is_directory(fs::absolute(database).parent_path()))
       throw std::runtime_error("no folder for the database file " + options.database);
+    ProgressWindow progress(ShowsWindows(options, [](const char* name) -> const char* { return std::getenv(name); }),
+                            "Criando o banco de dados de demonstração em " + database.string() + "...");
     CreateDemoDatabase(database, demo, serverClock, options.demoSize);
   } else if (options.database.empty()) {
     erpdb::OpenDemoDatabase(database.string(), demo);  // refuses a demo file whose building was interrupted
