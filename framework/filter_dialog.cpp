@@ -109,10 +109,19 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::TComponent* owner) : ui::TForm(owner) {
   B_Cancela = ui::Make<ui::TSpeedButton>(this, "B_Cancela", ToolBar1);
   B_Cancela->SetCaption("&Cancela");
   B_Cancela->OnClick = [this](ui::TObject* s) { B_Cancela1Click(s); };
-  for (const char* caption : {"Critério de Seleção", "Campo", "Operador", "Valor"}) {
+  // The captions stand over the columns of the criteria's panel below them.
+  constexpr int kConector = 4, kCampo = 58, kOperador = 242, kValor1 = 356, kValor2 = 480, kTopo = 70;
+  ToolBar1->SetHeight(30);
+  struct Titulo {
+    const char* caption;
+    int left, top;
+  };
+  for (const Titulo& t : {Titulo{"Critério de Seleção", 8, 36}, Titulo{"Campo", kCampo + 4, 52},
+                          Titulo{"Operador", kOperador + 4, 52}, Titulo{"Valor", kValor1 + 4, 52}}) {
     auto* l = new ui::TLabel(this);
     l->SetParent(this);
-    l->SetCaption(caption);
+    l->SetCaption(t.caption);
+    l->SetBounds(t.left, t.top, 0, 0);
   }
 
   DBCtrlGrid1 = ui::Make<ui::TDBCtrlGrid>(this, "DBCtrlGrid1", this);
@@ -142,10 +151,18 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(ui::TComponent* owner) : ui::TForm(owner) {
   DBEdit2->OnClick = [this](ui::TObject* s) { DBEdit2Click(s); };
   DBEdit2->OnDblClick = [this](ui::TObject* s) { DBEdit2Click(s); };
   DBEdit2->OnEnter = [this](ui::TObject* s) { DBEdit2Click(s); };
+  DBComboBox3->SetBounds(kConector, 2, 50, 21);
+  DBComboBox1->SetBounds(kCampo, 2, 180, 21);
+  DBComboBox2->SetBounds(kOperador, 2, 110, 21);
+  DBEdit1->SetBounds(kValor1, 2, 120, 21);
+  DBEdit2->SetBounds(kValor2, 2, 120, 21);
+  constexpr int kPainel = 27;
+  DBCtrlGrid1->SetBounds(4, kTopo, kValor2 + 130, kPainel * DBCtrlGrid1->RowCount() + 4);
   DBNavigator1 = ui::Make<ui::TDBNavigator>(this, "DBNavigator1", this);
   DBNavigator1->SetDataSource(&DS_Criterio);
   DBNavigator1->VisibleButtons = (1u << ui::nbInsert) | (1u << ui::nbDelete);
   DBNavigator1->ConfirmDelete = false;
+  DBNavigator1->SetBounds(4, DBCtrlGrid1->Top() + DBCtrlGrid1->Height() + 4, 60, 25);
 }
 
 void TF_FiltroGlobal2::B_OK1Click(ui::TObject*) { SetModalResult(ui::mrOk); }

@@ -302,15 +302,21 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
   pnlNumeroReservado = Ctl<ui::TPanel>(this, "pnlNumeroReservado", Tab_LocalEntrega);
   pnlNumeroReservado->SetVisible(false);
 
-  lblValorFrete = Ctl<ui::TLabel>(this, "lblValorFrete", TabFretes, "Valor Frete");
+  // The value and the freight mode side by side under their captions, the check box below them.
+  lblValorFrete = Ctl<ui::TLabel>(this, "lblValorFrete", TabFretes, "Valor do Frete ");
+  lblValorFrete->SetBounds(8, 10, 100, 14);
   edtValorFrete = Bound<ui::TDBEdit>(this, "edtValorFrete", TabFretes, ds, "VALOR_FRETE");
+  edtValorFrete->SetBounds(8, 26, 100, 21);
+  Ctl<ui::TLabel>(this, "lblModalidadeFrete", TabFretes, "Modalidade Frete")->SetBounds(120, 10, 200, 14);
   dblkModalidadeFrete = Bound<ui::TDBLookupComboBox>(this, "dblkModalidadeFrete", TabFretes, ds, "CODIGO_MODALIDADE_FRETE");
+  dblkModalidadeFrete->SetBounds(120, 26, 240, 21);
   dblkModalidadeFrete->SetListSource(&DS_ModalidadePadrao);
   dblkModalidadeFrete->KeyField = "CODIGO_MODALIDADE_FRETE";
   dblkModalidadeFrete->ListField = "DESC_MODALIDADE";
   dblkModalidadeFrete->OnCloseUp = [this](ui::TObject* s) { dblkModalidadeFreteCloseUp(s); };
   chkCobrarFrete = Bound<ui::TcxDBCheckBox>(this, "chkCobrarFrete", TabFretes, ds, "COBRAR_FRETE_VENDA");
   chkCobrarFrete->SetCaption("Cobrar Frete do Cliente");
+  chkCobrarFrete->SetBounds(8, 56, 200, 17);
   chkCobrarFrete->ValueChecked = "1";
   chkCobrarFrete->ValueUnchecked = "0";
   chkCobrarFrete->OnClick = [this](ui::TObject* s) { cxDBCheckBox1PropertiesChange(s); };

@@ -194,6 +194,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaGeral() {
   edtI_CamanhaFIFO = Bound<ui::TDBEdit>(this, "edtI_CamanhaFIFO", PnlItemPedidoCampanhaFIFO, ds, "ID_CAMPANHA_FIFO");
   B_Campanha = Ctl<ui::TSpeedButton>(this, "B_Campanha", PnlItemPedidoCampanhaFIFO, "...");
   DBText13 = Bound<ui::TDBText>(this, "DBText13", PnlItemPedidoCampanhaFIFO, ds, "DESCRICAO_CAMPANHA");
+  DBText13->SetWordWrap(true);
   B_Campanha->OnClick = [this](ui::TObject* s) { B_CampanhaClick(s); };
   edtI_CamanhaFIFO->OnExit = [this](ui::TObject* s) { edtI_CamanhaFIFOExit(s); };
   edtI_CamanhaFIFO->OnKeyDown = [this](ui::TObject* s, ui::Word& k, ui::TShiftState sh) { edtI_CamanhaFIFOKeyDown(s, k, sh); };
@@ -262,10 +263,10 @@ void TF_DigitacaoPedidoDetalheProduto::PosicionaGeral() {
       {"lbPercComissao", 724, 77, 12, 14},    {"lbTituloMedia", 8, 134, 92, 14},
       {"lbMedia", 104, 134, 90, 14},          {"lbTotalItem", 8, 156, 92, 14},
       {"DBText3", 104, 156, 110, 14},         {"lbTotalPedido", 230, 156, 100, 14},
-      {"DBText4", 334, 156, 110, 14},         {"PnlItemPedidoCampanhaFIFO", 8, 180, 200, 44},
+      {"DBText4", 334, 156, 110, 14},         {"PnlItemPedidoCampanhaFIFO", 8, 180, 318, 44},
       {"lbCampanha", 0, 2, 80, 14},           {"edtI_CamanhaFIFO", 0, 18, 80, 21},
-      {"B_Campanha", 82, 18, 23, 22},         {"DBText13", 108, 21, 92, 14},
-      {"pnlProdutoCliente", 220, 180, 420, 44},
+      {"B_Campanha", 82, 18, 23, 22},         {"DBText13", 108, 14, 208, 30},  // two lines: up to 60 characters
+      {"pnlProdutoCliente", 334, 180, 420, 44},
       {"lbItemPedidoCliente", 0, 2, 150, 14}, {"edtItemPedidoCliente", 0, 18, 150, 21},
       {"lbCodigoProdutoCliente", 160, 2, 160, 14}, {"edtCodigoProdutoCliente", 160, 18, 200, 21},
   };
