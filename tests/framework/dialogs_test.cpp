@@ -4,6 +4,9 @@
 
 #include "fixture.h"
 #include "framework/dialogs.h"
+#include "platform/ui/driver/script.h"
+
+#include <sstream>
 
 namespace {
 
@@ -56,6 +59,37 @@ TEST_F(LoginDialog, TheRightPairConnectsTheWrongOneIsRefused) {
     EXPECT_EQ(ui.Dialogs()[0].request.text, "Senha e usuário não combinam !");
     EXPECT_EQ(ui.Dialogs()[0].request.kind, ui::TMsgDlgType::mtError);
   }
+}
+
+// The click on "&OK" after another user and a wrong password: the refusal shows at the first
+// click, every time, and the user typed stays for the next try.
+TEST_F(LoginDialog, TheFirstClickOnOkAfterAWrongPasswordShowsTheRefusal) {
+  ui.ExpectModal("TF_Login_Confirmacao", [&](ui::TCustomForm&) {
+    ui.Focus(*F_Login_Confirmacao->Usuario);
+    ui.Key('A', ui::ssCtrl);
+    ui.Type("superv");
+    ui.Focus(*F_Login_Confirmacao->Senha);
+    ui.Type("errada");
+    ui.Click(*F_Login_Confirmacao->B_OK);
+    EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{"Senha e usuário não combinam !"}) << "at the first click";
+    ui.Click(*F_Login_Confirmacao->B_OK);
+    EXPECT_EQ(ui.Dialogs().size(), 2u) << "and at the second";
+    EXPECT_EQ(F_Login_Confirmacao->Usuario->Text(), "SUPERV");
+    ui.Escape();
+  });
+  F_Login_Confirmacao->ShowModal();
+  EXPECT_FALSE(F_Login_Confirmacao->conectou);
+}
+
+// The same through a script of user actions, as the host runs one.
+TEST_F(LoginDialog, AScriptSeesTheRefusalAtTheFirstClick) {
+  std::ostringstream out;
+  {
+    ui::testing::ScriptRunner runner({"set Usuario superv", "set Senha errada", "click B_OK", "click B_OK", "click B_Cancela"}, out);
+    F_Login_Confirmacao->ShowModal();
+  }
+  EXPECT_EQ(out.str(), "dialog\tErro\tSenha e usuário não combinam !\tok\n"
+                       "dialog\tErro\tSenha e usuário não combinam !\tok\n");
 }
 
 TEST_F(LoginDialog, AnUnreachableServerIsRefusedTheSameWay) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "framework/base_forms.h"
+#include "framework/dialogs.h"
 #include "framework/error_form.h"
 #include "framework/filter_dialog.h"
 #include "framework/sql_text.h"
@@ -153,6 +155,37 @@ TEST_F(SystemForms, TheCriteriaFilterTakesACriterionEnteredInItsControlGrid) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "  \"RAZAO_SOCIAL\" = 'ALFA'"), lines.end());
   EXPECT_EQ(list.RecordCount(), 1);
   ui::TComponent::Free(dialog);
+}
+
+// The login check in its real window: another user and a wrong password typed with the keys, the
+// first click on "&OK" shows the refusal, and the window stays for the next try.
+TEST_F(SystemForms, TheLoginCheckRefusesAWrongPasswordAtTheFirstClick) {
+  database->CreateUser("SUPERV", "senha.sup");
+  F_Login_Confirmacao = ui::CreateForm<TF_Login_Confirmacao>(nullptr);
+  std::vector<std::string> messages;
+  int clicks = 0;
+  WhenShown(F_Login_Confirmacao, [&](QWidget* window) {
+    QTest::mouseClick(WidgetFor(F_Login_Confirmacao->Usuario), Qt::LeftButton);
+    QTest::keyClick(window->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(window->focusWidget(), "superv");
+    QTest::mouseClick(WidgetFor(F_Login_Confirmacao->Senha), Qt::LeftButton);
+    QTest::keyClicks(window->focusWidget(), "errada");
+    for (clicks = 1; clicks <= 2; ++clicks) {
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        messages.push_back(std::to_string(clicks) + ": " + box->text().toStdString());
+        box->accept();
+      });
+      QTest::mouseClick(WidgetFor(F_Login_Confirmacao->B_OK), Qt::LeftButton);
+      QApplication::processEvents();
+    }
+    QTest::mouseClick(WidgetFor(F_Login_Confirmacao->B_Cancela), Qt::LeftButton);
+  });
+  F_Login_Confirmacao->ShowModal();
+  EXPECT_EQ(messages, (std::vector<std::string>{"1: Senha e usuário não combinam !", "2: Senha e usuário não combinam !"}));
+  EXPECT_FALSE(F_Login_Confirmacao->conectou);
+  ui::FreeAndNil(F_Login_Confirmacao);
 }
 
 // True when the user can see all of `w`: inside every parent up to the window, and on top at its centre.
