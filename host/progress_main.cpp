@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   bar->setRange(0, 0);  // busy: how long the work takes is not known
   layout->addWidget(bar);
   window.resize(380, 90);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    window.move(screen->availableGeometry().center() - window.rect().center());
   window.show();
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

@@ -192,6 +192,7 @@ void TF_DigitacaoPedidoDetalhe::CriaFigurasCredito() {
     (*l.figuraCliente)->SetBounds(kCliente, topo, kLargura, kAltura);
     *l.figuraRede = Bound<ui::TDBText>(this, l.rede, g, credito, l.campoRede);
     (*l.figuraRede)->SetBounds(kRede, topo, kLargura, kAltura);
+    for (ui::TDBText* figura : {*l.figuraCliente, *l.figuraRede}) figura->SetAlignment(ui::TAlignment::taRightJustify);
     topo += kAltura;
   }
   DBText_SituacaoCliente = Bound<ui::TDBText>(this, "DBText_SituacaoCliente", g, credito, "DESCRICAO_SITUACAO");
@@ -204,6 +205,9 @@ void TF_DigitacaoPedidoDetalhe::CriaFigurasCredito() {
   Ctl<ui::TLabel>(this, "lblMinimoParcela", g, "Mínimo Parcela")->SetBounds(kTitulo, topo, kCliente - kTitulo, kAltura);
   DBText_MinimoParcela = Bound<ui::TDBText>(this, "DBText_MinimoParcela", g, &Lista().DS_MainTable, "DESCR_VALOR_MIN_PARCELA");
   DBText_MinimoParcela->SetBounds(kCliente, topo, kLargura, kAltura);
+  // The figures stand right-aligned in their column: the minimum's text comes padded to its mask's width.
+  DBText_MinimoParcela->SetAlignment(ui::TAlignment::taRightJustify);
+  for (const char* titulo : {"lblCliente", "lblRede"}) Find<ui::TLabel>(titulo)->SetAlignment(ui::TAlignment::taRightJustify);
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaCabecalho() {

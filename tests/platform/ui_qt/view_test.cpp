@@ -26,6 +26,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/services.h"
@@ -257,6 +258,37 @@ TEST_F(QtView, ALabelShowsItsAcceleratorOnlyWhileItsSwitchIsOn) {
     f->LbNome->SetShowAccelChar(c.accel);
     EXPECT_EQ(Shown<QLabel>(f->LbNome)->text().toStdString(), c.shown) << c.caption << (c.accel ? " on" : " off");
   }
+}
+
+// A button without caption or hint shows a glyph, a named glyph its own; a control enabled inside a
+// disabled parent is drawn disabled; Alt with a caption's letter clicks it from an edit, typing nothing.
+TEST_F(QtView, GlyphsDisabledParentsAndAcceleratorsInTheRealWindow) {
+  auto* painel = Make<TPanel>(f, "PnFechado", f);
+  painel->SetBounds(400, 300, 200, 40);
+  auto* dentro = Make<TEdit>(f, "EdDentro", painel);
+  dentro->SetBounds(4, 4, 100, 21);
+  painel->SetEnabled(false);
+  auto* lupa = Make<TSpeedButton>(f, "B_Lupa", f);
+  lupa->SetBounds(300, 48, 23, 22);
+  auto* sobe = Make<TSpeedButton>(f, "B_Sobe", f);
+  sobe->SetBounds(330, 48, 23, 22);
+  sobe->Glyph = "up";
+  sobe->SetHint("Subir");
+  ShowForm();
+  for (TSpeedButton* b : {lupa, sobe}) {
+    EXPECT_FALSE(Shown<QToolButton>(b)->icon().isNull()) << b->Name();
+    EXPECT_EQ(Shown<QToolButton>(b)->toolButtonStyle(), Qt::ToolButtonIconOnly) << b->Name();
+  }
+  EXPECT_EQ(Shown<QToolButton>(f->Localiza)->toolButtonStyle(), Qt::ToolButtonTextOnly) << "a hint and no glyph";
+  EXPECT_TRUE(dentro->Enabled());
+  EXPECT_FALSE(WidgetFor(dentro)->isEnabled()) << "enabled, but inside a disabled parent";
+  EXPECT_NE(DumpText(*f).find("edit\tEdDentro\t\t\tdisabled\n"), std::string::npos) << DumpText(*f);
+
+  ASSERT_EQ(Focused(), "EdNome");
+  f->log.clear();
+  QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(f->log, std::vector<std::string>{"salvar"});
+  EXPECT_EQ(f->EdNome->Text(), "") << "the letter is not typed";
 }
 
 TEST_F(QtView, ClicksAndKeysOnTheWidgetsReachTheModelsHandlers) {
