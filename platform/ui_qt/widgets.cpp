@@ -1,6 +1,7 @@
 #include "platform/ui_qt/widgets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -455,7 +456,15 @@ void SyncWidget(TControl& control, QWidget* w) {
   QPalette pal = w->palette();
   bool editor = control.Is<TCustomEdit>() || control.Is<TCustomComboBox>() || control.Is<TCustomListBox>();
   if (editor) {
+    // A field that cannot be typed into does not look as one that can: a read-only edit of the
+    // window's colour is drawn on the button face. The window's colour is the style's own, which
+    // a disabled field shows greyed.
+    auto* edit = dynamic_cast<TCustomEdit*>(&control);
     if (control.Color() != clWindow) pal.setColor(QPalette::Base, ToQColor(control.Color()));
+    else if (edit && edit->ReadOnly()) pal.setColor(QPalette::Base, ToQColor(clBtnFace));
+    else
+      for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setBrush(g, QPalette::Base, QApplication::palette(w).brush(g, QPalette::Base));
   } else if (control.Color() != clBtnFace) {
     bool transparent = control.Is<TCustomLabel>() && dynamic_cast<TCustomLabel&>(control).Transparent();
     if (!transparent) {

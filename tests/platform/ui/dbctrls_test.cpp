@@ -66,10 +66,10 @@ TEST_F(DataControls, ShowTheCurrentRowFormattedUnlessFocused) {
   EXPECT_EQ(f->Peso->Text(), "1,500") << "display format while not focused";
   EXPECT_TRUE(f->Ativo->Checked());
   ui.Focus(*f->Peso);
-  EXPECT_EQ(f->Peso->Text(), "1,5") << "the edit text while focused";
+  EXPECT_EQ(f->Peso->Text(), "1,500") << "while focused, the same decimals (no edit format of its own)";
   f->data.Next();
   EXPECT_EQ(f->Nome->Text(), "PICANHA");
-  EXPECT_EQ(f->Peso->Text(), "2,25");
+  EXPECT_EQ(f->Peso->Text(), "2,250");
   EXPECT_FALSE(f->Ativo->Checked());
   f->data.Close();
   EXPECT_EQ(f->Nome->Text(), "");
@@ -100,7 +100,7 @@ TEST_F(DataControls, ARefusedValueKeepsTheFocusAndEscPutsTheFieldBack) {
   EXPECT_EQ(ui.FocusedName(), "Peso");
   EXPECT_EQ(ui.Exceptions(), std::vector<std::string>{"Peso negativo"});
   ui.Escape();
-  EXPECT_EQ(f->Peso->Text(), "1,5");
+  EXPECT_EQ(f->Peso->Text(), "1,500");
   ui.Tab();
   EXPECT_EQ(ui.FocusedName(), "Ativo");
 }

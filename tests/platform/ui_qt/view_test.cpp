@@ -261,7 +261,8 @@ TEST_F(QtView, ALabelShowsItsAcceleratorOnlyWhileItsSwitchIsOn) {
 }
 
 // A button without caption or hint shows a glyph, a named glyph its own; a control enabled inside a
-// disabled parent is drawn disabled; Alt with a caption's letter clicks it from an edit, typing nothing.
+// disabled parent is drawn disabled, a read-only field as one that cannot be typed into; Alt with a
+// caption's letter clicks it from an edit, typing nothing.
 TEST_F(QtView, GlyphsDisabledParentsAndAcceleratorsInTheRealWindow) {
   auto* painel = Make<TPanel>(f, "PnFechado", f);
   painel->SetBounds(400, 300, 200, 40);
@@ -283,6 +284,12 @@ TEST_F(QtView, GlyphsDisabledParentsAndAcceleratorsInTheRealWindow) {
   EXPECT_TRUE(dentro->Enabled());
   EXPECT_FALSE(WidgetFor(dentro)->isEnabled()) << "enabled, but inside a disabled parent";
   EXPECT_NE(DumpText(*f).find("edit\tEdDentro\t\t\tdisabled\n"), std::string::npos) << DumpText(*f);
+  // A read-only field is drawn on the button face, and white again once it can be typed into.
+  const QColor white = QApplication::palette(WidgetFor(f->EdCidade)).color(QPalette::Base);
+  f->EdCidade->SetReadOnly(true);
+  EXPECT_EQ(WidgetFor(f->EdCidade)->palette().color(QPalette::Base), ToQColor(clBtnFace));
+  f->EdCidade->SetReadOnly(false);
+  EXPECT_EQ(WidgetFor(f->EdCidade)->palette().color(QPalette::Base), white);
 
   ASSERT_EQ(Focused(), "EdNome");
   f->log.clear();
