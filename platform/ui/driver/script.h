@@ -1,9 +1,11 @@
 #pragma once
 // Scripts of user actions run on the real forms through the test driver, one action a line. The
 // lines run on the topmost form: when the program shows a form modally, the next lines act on it
-// until it closes, then the lines after them act on the form below. The first action that cannot
-// be done stops the script: every form is closed and the failure is raised where the outermost
-// form was shown.
+// until it closes, then the lines after them act on the form below. What the program does with an
+// action (a message, a refused save) is its outcome and the lines go on; the first action that
+// cannot be done at all (a control out of reach, a name not there) stops the script: every form is
+// closed and the failure is raised where the outermost form was shown. A form left open at the end
+// that refuses to close fails the script with the line that opened it.
 //
 //   # a comment; blank lines are skipped
 //   open [CLASS|NAME]       the first form (no name), or a registered form class or a hidden form
