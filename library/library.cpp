@@ -11,6 +11,7 @@
 #include "order_items/price_release/liberacao_preco.h"
 #include "spine/life_cycle.h"
 #include "stock_query/consulta_estoque_vendas.h"
+#include "stock_query/loading_list/adiciona_pedido_romaneio.h"
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido.h"
 #include "stock_query/order_list/digitacao_pedido_cancelamento.h"
@@ -45,6 +46,7 @@ void AssembleLibrary() {
   stock_query::InstalaConsultaSaldoPedido();
   stock_query::InstalaMoverPedido();
   stock_query::InstalaImpressaoPedidos();
+  stock_query::InstalaRomaneio();
 
   // The bank classes with all their operations and the slip-API mapping lists.
   cobranca::RegistrarBancos();

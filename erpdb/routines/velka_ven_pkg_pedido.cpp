@@ -1,6 +1,7 @@
 // VELKA_VEN.PKG_PEDIDO: the server's validation of an order before it is closed, the store
 // orders of a chain-store distribution made and undone with it, the due dates of a payment
-// condition, and the move of an order to another company.
+// condition, the move of an order to another company, and an order moved one place in its loading
+// list's loading order.
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -146,6 +147,27 @@ void MoverPedidoEmpresa(oracle::RoutineCall& c) {
          {pedido});
 }
 
+// The order changes places with the one next to it in its list's loading order (earlier by one, or
+// later by one); the first stays first and the last stays last, so the numbers stay 1 to n.
+void MoveOrdemCarregamento(oracle::RoutineCall& c, int passo) {
+  oracle::StandInSession& s = c.Session();
+  const core::Variant romaneio = c.Arg(0), pedido = c.Arg(1);
+  const core::Variant ordem = s.QueryValue(
+      "SELECT ORDEM_CARREGAMENTO FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :1 AND SEQUENCIAL_ROMANEIO = :2",
+      {pedido, romaneio});
+  if (ordem.IsNull()) return;
+  const double destino = ordem.AsFloat() + passo;
+  const double ultimo =
+      s.QueryValue("SELECT NVL(MAX(ORDEM_CARREGAMENTO), 0) FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = :1", {romaneio})
+          .AsFloat();
+  if (destino < 1 || destino > ultimo) return;
+  s.Exec("UPDATE VELKA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :1 WHERE SEQUENCIAL_ROMANEIO = :2 AND ORDEM_CARREGAMENTO = :3",
+         {ordem, romaneio, destino});
+  s.Exec("UPDATE VELKA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :1 WHERE SEQUENCIAL_PEDIDO = :2", {destino, pedido});
+}
+void AdiantaOrdemCarregamento(oracle::RoutineCall& c) { MoveOrdemCarregamento(c, -1); }
+void RetardaOrdemCarregamento(oracle::RoutineCall& c) { MoveOrdemCarregamento(c, +1); }
+
 }  // namespace
 
 void Register_velka_ven_pkg_pedido(oracle::RoutineRegistry& r) {
@@ -154,4 +176,6 @@ void Register_velka_ven_pkg_pedido(oracle::RoutineRegistry& r) {
   r.AddProcedure("VELKA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE", GeraPedidoDistribuicaoRede);
   r.AddProcedure("VELKA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE", DesfazPedidoDistribRede);
   r.AddProcedure("VELKA_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA", MoverPedidoEmpresa);
+  r.AddProcedure("VELKA_VEN.PKG_PEDIDO.ADIANTA_ORDEM_CARREGAMENTO", AdiantaOrdemCarregamento);
+  r.AddProcedure("VELKA_VEN.PKG_PEDIDO.RETARDA_ORDEM_CARREGAMENTO", RetardaOrdemCarregamento);
 }

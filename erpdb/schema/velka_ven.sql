@@ -28,6 +28,8 @@ CREATE TABLE VELKA_VEN.CATEGORIA_PEDIDO (
   GERA_CONSISTENCIA_ENTRADA       NUMBER(1) DEFAULT 0,
   VALIDA_SUFRAMA                  NUMBER(1) DEFAULT 0,
   VENDA_EXPORTACAO_INDIRETA       NUMBER(1) DEFAULT 0,
+  -- Loading lists: every order of a list shares the list's cost object.
+  CODIGO_OBJETO_CUSTO             NUMBER(10),
   -- Header lookups and field checks:
   -- The header rules of a category: its sub-operation (export), remittance on someone else's
   -- account, the return note of missing goods and reserved invoice numbers.
@@ -47,7 +49,9 @@ CREATE TABLE VELKA_VEN.ENTIDADE (
   -- Header lookups and field checks:
   FANTASIA         VARCHAR2(60),
   RAZAO_SOCIAL     VARCHAR2(100),
-  CPF_CNPJ         VARCHAR2(20)
+  CPF_CNPJ         VARCHAR2(20),
+  -- Loading lists:
+  BAIRRO           VARCHAR2(60)
 );
 
 CREATE TABLE VELKA_VEN.LINHA (
@@ -130,6 +134,8 @@ CREATE TABLE VELKA_VEN.PARAMETROS (
   MODELO_IMPRESSAO_PEDIDO        VARCHAR2(2),
   VALIDA_CLIENTE_DEV_ROMANEIO    NUMBER(1) DEFAULT 0,
   SQ_PEDIDO                      VARCHAR2(61),
+  -- Loading lists: 1 = a list is delivered in the reverse of its loading order.
+  UTILIZA_ORDEM_ENTREGA          NUMBER(1),
   -- Order editor:
   FILTRO_CATEGORIA_PEDIDO        NUMBER(1) DEFAULT 0,
   -- Save of an order header:
@@ -247,7 +253,13 @@ CREATE TABLE VELKA_VEN.PEDIDO (
   USUARIO_ALTERACAO               VARCHAR2(30),
   USUARIO_CANCELAMENTO            VARCHAR2(30),
   -- Order print: 1 once the order was printed.
-  IMPRESSO                        NUMBER(1) DEFAULT 0
+  IMPRESSO                        NUMBER(1) DEFAULT 0,
+  -- Loading lists: who put the order on its list and when (a supervisor for an overdue client),
+  -- the registry's answer for its client at dispatch ('H', 'B', 'N') and where it is shipped from.
+  USUARIO_INCLUSAO_ROMANEIO       VARCHAR2(30),
+  DATA_INCLUSAO_ROMANEIO          DATE,
+  SITUACAO_SEFAZ_EXPEDICAO        VARCHAR2(1),
+  LOCAL_EXPEDICAO                 VARCHAR2(1)
 );
 CREATE INDEX VELKA_VEN.IX_PEDIDO_EMISSAO ON VELKA_VEN.PEDIDO (DATA_EMISSAO);
 CREATE INDEX VELKA_VEN.IX_PEDIDO_EMPRESA ON VELKA_VEN.PEDIDO (CODIGO_EMPRESA, DATA_EMISSAO);
@@ -492,9 +504,23 @@ CREATE TABLE VELKA_VEN.ROMANEIO (
   USUARIO_VISTO        VARCHAR2(30),
   OBSERVACOES          VARCHAR2(4000),
   -- Order editor:
-  PLACA_VEICULO        VARCHAR2(10)
+  PLACA_VEICULO        VARCHAR2(10),
+  -- Loading-list forms:
+  DATA                     DATE,
+  SEQUENCIAL_REGIAO_VENDA  NUMBER(10),
+  CODIGO_OBJETO_CUSTO      NUMBER(10),
+  CODIGO_MODALIDADE_FRETE  VARCHAR2(2),
+  -- 'M': only the orders shipped from 'L' are checked against the registry at dispatch.
+  LOCAL_EXPEDICAO          VARCHAR2(1)
 );
 CREATE SEQUENCE VELKA_VEN.SQ_ROMANEIO START WITH 90001;
+
+-- What shipping loaded on a list; a list with loaded items is never deleted.
+CREATE TABLE VELKA_VEN.ITEM_ROMANEIO (
+  ID_ITEM_ROMANEIO     NUMBER(10) NOT NULL PRIMARY KEY,
+  SEQUENCIAL_ROMANEIO  NUMBER(10) NOT NULL
+);
+CREATE INDEX VELKA_VEN.IX_ITEM_ROMANEIO ON VELKA_VEN.ITEM_ROMANEIO (SEQUENCIAL_ROMANEIO);
 
 -- Orders shipped abroad: an order with a container is an export order.
 CREATE TABLE VELKA_VEN.CONTAINER (
@@ -961,7 +987,9 @@ CREATE SEQUENCE VELKA_VEN.SQ_OCORRENCIA_PEDIDO;
 CREATE TABLE VELKA_VEN.PEDIDO_INTEGRACAO (
   ID_PEDIDO_INTEGRACAO  NUMBER(10) NOT NULL PRIMARY KEY,
   SEQUENCIAL_PEDIDO     NUMBER(10) NOT NULL,
-  SISTEMA               VARCHAR2(30)
+  SISTEMA               VARCHAR2(30),
+  -- The routing system's state: 'P' pending (also when null), 'E' sent, 'R' routed.
+  SITUACAO_INTEGRACAO   VARCHAR2(1)
 );
 
 CREATE TABLE VELKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (

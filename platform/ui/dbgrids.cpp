@@ -11,7 +11,10 @@ namespace ui {
 
 struct TCustomDBGrid::Link : db::TDataLink {
   TCustomDBGrid* grid = nullptr;
-  void ActiveChanged() override { grid->LayoutChanged(); }
+  void ActiveChanged() override {
+    grid->selected_.Clear();
+    grid->LayoutChanged();
+  }
   void LayoutChanged() override { grid->LayoutChanged(); }
   void DataSetChanged() override { grid->Changed(Change::Rows); }
   void DataSetScrolled(int) override { grid->Changed(Change::FocusedRow); }
@@ -68,7 +71,10 @@ void TColumn::SetAlignment(TAlignment a) {
 }
 
 // ---- the grid ------------------------------------------------------------------------------------
-TCustomDBGrid::TCustomDBGrid(TComponent* owner) : TWinControl(owner), link_(new Link) { link_->grid = this; }
+TCustomDBGrid::TCustomDBGrid(TComponent* owner) : TWinControl(owner), link_(new Link) {
+  link_->grid = this;
+  selected_.grid_ = this;
+}
 
 TCustomDBGrid::~TCustomDBGrid() = default;
 
@@ -216,6 +222,28 @@ void TCustomDBGrid::UserClickCell(int row, TColumn* column) {
   if (ds->CurrentRow() != row) ds->SetRecNo(row + 1);
   if (column && column->grid_ == this) SetSelectedIndex(column->Index());
   if (OnCellClick) OnCellClick(column);
+}
+
+bool TCustomDBGrid::TBookmarkList::CurrentRowSelected() const {
+  db::TDataSet* ds = grid_->DataSet();
+  if (!ds || !ds->Active() || ds->CurrentRow() < 0) return false;
+  return std::find(items_.begin(), items_.end(), ds->GetBookmark()) != items_.end();
+}
+
+void TCustomDBGrid::TBookmarkList::SetCurrentRowSelected(bool selected) {
+  db::TDataSet* ds = grid_->DataSet();
+  if (!ds || !ds->Active() || ds->CurrentRow() < 0 || !(grid_->Options() & dgMultiSelect)) return;
+  const db::TBookmark b = ds->GetBookmark();
+  auto it = std::find(items_.begin(), items_.end(), b);
+  if (selected && it == items_.end()) items_.push_back(b);
+  if (!selected && it != items_.end()) items_.erase(it);
+  grid_->Changed(Change::Rows);
+}
+
+void TCustomDBGrid::UserCtrlClickCell(int row, TColumn* column) {
+  UserClickCell(row, column);
+  db::TDataSet* ds = DataSet();
+  if (ds && ds->Active() && ds->CurrentRow() == row) selected_.SetCurrentRowSelected(!selected_.CurrentRowSelected());
 }
 
 bool TCustomDBGrid::WantsKey(Word key) const { return key == VK_TAB && (options_ & dgTabs); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/control.h"
+#include "platform/db/types.h"
 #include "platform/ui/grids.h"
 
 namespace db {
@@ -131,6 +132,27 @@ class TCustomDBGrid : public TWinControl {
 
   void LayoutChanged();  // the dataset opened or its fields changed
 
+  // ---- the rows the user selected (dgMultiSelect) --------------------------------------------
+  // Bookmarks of the dataset's rows in the order they were selected; cleared when the dataset
+  // closes or opens again. Without dgMultiSelect nothing is ever selected.
+  class TBookmarkList {
+   public:
+    int Count() const { return static_cast<int>(items_.size()); }
+    db::TBookmark Items(int index) const { return items_.at(static_cast<size_t>(index)); }
+    bool CurrentRowSelected() const;
+    void SetCurrentRowSelected(bool selected);
+    void Clear() { items_.clear(); }
+
+   private:
+    friend class TCustomDBGrid;
+    TCustomDBGrid* grid_ = nullptr;
+    std::vector<db::TBookmark> items_;
+  };
+  TBookmarkList& SelectedRows() { return selected_; }
+  const TBookmarkList& SelectedRows() const { return selected_; }
+  // Ctrl and a click on a row: the row becomes current and its selection turns over.
+  void UserCtrlClickCell(int row, TColumn* column);
+
  private:
   struct Link;
   std::unique_ptr<Link> link_;
@@ -140,6 +162,7 @@ class TCustomDBGrid : public TWinControl {
   TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines |
                             dgTabs | dgConfirmDelete | dgCancelOnExit | dgTitleClick;
   bool readOnly_ = false;
+  TBookmarkList selected_;
 };
 
 class TDBGrid : public TCustomDBGrid {

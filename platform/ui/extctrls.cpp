@@ -181,4 +181,17 @@ bool TTimer::Tick() {
   return ok;
 }
 
+void TProgressBar::SetRange(int min, int max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  SetPosition(position_);
+}
+
+void TProgressBar::SetPosition(int p) {
+  const int v = std::clamp(p, min_, max_);
+  if (v == position_) return;
+  position_ = v;
+  Changed(Change::Value);
+}
+
 }  // namespace ui

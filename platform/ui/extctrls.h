@@ -192,6 +192,25 @@ class TRxSwitch : public TCustomControl, public IUserClickable {
   bool on_ = false;
 };
 
+// A progress bar from Min to Max; Position stays within them, StepIt moves it by Step.
+class TProgressBar : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  void SetMin(int v) { SetRange(v, max_); }
+  void SetMax(int v) { SetRange(min_, v); }
+  int Position() const { return position_; }
+  void SetPosition(int p);
+  int Step() const { return step_; }
+  void SetStep(int s) { step_ = s; }
+  void StepIt() { SetPosition(position_ + step_); }
+
+ private:
+  void SetRange(int min, int max);
+  int min_ = 0, max_ = 100, position_ = 0, step_ = 1;
+};
+
 // A window timer: OnTimer every Interval milliseconds while Enabled. The view drives a real timer;
 // tests call Tick(). Both run OnTimer as an event (an exception reaches the application's handler).
 class TTimer : public TComponent {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QProgressBar>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -493,7 +494,21 @@ void SyncLookupCombo(TControl& control, QWidget* w) {
 
 }  // namespace
 
+QWidget* CreateProgressBar(TControl&, QWidget* parent) {
+  auto* b = new QProgressBar(parent);
+  SetKind(b, "progress");
+  return b;
+}
+
+void SyncProgressBar(TControl& control, QWidget* w) {
+  auto& p = dynamic_cast<TProgressBar&>(control);
+  auto* b = As<QProgressBar>(w);
+  b->setRange(p.Min(), p.Max());
+  b->setValue(p.Position());
+}
+
 void AddExtKinds(WidgetKinds& kinds) {
+  kinds.Add<TProgressBar>({CreateProgressBar, SyncProgressBar});
   kinds.Add<TcxGrid>({CreateGrid, SyncGrid});
   kinds.Add<TCustomDBGrid>({CreateGrid, SyncGrid});
   kinds.Add<TToolButton>({CreateToolButton, SyncToolButton});

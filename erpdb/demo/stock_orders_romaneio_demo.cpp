@@ -1,0 +1,126 @@
+// Demo data of the loading lists, on the order screens' demo: company 1 builds its lists on the
+// plain form and delivers them in the reverse of their loading order; company 2 uses the form with
+// loading order. Orders free for a list (issued today), a marchant's, one of a category with a
+// cost object, one of a client with an overdue title, clients the registry check treats each way
+// (a company, a private person, one blocked in its history), freight modes that mix, open and
+// dispatched lists of both companies and a list the routing system already has. Keys from 9600 on.
+#include <string>
+#include <vector>
+
+#include "erpdb/erpdb.h"
+#include "platform/core/variant.h"
+#include "platform/db/transaction.h"
+#include "platform/oracle/stand_in.h"
+
+namespace {
+
+using core::Variant;
+
+// A client of the lists (its entity has the client's code, as the order editor's demo has it).
+void Cliente(oracle::StandInSession& s, int codigo, const char* pessoa, const char* fantasia, const char* razao) {
+  s.Exec("INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, TIPO_PESSOA, CGC, RAZAO_SOCIAL, NOME_FANTAZIA, "
+         "ENDERECO, NUMERO, BAIRRO, CIDADE, CEP, UF, SEQUENCIAL_REGIAO_VENDA, SEQUENCIAL_SITUACAO_CLIENTE, ATIVO) "
+         "VALUES (:1, :1, :2, :3, :4, :5, 'Avenida do Frigorífico', '1200', 'Distrito Industrial', 'São Paulo', "
+         "(SELECT MIN(CEP) FROM VELKA_FIN.CEP), 'SP', 1, 1, 1)",
+         {codigo, pessoa, std::string(*pessoa == 'J' ? "96" : "9") + std::to_string(codigo) + "000190", razao, fantasia});
+  s.Exec("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, CEP, FANTASIA, RAZAO_SOCIAL, BAIRRO) "
+         "SELECT CODIGO_CLIENTE, CODIGO_CLIENTE, RAZAO_SOCIAL, 1, CEP, NOME_FANTAZIA, RAZAO_SOCIAL, BAIRRO "
+         "FROM VELKA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :1",
+         {codigo});
+}
+
+struct Pedido {
+  int seq;
+  int empresa;
+  int cliente;
+  int representante;  // 0: the demo's first
+  int categoria;
+  const char* frete;
+  Variant romaneio;
+  int ordem;
+};
+
+void InserePedido(oracle::StandInSession& s, const Pedido& p, const std::string& usuario) {
+  s.Exec("INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, DATA_CRIACAO, "
+         "DATA_ENTREGA, SITUACAO, EXPEDIDO, FECHADO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, "
+         "SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, USUARIO_DIGITACAO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, "
+         "ID_ESPECIE_COBRANCA, SEQUENCIAL_REGIAO_VENDA, ID_SECAO_COMERCIAL, SITUACAO_SINTEGRA, MERCADO, PEDIDO_CLIENTE, "
+         "CODIGO_MODALIDADE_FRETE, VALOR_FRETE, ID_EQUIPE_VENDA, TIPO_FRETE) "
+         "VALUES (:1, :1, :2, TRUNC(SYSDATE) + 9/24, TRUNC(SYSDATE) + 9/24, TRUNC(SYSDATE) + 2, 'A', 0, 1, :3, "
+         "NVL(:4, (SELECT MIN(CODIGO_REPRESENTANTE) FROM VELKA_FIN.REPRESENTANTE)), :5, :6, :7, :8, :2, 1, 1, 1, 1, 'H', 'I', "
+         "'S/N', :9, 0, :10, 'C')",
+         {p.seq, p.empresa, p.cliente, p.representante ? Variant(p.representante) : Variant::Null(), p.categoria, p.romaneio,
+          p.ordem ? Variant(p.ordem) : Variant::Null(), usuario, p.frete, p.empresa == 2 ? Variant(1) : Variant::Null()});
+  s.Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+         "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, "
+         "VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) "
+         "SELECT :1 * 10 + 1, :1, MIN(SEQUENCIAL_PRODUTO), 'U', 10, 10, 0, 20, 25, 25, 0, 'B', 1 FROM VELKA_VEN.PRODUTO",
+         {p.seq});
+}
+
+}  // namespace
+
+void Demo_stock_orders_romaneio_demo(oracle::StandInSession& s, const erpdb::DemoOptions& options) {
+  db::Transaction transaction(s);
+  const std::string usuario = options.settings.user.empty() ? s.UserName() : options.settings.user;
+  s.Exec("UPDATE VELKA_VEN.PARAMETROS SET UTILIZA_ORDEM_ENTREGA = 1, VALIDA_CLIENTE_DEV_ROMANEIO = 1, "
+         "LAYOUT_EXPORTACAO_DADOS = 1 WHERE CODIGO_EMPRESA = 1");
+  s.Exec("UPDATE VELKA_VEN.PARAMETROS SET UTILIZA_ORDEM_CARREGAMENTO = 1 WHERE CODIGO_EMPRESA = 2");
+  s.Exec("UPDATE VELKA_RH.FUNCIONARIO SET LIBERA_PEDIDO_SEM_SINTEGRA = 1, PERMITE_CLIENTE_DEV_ROMANEIO = 1, "
+         "PERMITE_ALTERAR_ROM_INTEGRADO = 0 WHERE USERNAME = :1",
+         {usuario});
+  s.Exec("INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA, NECESSITA_APROVACAO, "
+         "CODIGO_MODELO_NF, CODIGO_OBJETO_CUSTO) VALUES (96, :1, 1, 'N', '55', 7)",
+         {"Bonificação"});
+  s.Exec("INSERT INTO VELKA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (96, 'Repasse', 'R')");
+  Cliente(s, 9601, "J", "Supermercado Registrado", "Supermercado Registrado Ltda");
+  Cliente(s, 9602, "F", "Açougue do João", "João da Silva");
+  Cliente(s, 9603, "J", "Mercado Bloqueado", "Mercado Bloqueado Ltda");
+  Cliente(s, 9604, "J", "Casa de Carnes Devedora", "Casa de Carnes Devedora Ltda");
+  Cliente(s, 9605, "J", "Marchant do Boi", "Marchant do Boi Ltda");
+  // The marchant: an agent who is his own client's entity and passes the commission on.
+  s.Exec("INSERT INTO VELKA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, CODIGO_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, ATIVO, "
+         "ID_TIPO_COMISSAO) VALUES (9601, 9605, 'Marchant do Boi Ltda', 'Marchant', 1, 96)");
+  s.Exec("INSERT INTO VELKA_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) "
+         "SELECT CODIGO_CLIENTE, 1 FROM VELKA_FIN.CLIENTE WHERE CODIGO_CLIENTE BETWEEN 9601 AND 9605");
+  s.Exec("INSERT INTO VELKA_FIN.HISTORICO_BLOQUEIO_CLIENTE (ID_HISTORICO_BLOQUEIO, CODIGO_CLIENTE, DATA, MOTIVO, TIPO, "
+         "USUARIO, TIPO_MOTIVO) VALUES (9601, 9603, SYSDATE - 5, 'NEGATIVADO - INATIVO NA SEFAZ', 'B', :1, 7)",
+         {usuario});
+  s.Exec("INSERT INTO VELKA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, VALOR, NUMERO_TITULO, CODIGO_CLIENTE, "
+         "CODIGO_EMPRESA_LOCAL, ID_ESPECIE_COBRANCA, DATA_VENCIMENTO) VALUES (9601, 850, 'DV-9601', 9604, 1, 1, "
+         "TRUNC(SYSDATE) - 12)");
+
+  // The lists: open and dispatched of both companies, and one the routing system has.
+  const char* listas[][4] = {{"9601", "1", "0", ""}, {"9602", "1", "1", ""}, {"9603", "2", "0", ""}, {"9604", "2", "1", ""},
+                             {"9605", "1", "0", "R"}};
+  for (const auto& l : listas)
+    s.Exec("INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, SEQUENCIAL_REGIAO_VENDA, "
+           "USUARIO_VISTO, CODIGO_MODALIDADE_FRETE, EXPEDIDO) VALUES (:1, :2, SYSDATE - 1, TRUNC(SYSDATE), 1, :3, '0', :4)",
+           {std::stoi(l[0]), std::stoi(l[1]), usuario, std::stoi(l[2])});
+  const std::vector<Pedido> pedidos = {
+      // Free orders of company 1.
+      {960001, 1, 9601, 0, 1, "0", Variant::Null(), 0},
+      {960002, 1, 9602, 0, 1, "0", Variant::Null(), 0},
+      {960003, 1, 9603, 0, 1, "0", Variant::Null(), 0},
+      {960004, 1, 9601, 0, 1, "1", Variant::Null(), 0},
+      {960005, 1, 9605, 9601, 1, "0", Variant::Null(), 0},
+      {960006, 1, 9601, 0, 96, "0", Variant::Null(), 0},
+      {960007, 1, 9604, 0, 1, "0", Variant::Null(), 0},
+      // On the lists.
+      {960011, 1, 9601, 0, 1, "0", Variant(9601), 1},
+      {960012, 1, 9602, 0, 1, "0", Variant(9601), 2},
+      {960013, 1, 9601, 0, 1, "0", Variant(9602), 1},
+      {960014, 1, 9601, 0, 1, "0", Variant(9605), 1},
+      // Company 2.
+      {960101, 2, 9601, 0, 1, "0", Variant::Null(), 0},
+      {960102, 2, 9602, 0, 1, "0", Variant::Null(), 0},
+      {960103, 2, 9601, 0, 1, "0", Variant::Null(), 0},
+      {960111, 2, 9601, 0, 1, "0", Variant(9603), 1},
+      {960112, 2, 9601, 0, 1, "0", Variant(9604), 1},
+  };
+  for (const Pedido& p : pedidos) InserePedido(s, p, usuario);
+  s.Exec("UPDATE VELKA_VEN.ROMANEIO SET OBSERVACOES = 'Entregue pela manhã' WHERE SEQUENCIAL_ROMANEIO IN (9602, 9604)");
+  s.Exec("INSERT INTO VELKA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SISTEMA, SITUACAO_INTEGRACAO) "
+         "VALUES (9601, 960014, 'ROTEIRIZADOR', 'R')");
+  transaction.Commit();
+}
