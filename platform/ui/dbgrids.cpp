@@ -220,6 +220,11 @@ void TCustomDBGrid::UserClickCell(int row, TColumn* column) {
   db::TDataSet* ds = DataSet();
   if (!ds || !ds->Active() || row < 0 || row >= ds->RecordCount()) return;
   if (ds->CurrentRow() != row) ds->SetRecNo(row + 1);
+  if (options_ & dgMultiSelect) {
+    // A plain click selects that row alone.
+    selected_.Clear();
+    selected_.SetCurrentRowSelected(true);
+  }
   if (column && column->grid_ == this) SetSelectedIndex(column->Index());
   if (OnCellClick) OnCellClick(column);
 }
@@ -241,9 +246,12 @@ void TCustomDBGrid::TBookmarkList::SetCurrentRowSelected(bool selected) {
 }
 
 void TCustomDBGrid::UserCtrlClickCell(int row, TColumn* column) {
-  UserClickCell(row, column);
   db::TDataSet* ds = DataSet();
-  if (ds && ds->Active() && ds->CurrentRow() == row) selected_.SetCurrentRowSelected(!selected_.CurrentRowSelected());
+  if (!ds || !ds->Active() || row < 0 || row >= ds->RecordCount()) return;
+  if (ds->CurrentRow() != row) ds->SetRecNo(row + 1);
+  selected_.SetCurrentRowSelected(!selected_.CurrentRowSelected());
+  if (column && column->grid_ == this) SetSelectedIndex(column->Index());
+  if (OnCellClick) OnCellClick(column);
 }
 
 bool TCustomDBGrid::WantsKey(Word key) const { return key == VK_TAB && (options_ & dgTabs); }

@@ -123,7 +123,8 @@ class TCustomDBGrid : public TWinControl {
 
   // ---- the user's actions (ui::input routes them) -----------------------------------------------
   void UserClickTitle(TColumn* column);
-  // Moves the dataset to the row and selects the column, then OnCellClick.
+  // Moves the dataset to the row and selects the column, then OnCellClick; with dgMultiSelect
+  // the row becomes the only selected one.
   void UserClickCell(int row, TColumn* column);
   // Up/Down/PgUp/PgDn/Home/End (Ctrl) move the dataset; Left/Right (and Tab with dgTabs) the
   // selected column.

@@ -299,6 +299,30 @@ TEST_F(DataControls, DataGridFollowsTheDataSetAndItsColumns) {
   TComponent::Free(grid);
 }
 
+// Rows picked with a multi-select grid: a click selects one row, Ctrl and a click adds or takes
+// one off, in the order picked; the selection goes when the dataset opens again.
+TEST_F(DataControls, AMultiSelectGridKeepsThePickedRowsInOrder) {
+  auto* grid = Make<TDBGrid>(f, "Grid", f);
+  grid->SetDataSource(&f->source);
+  grid->UserClickCell(0, nullptr);
+  EXPECT_EQ(grid->SelectedRows().Count(), 0) << "without dgMultiSelect nothing is selected";
+  grid->SetOptions(grid->Options() | dgMultiSelect);
+  grid->UserClickCell(1, nullptr);
+  grid->UserCtrlClickCell(0, nullptr);
+  ASSERT_EQ(grid->SelectedRows().Count(), 2);
+  EXPECT_EQ(grid->SelectedRows().Items(0), f->data.RowBookmark(1));
+  EXPECT_EQ(grid->SelectedRows().Items(1), f->data.RowBookmark(0));
+  grid->UserCtrlClickCell(1, nullptr);
+  ASSERT_EQ(grid->SelectedRows().Count(), 1);
+  EXPECT_TRUE(grid->SelectedRows().CurrentRowSelected() == false);
+  grid->UserClickCell(0, nullptr);
+  EXPECT_EQ(grid->SelectedRows().Count(), 1);
+  EXPECT_TRUE(grid->SelectedRows().CurrentRowSelected());
+  f->data.Close();
+  f->data.Open();
+  EXPECT_EQ(grid->SelectedRows().Count(), 0);
+}
+
 }  // namespace
 }  // namespace ui
 

@@ -109,5 +109,21 @@ TEST(SpinEditAndSwitch, StepsStayInRangeAndTheSwitchTellsOnOrOff) {
   TComponent::Free(f);
 }
 
+TEST(ProgressBar, ThePositionStaysWithinItsRange) {
+  auto* f = CreateForm<TForm>(nullptr);
+  auto* p = Make<TProgressBar>(f, "Barra", f);
+  p->SetMax(3);
+  p->StepIt();
+  p->StepIt();
+  EXPECT_EQ(p->Position(), 2);
+  p->SetPosition(10);
+  EXPECT_EQ(p->Position(), 3);
+  p->SetMax(1);
+  EXPECT_EQ(p->Position(), 1) << "a smaller range takes the position along";
+  p->SetPosition(-4);
+  EXPECT_EQ(p->Position(), 0);
+  TComponent::Free(f);
+}
+
 }  // namespace
 }  // namespace ui
