@@ -204,7 +204,8 @@ void SyncMemo(TCustomMemo& m, QWidget* w) {
       for (const auto& run : r.Runs()) {
         QString line = Lines(run.text).toHtmlEscaped();
         if (run.style & fsBold) line = "<b>" + line + "</b>";
-        html += QStringLiteral("<span style=\"color:%1\">%2</span><br>").arg(ToQColor(run.color).name(), line);
+        // The blanks as typed: a run may be a column of a text table.
+        html += QStringLiteral("<span style=\"color:%1; white-space:pre\">%2</span><br>").arg(ToQColor(run.color).name(), line);
       }
       if (rich->property("erpHtml").toString() != html) {
         rich->setHtml(html);

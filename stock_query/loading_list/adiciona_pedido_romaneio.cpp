@@ -98,7 +98,7 @@ void TF_AdicionaPedidoRomaneioBase::CriaControles() {
   rotulo->SetCaption("Identificar clientes por");
   rotulo->SetBounds(x, 4, 160, 14);
   rdgNomeSocialRazaoSocial = ui::Make<ui::TRadioGroup>(this, "rdgNomeSocialRazaoSocial", pnTopo);
-  rdgNomeSocialRazaoSocial->SetBounds(x, 18, 230, 30);
+  rdgNomeSocialRazaoSocial->SetBounds(x, 16, 230, 34);
   rdgNomeSocialRazaoSocial->SetColumns(2);
   rdgNomeSocialRazaoSocial->SetItems({"Nome Fantasia", "Razão Social"});
   rdgNomeSocialRazaoSocial->SetItemIndex(0);
@@ -177,11 +177,11 @@ void TF_AdicionaPedidoRomaneioBase::CriaGrades() {
                        {"DATA_ENTREGA", "Previsão Embarque", 90}, {"PESO_TOTAL_PEDIDO", "Peso Pedido", 80}});
 
   pnMeio = ui::Make<ui::TPanel>(this, "pnMeio", this);
-  pnMeio->SetBounds(meia, 92, 50, altura);
+  pnMeio->SetBounds(meia + 2, 92, 46, altura);
   auto botao = [this](const char* nome, const char* texto, int y, void (TF_AdicionaPedidoRomaneioBase::*h)(ui::TObject*)) {
     auto* b = ui::Make<ui::TButton>(this, nome, pnMeio);
     b->SetCaption(texto);
-    b->SetBounds(8, y, 34, 26);
+    b->SetBounds(6, y, 34, 26);
     b->OnClick = [this, h](ui::TObject* s) { (this->*h)(s); };
     return b;
   };

@@ -624,6 +624,9 @@ void ScriptRunner::RunLine(const Line& line, TCustomForm& form) {
   } catch (const std::exception& e) {
     return Fail(line, e.what());
   }
+  // A line that closed the modal form it ran on leaves its answers to what the form's caller asks
+  // next: the line that opened the form looks at them when it is done.
+  if (depth_ > 0 && form.ModalResult() != mrNone) return;
   if (failure_.empty() && driver_.PendingAnswers() > 0 && answersFrom_)
     Fail(*answersFrom_, "no message or question came to take this answer");
 }

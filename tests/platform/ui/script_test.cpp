@@ -67,12 +67,17 @@ class TMain : public TForm {
     B_Ask->OnClick = [this](TObject*) {
       Result->SetCaption(MessageDlg("Continuar?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes ? "sim" : "não");
     };
+    B_Refuse = Make<TButton>(this, "B_Refuse", this);
+    B_Refuse->OnClick = [](TObject*) {
+      MessageDlg("Recusado.", TMsgDlgType::mtError, mbOK);
+      core::Abort();
+    };
   }
   TEdit* Edit1;
   TCheckBox* Check1;
   TRadioGroup* Radio1;
   TLabel* Result;
-  TButton *B_Dialog, *B_Ask;
+  TButton *B_Dialog, *B_Ask, *B_Refuse;
 };
 
 // A grouped grid, a timer and a context menu.
@@ -179,6 +184,12 @@ TEST_F(Script, LinesActOnTheTopmostFormUntilItCloses) {
   EXPECT_TRUE(main->Check1->Checked());
   EXPECT_EQ(main->Radio1->ItemIndex(), 0);
   EXPECT_EQ(main->Result->Caption(), "sim");
+}
+
+TEST_F(Script, AClickThatARefusalStopsIsStillDoneAndTheScriptGoesOn) {
+  EXPECT_EQ(Run("answer ok\nclick B_Refuse\ntype Edit1 depois\n"), "");
+  EXPECT_EQ(out.str(), "dialog\tErro\tRecusado.\tok\n");
+  EXPECT_EQ(main->Edit1->Text(), "depois");
 }
 
 TEST_F(Script, SetReplacesWhatTheControlHeld) {

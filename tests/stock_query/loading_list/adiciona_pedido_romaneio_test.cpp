@@ -132,10 +132,12 @@ TEST_F(RomaneioTest, AMarchantOrderSelectedWithOthersIsLeftOutAndNamed) {
 }
 
 TEST_F(RomaneioTest, AnOrderTakenByAnotherSessionMeanwhileIsSkippedAndNamed) {
+  const erpdb::Settings cfg = erpdb::DefaultSettings();
+  auto outra = database->Connect(cfg.user, cfg.password);
   auto& f = Abre<TF_AdicionaPedidoRomaneio>();
   Seleciona(*f.DBGrid1, {601, 602});
   // Another user puts 601 on list 70 after this form read it.
-  session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 70 WHERE NUMERO_PEDIDO = 601");
+  outra->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 70 WHERE NUMERO_PEDIDO = 601");
   ui.Answer(ui::mrYes);
   EXPECT_EQ(Clica(*f.b_Adiciona), "");
   EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 602)"), (std::vector<std::string>{"601 70 -", "602 90001 1"}));
@@ -144,11 +146,19 @@ TEST_F(RomaneioTest, AnOrderTakenByAnotherSessionMeanwhileIsSkippedAndNamed) {
                       "Os pedidos 21 já foram incluídos em outro romaneio ou cancelados por outro usuário e não foram "
                       "incluídos no romaneio 90001."),
             textos.end());
+  // The list dispatched by the other user meanwhile takes no more orders.
+  outra->Exec("UPDATE VELKA_VEN.ROMANEIO SET EXPEDIDO = 1 WHERE SEQUENCIAL_ROMANEIO = 90001");
+  Seleciona(*f.DBGrid1, {503});
+  ui.ClearDialogs();
+  EXPECT_EQ(Clica(*f.b_Adiciona), "abort");
+  EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{"O Romaneio 90001 já foi enviado para expedição por outro usuário. "
+                                                          "Nenhum pedido foi alterado."}));
+  EXPECT_EQ(Pedidos("NUMERO_PEDIDO = 503"), (std::vector<std::string>{"503 - -"}));
   // Every order taken meanwhile: no list is left behind.
   ui::TComponent::Free(form);
   auto& g = Abre<TF_AdicionaPedidoRomaneio>();
   Seleciona(*g.DBGrid1, {603});
-  session->Exec("UPDATE VELKA_VEN.PEDIDO SET SITUACAO = 'C' WHERE NUMERO_PEDIDO = 603");
+  outra->Exec("UPDATE VELKA_VEN.PEDIDO SET SITUACAO = 'C' WHERE NUMERO_PEDIDO = 603");
   ui.Answer(ui::mrYes);
   Clica(*g.b_Adiciona);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO >= 90000"), 1);
