@@ -65,7 +65,11 @@ struct Romaneio {
     }
     // No registry at hand: the categories are not checked, so the dispatch is the list's own work.
     s->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0");
+    // Nor overdue clients, marchants, cost objects or freight modes that mix among them: the run takes every free order without a question.
     s->Exec("UPDATE VELKA_FIN.TITULO_RECEBER SET DATA_BAIXA = SYSDATE");
+    s->Exec("UPDATE VELKA_FIN.REPRESENTANTE SET ID_TIPO_COMISSAO = NULL");
+    s->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET CODIGO_OBJETO_CUSTO = NULL");
+    s->Exec("UPDATE VELKA_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = '0'");
     s->Commit();
     s->Exec("BEGIN VELKA.PKG_VELKA.SET_EMPRESA(1); END;");
     spine::ConnectionSettings settings{db->Path(), cfg.user, cfg.password, cfg.rolePassword};
@@ -121,13 +125,19 @@ void BM_Romaneio(benchmark::State& state) {
     f->Show();
     auto t1 = Clock::now();
     r->ui.Answer(ui::mrYes);  // a new list
-    f->b_Adiciona_Todos->Click();
-    auto t2 = Clock::now();
-    f->Q_Pedido_Romaneio.First();
-    f->b_Desce->Click();
-    auto t3 = Clock::now();
-    f->b_enviar->Click();
-    auto t4 = Clock::now();
+    Clock::time_point t2, t3, t4;
+    try {
+      f->b_Adiciona_Todos->Click();
+      t2 = Clock::now();
+      f->Q_Pedido_Romaneio.First();
+      f->b_Desce->Click();
+      t3 = Clock::now();
+      f->b_enviar->Click();
+      t4 = Clock::now();
+    } catch (...) {
+      for (const std::string& t : r->ui.DialogTexts()) std::fprintf(stderr, "refused: %s\n", t.c_str());
+      throw;
+    }
     x.noRomaneio = static_cast<int>(
         r->s->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO P, VELKA_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO = "
                          "P.SEQUENCIAL_ROMANEIO AND R.EXPEDIDO = 1 AND P.SEQUENCIAL_PEDIDO >= 3000000")

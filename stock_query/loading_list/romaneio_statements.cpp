@@ -164,10 +164,11 @@ std::string PedidoRomaneio(bool carregamento) {
       "                       " + kLocalEntrega + ",\n"
       "                       " + valor + " VALOR_TOTAL,\n"
       "                       " + expedidoPedido + " ITEM_EXPEDIDO,\n"
-      "                       (SELECT COUNT(*) FROM VELKA_VEN.PEDIDO PQ WHERE PQ.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO) QUANTIDADE_REGISTROS,\n"
+      // Every row is of the list :ROMANEIO: its counts are the list's, asked once.
+      "                       (SELECT COUNT(*) FROM VELKA_VEN.PEDIDO PQ WHERE PQ.SEQUENCIAL_ROMANEIO = :ROMANEIO) QUANTIDADE_REGISTROS,\n"
       "                       (SELECT COUNT(*)\n"
       "                          FROM VELKA_VEN.PEDIDO PM, VELKA_FIN.REPRESENTANTE RM, VELKA_FIN.TIPO_COMISSAO TM, VELKA_FIN.CLIENTE CM\n"
-      "                         WHERE PM.SEQUENCIAL_ROMANEIO = PEDIDO.SEQUENCIAL_ROMANEIO\n"
+      "                         WHERE PM.SEQUENCIAL_ROMANEIO = :ROMANEIO\n"
       "                           AND RM.CODIGO_REPRESENTANTE = PM.CODIGO_REPRESENTANTE\n"
       "                           AND TM.ID_TIPO_COMISSAO = RM.ID_TIPO_COMISSAO\n"
       "                           AND CM.CODIGO_CLIENTE = PM.CODIGO_CLIENTE\n"
