@@ -47,12 +47,12 @@ TEST_F(HostScript, ReleaseMadeFromTheOrderEditorLetsTheItemBeSavedAtItsPrice) {
   EXPECT_EQ(l->Value(2).AsInteger(), 0) << "a 4.42 % cut lies in the sales user's first band";
   EXPECT_EQ(l->Value(3).AsString(), erpdb::DefaultSettings().user);
   EXPECT_FALSE(l->Next());
-  EXPECT_NE(s->QueryValue("SELECT VALOR_UNITARIO FROM VELKA_VEN.ITEM_PEDIDO I JOIN VELKA_VEN.PRODUTO P ON "
+  EXPECT_DOUBLE_EQ(s->QueryValue("SELECT VALOR_UNITARIO FROM VELKA_VEN.ITEM_PEDIDO I JOIN VELKA_VEN.PRODUTO P ON "
                           "P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO JOIN VELKA_VEN.PEDIDO O ON O.SEQUENCIAL_PEDIDO = "
                           "I.SEQUENCIAL_PEDIDO WHERE O.NUMERO_PEDIDO = 700102 AND P.CODIGO_PRODUTO = 10002")
                 .AsFloat(),
-            8)
-      << "the refused item keeps its price";
+            9)
+      << "the item refused at 8,00 is saved at the 9,00 typed after the refusal, not at the refused price";
 }
 
 }  // namespace
