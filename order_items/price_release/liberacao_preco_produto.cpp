@@ -265,6 +265,10 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
     col->Options.Editing = c.edita;
     if (c.estilo) estilos[col] = c.estilo;
   }
+  DTVProduto->FindColumnByFieldName("CODIGO_PRODUTO")->Properties().OnButtonClick = [this](ui::TObject* s) {
+    DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s);
+  };
+  DTVProduto->OnKeyDown = [this](ui::TObject* s, ui::Word& k, ui::TShiftState sh) { DTVProdutoKeyDown(s, k, sh); };
   // The editable columns are drawn teal, the commission's light yellow.
   DTVProduto->OnCustomDrawCell = [estilos](ui::TcxGridTableView*, ui::TcxCanvas& canvas, const ui::TcxGridCellInfo& cell,
                                            bool&) {
@@ -320,6 +324,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
   b_produtos->OnClick = [this](ui::TObject* s) { b_produtosClick(s); };
   B_Sair->OnClick = [this](ui::TObject* s) { B_SairClick(s); };
   OnShow = [this](ui::TObject* s) { FormShow(s); };
+  OnKeyUp = [this](ui::TObject* s, ui::Word& k, ui::TShiftState sh) { FormKeyUp(s, k, sh); };
 }
 
 TF_LiberacaoPrecoProduto::~TF_LiberacaoPrecoProduto() {
@@ -560,6 +565,19 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterInsert(db::TDataSet& d) {
   for (const char* c : {"PADRAO", "ALTERA_COMISSAO", "VENDA_LIBERADA"}) d.FieldByName(c).SetAsFloat(0);
 }
 
+void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(ui::TObject*) {
+  const core::Variant codigo =
+      framework::F_PesquisaGlobal5->Open(SqlPesquisaProdutosNaoPadrao(), 1, 2, 1, framework::pgWordSearch);
+  if (codigo.IsNull()) return;
+  if (!Editando()) Q_Produtos.Edit();
+  Q_Produtos.FieldByName("CODIGO_PRODUTO").SetAsString(codigo.AsString());
+}
+
+void TF_LiberacaoPrecoProduto::DTVProdutoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState) {
+  ui::TcxGridColumn* c = DTVProduto->Controller().FocusedColumn();
+  if (Key == ui::VK_F3 && c && c->Name() == "DTVProdutoCODIGO_PRODUTO") DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(Sender);
+}
+
 void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesValidate(const std::string& codigo) {
   if (!Editando()) return;
   Q_Produtos.FieldByName("CODIGO_PRODUTO").SetAsString(codigo);
@@ -606,6 +624,17 @@ void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const std
 void TF_LiberacaoPrecoProduto::DTVProdutoFocusedItemChanged() {
   ui::TcxGridColumn* c = DTVProduto->Controller().FocusedColumn();
   Panel1->SetCaption(c && c->Name() == "DTVProdutoVENDA_LIBERADA" ? kExplicacao : "");
+}
+
+// Tab or Enter past the commission of a new row goes on to the next new row.
+void TF_LiberacaoPrecoProduto::FormKeyUp(ui::TObject*, ui::Word& Key, ui::TShiftState) {
+  if (Key != ui::VK_TAB && Key != ui::VK_RETURN) return;
+  ui::TcxGridColumn* c = DTVProduto->Controller().FocusedColumn();
+  if (!c || c->Name() != "DTVProdutoCOMISSAO" || Q_Produtos.State() != db::dsInsert) return;
+  Q_Produtos.Post();
+  Q_Produtos.Append();
+  if (cxGrid1->CanFocus()) SetActiveControl(cxGrid1);
+  DTVProduto->Controller().SetFocusedColumn(DTVProduto->FindColumnByFieldName("CODIGO_PRODUTO"));
 }
 
 // ---- saving a row -----------------------------------------------------------------------------

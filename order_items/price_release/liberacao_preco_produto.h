@@ -70,10 +70,13 @@ class TF_LiberacaoPrecoProduto : public framework::TF_Single_Form5 {
   void B_ExcluiClick(ui::TObject* Sender);
   void b_produtosClick(ui::TObject* Sender);
   void B_SairClick(ui::TObject* Sender);
+  void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(ui::TObject* Sender);
+  void DTVProdutoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
   void DTVProdutoCODIGO_PRODUTOPropertiesValidate(const std::string& codigo);
   void DTVProdutoPESO_MINIMOPropertiesValidate(const std::string& texto);
   void CarregaDadosProduto();
   void DTVProdutoFocusedItemChanged();
+  void FormKeyUp(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
 
   // The company of the list's entry chosen: what is read, written and deleted (0 for "<Todas>").
   double EmpresaSelecionada() const;

@@ -30,6 +30,8 @@ const char* const kSqlExclui =
 
 }  // namespace
 
+const char* SqlPesquisaProdutosNaoPadrao() { return kSqlPesquisa; }
+
 TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(ui::TComponent* owner)
     : framework::TF_Single_Form5(owner) {
   SetName("F_LiberacaoPrecoProdutoPadrao");

@@ -28,4 +28,7 @@ class TF_LiberacaoPrecoProdutoPadrao : public framework::TF_Single_Form5 {
   void Reabre();
 };
 
+// The products that are not default ones, as the product lookups list them ("Código", "Descrição").
+const char* SqlPesquisaProdutosNaoPadrao();
+
 }  // namespace order_items

@@ -5,9 +5,11 @@
 
 #include <cmath>
 
+#include "framework/lookups.h"
 #include "order_items/price_release/liberacao_preco_produto.h"
 #include "order_items/price_release/regras_liberacao.h"
 #include "platform/core/exceptions.h"
+#include "platform/ui/input.h"
 #include "tests/order_editor/itens_fixture.h"
 
 namespace {
@@ -48,6 +50,11 @@ INSERT INTO VELKA_VEN.TABELA_PRECO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCI
         "SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_ANTERIOR, PRECO_LIBERADO, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL) "
         "SELECT 900 + SEQUENCIAL_PRODUTO, 1, 1, 1, 1, SEQUENCIAL_PRODUTO, 10, 9.9, TRUNC(SYSDATE) - 5, TRUNC(SYSDATE) + 5 "
         "FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO BETWEEN 1001 AND 1010");
+    // One product outside the default ones, priced 42.00 in company 1's table.
+    session->Exec("INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA) "
+                  "VALUES (1999, 5999, 'Avulso', 1, 1)");
+    session->Exec("INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO) "
+                  "VALUES (19999, 1, 1999, 42)");
     session->Exec("INSERT INTO VELKA.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) SELECT USER, 2 FROM DUAL WHERE NOT EXISTS "
                   "(SELECT 1 FROM VELKA.EMPRESA_USUARIO WHERE USERNAME = USER AND CODIGO_EMPRESA = 2)");
   }
@@ -68,6 +75,21 @@ INSERT INTO VELKA_VEN.TABELA_PRECO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCI
     });
     f->ShowModal();
     ui::TComponent::Free(f);
+  }
+  static ui::TcxGridColumn* Coluna(TF_LiberacaoPrecoProduto& p, const char* campo) {
+    return p.DTVProduto->FindColumnByFieldName(campo);
+  }
+  static int Linha(TF_LiberacaoPrecoProduto& p) { return p.DTVProduto->Controller().FocusedRowIndex(); }
+  // The product lookup answered with `codigo` (or cancelled with 0); how many it offered.
+  int EscolhePeloLookup(double codigo, std::function<void()> abre) {
+    int oferecidos = -1;
+    ui.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& l) {
+      oferecidos = l.Query.RecordCount();
+      if (codigo && l.Query.Locate("Código", Variant(codigo))) l.B_OK->Click();
+      else l.B_Cancela->Click();
+    });
+    abre();
+    return oferecidos;
   }
   int64_t Liberacoes(const std::string& onde) {
     return session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.LIBERACAO_PRECO WHERE " + onde).AsInteger();
@@ -171,6 +193,123 @@ TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedAndNothingIsWritten) {
     q.Cancel();
   });
   EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050"), 0);
+}
+
+// The button of the "Código" cell and F3 on that column list the products that are not default
+// ones; the one chosen fills the row with its description and table price.
+TEST_F(PlanilhaTest, TheProductLookupOfTheCodeCellFillsTheRowWithTheProductChosen) {
+  Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    const int64_t naoPadrao =
+        session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PRODUTO P WHERE NOT EXISTS (SELECT 1 FROM "
+                            "VELKA_VEN.LIBERACAO_PRECO_PRODUTO D WHERE D.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)")
+            .AsInteger();
+    ui.Click(*p.B_Adiciona);
+    ASSERT_EQ(q.State(), db::dsInsert);
+    EXPECT_EQ(EscolhePeloLookup(5999, [&] {
+                ASSERT_TRUE(ui::input::ClickCellButton(*p.DTVProduto, Linha(p), *Coluna(p, "CODIGO_PRODUTO")));
+              }),
+              naoPadrao)
+        << "the default products are not offered";
+    EXPECT_EQ(q.FieldByName("CODIGO_PRODUTO").AsString(), "5999");
+    EXPECT_EQ(q.FieldByName("DESCRICAO").AsString(), "Avulso");
+    EXPECT_EQ(q.FieldByName("SEQUENCIAL_PRODUTO").AsInteger(), 1999);
+    EXPECT_DOUBLE_EQ(q.FieldByName("PRECO_ANTERIOR").AsFloat(), 42);
+    q.FieldByName("PRECO_LIBERADO").SetAsFloat(41);
+    q.Post();
+    EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1999 AND PRECO_ANTERIOR = 42 AND PRECO_LIBERADO = 41"), 1);
+
+    // F3 on a browsed row's code: cancelled, nothing changes; chosen, the row is edited.
+    ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1030.0)));
+    p.DTVProduto->Controller().SetFocusedColumn(Coluna(p, "CODIGO_PRODUTO"));
+    ASSERT_TRUE(ui.Focus(*p.cxGrid1));
+    EscolhePeloLookup(0, [&] { ASSERT_TRUE(ui.Key(ui::VK_F3)); });
+    EXPECT_EQ(q.State(), db::dsBrowse);
+    EXPECT_EQ(q.FieldByName("SEQUENCIAL_PRODUTO").AsInteger(), 1030);
+    EscolhePeloLookup(5999, [&] { ASSERT_TRUE(ui.Key(ui::VK_F3)); });
+    EXPECT_EQ(q.State(), db::dsEdit);
+    EXPECT_EQ(q.FieldByName("SEQUENCIAL_PRODUTO").AsInteger(), 1999);
+    q.Cancel();
+
+    // F3 on another column opens nothing.
+    p.DTVProduto->Controller().SetFocusedColumn(Coluna(p, "PRECO_LIBERADO"));
+    ui.Key(ui::VK_F3);
+    EXPECT_EQ(q.State(), db::dsBrowse);
+  });
+  EXPECT_TRUE(ui.Unscripted().empty());
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+}
+
+// A code typed that no product has: the error, and the row is dropped (a new one) or back to what
+// it was (one edited); nothing is written.
+TEST_F(PlanilhaTest, ATypedCodeOfNoProductIsRefusedAndTheRowDropped) {
+  for (const bool nova : {true, false}) {
+    SCOPED_TRACE(nova ? "new row" : "edited row");
+    Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+      db::TQuery& q = p.Q_Produtos;
+      if (nova) ui.Click(*p.B_Adiciona);
+      else ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1040.0)));
+      ui.ClearDialogs();
+      ui::input::EditCell(*p.DTVProduto, Linha(p), *Coluna(p, "CODIGO_PRODUTO"), "987654");
+      ASSERT_FALSE(ui.Dialogs().empty());
+      EXPECT_EQ(ui.Dialogs().front().request.text, "Produto não encontrado!");
+      EXPECT_EQ(q.State(), db::dsBrowse);
+      EXPECT_EQ(q.RecordCount(), kProdutos);
+      if (!nova) {
+        EXPECT_EQ(q.FieldByName("CODIGO_PRODUTO").AsString(), "5040");
+        EXPECT_EQ(q.FieldByName("SEQUENCIAL_PRODUTO").AsInteger(), 1040);
+      }
+    });
+  }
+  EXPECT_EQ(Liberacoes("1 = 1"), 10) << "only the releases stored before";
+}
+
+// Tab or Enter on the commission of a new row saves it and starts the next one at its code; on
+// another column, or on a row being changed, nothing is added.
+TEST_F(PlanilhaTest, TabOrEnterOnTheCommissionOfANewRowSavesItAndAppendsTheNext) {
+  struct Caso {
+    const char* nome;
+    bool nova;
+    const char* coluna;
+    ui::Word tecla;
+    bool acrescenta;
+  } casos[] = {{"Tab on a new row", true, "COMISSAO", ui::VK_TAB, true},
+               {"Enter on a new row", true, "COMISSAO", ui::VK_RETURN, true},
+               {"Tab on another column", true, "PRECO_LIBERADO", ui::VK_TAB, false},
+               {"Tab on a row being changed", false, "COMISSAO", ui::VK_TAB, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    session->Exec("DELETE FROM VELKA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_PRODUTO = 1999");
+    Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+      db::TQuery& q = p.Q_Produtos;
+      if (c.nova) {
+        ui.Click(*p.B_Adiciona);
+        ASSERT_TRUE(ui::input::EditCell(*p.DTVProduto, Linha(p), *Coluna(p, "CODIGO_PRODUTO"), "5999"));
+      } else {
+        ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1060.0)));
+      }
+      ASSERT_TRUE(ui::input::EditCell(*p.DTVProduto, Linha(p), *Coluna(p, "PRECO_LIBERADO"), "41"));
+      ASSERT_TRUE(ui::input::EditCell(*p.DTVProduto, Linha(p), *Coluna(p, "COMISSAO"), "1,5"));
+      p.DTVProduto->Controller().SetFocusedColumn(Coluna(p, c.coluna));
+      ASSERT_TRUE(ui.Focus(*p.cxGrid1));
+      ui.Key(c.tecla);
+      if (c.acrescenta) {
+        EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1999 AND PRECO_LIBERADO = 41 AND COMISSAO = 1.5"), 1);
+        EXPECT_EQ(q.State(), db::dsInsert);
+        EXPECT_TRUE(q.FieldByName("CODIGO_PRODUTO").IsNull());
+        EXPECT_EQ(q.RecordCount(), kProdutos + 1) << "the row saved is kept (the one being inserted is not counted)";
+        EXPECT_EQ(p.DTVProduto->Controller().FocusedColumn(), Coluna(p, "CODIGO_PRODUTO"));
+        EXPECT_EQ(p.ActiveControl(), p.cxGrid1);
+      } else {
+        // The same row is still being typed: neither saved nor followed by another.
+        EXPECT_EQ(q.State(), c.nova ? db::dsInsert : db::dsEdit);
+        EXPECT_EQ(q.FieldByName("CODIGO_PRODUTO").AsString(), c.nova ? "5999" : "5060");
+        EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO IN (1999, 1060) AND PRECO_LIBERADO = 41"), 0);
+      }
+      if (q.State() != db::dsBrowse) q.Cancel();
+    });
+  }
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
 }
 
 }  // namespace
