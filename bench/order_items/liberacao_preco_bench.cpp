@@ -5,6 +5,7 @@
 // changed, the insert, each row committed). Each iteration starts from a database without
 // releases. The ratio printed is the median of the iterations' ratios.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+
+// CPU time of the process, beside the wall clock: a loaded machine stretches the one, not the other.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 constexpr int kProdutos = 1000;
 
@@ -101,7 +109,7 @@ void Piso(oracle::StandInSession& s, core::TDateTime dia) {
 // ---- the worksheet ------------------------------------------------------------------------------
 
 struct Resultado {
-  double abrir = 0, total = 0;
+  double abrir = 0, total = 0, cpu = 0;
 };
 
 Resultado Planilha(PedidoBench& b) {
@@ -109,6 +117,7 @@ Resultado Planilha(PedidoBench& b) {
   auto* f = ui::CreateForm<order_items::TF_LiberacaoPrecoProduto>(nullptr);
   b.ui.ExpectModal<order_items::TF_LiberacaoPrecoProduto>([&](order_items::TF_LiberacaoPrecoProduto& p) {
     const Clock::time_point inicio = Clock::now();
+    const double cpu = CpuMs();
     p.dblEmpresa->SetKeyValue(1);
     p.NumEdit2->SetValue(1);
     p.NumEdit2Exit(p.NumEdit2);
@@ -122,6 +131,7 @@ Resultado Planilha(PedidoBench& b) {
       q.Post();
     }
     r.total = Ms(inicio);
+    r.cpu = CpuMs() - cpu;
     if (n != kProdutos) throw std::runtime_error("the worksheet listed " + std::to_string(n) + " products");
     p.Close();
   });
@@ -134,14 +144,19 @@ void BM_PlanilhaLiberacao(benchmark::State& state) {
   PedidoBench b(kCadastro);
   Produtos(*b.session);
   std::unique_ptr<oracle::StandInSession> piso = b.database->Connect(b.cfg.user, b.cfg.password);
-  std::vector<double> abrir, ratios, pisos;
+  std::vector<double> abrir, ratios, pisos, cpuPlanilha, cpuPisos, cpuRatios;
   for (auto _ : state) {
     b.session->Exec("DELETE FROM VELKA_VEN.LIBERACAO_PRECO");
     const Resultado r = Planilha(b);
     b.session->Exec("DELETE FROM VELKA_VEN.LIBERACAO_PRECO");
     const Clock::time_point inicio = Clock::now();
+    const double cpu = CpuMs();
     Piso(*piso, std::floor(b.agora));
     const double p = Ms(inicio);
+    const double pc = CpuMs() - cpu;
+    cpuPlanilha.push_back(r.cpu);
+    cpuPisos.push_back(pc);
+    cpuRatios.push_back(r.cpu / pc);
     abrir.push_back(r.abrir);
     pisos.push_back(p);
     ratios.push_back(r.total / p);
@@ -149,6 +164,8 @@ void BM_PlanilhaLiberacao(benchmark::State& state) {
   }
   std::printf("worksheet open ms %s, plain statements ms %s, worksheet / plain %s\n", Spread(abrir, 1).c_str(),
               Spread(pisos, 1).c_str(), Spread(ratios, 2).c_str());
+  std::printf("cpu ms: worksheet open and save %s, plain statements %s, worksheet / plain %s\n",
+              Spread(cpuPlanilha, 1).c_str(), Spread(cpuPisos, 1).c_str(), Spread(cpuRatios, 2).c_str());
 }
 BENCHMARK(BM_PlanilhaLiberacao)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
