@@ -332,6 +332,7 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void AjustaBotoesItensFaturamento();
   void AjustaSolicitaCredito();
   void PermissaoSolicitaCredito();
+  void B_SolicitaCreditoClick(ui::TObject* Sender);
   void AbreHistoricoReentrega();
   void AbreItemComissao();
   void Q_ItemComissaoAfterOpen(db::TDataSet& DataSet);

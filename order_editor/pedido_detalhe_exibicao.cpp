@@ -5,6 +5,9 @@
 
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/pedido_detalhe_comum.h"
+#include "order_editor/solicita_alteracao_limite_credito.h"
+#include "order_editor/solicita_alteracao_limite_credito_detalhe.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/textforms.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -13,11 +16,6 @@
 namespace order_editor {
 
 namespace {
-
-const char* const kSqlValidaBotaoSolicitaCredito = R"SQL(SELECT /*PRG#270*/
-       NVL((SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO FROM VELKA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA), 0) ATIVAR_CONTROLE_ANALI_CREDITO,
-       NVL((SELECT F.SOLICITAR_CREDITO FROM VELKA_RH.FUNCIONARIO F WHERE F.USERNAME = USER), 0) SOLICITAR_CREDITO
-  FROM DUAL)SQL";
 
 const char* const kSqlHistoricoReentrega = R"SQL(SELECT /*PRG#270*/ C.SEQUENCIAL_ROMANEIO_REENTREGA ROMANEIO,
        B.ID_BOLETIM_OCORRENCIA_DEV,
@@ -93,7 +91,7 @@ double Numero(const db::TField* f) { return f ? detalhe::Numero(*f) : 0.0; }
 void TF_DigitacaoPedidoDetalhe::CriaExibicao() {
   for (db::TQuery* q : {&Q_ValidaBotaoSolicitaCredito, &Q_HistoricoReentrega, &Q_ItemComissao})
     q->SetDatabaseName(spine::kDatabaseName);
-  Q_ValidaBotaoSolicitaCredito.SQL().SetText(kSqlValidaBotaoSolicitaCredito);
+  Q_ValidaBotaoSolicitaCredito.SQL().SetText(kSqlPermissaoSolicitaCredito);
   Q_HistoricoReentrega.SQL().SetText(kSqlHistoricoReentrega);
   DS_HistoricoReentrega.SetDataSet(&Q_HistoricoReentrega);
   Q_ItemComissao.SQL().SetText(kSqlItemComissao);
@@ -104,9 +102,7 @@ void TF_DigitacaoPedidoDetalhe::CriaExibicao() {
   B_SolicitaCredito = ui::Make<ui::TSpeedButton>(this, "B_SolicitaCredito", gbSituacaoCliente);
   B_SolicitaCredito->SetCaption("Solicitar Crédito");
   B_SolicitaCredito->SetVisible(false);
-  B_SolicitaCredito->OnClick = [](ui::TObject*) {
-    ui::MessageDlg("A solicitação de crédito não está disponível nesta versão.", ui::TMsgDlgType::mtWarning, ui::mbOK);
-  };
+  B_SolicitaCredito->OnClick = [this](ui::TObject* s) { B_SolicitaCreditoClick(s); };
   Q_LogoAnaliseCredito.SetDatabaseName(spine::kDatabaseName);
   Q_LogoAnaliseCredito.SQL().SetText(kSqlLogoAnaliseCredito);
   DsLogoAnaliseCredito.SetDataSet(&Q_LogoAnaliseCredito);
@@ -193,9 +189,22 @@ void TF_DigitacaoPedidoDetalhe::AjustaSolicitaCredito() {
 void TF_DigitacaoPedidoDetalhe::PermissaoSolicitaCredito() {
   Q_ValidaBotaoSolicitaCredito.Close();
   Q_ValidaBotaoSolicitaCredito.ParamByName("CODIGO_EMPRESA").SetValue(Lista().Q_Empresa.FieldByName("CODIGO_EMPRESA").Value());
+  Q_ValidaBotaoSolicitaCredito.ParamByName("USUARIO").SetValue(core::Variant());  // the connected user
   Q_ValidaBotaoSolicitaCredito.Open();
   B_SolicitaCredito->SetVisible(Inteiro(Q_ValidaBotaoSolicitaCredito.FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO").Value()) == 1);
   B_SolicitaCredito->SetEnabled(Inteiro(Q_ValidaBotaoSolicitaCredito.FieldByName("SOLICITAR_CREDITO").Value()) == 1);
+}
+
+void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(ui::TObject*) {
+  if (MainTable->FieldByName("CODIGO_ENTIDADE_CLIENTE").IsNull()) {
+    ui::MessageDlg("É Necessário Selecionar um Cliente Para Solicitar Crédito", ui::TMsgDlgType::mtInformation, ui::mbOK);
+    if (DBEdit4->CanFocus()) SetActiveControl(DBEdit4);
+    core::Abort();
+  }
+  // The list holds the request's query and its editor; both go when the request is done.
+  auto* lista = ui::CreateForm<TF_Solicita_Alteracao_Limite_Credito>(this);
+  core::ScopeExit libera([lista] { ui::TComponent::Free(lista); });
+  lista->F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente("PD", Numero(MainTable->FindField("CODIGO_CLIENTE")));
 }
 
 void TF_DigitacaoPedidoDetalhe::AbreHistoricoReentrega() {

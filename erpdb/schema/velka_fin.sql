@@ -224,6 +224,29 @@ CREATE TABLE VELKA_FIN.OCORRENCIA_CLIENTE (
 );
 CREATE SEQUENCE VELKA_FIN.SQ_OCORRENCIA_CLIENTE;
 
+-- Requests for a new credit limit of a client; evaluated by the credit department outside the
+-- library, which only creates and changes them while pending.
+CREATE TABLE VELKA_FIN.LIMITE_SOLICITACAO (
+  ID_LIMITE_SOLICITACAO          NUMBER(10) NOT NULL PRIMARY KEY,
+  CODIGO_CLIENTE                 NUMBER(10) NOT NULL,
+  DATA                           DATE,
+  USUARIO                        VARCHAR2(30),
+  VALOR_SOLICITADO               NUMBER(15,2),
+  MOTIVO                         VARCHAR2(128),
+  SITUACAO                       VARCHAR2(1) DEFAULT 'P',
+  DATA_SITUACAO                  DATE,
+  VALOR_ANTERIOR                 NUMBER(15,2),
+  VALOR_APROVADO                 NUMBER(15,2),
+  VALOR_RECOMENDADO              NUMBER(15,2),
+  OBSERVACAO                     VARCHAR2(4000),
+  SEQUENCIAL_SITUACAO_CLIENTE    NUMBER(10),
+  SITUACAO_APROVADA              NUMBER(10),
+  DATA_APROVACAO                 DATE,
+  USUARIO_APROVACAO              VARCHAR2(30),
+  ORIGEM                         VARCHAR2(2)
+);
+CREATE SEQUENCE VELKA_FIN.SQ_LIMITE_SOLICITACAO;
+
 CREATE TABLE VELKA_FIN.SITUACAO_CLIENTE (
   SEQUENCIAL_SITUACAO_CLIENTE  NUMBER(10) NOT NULL PRIMARY KEY,
   DESCRICAO                    VARCHAR2(60)

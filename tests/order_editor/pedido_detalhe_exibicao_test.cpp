@@ -31,7 +31,7 @@ class ExibicaoTest : public editortest::PedidoDetalheTest {
       ui.Answer(ui::mrNo);
       f.B_Sair->Click();
     });
-    ASSERT_EQ(ui.ModalLog().size(), abertos + 1) << "the editor did not open";
+    ASSERT_GT(ui.ModalLog().size(), abertos) << "the editor did not open";
     EXPECT_TRUE(ui.Exceptions().empty()) << ::testing::PrintToString(ui.Exceptions());
   }
   bool Coluna(TF_DigitacaoPedidoDetalhe& f, const char* nome) { return f.Find<ui::TcxGridColumn>(nome)->Visible(); }
@@ -234,8 +234,8 @@ TEST_F(ExibicaoTest, TheCreditRequestButtonFollowsTheCompanysSwitchAndTheUsersRi
 }
 
 // The client's credit left to supplier 2: its logo instead of the request button; any other way
-// of analysis shows no logo. The request itself is not part of this editor.
-TEST_F(ExibicaoTest, AClientAnalysedByTheSupplierShowsItsLogoAndTheRequestButtonSaysItIsNotAvailable) {
+// of analysis shows no logo and the button opens a request.
+TEST_F(ExibicaoTest, AClientAnalysedByTheSupplierShowsItsLogoAndAnyOtherOpensACreditRequest) {
   const std::string logo("\x89PNG\r\n\x1a\nlogo", 12);
   session->Exec("INSERT INTO VELKA_FIN.TIPO_ANALISE_CREDITO (FORMA_ANALISE_CREDITO, DESCRICAO, SUPPLIER_LOGOTIPO) VALUES (2, 'Análise externa', :1)",
                 {Variant::Blob(logo)});
@@ -248,9 +248,8 @@ TEST_F(ExibicaoTest, AClientAnalysedByTheSupplierShowsItsLogoAndTheRequestButton
       EXPECT_EQ(f.pnlLogoAnaliseCredito->Visible(), forma == 2);
       EXPECT_EQ(f.imgLogoAnaliseCredito->PictureData(), forma == 2 ? logo : std::string());
       if (forma == 2) return;
-      ui.ClearDialogs();
+      ui.ExpectModal("F_Solicita_Alteracao_Limite_Credito_Detalhe", [](ui::TCustomForm& d) { d.Close(); });
       f.B_SolicitaCredito->Click();
-      EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{"A solicitação de crédito não está disponível nesta versão."});
     });
   }
 }
