@@ -336,6 +336,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
   PopupMenu5->AddItem(this, "IncluirProdutoBoletim1", "Incluir Produto do Boletim Ocorrência", 0);
   PopupMenu5->AddItem(this, "IncluirProdutoComposicao1", "Incluir Produto Composição", 0);
   cxGridItens->SetPopupMenu(PopupMenu5);
+  CriaComposicao();
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaLateral() {

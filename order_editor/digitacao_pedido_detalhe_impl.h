@@ -333,6 +333,13 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void AjustaSolicitaCredito();
   void PermissaoSolicitaCredito();
   void B_SolicitaCreditoClick(ui::TObject* Sender);
+  // A kit item of a re-invoiced order replaced by its components.
+  ui::TSpeedButton* b_Composicao = nullptr;
+  db::TQuery Q_Composicao{"Q_Composicao"};
+  db::TQuery Q_ExisteComposicao{"Q_ExisteComposicao"};
+  db::TQuery Q_ExisteFilho{"Q_ExisteFilho"};
+  void CriaComposicao();
+  void b_ComposicaoClick(ui::TObject* Sender);
   void AbreHistoricoReentrega();
   void AbreItemComissao();
   void Q_ItemComissaoAfterOpen(db::TDataSet& DataSet);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 
@@ -80,6 +81,16 @@ int LoadMillisecondsSetting(const std::string& section, const std::string& key, 
   int64_t value = 0;
   if (text.empty() || !core::TryStrToInt64(text, value) || value < 1 || value > 600000) return fallback;
   return static_cast<int>(value);
+}
+
+int64_t LoadBoletimRefaturamento() {
+  const std::string texto = LoadSetting("Refaturamento", "Boletim", "ESTOQUEVENDAS_BOLETIM_REFATURAMENTO");
+  if (texto.empty()) return 0;
+  int64_t boletim = 0;
+  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), boletim);
+  if (erro != std::errc() || fim != texto.data() + texto.size() || boletim <= 0)
+    throw core::Exception("Boletim de ocorrência de refaturamento inválido nas configurações: " + texto);
+  return boletim;
 }
 
 std::vector<std::string> DefaultDatabaseParams(const ConnectionSettings& settings) {

@@ -11,6 +11,7 @@
 //  2. the environment: ESTOQUEVENDAS_SERVER_NAME, ESTOQUEVENDAS_USER_NAME, ESTOQUEVENDAS_PASSWORD,
 //     ESTOQUEVENDAS_ROLE_PASSWORD.
 // A missing file is no error; a missing value is empty.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ std::string LoadSetting(const std::string& section, const std::string& key, cons
 // A time limit in milliseconds from the same sources; the fallback when unset, not a whole number,
 // or outside 1 ms to 10 minutes.
 int LoadMillisecondsSetting(const std::string& section, const std::string& key, const char* envName, int fallback);
+
+// The returned-goods bulletin that the host opens the order list for, so that its orders are
+// re-invoiced (the bulletin screens live outside the library): [Refaturamento] Boletim of the
+// settings file, or ESTOQUEVENDAS_BOLETIM_REFATURAMENTO; 0 when neither names one. A value that is
+// not a whole number above 0 is refused.
+int64_t LoadBoletimRefaturamento();
 
 // The parameter list `Database1` holds before the host's session arrives: the usual settings of the
 // Oracle driver, "DEFAULT COMPANY" 1, and server, user and password from the settings.

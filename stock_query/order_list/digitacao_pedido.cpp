@@ -8,6 +8,7 @@
 #include "platform/core/textforms.h"
 #include "platform/ui/application.h"
 #include "spine/global_routines.h"
+#include "spine/settings.h"
 #include "spine/shared_query.h"
 #include "stock_query/order_list/pedido_statements.h"
 
@@ -345,7 +346,8 @@ void TF_DigitacaoPedido::FormCreate(ui::TObject*) {
 
 void TF_DigitacaoPedido::FormShow(ui::TObject* Sender) {
   SqlItemPedido = Q_ItemPedido.SQL().Text();
-  origem = "CA";
+  // Opened for a returned-goods bulletin, its orders are the bulletin's re-invoicing.
+  origem = spine::LoadBoletimRefaturamento() != 0 ? "BO" : "CA";
   const core::TDateTime hoje = core::DateOf(spine::DataHoraServidor());
   Data->SetDate(hoje);
   DataFinal->SetDate(hoje);
