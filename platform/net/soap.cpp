@@ -13,7 +13,7 @@ std::string Excerpt(const std::string& body) {
   for (char& c : out)
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
   if (body.size() > kMax) out += "...";
-  return out.empty() ? "an empty body" : "\"" + out + "\"";
+  return out.empty() ? "corpo vazio" : "\"" + out + "\"";
 }
 
 XmlNode FindById(XmlNode node, const std::string& id) {
@@ -27,7 +27,7 @@ XmlNode FindById(XmlNode node, const std::string& id) {
 }  // namespace
 
 std::string SoapWhat(const SoapRequest& request) {
-  return "SOAP " + request.operation + " at " + UrlForMessage(request.endpoint);
+  return "SOAP " + request.operation + " em " + UrlForMessage(request.endpoint);
 }
 
 std::string SoapEnvelope(const SoapRequest& request) {
@@ -57,23 +57,23 @@ SoapReply ReadSoapReply(const SoapRequest& request, int status, const std::strin
   const std::string statusText = "HTTP " + std::to_string(status);
   XmlDocument doc = [&] {
     try {
-      return XmlDocument::Parse(body, "the reply", {request.maxReplyBytes, 64});
+      return XmlDocument::Parse(body, "a resposta", {request.maxReplyBytes, 64});
     } catch (const XmlError& e) {
-      throw SoapError(what + ": " + statusText + ", no SOAP reply (" + e.Message() + "): " + Excerpt(body));
+      throw SoapError(what + ": " + statusText + ", sem resposta SOAP (" + e.Message() + "): " + Excerpt(body));
     }
   }();
   XmlNode envelope = doc.Root();
   XmlNode soapBody = envelope.Child("Body");
   if (envelope.LocalName() != "Envelope" || envelope.NamespaceUri() != kSoapEnvelopeNs || !soapBody)
-    throw SoapError(what + ": " + statusText + ", no SOAP envelope: " + Excerpt(body));
+    throw SoapError(what + ": " + statusText + ", sem envelope SOAP: " + Excerpt(body));
   if (XmlNode fault = soapBody.Child("Fault")) {
     std::string code = fault.ChildText("faultcode"), text = fault.ChildText("faultstring");
-    throw SoapFault(what + ": fault " + (code.empty() ? "(no code)" : code) + ": " + (text.empty() ? "(no text)" : text),
+    throw SoapFault(what + ": falha " + (code.empty() ? "(sem código)" : code) + ": " + (text.empty() ? "(sem texto)" : text),
                     code, text);
   }
   if (status < 200 || status > 299) throw SoapError(what + ": " + statusText + ": " + Excerpt(body));
   XmlNode response = soapBody.Child(request.operation + "Response");
-  if (!response) throw SoapError(what + ": the reply holds no " + request.operation + "Response: " + Excerpt(body));
+  if (!response) throw SoapError(what + ": a resposta não contém " + request.operation + "Response: " + Excerpt(body));
   XmlNode result = response.Child({});
   SoapReply reply{std::move(doc), response, {}};
   reply.result = result ? reply.Resolve(result) : result;

@@ -92,17 +92,17 @@ XmlDocument::~XmlDocument() = default;
 XmlDocument XmlDocument::Parse(std::string_view text, std::string_view what, XmlLimits limits) {
   auto fail = [&what](const std::string& why) { return XmlError(std::string(what) + ": " + why); };
   if (text.size() > limits.maxBytes)
-    throw fail("the XML is longer than " + std::to_string(limits.maxBytes) + " bytes");
+    throw fail("o XML tem mais de " + std::to_string(limits.maxBytes) + " bytes");
   XmlDocument d;
   // Keeps the declaration of a document type as a node, so that it can be refused below.
   const unsigned options = pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single;
   pugi::xml_parse_result r = d.doc_->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
-  if (!r) throw fail(std::string("not well-formed XML (") + r.description() + " at byte " + std::to_string(r.offset) + ")");
+  if (!r) throw fail("não é um XML bem formado (erro no byte " + std::to_string(r.offset) + ")");
   for (pugi::xml_node n : d.doc_->children())
-    if (n.type() == pugi::node_doctype) throw fail("a document type declaration is not accepted");
-  if (!d.doc_->document_element()) throw fail("the XML has no element");
+    if (n.type() == pugi::node_doctype) throw fail("declaração de tipo de documento (DOCTYPE) não é aceita");
+  if (!d.doc_->document_element()) throw fail("o XML não tem nenhum elemento");
   if (Depth(*d.doc_) > limits.maxDepth)
-    throw fail("the XML is nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+    throw fail("o XML tem mais de " + std::to_string(limits.maxDepth) + " níveis de aninhamento");
   return d;
 }
 

@@ -61,7 +61,7 @@ class XmlNode {
 class XmlDocument {
  public:
   // Raises XmlError "<what>: <why>" when the text is refused.
-  static XmlDocument Parse(std::string_view text, std::string_view what = "the reply", XmlLimits limits = {});
+  static XmlDocument Parse(std::string_view text, std::string_view what = "a resposta", XmlLimits limits = {});
   XmlDocument(XmlDocument&&) noexcept;
   XmlDocument& operator=(XmlDocument&&) noexcept;
   ~XmlDocument();

@@ -19,7 +19,7 @@ CepStructArray LeLista(const net::SoapReply& reply, const std::string& operacao)
   if (!reply.result) return out;
   for (net::XmlNode item : reply.result.Children()) {
     net::XmlNode e = reply.Resolve(item);
-    if (!e) throw core::Exception("SOAP " + operacao + ": an element of the reply's array is missing");
+    if (!e) throw core::Exception("SOAP " + operacao + ": falta um elemento da lista da resposta");
     out.push_back({e.ChildText("cod_munic"), e.ChildText("cep"), e.ChildText("endereco"), e.ChildText("uf"),
                    e.ChildText("nome_munic"), e.ChildText("bairro")});
   }
@@ -65,14 +65,14 @@ class ClienteISDMCep : public ISDMCep {
     get.url = rio_->WSDLLocation;
     get.timeoutMs = rio_->TimeoutMs;
     net::HttpResponse wsdl = http.Send(get);
-    net::XmlDocument doc = net::XmlDocument::Parse(wsdl.body, "the WSDL at " + rio_->WSDLLocation);
+    net::XmlDocument doc = net::XmlDocument::Parse(wsdl.body, "o WSDL em " + rio_->WSDLLocation);
     for (net::XmlNode service : doc.Root().Children("service")) {
       if (service.Attribute("name") != rio_->Service) continue;
       for (net::XmlNode port : service.Children("port"))
         if (port.Attribute("name") == rio_->Port)
           if (std::string at = port.Child("address").Attribute("location"); !at.empty()) return at;
     }
-    throw core::Exception("the WSDL at " + rio_->WSDLLocation + " has no address for " + rio_->Service + "/" +
+    throw core::Exception("o WSDL em " + rio_->WSDLLocation + " não tem endereço para " + rio_->Service + "/" +
                           rio_->Port);
   }
 

@@ -73,14 +73,14 @@ TEST(Soap, FaultsAndStrayAnswersSayWhatWasAskedAndWhatCameBack) {
     std::string says;
   } cases[] = {
       {"fault", 500, PostalCodeDouble::Fault("SOAP-ENV:Server", "Hash de autenticação inválido"), true,
-       "SOAP ConsultaCep at http://127.0.0.1/soap: fault SOAP-ENV:Server: Hash de autenticação inválido"},
-      {"fault without text", 500, env + "<s:Fault/></s:Body></s:Envelope>", true, "fault (no code): (no text)"},
-      {"HTML error page", 502, "<html><body>Bad Gateway</body></html>", false, "HTTP 502, no SOAP envelope: \"<html>"},
-      {"not XML", 200, "Service Unavailable", false, "HTTP 200, no SOAP reply"},
-      {"empty", 500, "", false, "an empty body"},
-      {"wrong namespace", 200, "<s:Envelope xmlns:s=\"urn:other\"><s:Body/></s:Envelope>", false, "no SOAP envelope"},
+       "SOAP ConsultaCep em http://127.0.0.1/soap: falha SOAP-ENV:Server: Hash de autenticação inválido"},
+      {"fault without text", 500, env + "<s:Fault/></s:Body></s:Envelope>", true, "falha (sem código): (sem texto)"},
+      {"HTML error page", 502, "<html><body>Bad Gateway</body></html>", false, "HTTP 502, sem envelope SOAP: \"<html>"},
+      {"not XML", 200, "Service Unavailable", false, "HTTP 200, sem resposta SOAP"},
+      {"empty", 500, "", false, "corpo vazio"},
+      {"wrong namespace", 200, "<s:Envelope xmlns:s=\"urn:other\"><s:Body/></s:Envelope>", false, "sem envelope SOAP"},
       {"another operation", 200, env + "<x:OtherResponse xmlns:x=\"urn:x\"/></s:Body></s:Envelope>", false,
-       "the reply holds no ConsultaCepResponse"},
+       "a resposta não contém ConsultaCepResponse"},
       {"error status with a body", 404, env + "<x:ConsultaCepResponse xmlns:x=\"urn:x\"/></s:Body></s:Envelope>", false,
        "HTTP 404"},
   };
@@ -96,7 +96,7 @@ TEST(Soap, FaultsAndStrayAnswersSayWhatWasAskedAndWhatCameBack) {
     } catch (const SoapError& e) {
       EXPECT_FALSE(c.fault);
       EXPECT_NE(e.Message().find(c.says), std::string::npos) << e.Message();
-      EXPECT_NE(e.Message().find("SOAP ConsultaCep at http://127.0.0.1/soap"), std::string::npos);
+      EXPECT_NE(e.Message().find("SOAP ConsultaCep em http://127.0.0.1/soap"), std::string::npos);
       EXPECT_EQ(e.Message().find("chave"), std::string::npos);
     }
   }

@@ -39,22 +39,22 @@ TEST(Xml, RefusesWhatIsNoPlainDocumentWithAClearMessage) {
     std::string text;
     const char* why;
   } cases[] = {
-      {"not XML", "502 Bad Gateway", "not well-formed XML"},
-      {"truncated", "<retConsCad><cStat>11", "not well-formed XML"},
-      {"empty", "", "not well-formed XML"},
+      {"not XML", "502 Bad Gateway", "não é um XML bem formado"},
+      {"truncated", "<retConsCad><cStat>11", "não é um XML bem formado"},
+      {"empty", "", "não é um XML bem formado"},
       {"entity declaration",
        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]><r>&xxe;</r>",
-       "document type declaration"},
-      {"entity bomb", "<!DOCTYPE r [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><r>&b;</r>", "document type declaration"},
-      {"too deep", nested, "nested deeper than 64"},
-      {"too long", "<r>" + std::string(5000, 'x') + "</r>", "longer than 4096 bytes"},
+       "declaração de tipo de documento"},
+      {"entity bomb", "<!DOCTYPE r [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><r>&b;</r>", "declaração de tipo de documento"},
+      {"too deep", nested, "mais de 64 níveis"},
+      {"too long", "<r>" + std::string(5000, 'x') + "</r>", "mais de 4096 bytes"},
   };
   for (const Case& c : cases) {
     try {
-      XmlDocument::Parse(c.text, "the registry's answer", {4096, 64});
+      XmlDocument::Parse(c.text, "a resposta do cadastro", {4096, 64});
       ADD_FAILURE() << c.name << " was accepted";
     } catch (const XmlError& e) {
-      EXPECT_EQ(e.Message().rfind("the registry's answer: ", 0), 0u) << e.Message();
+      EXPECT_EQ(e.Message().rfind("a resposta do cadastro: ", 0), 0u) << e.Message();
       EXPECT_NE(e.Message().find(c.why), std::string::npos) << c.name << ": " << e.Message();
     }
   }
