@@ -149,6 +149,9 @@ class TcxGridColumn : public TComponent {
   const TcxColumnProperties& Properties() const { return properties_; }
   TcxColumnOptions Options;
   TcxStyle* ContentStyle = nullptr;
+  // May replace a cell's shown text (its record index and the text the format gave); the value,
+  // its sorting and filtering stay as they are.
+  std::function<void(const TcxGridColumn* Sender, int RecordIndex, std::string& Text)> OnGetDisplayText;
 
   // Banded views: the band that holds the column (index among the view's bands).
   int BandIndex() const { return bandIndex_; }

@@ -69,8 +69,10 @@ std::string TcxGridTableView::Impl::Text(int record, const TcxGridColumn* c) con
   db::TField* f = DataSet()->FindField(c->FieldName());
   if (!f) return {};
   core::Variant value = DataSet()->RowValue(record, *f);
-  if (!c->Properties().DisplayFormat.empty()) return FormatWith(c->Properties().DisplayFormat, value);
-  return f->FormatValue(value);
+  std::string text = c->Properties().DisplayFormat.empty() ? f->FormatValue(value)
+                                                          : FormatWith(c->Properties().DisplayFormat, value);
+  if (c->OnGetDisplayText) c->OnGetDisplayText(c, record, text);
+  return text;
 }
 
 const std::vector<db::TField*>& TcxGridTableView::Impl::KeyFields() {

@@ -11,6 +11,7 @@
 #include "spine/settings.h"
 #include "spine/shared_query.h"
 #include "stock_query/order_list/pedido_statements.h"
+#include "stock_query/order_list/relatorio_pedidos.h"
 
 namespace stock_query {
 
@@ -266,6 +267,9 @@ void TF_DigitacaoPedido::CriaGrade() {
                            {"view_PedidoDATA_CANCELAMENTO", "Data", "DATA_CANCELAMENTO", nullptr, 76}});
   view_PedidoNOME_CLIENTE = FindComponent("view_PedidoNOME_CLIENTE") ? view_Pedido->FindColumnByFieldName("NOME_CLIENTE")
                                                                      : nullptr;
+  // The client's CNPJ (or CPF) through its mask, as the printed order shows it.
+  if (ui::TcxGridColumn* cnpj = view_Pedido->FindColumnByFieldName("CGC_CLIENTE"))
+    cnpj->OnGetDisplayText = [](const ui::TcxGridColumn*, int, std::string& text) { text = MascaraCnpj(text); };
   // The marking column, the only one the user edits: its click posts into the cached updates.
   view_PedidoSELECIONA = view_Pedido->CreateColumn("view_PedidoSELECIONA", kBandaImprime);
   view_PedidoSELECIONA->SetCaption("Imprime");

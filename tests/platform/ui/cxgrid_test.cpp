@@ -308,6 +308,25 @@ TEST_F(CxGrid, FootersAndGroupSummariesFormatAndTextHandlersApply) {
   EXPECT_TRUE(dc.FooterSummaryValue(0).IsNull());
 }
 
+// A display-text handler changes what a cell shows, after the column's format, and nothing else:
+// values, sorting and the footer sum stay the field's.
+TEST_F(CxGrid, ADisplayTextHandlerChangesTheShownTextOnly) {
+  f->Peso->Properties().DisplayFormat = ",0.000";
+  f->Peso->OnGetDisplayText = [this](const TcxGridColumn* sender, int record, std::string& text) {
+    EXPECT_EQ(sender, f->Peso);
+    if (view->DataController().Values(record, f->Peso->Index()).AsFloat() < 0) text = "(" + text + ")";
+  };
+  auto& dc = view->DataController();
+  dc.AddFooterSummary(TcxSummaryKind::skSum, "PESO", ",0.000");
+  EXPECT_EQ(dc.DisplayTexts(0, f->Peso->Index()), "10,500");
+  EXPECT_EQ(dc.DisplayTexts(1, f->Peso->Index()), "(-2,000)");
+  EXPECT_EQ(dc.Values(1, f->Peso->Index()).AsFloat(), -2.0);
+  EXPECT_EQ(dc.FooterSummaryText(0), "13,750");
+  for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
+  f->Peso->SetSortOrder(TcxDataSortOrder::soAscending);
+  EXPECT_EQ(Rows().front(), "0:PICANHA") << "sorted by the value, not by the shown text";
+}
+
 TEST_F(CxGrid, ContentStyleAndCustomDrawYieldColoursPerCell) {
   auto* repo = Make<TcxStyleRepository>(f, "Repo");
   auto* red = repo->CreateStyle("StyleVermelho");

@@ -674,6 +674,26 @@ TEST_F(OrderListTest, BandsShowTheirColumnsAndTheRestStaysInAHiddenBand) {
   EXPECT_EQ(f.view_Pedido->ColumnCount(), colunas);  // made once
 }
 
+// The client's CNPJ or CPF shows through its mask; the row keeps the digits the search compares.
+TEST_F(OrderListTest, TheClientsCnpjOrCpfShowsThroughItsMask) {
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET CODIGO_CLIENTE = 2 WHERE SEQUENCIAL_PEDIDO = 1");
+  auto& f = Abre();
+  Pesquisa(stock_query::cpCliente, stock_query::opMaior, "0");
+  ui::TcxGridColumn* cnpj = f.view_Pedido->FindColumnByFieldName("CGC_CLIENTE");
+  ASSERT_NE(cnpj, nullptr);
+  const std::map<std::string, std::string> mostrado{{"11222333000144", "11.222.333/0001-44"},
+                                                    {"12345678900", "123.456.789-00"}};
+  std::set<std::string> vistos;
+  auto& dc = f.view_Pedido->DataController();
+  for (int r = 0; r < dc.RecordCount(); ++r) {
+    const std::string digitos = dc.Values(r, cnpj->Index()).AsString();
+    ASSERT_TRUE(mostrado.count(digitos)) << digitos;
+    EXPECT_EQ(dc.DisplayTexts(r, cnpj->Index()), mostrado.at(digitos));
+    vistos.insert(digitos);
+  }
+  EXPECT_EQ(vistos.size(), 2u) << "a company and a person among the orders";
+}
+
 // Each picker lists what the user may choose; the choice becomes the search text and names itself.
 TEST_F(OrderListTest, PickersPutTheChosenCodeIntoTheSearchAndNameIt) {
   session->ExecuteScript(
