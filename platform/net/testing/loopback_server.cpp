@@ -119,16 +119,24 @@ size_t LoopbackServer::RequestCount() const {
   return impl_->count;
 }
 
-ClosingServer::ClosingServer() {
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+// A listening socket on a free port of 127.0.0.1, for the servers that play a peer byte by byte.
+static int ListenOnLoopback(const std::string& what, int& port) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof addr;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    throw core::Exception("the closing server could not listen on 127.0.0.1");
-  port_ = ntohs(addr.sin_port);
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listener, 8) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (listener >= 0) ::close(listener);
+    throw core::Exception("the " + what + " server could not listen on 127.0.0.1");
+  }
+  port = ntohs(addr.sin_port);
+  return listener;
+}
+
+ClosingServer::ClosingServer() {
+  listener_ = ListenOnLoopback("closing", port_);
   thread_ = std::thread([this] {
     for (;;) {
       int client = ::accept(listener_, nullptr, nullptr);
@@ -159,15 +167,7 @@ int ClosingServer::Accepted() const {
 }
 
 StallingServer::StallingServer(Mode mode) : mode_(mode) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    throw core::Exception("the stalling server could not listen on 127.0.0.1");
-  port_ = ntohs(addr.sin_port);
+  listener_ = ListenOnLoopback("stalling", port_);
   thread_ = std::thread([this] {
     for (;;) {
       int client = ::accept(listener_, nullptr, nullptr);
