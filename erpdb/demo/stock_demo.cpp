@@ -387,14 +387,17 @@ class Builder {
         const bool solto = rng_.Chance(15);
         Variant campanha = rng_.Chance(5) && campanhaVigente_.count(empresa) ? Variant(campanhaVigente_[empresa])
                                                                              : Variant::Null();
+        // Drawn in the order the row's values always were, so that the rest of the demo stays as it was.
+        const bool pesoMedioConhecido = rng_.Chance(70);
+        const bool geraSaida = rng_.Chance(95);
         Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
              "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, "
              "PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE, "
              "ID_CAMPANHA_FIFO) VALUES (:1, :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15, :16)",
              {item, pedido, p.seq, porPeso ? "P" : "U", quantidade, original, corte,
               faturado ? Variant(Round3(caixas * pesoMedio)) : Variant::Null(),
-              faturado ? Variant(caixas) : Variant::Null(), rng_.Chance(70) ? Variant(pesoMedio) : Variant::Null(),
-              preco, Round2(preco * 1.05), faturado ? 1 : 0, solto ? "L" : "B", rng_.Chance(95) ? 1 : 0, campanha});
+              faturado ? Variant(caixas) : Variant::Null(), pesoMedioConhecido ? Variant(pesoMedio) : Variant::Null(),
+              preco, Round2(preco * 1.05), faturado ? 1 : 0, solto ? "L" : "B", geraSaida ? 1 : 0, campanha});
         int expedidas = faturado ? caixas : (aberto && solto && rng_.Chance(30) ? rng_.Between(0, caixas) : 0);
         for (int v = 0; v < expedidas; v += 10) {
           int n = std::min(10, expedidas - v);
@@ -402,7 +405,9 @@ class Builder {
                "VALUES (:1, :2, :3, :4)",
                {++volume, item, n, Round3(n * pesoMedio)});
         }
-        if (aberto && quantidade > 0 && expedidas < caixas) {
+        // An item that makes no stock exit holds no stock: a reservation of it would count in the
+        // product's figures while the order details, rightly, do not list it.
+        if (aberto && geraSaida && quantidade > 0 && expedidas < caixas) {
           int reservadas = std::max(1, caixas - expedidas - (corte > 0 ? std::max(1, caixas / 4) : 0));
           Exec("INSERT INTO VELKA_VEN.ESTOQUE_RESERVADO (ID_ESTOQUE_RESERVADO, SEQUENCIAL_ITEM_PEDIDO, "
                "SEQUENCIAL_PRODUTO_PRINCIPAL, CODIGO_ALMOXARIFADO, QUANTIDADE_RESERVADA, QUANTIDADE_RESERVADA_PESO) "

@@ -93,6 +93,12 @@ TEST(StockDemoTest, HoldsWhatEveryPartOfTheScreenShows) {
   EXPECT_GT(d.Count("SELECT COUNT(*) FROM VELKA_VEN.ITEM_PEDIDO WHERE MODO_EMBARQUE = 'L'"), 0);
   EXPECT_GT(d.Count("SELECT COUNT(*) FROM VELKA_VEN.ITEM_PEDIDO WHERE QUANTIDADE_CORTE > 0"), 0);
   EXPECT_GT(d.Count("SELECT COUNT(*) FROM VELKA_VEN.VOLUME_EXPEDIDO"), 0);
+  // Items that make no stock exit, and none of them holds a reservation: its weight would count in
+  // the product's figures while the order details leave the item out.
+  EXPECT_GT(d.Count("SELECT COUNT(*) FROM VELKA_VEN.ITEM_PEDIDO WHERE GERA_SAIDA_ESTOQUE = 0"), 0);
+  EXPECT_EQ(d.Count("SELECT COUNT(*) FROM VELKA_VEN.ESTOQUE_RESERVADO R JOIN VELKA_VEN.ITEM_PEDIDO I ON "
+                    "I.SEQUENCIAL_ITEM_PEDIDO = R.SEQUENCIAL_ITEM_PEDIDO WHERE I.GERA_SAIDA_ESTOQUE = 0"),
+            0);
   // Every company the user sees has a name, settings and warehouses.
   EXPECT_EQ(d.Count("SELECT COUNT(*) FROM VELKA.EMPRESAS_PERMITIDAS"), 3);
   EXPECT_EQ(d.Count("SELECT COUNT(*) FROM VELKA.EMPRESAS_PERMITIDAS E WHERE NOT EXISTS (SELECT 1 FROM "
