@@ -147,6 +147,7 @@ void TF_DigitacaoPedidoDetalhe::CriaDistribuicaoRede() {
   v->OptionsBehavior.ImmediatePost = true;
   v->OptionsBehavior.GoToNextCellOnEnter = true;
   v->OptionsView.GroupByBox = false;
+  v->OptionsView.HeaderHeight = 32;  // the stores' captions take two lines
   ui::TcxGridBand* fixa = v->AddBand("");
   fixa->SetFixedKind(ui::TcxGridBandFixedKind::fkLeft);
   fixa->SetWidth(kLarguraFixa);

@@ -39,6 +39,7 @@ struct TcxGridOptionsView {
   bool ColumnAutoWidth = false;
   bool Indicator = false;
   bool NewItemRow = false;  // the view shows the row that adds a record (see UserAppendRow)
+  int HeaderHeight = 0;      // of the column captions, in pixels; 0: one line (kcxGridHeaderHeight)
 };
 struct TcxGridOptionsSelection {
   bool MultiSelect = false;
@@ -73,6 +74,14 @@ struct TcxGridHitTest {
 };
 constexpr int kcxGridHeaderHeight = 19;
 constexpr int kcxGridRowHeight = 18;
+// The height the column captions take: a taller header wraps its captions over more lines.
+inline int HeaderHeightOf(const TcxGridOptionsView& o) {
+  return !o.Header ? 0 : o.HeaderHeight > 0 ? o.HeaderHeight : kcxGridHeaderHeight;
+}
+// How many lines of caption text that height holds.
+inline int HeaderLinesOf(const TcxGridOptionsView& o) {
+  return o.HeaderHeight > kcxGridHeaderHeight ? o.HeaderHeight / 16 : 1;
+}
 
 // Shows a hint text at a position on behalf of a control (the view draws it).
 class TcxHintStyleController : public TComponent {

@@ -253,7 +253,7 @@ TcxGridHitTest TcxGridTableView::GetHitTest(int x, int y) const {
     }
     left += c->Width();
   }
-  int top = OptionsView.Header ? kcxGridHeaderHeight : 0;
+  int top = HeaderHeightOf(OptionsView);
   if (y < top) {
     if (column) {
       hit.kind = TcxGridHitTest::htHeader;
@@ -286,7 +286,7 @@ bool TcxGridTableView::CellOrigin(int rowIndex, const TcxGridColumn* column, int
     x += c->Width();
   }
   if (!found) return false;
-  y = (OptionsView.Header ? kcxGridHeaderHeight : 0) + (rowIndex - top) * kcxGridRowHeight;
+  y = HeaderHeightOf(OptionsView) + (rowIndex - top) * kcxGridRowHeight;
   return true;
 }
 

@@ -136,6 +136,7 @@ void GridWidget::ReadLayout(TcxGridTableView& v) {
   }
   newItemRow_ = v.OptionsView.NewItemRow && v.OptionsData.Inserting;
   showHeader_ = v.OptionsView.Header;
+  headerLines_ = HeaderLinesOf(v.OptionsView);
   groupBox_ = v.OptionsView.GroupByBox;
   for (TcxGridColumn* c : v.GroupedColumns()) grouped_ << ToQ(c->Caption());
   groupedCount_ = static_cast<int>(grouped_.size());
@@ -175,7 +176,7 @@ std::string GridWidget::LayoutKey(TcxGridTableView& v) const {
   const TcxGridOptionsView& o = v.OptionsView;
   for (bool flag : {o.NewItemRow, v.OptionsData.Inserting, o.Header, o.GroupByBox, o.BandHeaders, o.Footer})
     key += flag ? '1' : '0';
-  key += std::to_string(static_cast<int>(o.GroupFooters));
+  key += std::to_string(static_cast<int>(o.GroupFooters)) + '|' + std::to_string(o.HeaderHeight);
   return key;
 }
 
@@ -197,6 +198,7 @@ void GridWidget::Reload() {
   grouped_.clear();
   showBands_ = false;
   showHeader_ = true;
+  headerLines_ = 1;
   groupBox_ = false;
   groupedCount_ = 0;
   TcxGridTableView* v = View();
@@ -283,12 +285,31 @@ void GridWidget::FollowModel(TcxGridTableView& v) {
   }
 }
 
+// A caption's line breaks (a carriage return, as the captions of the original are written) hold on
+// a header of several lines; on one line they read as blanks.
+QString GridWidget::HeaderText(const std::string& caption) const {
+  QString text = ToQ(caption);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+  if (headerLines_ == 1) text.replace(QChar('\n'), QChar(' '));
+  return text;
+}
+
+// A caption on one line needs its whole width; a taller header wraps it at its words and breaks,
+// and the column's own width does when the caption fits in the header's lines at it.
+int GridWidget::CaptionWidth(const QFontMetrics& fm, const ui::TGridColumnInfo& c) const {
+  const QString caption = HeaderText(c.caption);
+  if (headerLines_ == 1) return fm.horizontalAdvance(caption) + 10;
+  const QRect wrapped = fm.boundingRect(QRect(0, 0, std::max(1, c.width - 6), 1 << 20), Qt::TextWordWrap, caption);
+  if (wrapped.height() <= HeaderHeight() - 2 && wrapped.width() <= c.width - 6) return c.width;
+  return fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, caption).width() + 10;
+}
+
 // What a person must be able to read: captions, and every value the rows in the window and the
 // footer show.
 void GridWidget::MeasureWidths() {
   widths_.clear();
   QFontMetrics fm(font());
-  for (const auto& c : columns_) widths_.push_back(std::max(c.width, fm.horizontalAdvance(ToQ(c.caption)) + 10));
+  for (const auto& c : columns_) widths_.push_back(std::max(c.width, CaptionWidth(fm, c)));
   auto fit = [&](const TGridDisplayRow& r) {
     if (r.kind == TGridDisplayRow::Group || r.detail) return;
     for (size_t i = 0; i < r.cells.size() && i < widths_.size(); ++i)
@@ -399,7 +420,7 @@ GridWidget::Hit GridWidget::HitAt(QPoint pos) {
   for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
     if (pos.x() >= ColumnLeft(i) && pos.x() < ColumnLeft(i) + widths_[i]) hit.column = i;
   int headerTop = HeaderTop() + BandHeight();
-  if (showHeader_ && pos.y() >= headerTop && pos.y() < headerTop + h) {
+  if (showHeader_ && pos.y() >= headerTop && pos.y() < headerTop + HeaderHeight()) {
     hit.header = true;
     return hit;
   }

@@ -8,6 +8,7 @@
 // column widths when the data change; the rows in the window again when the window scrolls, the
 // focus or the selection move or a user event ends (only what then differs is repainted).
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
@@ -62,7 +63,9 @@ class GridWidget : public QAbstractScrollArea {
   int GroupBoxHeight() const { return groupBox_ ? RowHeight() + 10 : 0; }
   int HeaderTop() const { return GroupBoxHeight(); }
   int BandHeight() const { return showBands_ ? RowHeight() : 0; }
-  int HeaderHeight() const { return showHeader_ ? RowHeight() : 0; }
+  int HeaderHeight() const {
+    return showHeader_ ? RowHeight() + (headerLines_ - 1) * QFontMetrics(font()).lineSpacing() : 0;
+  }
   int NewItemTop() const { return HeaderTop() + BandHeight() + HeaderHeight(); }
   int BodyTop() const { return NewItemTop() + (newItemRow_ ? RowHeight() : 0); }
   int FooterHeight() const { return hasFooter_ ? RowHeight() + 2 : 0; }
@@ -110,6 +113,8 @@ class GridWidget : public QAbstractScrollArea {
 
   QColor Colour(ui::TColor c, QColor fallback) const;
   void DrawHeader(QPainter& p, const QRect& r, const QString& text, Qt::Alignment align);
+  QString HeaderText(const std::string& caption) const;
+  int CaptionWidth(const QFontMetrics& fm, const ui::TGridColumnInfo& c) const;
   void DrawCheck(QPainter& p, const QRect& cell, int state);
   void DrawCells(QPainter& p, const ui::TGridDisplayRow& row, int y, QColor text, QColor back, int fromLeft);
   void DrawGroupRow(QPainter& p, const ui::TGridDisplayRow& row, int y);
@@ -144,6 +149,7 @@ class GridWidget : public QAbstractScrollArea {
   std::vector<int> widths_;
   QStringList grouped_;
   bool showBands_ = false, showHeader_ = true, groupBox_ = false;
+  int headerLines_ = 1;  // a taller header wraps its captions
   int groupedCount_ = 0;
   int lastFocused_ = -1;
   bool reloading_ = false;

@@ -150,10 +150,20 @@ void GridWidget::DrawHeaders(QPainter& p) {
     hy += h;
   }
   if (showHeader_) {
-    p.fillRect(QRect(0, hy, w, h), pal.color(QPalette::Button));
-    DrawHeader(p, QRect(-horizontalScrollBar()->value(), hy, DataLeft(), h), QString(), Qt::AlignCenter);
-    for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
-      DrawHeader(p, QRect(ColumnLeft(i), hy, widths_[i], h), ToQ(columns_[i].caption), Qt::AlignCenter);
+    const int hh = HeaderHeight();
+    p.fillRect(QRect(0, hy, w, hh), pal.color(QPalette::Button));
+    DrawHeader(p, QRect(-horizontalScrollBar()->value(), hy, DataLeft(), hh), QString(), Qt::AlignCenter);
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+      const QRect r(ColumnLeft(i), hy, widths_[i], hh);
+      if (headerLines_ == 1) {
+        DrawHeader(p, r, HeaderText(columns_[i].caption), Qt::AlignCenter);
+        continue;
+      }
+      // The style draws one line; a taller header wraps the caption at its words and breaks.
+      DrawHeader(p, r, QString(), Qt::AlignCenter);
+      p.setPen(pal.color(QPalette::ButtonText));
+      p.drawText(r.adjusted(3, 1, -3, -1), Qt::AlignCenter | Qt::TextWordWrap, HeaderText(columns_[i].caption));
+    }
   }
   if (newItemRow_) {
     QRect line(0, NewItemTop(), w, h);

@@ -502,6 +502,14 @@ TEST_F(CxGrid, TheHitTestOfAMousePositionNamesTheCellAHintHandlerUses) {
   ASSERT_TRUE(view->CellOrigin(2, f->Produto, x, y));
   input::MouseMove(*view, x + 3, y + 3);
   EXPECT_FALSE(hints->HintShowing());
+
+  // A header of two lines: the rows begin below it.
+  view->OptionsView.HeaderHeight = 32;
+  int taller = 0;
+  ASSERT_TRUE(view->CellOrigin(2, f->Produto, x, taller));
+  EXPECT_EQ(taller, y + 32 - kcxGridHeaderHeight);
+  EXPECT_EQ(view->GetHitTest(x + 1, 25).kind, TcxGridHitTest::htHeader);
+  EXPECT_EQ(view->GetHitTest(x + 1, taller + 1).Row, view->ViewData().Rows(2));
 }
 
 TEST_F(CxGrid, EditValueChangedRunsWithTheRowInEditBeforeTheImmediatePost) {

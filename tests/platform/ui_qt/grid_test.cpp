@@ -23,6 +23,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/ui_qt/ext_grid.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
 #include "tests/platform/ui/table.h"
@@ -295,6 +296,47 @@ TEST_F(QtGrid, TheMouseOverTheGridIsWhereTheModelsHitTestSaysItIs) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(grid->viewport(), &leave);
   EXPECT_EQ(leaves, 1);
+}
+
+// A header made taller than a line (two lines of stores' names over narrow columns) wraps its
+// captions at their words and line breaks instead of widening the columns; the rows begin below it.
+TEST_F(QtGrid, ATallerHeaderWrapsItsCaptionsOverItsLines) {
+  auto* widget = dynamic_cast<GridWidget*>(grid);
+  ASSERT_NE(widget, nullptr);
+  const int produto = 0;  // the first visible column: the grouped ones are not shown
+  const QFontMetrics fm(grid->font());
+  for (const char* caption : {"Loja 49 Bom Preço Centro", "49\rBom Preço C"}) {
+    SCOPED_TRACE(caption);
+    f->Produto->SetCaption(caption);
+    f->Produto->SetWidth(100);
+    f->View->OptionsView.HeaderHeight = 0;
+    ExtRefresh();
+    QApplication::processEvents();
+    const int oneLineWidth = widget->Widths()[produto];
+    const int oneLineTop = widget->CellRectNow(3, produto).top();
+
+    f->View->OptionsView.HeaderHeight = 32;
+    ExtRefresh();
+    QApplication::processEvents();
+    EXPECT_EQ(widget->Widths()[produto], 100);
+    EXPECT_LE(widget->Widths()[produto], oneLineWidth);
+    EXPECT_EQ(widget->CellRectNow(3, produto).top(), oneLineTop + fm.lineSpacing());
+
+    // The caption's ink spans two lines of text in the column's header cell.
+    const QImage shown = grid->viewport()->grab().toImage();
+    const QRect cell = widget->CellRectNow(3, produto);
+    const int headerTop = RowHeight(), headerBottom = RowHeight() + RowHeight() + fm.lineSpacing();
+    const QRgb back = shown.pixel(cell.left() + 2, headerTop + 2);
+    int firstInk = -1, lastInk = -1;
+    for (int y = headerTop + 2; y < headerBottom - 2; ++y)
+      for (int x = cell.left() + 4; x < cell.right() - 4; ++x)
+        if (qGray(shown.pixel(x, y)) + 60 < qGray(back)) {
+          if (firstInk < 0) firstInk = y;
+          lastInk = y;
+        }
+    ASSERT_GE(firstInk, 0) << "no caption drawn";
+    EXPECT_GT(lastInk - firstInk, fm.height()) << "one line of caption only";
+  }
 }
 
 TEST_F(QtGrid, DraggingTheSplitterResizesTheControlItLeansOn) {
