@@ -480,14 +480,18 @@ struct TF_DigitacaoPedidoDetalhe::GravacaoItem {
     }
   }
 
+  // A billing code that names no product is refused: the item would be billed under nothing while
+  // it shows the code.
   void ProdutoFaturamento() {
     codigoFaturamento = core::Trim(campo("CODIGO_PRODUTO_FATURAMENTO").AsString());
-    if (campo("CODIGO_PRODUTO_FATURAMENTO").IsNull())
+    if (codigoFaturamento.empty()) {
       campo("SEQUENCIAL_PRODUTO_FATURAMENTO").Clear();
-    else
-      campo("SEQUENCIAL_PRODUTO_FATURAMENTO")
-          .SetValue(spine::BuscaValor("VELKA_VEN.produto", "sequencial_produto", "codigo_produto",
-                                      campo("CODIGO_PRODUTO_FATURAMENTO").Value()));
+      return;
+    }
+    const core::Variant produto = spine::BuscaValor("VELKA_VEN.produto", "sequencial_produto", "codigo_produto",
+                                                    campo("CODIGO_PRODUTO_FATURAMENTO").Value());
+    if (produto.IsNull()) RecusaErro("Produto de faturamento não cadastrado!", "DBEdit4");
+    campo("SEQUENCIAL_PRODUTO_FATURAMENTO").SetValue(produto);
   }
 
   // A billing unit must be one of the billed product's unit conversions.

@@ -286,14 +286,15 @@ void TF_DigitacaoPedidoDetalheProduto::PosicionaGeral() {
   SpeedButton1->SetBounds(10, 66, 190, 22);
 }
 
-// The shipping and billing criteria and the export invoices are not kept by this editor: their
-// pages stay hidden, and the billing page is never in use.
+// The export invoices are not kept by this editor: their page stays hidden.
 void TF_DigitacaoPedidoDetalheProduto::CriaPaginas() {
   db::TDataSource* ds = &editor_->DSQ_Item_Pedido;
-  DBEdit6 = Bound<ui::TDBEdit>(this, "DBEdit6", tsCriterioFaturamento, ds, "UNIDADE_MEDIDA_FATURAMENTO");
+  CriaCriterioExpedicao();
+  CriaCriterioFaturamento();
   DBMemo1 = Bound<ui::TDBMemo>(this, "DBMemo1", tsObservacao, ds, "OBSERVACAO");
+  DBMemo1->SetAlign(ui::TAlign::alClient);
   Panel5expindireta = Ctl<ui::TPanel>(this, "Panel5expindireta", tsExportacao);
-  for (ui::TTabSheet* t : {tsCriterioExpedicao, tsCriterioFaturamento, tsExportacao}) t->SetTabVisible(false);
+  tsExportacao->SetTabVisible(false);
 }
 
 // ---- helpers ---------------------------------------------------------------------------------------
@@ -424,7 +425,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(ui::TObject* Sender) {
 
   lb_descricao_preco->SetCaption("");
   situacao_alteracao = criterio = 0;
-  vVisualizaCriterioFat = 0;
+  criterioAdicao = true;
+  AbreAbaCriterioFaturamento();
   const bool existente = !Inserindo();
   const bool leitor = Item().FieldByName("MODO_EMBARQUE").AsString() == "L";
   const bool caixas = !existente || leitor;
@@ -442,6 +444,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(ui::TObject* Sender) {
   pnlItemPedidoQtdeAuxiliar->SetVisible(editor_->vExigeInfQtdeAuxiliar == 1 &&
                                         Item().FieldByName("MODO_EMBARQUE").AsString() == "B");
   HabilitaEdicaoPedido();
+  AbreAbaCriterioExpedicao();
   if (Item().FieldByName("ID_CAMPANHA_FIFO").AsFloat() > 0) {
     edtI_CamanhaFIFO->SetEnabled(false);
     B_Campanha->SetEnabled(false);
@@ -541,6 +544,10 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(ui::TObject* Sender) {
   if (salvando_) return;
   if (Codigo_Produto->CanFocus()) SetActiveControl(Codigo_Produto);
   if (Gravou) return;
+  GravaItem([&] { framework::TF_DetailGrid5::B_GravaClick(Sender); });
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::GravaItem(const std::function<void()>& grava) {
   if (core::Trim(Codigo_Produto->Text()).empty()) {
     ui::MessageDlg("Informe os dados antes de gravar !", ui::TMsgDlgType::mtWarning, ui::mbOK);
     FocaEditAposMensagem();
@@ -551,7 +558,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(ui::TObject* Sender) {
   Salvando salvando(salvando_);
   try {
     ConfereGravacao();
-    framework::TF_DetailGrid5::B_GravaClick(Sender);
+    grava();
+    return true;
   } catch (const core::EDatabaseError& e) {
     if (e.NativeCode() != 54) {
       if (!core::Trim(Codigo_Produto->Text()).empty()) Estoque_Vendas(Codigo_Produto->Text());
@@ -559,11 +567,26 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(ui::TObject* Sender) {
       throw;
     }
     RegistroEmUso();
+    return false;
   } catch (...) {
     if (!core::Trim(Codigo_Produto->Text()).empty()) Estoque_Vendas(Codigo_Produto->Text());
     Gravou = false;
     throw;
   }
+}
+
+// The rows that hang on the item (criteria, reservations, export invoices) refer to it stored:
+// an item being edited goes through this editor's own save, checks and all, and stays open in edit.
+void TF_DigitacaoPedidoDetalheProduto::SalvaItemAntes() {
+  if (!Editando()) return;
+  if (salvando_) core::Abort();
+  const bool gravou = GravaItem([this] {
+    ExecutaOnExit();
+    Grava();
+  });
+  Gravou = false;
+  if (!gravou) core::Abort();
+  PoeItemEmEdicao();
 }
 
 // Another user's save held the database past the wait: nothing of this save was written (or the

@@ -3,11 +3,14 @@
 // order editor's Q_Item_Pedido through the order editor's data source, reads the order row the
 // order list and the order editor share, and its save posts that query, so the order editor's item
 // checks run inside it and call back the checks below.
+#include <functional>
 #include <string>
 
 #include "framework/detail_grid.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/db/updatesql.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
@@ -20,6 +23,8 @@ class DigitacaoPedido;
 }
 
 namespace order_items {
+
+class TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao;
 
 class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
  public:
@@ -41,6 +46,10 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   db::TDataSource dsEstoque_venda{"dsEstoque_venda"};
   db::TQuery Q_Disponibilidade{"Q_Disponibilidade"};
   db::TDataSource dsDisponibilidade{"dsDisponibilidade"};
+  db::TQuery Q_CriterioExpedicao{"Q_CriterioExpedicao"};
+  db::TDataSource DS_CriterioExpedicao{"DS_CriterioExpedicao"};
+  db::TUpdateSQL Upd_CriterioExpedicao{"Upd_CriterioExpedicao"};
+  db::TQuery Q_Peso{"Q_Peso"};
 
   // ---- controls ----------------------------------------------------------------------------------
   ui::TPageControl* PageControl1;
@@ -83,7 +92,34 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   ui::TPanel* pnlProdutoCliente;
   ui::TDBEdit* edtItemPedidoCliente;
   ui::TDBEdit* edtCodigoProdutoCliente;
+  // "Critério Expedição"
+  ui::TPanel* pnlCriterioItem;
+  ui::TDBCheckBox* DBCheckBox1;  // the day's production
+  ui::TPanel* pnlDesativarContrato;
+  ui::TDBCheckBox* DBCheckBox2;  // no sales-order check
+  ui::TLabel* lbOrdemVenda;
+  ui::TDBEdit* DBEdit9;
+  ui::TSpeedButton* b_OrdemVenda;
+  ui::TDBText* DBText6;
+  ui::TLabel* lbDestinoAbate;
+  ui::TDBEdit* dbedtDestinoAbate;
+  ui::TSpeedButton* btnDestinoAbate;
+  ui::TDBText* DBTextDestinoAbate;
+  ui::TGroupBox* gbFifoFefo;
+  ui::TRadioButton* RBDataProducao;
+  ui::TRadioButton* RbDataValidade;
+  ui::TDBGrid* DBGrid1;
+  ui::TSpeedButton *B_Adiciona, *B_Altera, *B_Exclui;
+  // "Critério Faturamento"
+  ui::TDBEdit* DBEdit4;  // the billing product
+  ui::TSpeedButton* b_DescFaturamento;
+  ui::TDBText* DBText7;
   ui::TDBEdit* DBEdit6;  // the billing unit
+  ui::TSpeedButton* btnUnidade;
+  ui::TDBText* DBText8;
+  ui::TDBEdit* DBEdit7;  // quantity
+  ui::TDBEdit* DBEdit8;  // unit value
+  ui::TDBText* DBText9;  // total
   ui::TDBMemo* DBMemo1;
   ui::TPanel* Panel5expindireta;
 
@@ -105,6 +141,12 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   int MediaQuantidade = 0;
   std::string vUnidadeMedida;
   int vVisualizaCriterioFat = 0;
+  // The criterion being edited: addition or change, the changed row's quantity, the item's volumes.
+  bool criterioAdicao = true;
+  double quantidadeAntiga = 0;
+  double quantidade_pedido = 0;
+  // The criterion editor while an add, change or delete of a criterion runs.
+  TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao* F_DigitacaoPedidoDetalheProdutoCriterioExpedicao = nullptr;
 
   // ---- the editor (digitacao_pedido_detalhe_produto.cpp) -----------------------------------------
   void FormCreate(ui::TObject* Sender);
@@ -118,6 +160,10 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   void VerificaExpedicao();
   bool ValidaPermissaoUsuario(double Value);
   void FocaEditAposMensagem();
+  // Saves an item being edited through this editor's own save (its checks, total and rights) and
+  // puts it back into edit, for a side page whose rows need the item stored. Returns only when
+  // the item is stored; a refusal or a failed save has told the user and stops the caller.
+  void SalvaItemAntes();
 
   // ---- product entry (produto_item.cpp) ----------------------------------------------------------
   void Codigo_ProdutoEnter(ui::TObject* Sender);
@@ -168,10 +214,52 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   void Q_Estoque_vendaAfterOpen(db::TDataSet& DataSet);
   void Q_DisponibilidadeAfterOpen(db::TDataSet& DataSet);
 
+  // ---- shipping criteria (criterio_expedicao_item.cpp) -------------------------------------------
+  void AbreCriteriosExpedicao();
+  void ConfiguraCriterioExpedicao();
+  void AjustaColunasCriterio();
+  void b_adicionaClick(ui::TObject* Sender);
+  void b_alteraClick(ui::TObject* Sender);
+  void B_ExcluiClick(ui::TObject* Sender);
+  void RBDataProducaoClick(ui::TObject* Sender);
+  void RbDataValidadeClick(ui::TObject* Sender);
+  void Q_CriterioExpedicaoAfterInsert(db::TDataSet& DataSet);
+  void Q_CriterioExpedicaoBeforePost(db::TDataSet& DataSet);
+  void Q_CriterioExpedicaoAfterPost(db::TDataSet& DataSet);
+  void Q_CriterioExpedicaoAfterDelete(db::TDataSet& DataSet);
+  void Q_CriterioExpedicaoAfterOpen(db::TDataSet& DataSet);
+  void b_OrdemVendaClick(ui::TObject* Sender);
+  void DBEdit9Exit(ui::TObject* Sender);
+  void DBEdit9KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void DBCheckBox2Click(ui::TObject* Sender);
+  void btnDestinoAbateClick(ui::TObject* Sender);
+  void dbedtDestinoAbateExit(ui::TObject* Sender);
+  void dbedtDestinoAbateKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+
+  // ---- billing criteria (criterio_faturamento_item.cpp) ------------------------------------------
+  void b_DescFaturamentoClick(ui::TObject* Sender);
+  void DBEdit4KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void DBEdit4Exit(ui::TObject* Sender);
+  void btnUnidadeClick(ui::TObject* Sender);
+  void DBEdit6KeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void DBEdit6Exit(ui::TObject* Sender);
+  void DBEdit7Exit(ui::TObject* Sender);
+  void DBEdit8Exit(ui::TObject* Sender);
+  void CalculaValorFaturamento();
+
  private:
   void CriaQueries();
   void CriaGeral();
   void CriaPaginas();
+  void CriaCriterioExpedicao();
+  void CriaCriterioFaturamento();
+  void AbreAbaCriterioExpedicao();
+  void AbreAbaCriterioFaturamento();
+  // Runs a criterion editor action with the editor made for it and released after it.
+  // The item is saved first when `salvaItem`; the criteria are read again after it when `reabre`.
+  void ComEditorCriterio(const std::function<void(framework::TF_DetailGrid5&)>& acao, bool salvaItem, bool reabre);
+  void MostraDestinoAbate(bool mostra);
+  double QuantidadeVolumesPedido();
   void CriaEstoque();
   void PosicionaGeral();
   void LiberaProduto(bool inserindo);
@@ -179,6 +267,8 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   void ControlesComissao();
   // The user's rights and the order's state, checked inside every save of the item.
   void ConfereGravacao();
+  // The save's checks around `grava`; false when another user's save held the database (told).
+  bool GravaItem(const std::function<void()>& grava);
   void RegistroEmUso();
   void TrocaTabelaPreco(bool passoProduto);
   bool Reentrega();

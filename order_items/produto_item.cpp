@@ -276,6 +276,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(ui::TObject*) {
       carga.Open();
       if (!carga.IsEmpty()) {
         Item().FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA").SetValue(carga.Fields(0).Value());
+        MostraDestinoAbate(carga.Fields(1).AsString() == "CCO");
         if (carga.Fields(1).AsString() != "CCO") {
           Item().FieldByName("ID_DESTINO_ABATE").Clear();
           Item().FieldByName("DESCRICAO_DESTINO_ABATE").Clear();
