@@ -352,16 +352,22 @@ void TF_DigitacaoPedidoDetalheProduto::Q_CriterioExpedicaoAfterOpen(db::TDataSet
 
 // ---- sales order -------------------------------------------------------------------------------
 
+// A lookup's choice goes into the item's field as if typed there; false when the user cancelled.
+bool TF_DigitacaoPedidoDetalheProduto::PoeEscolhido(const core::Variant& escolhido, const char* campo) {
+  if (escolhido.IsNull()) return false;
+  PoeItemEmEdicao();
+  Item().FieldByName(campo).SetValue(escolhido);
+  return true;
+}
+
 void TF_DigitacaoPedidoDetalheProduto::b_OrdemVendaClick(ui::TObject*) {
   if (!b_OrdemVenda->Enabled()) return;
   if (DBEdit9->CanFocus()) SetActiveControl(DBEdit9);
-  const core::Variant escolhida = framework::F_PesquisaGlobal5->Open(
-      kSqlPesquisaOrdemVenda, {{"SEQUENCIAL_PRODUTO", Item().FieldByName("SEQUENCIAL_PRODUTO").Value()}}, 1, 2, 3,
-      framework::pgWordSearch);
-  if (escolhida.IsNull()) return;
-  PoeItemEmEdicao();
-  Item().FieldByName("ID_ORDEM_VENDA").SetValue(escolhida);
-  DBEdit9Exit(b_OrdemVenda);
+  if (PoeEscolhido(framework::F_PesquisaGlobal5->Open(kSqlPesquisaOrdemVenda,
+                                                      {{"SEQUENCIAL_PRODUTO", Item().FieldByName("SEQUENCIAL_PRODUTO").Value()}},
+                                                      1, 2, 3, framework::pgWordSearch),
+                   "ID_ORDEM_VENDA"))
+    DBEdit9Exit(b_OrdemVenda);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::DBEdit9KeyDown(ui::TObject*, ui::Word& Key, ui::TShiftState) {
@@ -394,12 +400,9 @@ void TF_DigitacaoPedidoDetalheProduto::DBCheckBox2Click(ui::TObject*) {
 void TF_DigitacaoPedidoDetalheProduto::btnDestinoAbateClick(ui::TObject*) {
   if (!btnDestinoAbate->Enabled()) return;
   if (dbedtDestinoAbate->CanFocus()) SetActiveControl(dbedtDestinoAbate);
-  const core::Variant escolhido =
-      framework::F_PesquisaGlobal5->Open(kSqlPesquisaDestinoAbate, 1, 2, 3, framework::pgWordSearch);
-  if (escolhido.IsNull()) return;
-  PoeItemEmEdicao();
-  Item().FieldByName("ID_DESTINO_ABATE").SetValue(escolhido);
-  dbedtDestinoAbateExit(btnDestinoAbate);
+  if (PoeEscolhido(framework::F_PesquisaGlobal5->Open(kSqlPesquisaDestinoAbate, 1, 2, 3, framework::pgWordSearch),
+                   "ID_DESTINO_ABATE"))
+    dbedtDestinoAbateExit(btnDestinoAbate);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::dbedtDestinoAbateKeyDown(ui::TObject*, ui::Word& Key, ui::TShiftState) {

@@ -97,11 +97,9 @@ void TF_DigitacaoPedidoDetalheProduto::AbreAbaCriterioFaturamento() {
 void TF_DigitacaoPedidoDetalheProduto::b_DescFaturamentoClick(ui::TObject*) {
   if (!b_DescFaturamento->Enabled()) return;
   if (DBEdit4->CanFocus()) SetActiveControl(DBEdit4);
-  const core::Variant escolhido = framework::F_PesquisaGlobal5->Open(kSqlPesquisaProduto, 2, 2, 3, framework::pgWordSearch);
-  if (escolhido.IsNull()) return;
-  PoeItemEmEdicao();
-  Item().FieldByName("CODIGO_PRODUTO_FATURAMENTO").SetValue(escolhido);
-  DBEdit4Exit(b_DescFaturamento);
+  if (PoeEscolhido(framework::F_PesquisaGlobal5->Open(kSqlPesquisaProduto, 2, 2, 3, framework::pgWordSearch),
+                   "CODIGO_PRODUTO_FATURAMENTO"))
+    DBEdit4Exit(b_DescFaturamento);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::DBEdit4KeyDown(ui::TObject*, ui::Word& Key, ui::TShiftState) {
@@ -140,12 +138,10 @@ void TF_DigitacaoPedidoDetalheProduto::btnUnidadeClick(ui::TObject*) {
   if (!btnUnidade->Enabled()) return;
   const std::string produto = ProdutoDasConversoes(Item());
   if (DBEdit6->CanFocus()) SetActiveControl(DBEdit6);
-  const core::Variant escolhida = framework::F_PesquisaGlobal5->Open(kSqlPesquisaUnidade, {{"CODIGO_PRODUTO", produto}},
-                                                                     2, 1, 3, framework::pgSingle);
-  if (escolhida.IsNull()) return;
-  PoeItemEmEdicao();
-  Item().FieldByName("UNIDADE_MEDIDA_FATURAMENTO").SetValue(escolhida);
-  DBEdit6Exit(btnUnidade);
+  if (PoeEscolhido(framework::F_PesquisaGlobal5->Open(kSqlPesquisaUnidade, {{"CODIGO_PRODUTO", produto}}, 2, 1, 3,
+                                                      framework::pgSingle),
+                   "UNIDADE_MEDIDA_FATURAMENTO"))
+    DBEdit6Exit(btnUnidade);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::DBEdit6KeyDown(ui::TObject*, ui::Word& Key, ui::TShiftState) {

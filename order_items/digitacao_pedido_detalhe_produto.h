@@ -259,6 +259,7 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   // The item is saved first when `salvaItem`; the criteria are read again after it when `reabre`.
   void ComEditorCriterio(const std::function<void(framework::TF_DetailGrid5&)>& acao, bool salvaItem, bool reabre);
   void MostraDestinoAbate(bool mostra);
+  bool PoeEscolhido(const core::Variant& escolhido, const char* campo);
   double QuantidadeVolumesPedido();
   void CriaEstoque();
   void PosicionaGeral();

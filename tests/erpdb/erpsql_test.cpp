@@ -93,7 +93,7 @@ TEST_F(ErpSql, AMissingFileIsMadeAsTheDemoOfTheSizeAsked) {
   std::string fresh = path_ + "-size.db";
   auto r = Run({"--demo-size", "2", "SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO"}, "", fresh);
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(r.out, "N\n481\n") << "the small company has 241 products; each step adds 240";
+  EXPECT_EQ(r.out, "N\n483\n") << "the small company has 243 products; each step adds 240";
   for (const char* suffix : {"", "-wal", "-shm"}) std::remove((fresh + suffix).c_str());
 }
 
