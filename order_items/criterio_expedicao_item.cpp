@@ -195,7 +195,8 @@ void TF_DigitacaoPedidoDetalheProduto::AbreAbaCriterioExpedicao() {
                           static_cast<ui::TControl*>(btnDestinoAbate), static_cast<ui::TControl*>(B_Adiciona),
                           static_cast<ui::TControl*>(B_Altera), static_cast<ui::TControl*>(B_Exclui)})
     c->SetEnabled(livre);
-  if (livre && Item().FieldByName("DESATIVAR_CONTRATO").AsInteger() == 1) DBCheckBox2Click(DBCheckBox2);
+  // An item opened with the check switched off shows its sales order locked, as the switch left it.
+  if (livre && Item().FieldByName("DESATIVAR_CONTRATO").AsInteger() == 1) TravaOrdemVenda(true);
   if (!(Origem("BO") && Texto("SITUACAO_PED") != "Faturado") && !editor_->alterarPedido())
     spine::HabilitaControles(tsCriterioExpedicao, false);
   AbreCriteriosExpedicao();
@@ -382,13 +383,17 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit9Exit(ui::TObject*) {
   Item().FieldByName("DESC_ORDEM_VENDA").SetValue(descricao);
 }
 
-void TF_DigitacaoPedidoDetalheProduto::DBCheckBox2Click(ui::TObject*) {
-  if (Item().FieldByName("EXPEDIDO").AsFloat() > 0) return;
-  const bool desativada = DBCheckBox2->Checked();
+void TF_DigitacaoPedidoDetalheProduto::TravaOrdemVenda(bool desativada) {
   for (ui::TControl* c : {static_cast<ui::TControl*>(DBEdit9), static_cast<ui::TControl*>(DBText6),
                           static_cast<ui::TControl*>(b_OrdemVenda)})
     c->SetEnabled(!desativada);
   DBEdit9->SetColor(desativada ? ui::clMenu : ui::clWindow);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBCheckBox2Click(ui::TObject*) {
+  if (Item().FieldByName("EXPEDIDO").AsFloat() > 0) return;
+  const bool desativada = DBCheckBox2->Checked();
+  TravaOrdemVenda(desativada);
   if (desativada && Editando()) {
     Item().FieldByName("ID_ORDEM_VENDA").Clear();
     Item().FieldByName("DESC_ORDEM_VENDA").Clear();

@@ -260,6 +260,7 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   void ComEditorCriterio(const std::function<void(framework::TF_DetailGrid5&)>& acao, bool salvaItem, bool reabre);
   void MostraDestinoAbate(bool mostra);
   bool PoeEscolhido(const core::Variant& escolhido, const char* campo);
+  void TravaOrdemVenda(bool desativada);
   double QuantidadeVolumesPedido();
   void CriaEstoque();
   void PosicionaGeral();

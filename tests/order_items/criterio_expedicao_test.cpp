@@ -382,6 +382,13 @@ TEST_F(CriterioExpedicaoTest, TheSalesOrderFollowsTheCodeAndTheSwitch) {
     ui.Key('S', ui::ssCtrl);
   });
   EXPECT_DOUBLE_EQ(Item("I.ID_ORDEM_VENDA", "I.SEQUENCIAL_ITEM_PEDIDO = 20").AsFloat(), 7);
+  // An item saved with the check off opens with its sales order locked.
+  session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET DESATIVAR_CONTRATO = 1, ID_ORDEM_VENDA = NULL WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
+  NoItem(20, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    EXPECT_TRUE(f.DBCheckBox2->Checked());
+    EXPECT_FALSE(f.DBEdit9->Enabled());
+    EXPECT_FALSE(f.b_OrdemVenda->Enabled());
+  });
 }
 
 // The destination of a 'CCO' product: an active one is taken with its description, an inactive or
