@@ -337,6 +337,7 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
   PopupMenu5->AddItem(this, "IncluirProdutoComposicao1", "Incluir Produto Composição", 0);
   cxGridItens->SetPopupMenu(PopupMenu5);
   CriaComposicao();
+  CriaCortes();
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaLateral() {

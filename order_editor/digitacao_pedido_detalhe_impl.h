@@ -340,6 +340,15 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   db::TQuery Q_ExisteFilho{"Q_ExisteFilho"};
   void CriaComposicao();
   void b_ComposicaoClick(ui::TObject* Sender);
+  // Product cuts: the current item cut, the pending cuts put back or discarded; the items, their
+  // weight and the client's credit read again after either, also when it failed.
+  ui::TSpeedButton *btnCortarProdutoPedido = nullptr, *btnListaCortesProdutos = nullptr;
+  void CriaCortes();
+  void btnCortarProdutoPedidoClick(ui::TObject* Sender);
+  void btnListaCortesProdutosClick(ui::TObject* Sender);
+  // The client's limits against what a recovery adds to the order (aborts with the warning).
+  void VerificaLimitesRecuperacao(double valor);
+  void RecarregaAposCorte();
   void AbreHistoricoReentrega();
   void AbreItemComissao();
   void Q_ItemComissaoAfterOpen(db::TDataSet& DataSet);

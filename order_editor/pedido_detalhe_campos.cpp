@@ -78,6 +78,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
       m->SetVisible(cortes);
       m->SetEnabled(cortes);
     }
+  for (ui::TSpeedButton* b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
+    b->SetVisible(cortes);
+    b->SetEnabled(cortes);
+  }
 
   vFiltroCategoriaVenda = Inteiro(Parametro("FILTRO_CATEGORIA_PEDIDO"));
   const core::Variant filtro = Parametro("FILTRO_DIGITACAO_PEDIDO");

@@ -125,8 +125,9 @@ void TF_DigitacaoPedidoDetalhe::DispoeControles() {
   pnlBotoesItens->SetAlign(ui::TAlign::alBottom);
   pnlBotoesItens->SetHeight(32);
   int x = 4;
-  for (ui::TSpeedButton* b : {B_Adiciona, B_Altera, B_Exclui, btnCalcular, btnLiberarPrecoVenda}) {
-    b->SetBounds(x, 4, b == btnLiberarPrecoVenda ? 150 : 90, 24);
+  for (ui::TSpeedButton* b : {B_Adiciona, B_Altera, B_Exclui, btnCalcular, btnLiberarPrecoVenda, btnCortarProdutoPedido,
+                              btnListaCortesProdutos}) {
+    b->SetBounds(x, 4, b == B_Adiciona || b == B_Altera || b == B_Exclui || b == btnCalcular ? 90 : 150, 24);
     x += b->Width() + 4;
   }
   // A button of a picture in the original: its hint names it.

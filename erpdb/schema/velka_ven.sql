@@ -289,6 +289,13 @@ CREATE TABLE VELKA_VEN.ITEM_PEDIDO (
   QUANTIDADE                      NUMBER(15,3),
   QUANTIDADE_ORIGINAL             NUMBER(15,3),
   QUANTIDADE_CORTE                NUMBER(15,3) DEFAULT 0,
+  -- Product cuts: when, by whom and why; the part put back (in the item's unit) and the discard.
+  DATA_CORTE                      DATE,
+  USUARIO_CORTE                   VARCHAR2(30),
+  JUSTIFICATIVA_CORTE             VARCHAR2(100),
+  QUANTIDADE_RESGATADA            NUMBER(15,3) DEFAULT 0,
+  DATA_DESCARTE                   DATE,
+  USUARIO_DESCARTE                VARCHAR2(30),
   QUANTIDADE_PESO                 NUMBER(15,3),
   QUANTIDADE_EXPEDIDO             NUMBER(15,3),
   QUANTIDADE_PESO_BRUTO           NUMBER(15,3),

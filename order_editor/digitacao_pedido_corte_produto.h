@@ -1,0 +1,35 @@
+#pragma once
+// The cut of the editor's current item: part of its quantity taken off because it cannot be
+// delivered, with why, when and by whom, kept pending until it is put back or discarded.
+#include "framework/base_forms.h"
+#include "framework/numedit.h"
+#include "platform/ui/stdctrls.h"
+
+namespace order_editor {
+
+class TF_DigitacaoPedidoDetalhe;
+
+class TF_DigitacaoPedidoCorteProduto : public framework::TF_Single_Form5 {
+ public:
+  // `editor`: the running order editor, the owner; its current item is the one cut.
+  explicit TF_DigitacaoPedidoCorteProduto(TF_DigitacaoPedidoDetalhe* editor);
+  ~TF_DigitacaoPedidoCorteProduto() override;
+
+  ui::TSpeedButton* btnCortarProduto;
+  ui::TLabel *lblProduto, *lblQuantidade, *lblValorUnitario, *lblQuantidadeOriginal, *lblQuantidadeCortada;
+  framework::TNumEdit* nedtQtdeCortar;
+  ui::TLabel* lblUnidadeCortar;
+  ui::TMemo* mmJustificativa;
+
+  void FormShow(ui::TObject* Sender);
+  void FormKeyUp(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void btnCortarProdutoClick(ui::TObject* Sender);
+
+ private:
+  double Campo(const char* nome) const;
+  TF_DigitacaoPedidoDetalhe* editor_;
+};
+
+extern TF_DigitacaoPedidoCorteProduto* F_DigitacaoPedidoCorteProduto;
+
+}  // namespace order_editor
