@@ -245,6 +245,25 @@ INSERT INTO VELKA_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, SEQUEN
   EXPECT_EQ(Item(30), "8 10 2 0 0") << "the discarded cut changed";
 }
 
+// A recovery beyond the client's credit stops at the warning: nothing is put back and the list stays.
+TEST_F(CortesTest, ARecoveryBeyondTheClientsCreditIsStoppedBeforeAnythingIsWritten) {
+  NoPedido(20, [&](TF_DigitacaoPedidoDetalhe& f) {
+    Corta(f, "3", "Falta na câmara");
+    session->ExecuteScript(
+        "UPDATE VELKA_FIN.CLIENTE SET LIMITE_CREDITO = 100, BLOQUEIO_LIMITE = 1 WHERE CODIGO_CLIENTE = 1;\n"
+        "UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 1, TOLERANCIA = 0");
+    Lista(f, [&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+      Marca(l, 20);
+      ui.ClearDialogs();
+      l.btnRecuperar->Click();
+      EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{"Valor do Pedido Ultrapassou o limite de Crédito do Cliente !"});
+      EXPECT_EQ(l.ModalResult(), ui::mrNone);
+      EXPECT_EQ(Pendentes(l), std::vector<std::string>{"20 3 60 40"});
+    });
+  });
+  EXPECT_EQ(Item(20), "7 10 3 0 0");
+}
+
 // Another session's chosen cuts under the same key neither reach this session's discard nor lose
 // their rows when this session clears the key.
 TEST_F(CortesTest, TwoSessionsWorkOnTheirOwnChosenCuts) {
