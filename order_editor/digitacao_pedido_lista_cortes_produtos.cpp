@@ -225,7 +225,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TF_
 
   rdgTipoFiltro = ui::Ctl<ui::TRadioGroup>(this, "rdgTipoFiltro", this, "Filtro");
   rdgTipoFiltro->SetAlign(ui::TAlign::alTop);
-  rdgTipoFiltro->SetHeight(44);
+  rdgTipoFiltro->SetHeight(58);
   rdgTipoFiltro->SetColumns(2);
   rdgTipoFiltro->SetItems({"Todos", "Meu Pedido"});
   rdgTipoFiltro->SetItemIndex(0);

@@ -4,11 +4,13 @@
 // orders), whose items were cut yesterday: three boxes of product 10001, the whole 30 kg (three
 // boxes of 12.5 kg) of product 10002, one box of product 10003, which has no stock today, all
 // pending; and 8.4 kg of product 10005, discarded this morning.
+#include <string>
+
 #include "erpdb/erpdb.h"
 #include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
 
-void Demo_stock_query_cortes_demo(oracle::StandInSession& s, const erpdb::DemoOptions&) {
+void Demo_stock_query_cortes_demo(oracle::StandInSession& s, const erpdb::DemoOptions& options) {
   const int64_t modelo = 800102, pedido = 800420;
   if (s.QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :1", {modelo}).AsInteger() == 0) return;
   db::Transaction transaction(s);
@@ -34,6 +36,7 @@ void Demo_stock_query_cortes_demo(oracle::StandInSession& s, const erpdb::DemoOp
                           {10002, "P", 0, 30, 30, 12.5, 32.9, "Cliente reduziu o pedido", false},
                           {10003, "U", 4, 5, 1, 18, 21.5, "Produto sem estoque", false},
                           {10005, "P", 11.6, 20, 8.4, 9.8, 41.75, "Peso abaixo do mínimo", true}};
+  const std::string usuario = options.settings.user.empty() ? s.UserName() : options.settings.user;
   int64_t item = pedido * 10;
   for (const Corte& c : cortes) {
     s.Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
@@ -41,10 +44,10 @@ void Demo_stock_query_cortes_demo(oracle::StandInSession& s, const erpdb::DemoOp
            "VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE, DATA_CORTE, USUARIO_CORTE, "
            "JUSTIFICATIVA_CORTE, QUANTIDADE_RESGATADA, DATA_DESCARTE, USUARIO_DESCARTE) "
            "SELECT :1, :2, SEQUENCIAL_PRODUTO, :3, :4, :5, :6, :7, :8, :8, CASE WHEN :4 = 0 THEN 1 ELSE 0 END, 'B', 1, "
-           "TRUNC(SYSDATE) - 1 + 15/24, USER, :9, 0, CASE WHEN :10 = 1 THEN TRUNC(SYSDATE) + 8/24 END, "
-           "CASE WHEN :10 = 1 THEN USER END FROM VELKA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :11",
+           "TRUNC(SYSDATE) - 1 + 15/24, :12, :9, 0, CASE WHEN :10 = 1 THEN TRUNC(SYSDATE) + 8/24 END, "
+           "CASE WHEN :10 = 1 THEN :12 END FROM VELKA_VEN.PRODUTO WHERE CODIGO_PRODUTO = :11",
            {++item, pedido, c.tipo, c.quantidade, c.original, c.corte, c.pesoMedio, c.valor, c.justificativa,
-            c.descartado ? 1 : 0, c.produto});
+            c.descartado ? 1 : 0, c.produto, usuario});
   }
   transaction.Commit();
 }
