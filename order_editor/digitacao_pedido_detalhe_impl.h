@@ -523,7 +523,8 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void PerguntaFecharPedido();
   // One save of an item, run as its named steps (pedido_detalhe_itens_grava.cpp).
   struct GravacaoItem;
-  void VerificaLimitesItem(bool inserindo, double mudanca);
+  // `atualizaItem` off: the current item row is left as it is (there may be none).
+  void VerificaLimitesItem(bool inserindo, double mudanca, bool atualizaItem = true);
   // The payment-condition lock and the client's credit figures, after the items changed.
   void AtualizaDependentesItens();
   void ConverteQuantidadeRefaturada(db::TDataSet& item);

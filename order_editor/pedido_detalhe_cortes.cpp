@@ -67,6 +67,9 @@ void TF_DigitacaoPedidoDetalhe::RecarregaAposCorte() {
   if (falha && !std::uncaught_exceptions()) std::rethrow_exception(falha);
 }
 
-void TF_DigitacaoPedidoDetalhe::VerificaLimitesRecuperacao(double valor) { VerificaLimitesItem(true, valor); }
+void TF_DigitacaoPedidoDetalhe::VerificaLimitesRecuperacao(double valor) {
+  // An order without items has no item row to refresh: editing it would add one.
+  VerificaLimitesItem(true, valor, Q_Item_Pedido.Active() && !Q_Item_Pedido.IsEmpty());
+}
 
 }  // namespace order_editor

@@ -768,7 +768,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(db::TDataSet&) {
   AtualizaDependentesItens();
 }
 
-void TF_DigitacaoPedidoDetalhe::VerificaLimitesItem(bool inserindo, double mudanca) {
+void TF_DigitacaoPedidoDetalhe::VerificaLimitesItem(bool inserindo, double mudanca, bool atualizaItem) {
   // Lowering an item's value can only bring the client further from its limits.
   if (!inserindo && mudanca <= 0) return;
   Q_Credito_Cliente.Close();
@@ -781,7 +781,7 @@ void TF_DigitacaoPedidoDetalhe::VerificaLimitesItem(bool inserindo, double mudan
     FocaDeVolta();
     core::Abort();
   };
-  if (UltrapassouLimiteCredito(true, mudanca)) recusa("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+  if (UltrapassouLimiteCredito(atualizaItem, mudanca)) recusa("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
   const db::TField* tipo = Q_Cliente.FindField("TIPO_LIMITE_PEDIDO");
   if (!tipo || tipo->AsString() != "D") {
     if (UltrapassouLimitePedido(mudanca)) recusa("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");

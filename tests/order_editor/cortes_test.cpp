@@ -184,6 +184,27 @@ TEST_F(CortesTest, BadQuantitiesAndMissingReasonsAreRefusedAndNothingIsWritten) 
   EXPECT_EQ(Item(20), antes);
 }
 
+// Enter cuts only once the quantity and the reason are there: before that it does nothing.
+TEST_F(CortesTest, EnterCutsOnlyWithAQuantityAndAReason) {
+  NoPedido(20, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ui.ExpectModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& d) {
+      ASSERT_TRUE(ui.Focus(*d.nedtQtdeCortar));
+      ui.Type("2");
+      ui.ClearDialogs();
+      ui.Enter();
+      EXPECT_TRUE(ui.DialogTexts().empty()) << ::testing::PrintToString(ui.DialogTexts());
+      EXPECT_EQ(d.ModalResult(), ui::mrNone);
+      ASSERT_TRUE(ui.Focus(*d.mmJustificativa));
+      ui.Type("Avaria");
+      ASSERT_TRUE(ui.Focus(*d.nedtQtdeCortar));
+      ui.Enter();
+      EXPECT_NE(d.ModalResult(), ui::mrNone) << "Enter did not cut";
+    });
+    f.btnCortarProdutoPedido->Click();
+    EXPECT_EQ(Item(20), "8 10 2 0 0");
+  });
+}
+
 // A cut above what the item still holds empties the item, and records only what it took off, so
 // that no more than was there can be put back.
 TEST_F(CortesTest, ACutAboveTheItemsQuantityRecordsWhatItTookOff) {
@@ -262,6 +283,28 @@ TEST_F(CortesTest, ARecoveryBeyondTheClientsCreditIsStoppedBeforeAnythingIsWritt
     });
   });
   EXPECT_EQ(Item(20), "7 10 3 0 0");
+}
+
+// An order without items takes a cut of another order as its first item.
+TEST_F(CortesTest, AnOrderWithoutItemsReceivesARecoveredCutAsItsFirstItem) {
+  session->ExecuteScript(
+      "DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 2;\n"
+      "UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE = 8, QUANTIDADE_CORTE = 2, DATA_CORTE = SYSDATE - 1, "
+      "USUARIO_CORTE = USER WHERE SEQUENCIAL_ITEM_PEDIDO = 30");
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ASSERT_TRUE(f.Q_Item_Pedido.IsEmpty());
+    Lista(f, [&](TF_DigitacaoPedidoListaCortesProdutos& l) {
+      Marca(l, 30);
+      l.btnRecuperar->Click();
+      EXPECT_EQ(l.ModalResult(), ui::mrCancel);
+    });
+    EXPECT_TRUE(ui.Exceptions().empty()) << ::testing::PrintToString(ui.Exceptions());
+    ASSERT_EQ(f.Q_Item_Pedido.RecordCount(), 1) << "the new item was not read, or a stray row was added";
+    EXPECT_EQ(f.Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat(), 2);
+    lista->MainTable.Cancel();
+    f.B_Sair->Click();
+  });
+  EXPECT_EQ(Item(30), "8 10 2 2 0");
 }
 
 // Another session's chosen cuts under the same key neither reach this session's discard nor lose
