@@ -1,0 +1,60 @@
+// The README's cut example on the demo: the stock query's order line and product figures follow a
+// cut of an order's item and its recovery, and the item records both.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/host_fixture.h"
+
+#if ERP_HOST_HAS_VIEW
+namespace {
+
+using hosttest::HostScript;
+using hosttest::Outcome;
+
+class HostCortes : public HostScript {
+ protected:
+  // The stock screen as each dump wrote it, up to the next form.
+  static std::vector<std::string> Telas(const std::string& out) {
+    const std::string marca = "form\tF_ConsultaEstoqueVendas\t";
+    std::vector<std::string> telas;
+    for (size_t at = out.find(marca); at != std::string::npos;) {
+      const size_t next = out.find("\nform\t", at + 1);
+      telas.push_back(out.substr(at, next == std::string::npos ? std::string::npos : next - at));
+      at = out.find(marca, at + 1);
+    }
+    return telas;
+  }
+};
+
+TEST_F(HostCortes, TheStockQueryFollowsACutAndItsRecovery) {
+  std::ifstream example(ERP_SOURCE_DIR "/host/examples/cortes.txt");
+  std::stringstream script;
+  script << example.rdbuf();
+  ASSERT_FALSE(script.str().empty());
+  Outcome o = RunScript(script.str());
+  ASSERT_EQ(o.exitCode, 0) << o.out << o.err;
+  const std::vector<std::string> telas = Telas(o.out);
+  ASSERT_EQ(telas.size(), 2u) << o.out;
+  // The order's line: sold kilos and boxes, then the cut kilos and boxes.
+  auto pedido = [&](const std::string& tela) {
+    std::vector<std::string> f = Fields(LineStarting(tela, "row*\tgrdPedidos\t700102\t"));
+    return f.size() > 17 ? f[9] + " " + f[11] + " " + f[15] + " " + f[17] : std::string("(no line)");
+  };
+  EXPECT_EQ(pedido(telas[0]), "120,000 6 80,000 4");
+  EXPECT_EQ(pedido(telas[1]), "200,000 10 80,000 4");
+  // The product's ordered weight: 80 kg less after the cut, back after the recovery.
+  auto encomendado = [&](const std::string& tela) {
+    std::vector<std::string> f = Fields(LineStarting(tela, "row*\tgrdFamiliaGrupo\t10001\t"));
+    return f.size() > 7 ? Number(f[7]) : -1;
+  };
+  EXPECT_NEAR(encomendado(telas[1]) - encomendado(telas[0]), 80, 0.0005);
+  EXPECT_NE(o.out.find("6\t10\t4\t0\tFalta de produto na câmara"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("10\t10\t4\t4\tFalta de produto na câmara"), std::string::npos) << o.out;
+}
+
+}  // namespace
+#endif
