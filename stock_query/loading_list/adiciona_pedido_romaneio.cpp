@@ -223,7 +223,7 @@ void TF_AdicionaPedidoRomaneioBase::CriaGrades() {
 }
 
 // ---- the two grids' queries ---------------------------------------------------------------------
-void TF_AdicionaPedidoRomaneioBase::ParametrosPedidos() {
+void TF_AdicionaPedidoRomaneioBase::ParametrosPedidos(bool ateDataFinal) {
   TF_DigitacaoPedido& lista = Lista();
   if (FIsRegiao)
     Q_Pedidos.ParamByName("SEQUENCIAL_REGIAO_VENDA").SetAsInteger(core::StrToInt(lista.RegVenda()));
@@ -236,13 +236,16 @@ void TF_AdicionaPedidoRomaneioBase::ParametrosPedidos() {
     Q_Pedidos.ParamByName("DATA_FINAL").SetAsDate(lista.DataFinal->Date());
   } else {
     Q_Pedidos.ParamByName("DATA").SetValue(lista.MainTable.ParamByName("DATA").Value());
-    Q_Pedidos.ParamByName("DATA_FINAL").SetValue(lista.MainTable.ParamByName("DATA_FINAL").Value());
+    if (ateDataFinal)
+      Q_Pedidos.ParamByName("DATA_FINAL").SetAsDate(lista.DataFinal->Date());
+    else
+      Q_Pedidos.ParamByName("DATA_FINAL").SetValue(lista.MainTable.ParamByName("DATA_FINAL").Value());
   }
 }
 
-void TF_AdicionaPedidoRomaneioBase::AtualizaPedidos() {
+void TF_AdicionaPedidoRomaneioBase::AtualizaPedidos(bool ateDataFinal) {
   Q_Pedidos.Close();
-  ParametrosPedidos();
+  ParametrosPedidos(ateDataFinal);
   Q_Pedidos.Open();
 }
 

@@ -90,7 +90,9 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   void ValidaObjetoCusto(const std::vector<double>& pedidos, double romaneio);
   void AtualizaOrdemCarregamento(double pedido, int numero);
   void AtualizaPesoRomaneio();
-  void AtualizaPedidos();
+  // The plain form's ">>" on an open list ends with a refresh up to the order list's `DataFinal`
+  // edit instead of its last search's end.
+  void AtualizaPedidos(bool ateDataFinal = false);
   void AtualizaRomaneio();
 
   bool Carregamento() const { return carregamento_; }
@@ -105,7 +107,7 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   void CriaControles();
   void CriaGrades();
   void InstalaPedidos(bool filtroData);
-  void ParametrosPedidos();
+  void ParametrosPedidos(bool ateDataFinal = false);
   std::string Tag() const;
   bool ListaAberta() const { return Q_Pedido_Romaneio.Active(); }
   void FechaRomaneio();
@@ -114,6 +116,7 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   void ExcluiRomaneioVazio();
   void EsvaziaRomaneio();
   void EsvaziaRomaneioNoForm();
+  // Numbers the list 1..n in its order; the grid shows the list afterwards.
   void Renumera();
   void MoveOrdem(const char* procedimento);
   // Adding: the split, the checks, the list made or picked, then in one transaction the list

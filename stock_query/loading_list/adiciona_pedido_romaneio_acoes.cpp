@@ -4,9 +4,12 @@
 // and no loading-order numbers behind, and an order another session took meanwhile is skipped and
 // named instead of being moved from one list to another.
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_exit.h"
+#include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
@@ -119,10 +122,14 @@ void TF_AdicionaPedidoRomaneioBase::Renumera() {
   AtualizaRomaneio();
   const db::TField& chave = Q_Pedido_Romaneio.FieldByName("SEQUENCIAL_PEDIDO");
   const db::TField& numero = Q_Pedido_Romaneio.FieldByName("ORDEM_CARREGAMENTO");
+  bool mudou = false;
   for (int r = 0; r < Q_Pedido_Romaneio.RecordCount(); ++r)
-    if (Q_Pedido_Romaneio.RowValue(r, numero).IsNull() || Q_Pedido_Romaneio.RowValue(r, numero).AsFloat() != r + 1)
+    if (Q_Pedido_Romaneio.RowValue(r, numero).IsNull() || Q_Pedido_Romaneio.RowValue(r, numero).AsFloat() != r + 1) {
       AtualizaOrdemCarregamento(Q_Pedido_Romaneio.RowValue(r, chave).AsFloat(), r + 1);
-  AtualizaRomaneio();
+      mudou = true;
+    }
+  // Numbers already in the list's order leave it as it was read.
+  if (mudou) AtualizaRomaneio();
 }
 
 // ---- adding -------------------------------------------------------------------------------------
@@ -160,9 +167,28 @@ bool TF_AdicionaPedidoRomaneioBase::DefineRomaneio(Adicao& a) {
 
 void TF_AdicionaPedidoRomaneioBase::IncluiPedidosRomaneio(Adicao& a) {
   TF_DigitacaoPedido& lista = Lista();
+  // The clients with no debt are found for all the orders at once; those are put on the list by
+  // the connected user, and only an overdue client's order goes through the check one by one
+  // (its question is asked per order).
+  std::map<double, std::vector<double>> clientesPorEmpresa;
+  for (const auto& [cliente, empresa] : a.clientes) clientesPorEmpresa[empresa].push_back(cliente);
+  std::set<std::pair<double, double>> devedores;
+  for (auto& [empresa, clientes] : clientesPorEmpresa) {
+    std::sort(clientes.begin(), clientes.end());
+    clientes.erase(std::unique(clientes.begin(), clientes.end()), clientes.end());
+    for (double c : romaneio::ClientesInadimplentes(clientes, empresa)) devedores.insert({c, empresa});
+  }
+  std::string usuario;
+  core::TDateTime data = 0;
+  if (devedores.size() < a.clientes.size()) {
+    usuario = core::Trim(spine::RetornaUsuario());
+    data = spine::DataHoraServidor();
+  }
   for (size_t i = 0; i < a.tomados.size(); ++i) {
     const auto [cliente, empresa] = a.clientes[i];
-    if (lista.validaClienteInadimplenteRomaneio(cliente, empresa))
+    if (!devedores.count({cliente, empresa}))
+      a.inclusoes.push_back({a.tomados[i], usuario, data});
+    else if (lista.validaClienteInadimplenteRomaneio(cliente, empresa))
       a.inclusoes.push_back({a.tomados[i], lista.usuarioInclusaoRomaneio, lista.dataInclusaoRomaneio});
   }
 }
@@ -202,7 +228,7 @@ void TF_AdicionaPedidoRomaneioBase::Adiciona(bool todos) {
         if (Q_Pedidos.RowBookmark(r) == DBGrid1->SelectedRows().Items(i)) linhas.push_back(r);
     if (carregamento_) std::sort(linhas.begin(), linhas.end());
   }
-  std::vector<std::pair<double, double>> clienteDe;
+  std::map<double, std::pair<double, double>> clienteDe;  // per key: client and company
   std::vector<double> todas;
   for (int r : linhas) {
     auto v = [&](const char* campo) { return Q_Pedidos.RowValue(r, Q_Pedidos.FieldByName(campo)); };
@@ -211,12 +237,11 @@ void TF_AdicionaPedidoRomaneioBase::Adiciona(bool todos) {
     (marchant ? a.marchants : a.normais).push_back(chave);
     if (marchant) a.textoMarchant += core::FloatToStr(chave) + ", ";
     todas.push_back(chave);
-    clienteDe.push_back({v("CODIGO_CLIENTE").AsFloat(), v("CODIGO_EMPRESA").AsFloat()});
+    clienteDe[chave] = {v("CODIGO_CLIENTE").AsFloat(), v("CODIGO_EMPRESA").AsFloat()};
   }
   auto clientesDe = [&](const std::vector<double>& chaves) {
     a.clientes.clear();
-    for (double c : chaves)
-      a.clientes.push_back(clienteDe[static_cast<size_t>(std::find(todas.begin(), todas.end(), c) - todas.begin())]);
+    for (double c : chaves) a.clientes.push_back(clienteDe[c]);
   };
 
   // The marchant rule: a marchant order goes on a list of its own.
@@ -262,6 +287,7 @@ void TF_AdicionaPedidoRomaneioBase::Adiciona(bool todos) {
 
 void TF_AdicionaPedidoRomaneioBase::GravaAdicao(Adicao& a) {
   std::vector<double> pulados;
+  bool listaLida = false;  // the list's grid holds what the transaction wrote
   {
     db::Transaction<db::TDatabase> t(BaseCompartilhada());
     if (a.listaNova) {
@@ -312,6 +338,7 @@ void TF_AdicionaPedidoRomaneioBase::GravaAdicao(Adicao& a) {
     }
     if (RenumeraAposAdicao(a)) {
       Renumera();
+      listaLida = true;
     } else if (carregamento_ && a.aberta && !a.todos && existe_romaneio == 0) {
       // Every order added gets the number of orders the list holds now.
       const core::Variant n = Valor("SELECT /*PRG# 6544*/ COUNT(*) FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = :R "
@@ -325,8 +352,8 @@ void TF_AdicionaPedidoRomaneioBase::GravaAdicao(Adicao& a) {
   }
   if (!pulados.empty()) Informa(MensagemPulados(pulados));
   GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
-  AtualizaPedidos();
-  AtualizaRomaneio();
+  AtualizaPedidos(a.todos && a.aberta);
+  if (!listaLida) AtualizaRomaneio();
   if (a.aberta && existe_romaneio == 0) Q_Pedido_Romaneio.Last();
   AtualizaPesoRomaneio();
   B_Sair->SetEnabled(false);

@@ -1,8 +1,11 @@
 #include "stock_query/loading_list/romaneio_comum.h"
 
+#include "platform/core/scope_exit.h"
+#include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
+#include "stock_query/order_list/pedido_statements.h"
 
 namespace stock_query::romaneio {
 
@@ -37,6 +40,23 @@ std::string Juntas(const std::vector<double>& chaves, const std::string& separad
 void GuardaChaves(int chave, const std::vector<double>& chaves) {
   spine::LimpaClausulaIn(chave);
   for (double c : chaves) spine::InsereClausulaIn(chave, core::Variant(c));
+}
+
+std::vector<double> ClientesInadimplentes(const std::vector<double>& clientes, double empresa) {
+  std::vector<double> v;
+  if (clientes.empty()) return v;
+  GuardaChaves(kChaveClientes, clientes);
+  core::ScopeExit limpa([] { spine::LimpaClausulaIn(kChaveClientes); });
+  const std::string todos = core::StringReplace(
+      kSqlClienteInadimplente, " = :CODIGO_CLIENTE",
+      " IN (SELECT NUMERO FROM VELKA.CLAUSULA_IN WHERE CHAVE = " + std::to_string(kChaveClientes) + ")", core::rfReplaceAll);
+  db::TQuery q;
+  q.SetDatabaseName(spine::kDatabaseName);
+  q.SQL().SetText("SELECT DISTINCT CODIGO_CLIENTE FROM (" + todos + ")");
+  q.ParamByName("CODIGO_EMPRESA").SetAsFloat(empresa);
+  q.Open();
+  for (; !q.Eof(); q.Next()) v.push_back(q.FieldByName("CODIGO_CLIENTE").AsFloat());
+  return v;
 }
 
 }  // namespace stock_query::romaneio

@@ -15,6 +15,7 @@ namespace stock_query::romaneio {
 inline constexpr int kChaveRemocao = 0;
 inline constexpr int kChaveObjetoCusto = 3;
 inline constexpr int kChavePeso = 4;
+inline constexpr int kChaveClientes = 5;
 
 using Parametros = std::vector<std::pair<std::string, core::Variant>>;
 
@@ -28,5 +29,9 @@ std::vector<double> Chaves(db::TQuery& q);
 std::string Juntas(const std::vector<double>& chaves, const std::string& separador = ",");
 // The keys under `chave`, which is emptied first.
 void GuardaChaves(int chave, const std::vector<double>& chaves);
+
+// Of `clientes`, those whose debts in the company make the order list's overdue-client check ask
+// (its own statement, asked once for all of them).
+std::vector<double> ClientesInadimplentes(const std::vector<double>& clientes, double empresa);
 
 }  // namespace stock_query::romaneio

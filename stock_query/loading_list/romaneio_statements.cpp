@@ -1,5 +1,8 @@
 #include "stock_query/loading_list/romaneio_statements.h"
 
+#include <utility>
+#include <vector>
+
 namespace stock_query::romaneio {
 
 namespace {
@@ -38,25 +41,34 @@ const char* const kLocalEntrega = R"SQL(DECODE(PEDIDO.SEQUENCIAL_LOCAL_ENTREGA, 
 
 std::string Pedidos(bool carregamento, bool regiao, bool filtroData) {
   const std::string tag = carregamento ? kTagCarregamento : kTag;
-  std::string marchant =
-      "(SELECT COUNT(*)\n"
-      "                  FROM VELKA_VEN.PEDIDO PM, VELKA_FIN.REPRESENTANTE RM, VELKA_FIN.TIPO_COMISSAO TM, VELKA_FIN.CLIENTE CM\n"
-      "                 WHERE PM.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA\n"
-      "                   AND TRUNC(PM.DATA_EMISSAO) = TRUNC(PEDIDO.DATA_EMISSAO)\n"
-      "                   AND PM.SITUACAO <> 'C'\n"
-      "                   AND PM.SEQUENCIAL_ROMANEIO IS NULL\n"
-      "                   AND RM.CODIGO_REPRESENTANTE = PM.CODIGO_REPRESENTANTE\n"
-      "                   AND TM.ID_TIPO_COMISSAO = RM.ID_TIPO_COMISSAO\n"
-      "                   AND CM.CODIGO_CLIENTE = PM.CODIGO_CLIENTE\n"
-      "                   AND " + std::string(kEhMarchant) + "\n";
-  if (!regiao)
-    marchant += "                   AND PM.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA";
-  else if (carregamento)
-    marchant += "                   AND PM.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA";
-  else
-    marchant += "                   AND PM.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA\n"
-                "                   AND TRUNC(PM.DATA_ENTREGA) = TRUNC(PEDIDO.DATA_ENTREGA)";
-  marchant += ") QTDE_MARCHANT";
+  // The marchant orders counted once per group of orders that share a company, issue date and team
+  // (or region, and in the plain form delivery date), instead of once per order listed.
+  std::vector<std::pair<std::string, std::string>> grupo = {{"TRUNC(PM.DATA_EMISSAO)", "TRUNC(PEDIDO.DATA_EMISSAO)"}};
+  if (!regiao) {
+    grupo.push_back({"PM.ID_EQUIPE_VENDA", "PEDIDO.ID_EQUIPE_VENDA"});
+  } else {
+    grupo.push_back({"PM.SEQUENCIAL_REGIAO_VENDA", "PEDIDO.SEQUENCIAL_REGIAO_VENDA"});
+    if (!carregamento) grupo.push_back({"TRUNC(PM.DATA_ENTREGA)", "TRUNC(PEDIDO.DATA_ENTREGA)"});
+  }
+  std::string colunas, agrupa, liga;
+  for (size_t n = 0; n < grupo.size(); ++n) {
+    const std::string nome = "G" + std::to_string(n + 1);
+    colunas += grupo[n].first + " " + nome + ", ";
+    agrupa += (n ? ", " : "") + grupo[n].first;
+    liga += "\n                                  AND QM." + nome + " = " + grupo[n].second;
+  }
+  const std::string marchant =
+      "                  LEFT JOIN (SELECT " + colunas + "COUNT(*) QUANTIDADE\n"
+      "                               FROM VELKA_VEN.PEDIDO PM, VELKA_FIN.REPRESENTANTE RM, VELKA_FIN.TIPO_COMISSAO TM, VELKA_FIN.CLIENTE CM\n"
+      "                              WHERE PM.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+      "                                AND PM.SITUACAO <> 'C'\n"
+      "                                AND PM.SEQUENCIAL_ROMANEIO IS NULL\n"
+      "                                AND RM.CODIGO_REPRESENTANTE = PM.CODIGO_REPRESENTANTE\n"
+      "                                AND TM.ID_TIPO_COMISSAO = RM.ID_TIPO_COMISSAO\n"
+      "                                AND CM.CODIGO_CLIENTE = PM.CODIGO_CLIENTE\n"
+      "                                AND " + std::string(kEhMarchant) + "\n"
+      "                              GROUP BY " + agrupa + ") QM\n"
+      "                    ON 1 = 1" + liga + "\n";
 
   std::string s = "SELECT " + tag + " *\n  FROM (SELECT X.*,\n";
   if (!carregamento)
@@ -84,7 +96,7 @@ std::string Pedidos(bool carregamento, bool regiao, bool filtroData) {
        "                             WHERE ECR.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE\n"
        "                               AND ECR.ID_ESPECIE_COBRANCA = PEDIDO.ID_ESPECIE_COBRANCA), 0) PEDIDO_MINIMO,\n"
        "                       TIPO_COMISSAO.COMPOSICAO,\n"
-       "                       " + marchant + ",\n"
+       "                       NVL(QM.QUANTIDADE, 0) QTDE_MARCHANT,\n"
        "                       DECODE(PEDIDO.TIPO_FRETE, 'C', 'CIF', 'F', 'FOB', '') FRETE,\n"
        "                       " + kLocalEntrega + "\n"
        "                  FROM VELKA_VEN.PEDIDO\n"
@@ -99,7 +111,8 @@ std::string Pedidos(bool carregamento, bool regiao, bool filtroData) {
   s += "                  LEFT JOIN VELKA_FIN.CEP ON CEP.CEP = ENTIDADE.CEP\n"
        "                  LEFT JOIN VELKA_FIN.CIDADE ON CIDADE.ID_CIDADE = CEP.CODIGO_CIDADE\n"
        "                  LEFT JOIN VELKA_FIN.TIPO_COMISSAO ON TIPO_COMISSAO.ID_TIPO_COMISSAO = REPRESENTANTE.ID_TIPO_COMISSAO\n"
-       "                  LEFT JOIN VELKA_FIN.LOCAL_ENTREGA ON LOCAL_ENTREGA.SEQUENCIAL_LOCAL_ENTREGA = PEDIDO.SEQUENCIAL_LOCAL_ENTREGA\n";
+       "                  LEFT JOIN VELKA_FIN.LOCAL_ENTREGA ON LOCAL_ENTREGA.SEQUENCIAL_LOCAL_ENTREGA = PEDIDO.SEQUENCIAL_LOCAL_ENTREGA\n" +
+       marchant;
   s += std::string("                  ") + (regiao && !carregamento ? "LEFT JOIN" : "JOIN") +
        " VELKA_FIN.SITUACAO_CLIENTE ON SITUACAO_CLIENTE.SEQUENCIAL_SITUACAO_CLIENTE = CLIENTE.SEQUENCIAL_SITUACAO_CLIENTE\n";
   s += "                 WHERE PEDIDO.SEQUENCIAL_PEDIDO > 0\n"

@@ -127,6 +127,31 @@ TEST_F(ErpDb, ClausulaInTakesTextBindsAndIsPrivateToTheSession) {
   EXPECT_EQ(Row("SELECT COUNT(*) FROM VELKA.CLAUSULA_IN"), "0");
 }
 
+// An order's weight for the loading lists: read in place inside a statement over many orders, or
+// through the routine's own statement, the two agree.
+TEST_F(ErpDb, AnOrdersWeightIsTheSameInsideAStatementAndFromABlock) {
+  s->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, CODIGO_LINHA, PESO_LIQUIDO, PESO_BRUTO) VALUES (91, 91, 1, 1, 1.5, 2.25);
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, CODIGO_MATERIAL, CODIGO_LINHA, PESO_LIQUIDO, PESO_BRUTO) VALUES (92, 92, 1, 1, 4, NULL);
+INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA)
+  SELECT 900 + N, 1 FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 3 FROM DUAL UNION ALL SELECT 4 FROM DUAL);
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE) VALUES (1, 901, 91, 'P', 12.5);
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE) VALUES (2, 901, 91, 'U', 4);
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE) VALUES (3, 902, 92, 'U', 3);
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, TIPO_UNIDADE_MEDIDA, QUANTIDADE) VALUES (4, 903, 91, 'U', NULL)
+)SQL");
+  // By weight: the quantity; by unit: times the gross weight, else the net; no items: 0. A
+  // qualified column is read in place, a bare one through the routine's own statement.
+  const char* esperado[] = {"21,5|21,5", "12|12", "0|0", "0|0"};
+  auto c = s->Query("SELECT VELKA_VEN.CALCULA_PESO_ITENS_PEDIDO(P.SEQUENCIAL_PEDIDO), "
+                    "VELKA_VEN.CALCULA_PESO_ITENS_PEDIDO(SEQUENCIAL_PEDIDO) FROM VELKA_VEN.PEDIDO P "
+                    "WHERE P.SEQUENCIAL_PEDIDO > 900 ORDER BY P.SEQUENCIAL_PEDIDO");
+  for (const char* pesos : esperado) {
+    ASSERT_TRUE(c->Next());
+    EXPECT_EQ(Text(c->Value(0)) + "|" + Text(c->Value(1)), pesos);
+  }
+}
+
 TEST(ErpDemo, DemoFileIsCreatedOnceAndReopened) {
   std::string path = ::testing::TempDir() + "erpdb-demo-" + std::to_string(getpid()) + ".db";
   std::remove(path.c_str());

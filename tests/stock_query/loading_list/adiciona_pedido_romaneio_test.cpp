@@ -310,4 +310,21 @@ TEST_F(RomaneioTest, TheTwinGivesTheOrdersAddedAtOnceOneNumberAndRefusesToCloseW
   EXPECT_TRUE(f.DBGrid2->OnTitleClick != nullptr);
 }
 
+TEST_F(RomaneioTest, AddingAllToAnOpenListShowsTheOrdersUpToTheListsEndDateAfterwards) {
+  // The order list shows no orders of its own here, so its search's period applies; one order is
+  // issued tomorrow, after that period, and the list's end-date edit reaches tomorrow.
+  session->Exec("DELETE FROM VELKA.CLAUSULA_IN WHERE CHAVE = 2");
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET DATA_EMISSAO = TRUNC(SYSDATE) + 1 + 9/24 WHERE NUMERO_PEDIDO = 603");
+  session->Exec("UPDATE VELKA_FIN.TITULO_RECEBER SET DATA_BAIXA = SYSDATE");
+  session->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET CODIGO_OBJETO_CUSTO = NULL");
+  lista->DataFinal->SetDate(lista->DataFinal->Date() + 1);
+  auto& f = ListaCom({601});
+  EXPECT_EQ(Numeros(f.Q_Pedidos), (std::vector<int>{503, 509, 511, 602, 604, 605, 606, 607}));
+  EXPECT_EQ(Clica(*f.b_Adiciona_Todos), "");
+  // The normal orders taken, the marchant ones left free.
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 90001"), 7);
+  // What stays free is read up to the end-date edit: tomorrow's order now shows.
+  EXPECT_EQ(Numeros(f.Q_Pedidos), (std::vector<int>{603, 604, 605}));
+}
+
 }  // namespace
