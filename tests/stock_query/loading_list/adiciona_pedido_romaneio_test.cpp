@@ -327,4 +327,23 @@ TEST_F(RomaneioTest, AddingAllToAnOpenListShowsTheOrdersUpToTheListsEndDateAfter
   EXPECT_EQ(Numeros(f.Q_Pedidos), (std::vector<int>{603, 604, 605}));
 }
 
+TEST_F(RomaneioTest, EachOrderOfAnOverdueClientIsAskedForWhileTheOthersGoOnTheList) {
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET CODIGO_CLIENTE = 4 WHERE NUMERO_PEDIDO = 603");
+  auto& f = Abre<TF_AdicionaPedidoRomaneio>();
+  Seleciona(*f.DBGrid1, {601, 603, 607});
+  ui.Answer(ui::mrYes);  // a new list
+  ui.Answer(ui::mrNo);   // 603 left out
+  ui.Answer(ui::mrNo);   // 607 left out
+  ui.ClearDialogs();
+  EXPECT_EQ(Clica(*f.b_Adiciona), "");
+  const auto textos = ui.DialogTexts();
+  EXPECT_EQ(std::count_if(textos.begin(), textos.end(),
+                          [](const std::string& t) { return t.find("O cliente \"4 - ") == 0; }),
+            2);
+  EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 603, 607)"), (std::vector<std::string>{"601 90001 1", "603 - -", "607 - -"}));
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 601 AND USUARIO_INCLUSAO_ROMANEIO = USER "
+                  "AND DATA_INCLUSAO_ROMANEIO IS NOT NULL"),
+            1);
+}
+
 }  // namespace
