@@ -33,6 +33,25 @@ std::string ValorTotal(const std::string& valorItem) {
 const char* const kEhMarchant = R"SQL(TM.COMPOSICAO = 'R'
                    AND RM.CODIGO_ENTIDADE = CM.CODIGO_ENTIDADE)SQL";
 
+// The order's own columns and those of its client, price table, payment, agent, city, charge kind
+// and category, as both grids show them.
+const char* const kColunasPedido = R"SQL(PEDIDO.*,
+                       ENTIDADE.CPF_CNPJ CGC_CLIENTE,
+                       ENTIDADE.NOME RAZAO_SOCIAL_CLIENTE,
+                       CLIENTE.NOME_FANTAZIA FANTASIA,
+                       SITUACAO_CLIENTE.DESCRICAO DESCRICAO_SITUACAO_CLIENTE,
+                       TABELA_PRECO.NUMERO_TABELA,
+                       TABELA_PRECO.DESCRICAO DESCRICAO_TABELA_PRECO,
+                       CONDICAO_PAGAMENTO.CODIGO_CONDICAO_PAGAMENTO,
+                       CONDICAO_PAGAMENTO.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,
+                       REPRESENTANTE.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,
+                       ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,
+                       CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA,
+                       CEP.CEP,
+                       CIDADE.DESCRICAO CIDADE,
+                       CIDADE.UF,
+                       ENTIDADE.BAIRRO)SQL";
+
 const char* const kLocalEntrega = R"SQL(DECODE(PEDIDO.SEQUENCIAL_LOCAL_ENTREGA, NULL,
                       CLIENTE.ENDERECO || ' - ' || CLIENTE.NUMERO || ' ,' || CLIENTE.CIDADE,
                       LOCAL_ENTREGA.ENDERECO || ' - ' || LOCAL_ENTREGA.NUMERO || ' ,' || LOCAL_ENTREGA.CIDADE) LOCAL_ENTREGA)SQL";
@@ -75,22 +94,7 @@ std::string Pedidos(bool carregamento, bool regiao, bool filtroData) {
     s += "               DECODE(X.COMPOSICAO, 'S', 'Padrão', 'O', 'Sobre Preço', 'R', 'Repasse', 'M', 'Margem') DESCRICAO_COMPOSICAO,\n";
   s += "               VELKA_VEN.CALCULA_PESO_ITENS_PEDIDO(X.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO\n"
        "          FROM (SELECT (SELECT COUNT(*) FROM VELKA_VEN.PEDIDO PP WHERE PP.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO) POSICAO,\n"
-       "                       PEDIDO.*,\n"
-       "                       ENTIDADE.CPF_CNPJ CGC_CLIENTE,\n"
-       "                       ENTIDADE.NOME RAZAO_SOCIAL_CLIENTE,\n"
-       "                       CLIENTE.NOME_FANTAZIA FANTASIA,\n"
-       "                       SITUACAO_CLIENTE.DESCRICAO DESCRICAO_SITUACAO_CLIENTE,\n"
-       "                       TABELA_PRECO.NUMERO_TABELA,\n"
-       "                       TABELA_PRECO.DESCRICAO DESCRICAO_TABELA_PRECO,\n"
-       "                       CONDICAO_PAGAMENTO.CODIGO_CONDICAO_PAGAMENTO,\n"
-       "                       CONDICAO_PAGAMENTO.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,\n"
-       "                       REPRESENTANTE.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,\n"
-       "                       ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,\n"
-       "                       CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA,\n"
-       "                       CEP.CEP,\n"
-       "                       CIDADE.DESCRICAO CIDADE,\n"
-       "                       CIDADE.UF,\n"
-       "                       ENTIDADE.BAIRRO,\n"
+       "                       " + std::string(kColunasPedido) + ",\n"
        "                       " + ValorTotal(ValorItem(carregamento)) + " VALOR_TOTAL,\n"
        "                       NVL((SELECT ECR.PEDIDO_MINIMO FROM VELKA_FIN.ESPECIE_COBRANCA_REPRES ECR\n"
        "                             WHERE ECR.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE\n"
@@ -157,22 +161,7 @@ std::string PedidoRomaneio(bool carregamento) {
       "  FROM (SELECT X.*,\n"
       "               ROW_NUMBER() OVER (ORDER BY " + ordemPor + ") POSICAO,\n" +
       (carregamento ? "               X.ITEM_EXPEDIDO QDTE_EXPEDIDO\n" : "               SUM(X.ITEM_EXPEDIDO) OVER () QDTE_EXPEDIDO\n") +
-      "          FROM (SELECT PEDIDO.*,\n"
-      "                       ENTIDADE.CPF_CNPJ CGC_CLIENTE,\n"
-      "                       ENTIDADE.NOME RAZAO_SOCIAL_CLIENTE,\n"
-      "                       CLIENTE.NOME_FANTAZIA FANTASIA,\n"
-      "                       SITUACAO_CLIENTE.DESCRICAO DESCRICAO_SITUACAO_CLIENTE,\n"
-      "                       TABELA_PRECO.NUMERO_TABELA,\n"
-      "                       TABELA_PRECO.DESCRICAO DESCRICAO_TABELA_PRECO,\n"
-      "                       CONDICAO_PAGAMENTO.CODIGO_CONDICAO_PAGAMENTO,\n"
-      "                       CONDICAO_PAGAMENTO.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,\n"
-      "                       REPRESENTANTE.RAZAO_SOCIAL RAZAO_SOCIAL_REPRESENTANTE,\n"
-      "                       ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,\n"
-      "                       CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA,\n"
-      "                       CEP.CEP,\n"
-      "                       CIDADE.DESCRICAO CIDADE,\n"
-      "                       CIDADE.UF,\n"
-      "                       ENTIDADE.BAIRRO,\n"
+      "          FROM (SELECT " + kColunasPedido + ",\n"
       "                       DECODE(PEDIDO.TIPO_FRETE, 'C', 'CIF', 'F', 'FOB', '') FRETE,\n"
       "                       " + kLocalEntrega + ",\n"
       "                       " + valor + " VALOR_TOTAL,\n"
