@@ -1,5 +1,7 @@
 #include "stock_query/loading_list/adiciona_pedido_romaneio.h"
 
+#include <algorithm>
+
 #include "framework/lookups.h"
 #include "platform/core/clock.h"
 #include "platform/core/scope_exit.h"
@@ -23,6 +25,11 @@ using romaneio::Executa;
 using romaneio::Valor;
 
 namespace {
+
+// Where the grids start (below the toolbar and the top panel), and the middle panel's width,
+// which its buttons' captions need in a window.
+constexpr int kTopoGrades = 92;
+constexpr int kLarguraMeio = 88;
 
 struct Coluna {
   const char* campo;
@@ -60,6 +67,8 @@ TF_AdicionaPedidoRomaneioBase::TF_AdicionaPedidoRomaneioBase(ui::TComponent* own
   Q_Pedido_Romaneio.AfterScroll = [this](db::TDataSet& d) { Q_Pedido_RomaneioAfterScroll(d); };
   CriaControles();
   CriaGrades();
+  AjustaLayout();
+  OnResize = [this](ui::TObject*) { AjustaLayout(); };
   OnShow = [this](ui::TObject* s) { FormShow(s); };
   OnCloseQuery = [this](ui::TComponent* s, bool& c) { FormCloseQuery(s, c); };
 }
@@ -123,9 +132,9 @@ void TF_AdicionaPedidoRomaneioBase::CriaControles() {
   B_Filtrar->SetHint("Filtrar");
   B_Filtrar->OnClick = [this](ui::TObject* s) { B_FiltrarClick(s); };
   x += 330;
-  auto* obs = ui::Make<ui::TLabel>(this, "lbObservacoes", pnTopo);
-  obs->SetCaption("Observações");
-  obs->SetBounds(x, 21, 70, 14);
+  lbObservacoes = ui::Make<ui::TLabel>(this, "lbObservacoes", pnTopo);
+  lbObservacoes->SetCaption("Observações");
+  lbObservacoes->SetBounds(x, 21, 70, 14);
   Edit1 = ui::Make<ui::TEdit>(this, "Edit1", pnTopo);
   Edit1->SetBounds(x + 74, 18, 380, 21);
   Edit1->SetColor(ui::RGB(255, 255, 200));
@@ -148,11 +157,8 @@ void TF_AdicionaPedidoRomaneioBase::CriaControles() {
 }
 
 void TF_AdicionaPedidoRomaneioBase::CriaGrades() {
-  const int altura = 720 - 52 - 26 - 40;
-  const int meia = (1280 - 60 - 40) / 2;
   GroupBox1 = ui::Make<ui::TGroupBox>(this, "GroupBox1", this);
   GroupBox1->SetCaption("Pedidos");
-  GroupBox1->SetBounds(0, 92, meia, altura);
   DBGrid1 = ui::Make<ui::TDBGrid>(this, "DBGrid1", GroupBox1);
   DBGrid1->SetAlign(ui::TAlign::alClient);
   DBGrid1->SetDataSource(&DS_Pedidos);
@@ -177,11 +183,11 @@ void TF_AdicionaPedidoRomaneioBase::CriaGrades() {
                        {"DATA_ENTREGA", "Previsão Embarque", 90}, {"PESO_TOTAL_PEDIDO", "Peso Pedido", 80}});
 
   pnMeio = ui::Make<ui::TPanel>(this, "pnMeio", this);
-  pnMeio->SetBounds(meia + 2, 92, 46, altura);
+  pnMeio->SetWidth(kLarguraMeio);
   auto botao = [this](const char* nome, const char* texto, int y, void (TF_AdicionaPedidoRomaneioBase::*h)(ui::TObject*)) {
     auto* b = ui::Make<ui::TButton>(this, nome, pnMeio);
     b->SetCaption(texto);
-    b->SetBounds(6, y, 34, 26);
+    b->SetBounds(6, y, kLarguraMeio - 12, 26);
     b->OnClick = [this, h](ui::TObject* s) { (this->*h)(s); };
     return b;
   };
@@ -194,7 +200,6 @@ void TF_AdicionaPedidoRomaneioBase::CriaGrades() {
 
   GroupBox2 = ui::Make<ui::TGroupBox>(this, "GroupBox2", this);
   GroupBox2->SetCaption("Romaneio");
-  GroupBox2->SetBounds(meia + 50, 92, meia - 10, altura);
   DBGrid2 = ui::Make<ui::TDBGrid>(this, "DBGrid2", GroupBox2);
   DBGrid2->SetAlign(ui::TAlign::alClient);
   DBGrid2->SetDataSource(&DS_Pedido_Romaneio);
@@ -209,7 +214,7 @@ void TF_AdicionaPedidoRomaneioBase::CriaGrades() {
                      {"UF", "", 30}, {"BAIRRO", "Bairro", 100}, {"PESO_TOTAL_PEDIDO", "Peso Pedido", 80}});
 
   pnOrdem = ui::Make<ui::TPanel>(this, "pnOrdem", this);
-  pnOrdem->SetBounds(2 * meia + 40, 92, 40, altura);
+  pnOrdem->SetWidth(40);
   b_Sobe = ui::Make<ui::TSpeedButton>(this, "b_Sobe", pnOrdem);
   b_Sobe->SetBounds(6, 120, 28, 28);
   b_Sobe->Glyph = "seta_cima";
@@ -220,6 +225,20 @@ void TF_AdicionaPedidoRomaneioBase::CriaGrades() {
   b_Desce->Glyph = "seta_baixo";
   b_Desce->SetCaption("▼");
   b_Desce->OnClick = [this](ui::TObject* s) { b_DesceClick(s); };
+}
+
+void TF_AdicionaPedidoRomaneioBase::AjustaLayout() {
+  const int meia = std::max(0, (ClientWidth() - pnMeio->Width() - pnOrdem->Width()) / 2);
+  const int altura = std::max(0, ClientHeight() - kTopoGrades - pnRodape->Height());
+  GroupBox1->SetBounds(0, kTopoGrades, meia, altura);
+  pnMeio->SetBounds(meia, kTopoGrades, pnMeio->Width(), altura);
+  GroupBox2->SetBounds(meia + pnMeio->Width(), kTopoGrades, std::max(0, meia - 10), altura);
+  pnOrdem->SetBounds(GroupBox2->Left() + GroupBox2->Width(), kTopoGrades, pnOrdem->Width(), altura);
+  // Never over the filter's controls when the form is narrow.
+  const int x = std::max(GroupBox2->Left(), B_Filtrar->Left() + B_Filtrar->Width() + 8);
+  lbObservacoes->SetLeft(x);
+  const int edit = x + lbObservacoes->Width() + 4;
+  Edit1->SetBounds(edit, Edit1->Top(), std::max(40, GroupBox2->Left() + GroupBox2->Width() - edit), Edit1->Height());
 }
 
 // ---- the two grids' queries ---------------------------------------------------------------------
@@ -278,6 +297,7 @@ void TF_AdicionaPedidoRomaneioBase::InstalaPedidos(bool filtroData) {
 
 void TF_AdicionaPedidoRomaneioBase::FormShow(ui::TObject* Sender) {
   TF_Single_Form5::FormShow(Sender);
+  AjustaLayout();  // the window has its size by now (maximised)
   existe_romaneio = 0;
   FIsRegiao = vFiltro_digitacao_pedido == "R";
   FIsEquipe = !FIsRegiao;

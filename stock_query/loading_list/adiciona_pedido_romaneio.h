@@ -36,6 +36,7 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   ui::TPanel* pnTopo;
   ui::TCheckBox* chkMeusPedidos = nullptr;  // the plain form only
   ui::TRadioGroup* rdgNomeSocialRazaoSocial;
+  ui::TLabel* lbObservacoes;
   ui::TEdit* Edit1;
   ui::TCheckBox* CHK_FiltroData;
   ui::TcxDateEdit *EDT_DataInicial, *EDT_DataFinal;
@@ -79,6 +80,9 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
 
   // ---- operations ------------------------------------------------------------------------------
   void HabilitaBotaoRomaneio();
+  // The grids share the form's width (the right one 10 pixels narrower) between the button panels,
+  // and the observations line up with the right grid.
+  void AjustaLayout();
   // False (after the warning) when the list is with the routing system and the user may not change it.
   bool VerificaRoteirizacao(const std::string& romaneio);
   void HabilitaBotoesRoteirizacao(const std::string& romaneio);

@@ -346,4 +346,25 @@ TEST_F(RomaneioTest, EachOrderOfAnOverdueClientIsAskedForWhileTheOthersGoOnTheLi
             1);
 }
 
+TEST_F(RomaneioTest, TheGridsShareTheWidthOfTheWindowAsItIsResized) {
+  auto& f = Abre<TF_AdicionaPedidoRomaneio>();
+  for (int largura : {1600, 1280, 1024}) {
+    f.SetBounds(0, 0, largura, 800);
+    f.OnResize(&f);
+    const int meia = (largura - f.pnMeio->Width() - f.pnOrdem->Width()) / 2;
+    EXPECT_EQ(f.GroupBox1->Width(), meia) << largura;
+    EXPECT_EQ(f.pnMeio->Left(), meia) << largura;
+    EXPECT_EQ(f.GroupBox2->Left(), meia + f.pnMeio->Width()) << largura;
+    EXPECT_EQ(f.GroupBox2->Width(), meia - 10) << largura;
+    EXPECT_EQ(f.pnOrdem->Left(), f.GroupBox2->Left() + f.GroupBox2->Width()) << largura;
+    EXPECT_EQ(f.GroupBox1->Top() + f.GroupBox1->Height(), 800 - f.pnRodape->Height()) << largura;
+    // The observations end with the right grid and never cover the delivery-date filter.
+    EXPECT_EQ(f.Edit1->Left() + f.Edit1->Width(), f.GroupBox2->Left() + f.GroupBox2->Width()) << largura;
+    EXPECT_GT(f.lbObservacoes->Left(), f.B_Filtrar->Left() + f.B_Filtrar->Width()) << largura;
+    // Each middle button fits its panel.
+    for (ui::TButton* b : {f.b_Adiciona_Todos, f.b_Adiciona, f.b_Remove_Todos, f.b_Remove})
+      EXPECT_LE(b->Left() + b->Width(), f.pnMeio->Width()) << largura;
+  }
+}
+
 }  // namespace
