@@ -1,5 +1,7 @@
 #include "platform/ui/dbgrids.h"
 
+#include <set>
+
 #include <algorithm>
 
 #include "platform/core/strings.h"
@@ -180,11 +182,15 @@ std::vector<TGridDisplayRow> TCustomDBGrid::DisplayRows() const {
   if (!ds || !ds->Active()) return out;
   const auto cols = VisibleColumns();
   const int n = ds->RowCount(), cur = ds->CurrentRow();
+  // With dgMultiSelect the rows the user picked are drawn selected besides the current one.
+  std::set<db::TBookmark> picked;
+  if (options_ & dgMultiSelect) picked.insert(selected_.items_.begin(), selected_.items_.end());
   for (int r = 0; r < n; ++r) {
     TGridDisplayRow row;
     row.record = r;
     row.row = r;
-    row.focused = row.selected = r == cur;
+    row.focused = r == cur;
+    row.selected = row.focused || (!picked.empty() && picked.count(ds->RowBookmark(r)) > 0);
     for (TColumn* c : cols) {
       db::TField* f = c->Field();
       row.cells.push_back(f ? ds->RowDisplayText(r, *f) : std::string());

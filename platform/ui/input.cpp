@@ -187,6 +187,9 @@ bool MouseLeave(TcxGridTableView& view) {
 bool ClickCell(TCustomDBGrid& grid, int row, TColumn* column) {
   return IntoGrid(&grid, [&] { grid.UserClickCell(row, column); });
 }
+bool CtrlClickCell(TCustomDBGrid& grid, int row, TColumn* column) {
+  return IntoGrid(&grid, [&] { grid.UserCtrlClickCell(row, column); });
+}
 bool ClickTitle(TCustomDBGrid& grid, TColumn& column) {
   return IntoGrid(&grid, [&] { grid.UserClickTitle(&column); });
 }

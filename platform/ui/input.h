@@ -65,6 +65,8 @@ bool MouseMove(TcxGridTableView& view, int x, int y);
 bool MouseLeave(TcxGridTableView& view);
 // The standard data grid: rows are dataset rows.
 bool ClickCell(TCustomDBGrid& grid, int row, TColumn* column);
+// The same with Ctrl held: the row's selection turns over (dgMultiSelect).
+bool CtrlClickCell(TCustomDBGrid& grid, int row, TColumn* column);
 bool ClickTitle(TCustomDBGrid& grid, TColumn& column);
 // Clicks a tab of a page control.
 bool SelectPage(TPageControl& pages, TTabSheet& page);

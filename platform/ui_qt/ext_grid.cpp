@@ -517,7 +517,8 @@ void GridWidget::mousePressEvent(QMouseEvent* e) {
     if (hit.header && column) UserAction([&] { input::ClickTitle(*g, *column); });
     else if (const TGridDisplayRow* r = RowAt(hit.row)) {
       int row = r->row;
-      UserAction([&] { input::ClickCell(*g, row, column); });
+      if (e->modifiers() & Qt::ControlModifier) UserAction([&] { input::CtrlClickCell(*g, row, column); });
+      else UserAction([&] { input::ClickCell(*g, row, column); });
     }
   }
   Touch();

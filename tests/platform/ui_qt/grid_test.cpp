@@ -276,6 +276,67 @@ TEST_F(QtGrid, ClicksAndKeysOnTheGridReachTheModel) {
   EXPECT_EQ(tabs->count(), 2);
 }
 
+TEST_F(QtGrid, CtrlAndAClickPickRowsOfAMultiSelectDataGridWhichAreDrawnSelected) {
+  Table pedidos;
+  pedidos.columns = {{"NUMERO", db::ftInteger}, {"CLIENTE", db::ftString, 20}};
+  pedidos.rows = {{601, "Açougue"}, {602, "Mercado"}, {603, "Padaria"}, {604, "Restaurante"}};
+  db::TDataSource ds;
+  ds.SetDataSet(&pedidos);
+  auto* form = CreateForm<TForm>(nullptr);
+  form->SetBounds(0, 0, 320, 240);
+  auto* g = Make<TDBGrid>(form, "grdPedidos", form);
+  g->SetAlign(TAlign::alClient);
+  g->SetOptions(g->Options() | dgRowSelect | dgMultiSelect);
+  g->SetDataSource(&ds);
+  g->AddColumn("NUMERO", "Pedido");
+  g->AddColumn("CLIENTE", "Cliente");
+  pedidos.Open();
+  form->Show();
+  QApplication::processEvents();
+  QWidget* view = dynamic_cast<QAbstractScrollArea*>(WidgetFor(g))->viewport();
+  const int h = QFontMetrics(WidgetFor(g)->font()).height() + 6;
+  auto linha = [&](int r) { return QPoint(60, h + r * h + h / 2); };  // under the title row
+  // Which body rows are painted in the highlight colour, read along each row's top edge.
+  auto pintadas = [&] {
+    const QImage img = view->grab().toImage();
+    const QRgb destaque = view->palette().color(QPalette::Highlight).rgb();
+    std::vector<int> v;
+    for (int r = 0; r < 4; ++r) {
+      const int y = h + r * h + 2;
+      for (int x = 0; x < img.width(); ++x)
+        if (img.pixel(x, y) == destaque) {
+          v.push_back(r);
+          break;
+        }
+    }
+    return v;
+  };
+  auto escolhidas = [&] {
+    std::vector<int> v;
+    for (int i = 0; i < g->SelectedRows().Count(); ++i)
+      for (int r = 0; r < pedidos.RecordCount(); ++r)
+        if (pedidos.RowBookmark(r) == g->SelectedRows().Items(i)) v.push_back(r);
+    return v;
+  };
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, linha(0));
+  QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, linha(2));
+  QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, linha(3));
+  QApplication::processEvents();
+  EXPECT_EQ(escolhidas(), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(pintadas(), (std::vector<int>{0, 2, 3}));
+  // Ctrl on a picked row lets it go; a plain click leaves the clicked row alone.
+  QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, linha(2));
+  QApplication::processEvents();
+  EXPECT_EQ(escolhidas(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(pintadas(), (std::vector<int>{0, 2, 3})) << "the current row stays drawn";
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, linha(1));
+  QApplication::processEvents();
+  EXPECT_EQ(escolhidas(), (std::vector<int>{1}));
+  EXPECT_EQ(pintadas(), (std::vector<int>{1}));
+  TComponent::Free(form);
+  ds.SetDataSet(nullptr);
+}
+
 TEST_F(QtGrid, TheMouseOverTheGridIsWhereTheModelsHitTestSaysItIs) {
   std::vector<std::string> seen;
   f->View->OnMouseMove = [&](TComponent*, TShiftState, int x, int y) {
