@@ -203,8 +203,9 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::ConsultaClientesRomaneio(double roman
     }
     try {
       const std::string cnpj = q.FieldByName("CGC").AsString();
-      const int resultado =
-          F_SEFAZ->ConsultaCNPJ(cnpj, q.FieldByName("UF").AsString(), q.FieldByName("CODIGO_EMPRESA").AsFloat());
+      const std::string uf = q.FieldByName("UF").AsString();
+      const double empresa = q.FieldByName("CODIGO_EMPRESA").AsFloat();
+      const int resultado = ConsultaRegistro ? ConsultaRegistro(cnpj, uf, empresa) : F_SEFAZ->ConsultaCNPJ(cnpj, uf, empresa);
       std::string fim;
       ui::TColor cor = ui::clBlack;
       RegistraResultado(resultado, pedido, cliente, cnpj, fim, cor);

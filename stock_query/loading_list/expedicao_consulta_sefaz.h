@@ -3,6 +3,7 @@
 // client of the list's orders is asked of the taxpayer registry, the answer is recorded on the
 // order and the client, and a plain-text table shows the outcome. The supervisor's login releases a
 // list whose clients could not all be checked.
+#include <functional>
 #include <string>
 
 #include "framework/base_forms.h"
@@ -30,6 +31,9 @@ class TF_ExpedicaoNovoConsultaClienteSefaz : public framework::TF_Single_Form5 {
   ui::TRichEdit* redtResultado;
   // The registry query the check asks (its own, freed with the dialog).
   TF_SEFAZ* F_SEFAZ = nullptr;
+  // Who answers for the registry when set (a stand-in for answers the registry query never
+  // gives); otherwise F_SEFAZ's ConsultaCNPJ.
+  std::function<int(const std::string& cnpj, const std::string& uf, double empresa)> ConsultaRegistro;
 
   // The dispatch's entry: the dialog shown (and the check run) when the list needs it.
   void gerenciaConsultaClienteSefaz(double romaneio);

@@ -105,6 +105,44 @@ TEST_F(ConsultaSefazTest, AnUnreachableRegistryLeavesTheClientNotCheckedForTheSu
             1);
 }
 
+TEST_F(ConsultaSefazTest, AStateWithoutRegistryServiceLetsTheClientGoAndAnUnknownAnswerLeavesItUnchecked) {
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE NUMERO_PEDIDO IN (512, 604, 607)");
+  struct Caso {
+    int resposta;
+    std::string fim;
+    ui::TColor cor;
+    std::string situacao;
+    int naoConsultados;
+  } casos[] = {
+      {2, "UF sem Webservice|     NÃO    |", ui::clGreen, "601 H", 0},
+      {9, " NAO CONSULTADO  |     NÃO    |", ui::clBlack, "601 N", 1},
+  };
+  for (const Caso& c : casos) {
+    std::vector<std::string> perguntas;
+    dialogo->ConsultaRegistro = [&](const std::string& cnpj, const std::string& uf, double empresa) {
+      perguntas.push_back(cnpj + " " + uf + " " + std::to_string(static_cast<int>(empresa)));
+      return c.resposta;
+    };
+    dialogo->LimpaResultado();
+    dialogo->ConsultaClientesRomaneio(95);
+    EXPECT_EQ(perguntas, (std::vector<std::string>{"11222333000144 SP 1"})) << c.resposta;
+    ASSERT_EQ(dialogo->redtResultado->Lines().size(), 5u) << c.resposta;
+    EXPECT_EQ(dialogo->redtResultado->Lines()[3], "|      21|       1-Mercado Central       |" + c.fim) << c.resposta;
+    EXPECT_EQ(dialogo->redtResultado->Runs()[3].color, c.cor) << c.resposta;
+    EXPECT_FALSE(dialogo->bloqueado) << c.resposta;
+    EXPECT_EQ(dialogo->qtdeNaoConsultado, c.naoConsultados) << c.resposta;
+    EXPECT_EQ(Situacoes(), (std::vector<std::string>{c.situacao})) << c.resposta;
+  }
+  // Each answer records the client's occurrence; only the unknown one says the check failed.
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 1 AND HISTORICO = "
+                  "'Consulta Automática Sefaz'"),
+            1);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE = 1 AND HISTORICO LIKE "
+                  "'Não foi possível efetuar a consulta na Sefaz%'"),
+            1);
+  EXPECT_EQ(edoc.Queries(), 0u);
+}
+
 TEST_F(ConsultaSefazTest, AListOfCategoriesThatAreNotCheckedShowsNothing) {
   session->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0");
   dialogo->bloqueado = true;
