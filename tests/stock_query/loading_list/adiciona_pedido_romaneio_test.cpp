@@ -3,11 +3,20 @@
 // moved in the loading order, and the list dispatched.
 #include "stock_query/loading_list/adiciona_pedido_romaneio.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "stock_query/loading_list/seleciona_romaneio.h"
 #include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "tests/stock_query/loading_list/romaneio_fixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -163,6 +172,52 @@ TEST_F(RomaneioTest, AnOrderTakenByAnotherSessionMeanwhileIsSkippedAndNamed) {
   Clica(*g.b_Adiciona);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO >= 90000"), 1);
   EXPECT_FALSE(g.Q_Pedido_Romaneio.Active());
+}
+
+// Another program on the same database file puts an order this form shows on a list of its own and
+// dispatches it; this form's addition then skips that order and names it, and takes the others.
+TEST_F(RomaneioTest, AnOrderAnotherProgramTookIsSkippedAndNamedAndStaysOnItsDispatchedList) {
+  session->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0");
+  auto& f = Abre<TF_AdicionaPedidoRomaneio>();
+  Seleciona(*f.DBGrid1, {601, 602});
+
+  const std::string base = database->Path();
+  const std::string script = base + ".outro.txt", saida = base + ".outro.out";
+  std::ofstream(script) << "open TF_DigitacaoPedido\nclick B_Localiza\nclick B_Carregamento\npick DBGrid1 Pedido 601\n"
+                           "answer yes\nclick b_Adiciona\nclick b_enviar\n";
+  std::vector<std::string> args = {ERP_HOST_PROGRAM, "--db", base, "--offscreen", "--clock", "2026-03-10 10:00:00",
+                                   "--script", script};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t saidas;
+  posix_spawn_file_actions_init(&saidas);
+  posix_spawn_file_actions_addopen(&saidas, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&saidas, 2, (saida + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t outro = -1;
+  ASSERT_EQ(posix_spawn(&outro, ERP_HOST_PROGRAM, &saidas, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&saidas);
+  int estado = 0;
+  ::waitpid(outro, &estado, 0);
+  std::stringstream out, err;
+  out << std::ifstream(saida).rdbuf();
+  err << std::ifstream(saida + ".err").rdbuf();
+  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << err.str();
+  EXPECT_EQ(session->QueryValue("SELECT EXPEDIDO FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001").AsString(), "1")
+      << out.str();
+
+  ui.Answer(ui::mrYes);
+  EXPECT_EQ(Clica(*f.b_Adiciona), "");
+  const auto textos = ui.DialogTexts();
+  EXPECT_NE(std::find(textos.begin(), textos.end(),
+                      "Os pedidos 21 já foram incluídos em outro romaneio ou cancelados por outro usuário e não foram "
+                      "incluídos no romaneio 90002."),
+            textos.end());
+  EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 602)"), (std::vector<std::string>{"601 90001 1", "602 90002 1"}));
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 90001"), 1);
+  std::remove(script.c_str());
+  std::remove(saida.c_str());
+  std::remove((saida + ".err").c_str());
 }
 
 TEST_F(RomaneioTest, OrdersComeOffTheListWhichKeepsItsNumbersConsecutive) {
