@@ -141,10 +141,12 @@ void TPesquisaBase::ReplaceSearchLine() {
 
 void TPesquisaBase::CountRows() {
   severalFound_ = false;
-  int rows = Query.RecordCount();
-  if (rows == 1 && chooseSingleRow_) {
+  // Whether one row or several were found needs no more than the second row.
+  if (Query.IsEmpty()) return;
+  const bool several = Query.FetchUpTo(1);
+  if (!several && chooseSingleRow_) {
     B_OK->Click();
-  } else if (rows > 1) {
+  } else if (several) {
     Query.First();
     severalFound_ = true;
   }
@@ -153,6 +155,8 @@ void TPesquisaBase::CountRows() {
 // ---- TF_PesquisaGlobal5 ------------------------------------------------------------------------------
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(ui::TComponent* owner) : TPesquisaBase(owner) {
   SetName("F_PesquisaGlobal5");
+  // The grid shows a window of rows: a lookup over a large table opens without reading it all.
+  Query.SetFetchOnDemand(true);
   DBGrid1 = ui::Make<ui::TDBGrid>(this, "DBGrid1", this);
   DBGrid1->SetAlign(ui::TAlign::alClient);
   DBGrid1->SetDataSource(&DataSource1);

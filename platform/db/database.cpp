@@ -5,6 +5,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
 #include "platform/db/dataset.h"
+#include "platform/db/pending_reads.h"
 
 namespace db {
 namespace {
@@ -95,6 +96,7 @@ void TDatabase::SetHandle(oracle::Session* session) {
 
 oracle::Session& TDatabase::Session() {
   if (!session_) Open();
+  pending_reads::Finish(session_);
   return *session_;
 }
 
@@ -107,10 +109,14 @@ void TDatabase::CloseDataSets() {
 bool TDatabase::InTransaction() const { return session_ && session_->InTransaction(); }
 void TDatabase::StartTransaction() { Session().StartTransaction(); }
 void TDatabase::Commit() {
-  if (session_) session_->Commit();
+  if (!session_) return;
+  pending_reads::Finish(session_);
+  session_->Commit();
 }
 void TDatabase::Rollback() {
-  if (session_) session_->Rollback();
+  if (!session_) return;
+  pending_reads::Finish(session_);
+  session_->Rollback();
 }
 
 void TDatabase::RegisterDataSet(TDataSet* dataSet) {

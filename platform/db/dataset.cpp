@@ -1,6 +1,7 @@
 #include "platform/db/dataset.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -75,9 +76,12 @@ void TDataSet::Open() {
   Fire(BeforeOpen);
   try {
     store_->Clear();
+    moreRows_ = false;
     InternalOpen();
-    store_->EndLoad();
+    if (moreRows_) FetchUpTo(0);
+    else store_->EndLoad();
   } catch (...) {
+    moreRows_ = false;
     store_->Clear();
     InternalClose();
     throw;
@@ -114,6 +118,7 @@ void TDataSet::DestroyClose() {
 }
 
 void TDataSet::ClearRows() {
+  moreRows_ = false;
   store_->Clear();
   cur_ = -1;
   bof_ = eof_ = true;
@@ -336,7 +341,7 @@ void TDataSet::SetCellValue(TField& field, core::Variant value) {
 
 core::Variant TDataSet::LookupValue(const TField& field, int row) const {
   TDataSet* other = field.lookupDataSet_;
-  if (!other || !other->Active() || row < 0 || row >= RowCount()) return {};
+  if (!other || !other->Active() || !FetchUpTo(row)) return {};
   std::vector<core::Variant> keys;
   for (TField* k : KeyFieldList(field.keyFields_)) keys.push_back(RowValue(row, *k));
   return other->Lookup(field.lookupKeyFields_, keys, field.lookupResultField_);
@@ -381,10 +386,49 @@ void TDataSet::CalculateEditBuffer() {
   state_ = saved;
 }
 
+// --- reading on demand ----------------------------------------------------------------------
+
+void TDataSet::FetchOne() {
+  bool got = false;
+  try {
+    got = FetchRow();
+  } catch (...) {
+    // The rows read stay; a failed read ends the reading, as it would have failed the open.
+    moreRows_ = false;
+    store_->EndLoad();
+    throw;
+  }
+  if (got) {
+    store_->Settle();
+  } else {
+    moreRows_ = false;
+    store_->EndLoad();
+  }
+}
+
+bool TDataSet::FetchUpTo(int row) const {
+  while (moreRows_ && row >= store_->Rows()) const_cast<TDataSet*>(this)->FetchOne();
+  return row >= 0 && row < store_->Rows();
+}
+
+void TDataSet::FetchAll() const {
+  while (moreRows_) const_cast<TDataSet*>(this)->FetchOne();
+}
+
+int TDataSet::RowsRead() const { return Active() ? store_->Rows() : 0; }
+
 // --- navigation ------------------------------------------------------------------------------
+
+bool TDataSet::IsEmpty() const {
+  if (!Active()) return true;
+  for (int row = 0; FetchUpTo(row); ++row)
+    if (row != store_->insertRow && Accepts(row)) return false;
+  return true;
+}
 
 int TDataSet::RecordCount() const {
   if (!Active()) return 0;
+  FetchAll();
   int count = store_->Rows() - (store_->insertRow >= 0 ? 1 : 0);
   if (!filter_) return count;
   count = 0;
@@ -401,7 +445,7 @@ int TDataSet::RecNo() const {
 }
 
 int TDataSet::AcceptedFrom(int row, int step) const {
-  for (; row >= 0 && row < store_->Rows(); row += step)
+  for (; row >= 0 && (row < store_->Rows() || (step > 0 && FetchUpTo(row))); row += step)
     if (Accepts(row)) return row;
   return -1;
 }
@@ -442,6 +486,7 @@ void TDataSet::First() {
 void TDataSet::Last() {
   CheckActive();
   CheckBrowseMode();
+  FetchAll();
   Fire(BeforeScroll);
   int from = cur_;
   cur_ = AcceptedFrom(store_->Rows() - 1, -1);
@@ -458,6 +503,7 @@ int TDataSet::MoveBy(int distance) {
   CheckActive();
   CheckBrowseMode();
   if (distance == 0) return 0;
+  if (distance > 0) FetchUpTo(static_cast<int>(std::min<long long>(static_cast<long long>(cur_) + distance, INT32_MAX)));
   int rows = store_->Rows();
   if (rows == 0 || (filter_ && cur_ < 0)) {
     bof_ = eof_ = true;
@@ -550,7 +596,7 @@ int TDataSet::FindRow(const std::vector<TField*>& keys, const std::vector<core::
     std::string t = wanted.back().AsString();
     wantedText.push_back((options & loCaseInsensitive) ? core::AnsiUpperCase(t) : t);
   }
-  for (int row = 0; row < RowCount(); ++row) {
+  for (int row = 0; FetchUpTo(row); ++row) {
     if (!Accepts(row)) continue;
     bool match = true;
     for (size_t k = 0; k < keys.size() && match; ++k) {
@@ -592,10 +638,14 @@ core::Variant TDataSet::Lookup(std::string_view keyFields, const std::vector<cor
   return row < 0 ? core::Variant() : RowValue(row, FieldByName(resultField));
 }
 
-int TDataSet::RowCount() const { return Active() ? store_->Rows() : 0; }
+int TDataSet::RowCount() const {
+  if (!Active()) return 0;
+  FetchAll();
+  return store_->Rows();
+}
 
 core::Variant TDataSet::RowValue(int row, const TField& field) const {
-  if (row < 0 || row >= RowCount()) Error("Linha fora dos limites");
+  if (!Active() || !FetchUpTo(row)) Error("Linha fora dos limites");
   if (field.kind_ == fkLookup) return LookupValue(field, row);
   if (row == cur_ && (state_ == dsEdit || state_ == dsInsert)) return store_->edit[field.slot_];
   if (field.kind_ == fkCalculated && !store_->meta[row].calcDone)
@@ -612,7 +662,7 @@ uint64_t TDataSet::RowsVersion() const { return store_->version; }
 int TDataSet::LastWrittenRow() const { return store_->lastWritten; }
 
 TBookmark TDataSet::RowBookmark(int row) const {
-  if (row < 0 || row >= RowCount()) Error("Linha fora dos limites");
+  if (!Active() || !FetchUpTo(row)) Error("Linha fora dos limites");
   return store_->meta[row].id;
 }
 
@@ -650,6 +700,7 @@ void TDataSet::BeginInsertAppend(bool append) {
   CheckActive();
   CheckBrowseMode();
   if (!CanModify()) Error("Não é possível alterar um conjunto de dados somente leitura");
+  if (append) FetchAll();  // the row goes after the last one
   Fire(BeforeInsert);
   Fire(BeforeScroll);
   Store& s = *store_;
@@ -683,7 +734,7 @@ void TDataSet::BeginInsertAppend(bool append) {
 void TDataSet::Edit() {
   if (state_ == dsEdit || state_ == dsInsert) return;
   CheckActive();
-  if (RecordCount() == 0) {
+  if (IsEmpty()) {
     Insert();
     return;
   }
@@ -760,7 +811,7 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (RecordCount() == 0) Error("Não é possível executar esta operação com o conjunto de dados vazio");
+  if (IsEmpty()) Error("Não é possível executar esta operação com o conjunto de dados vazio");
   if (!CanModify()) Error("Não é possível alterar um conjunto de dados somente leitura");
   DataEvent(deCheckBrowseMode);
   Fire(BeforeDelete);
@@ -778,6 +829,7 @@ void TDataSet::Delete() {
   if (it != s.orig.end()) s.orig.erase(it);
   s.EraseRow(cur_);
   s.edit.clear();
+  FetchUpTo(cur_);  // the row after the deleted one becomes current, also when not read yet
   if (cur_ >= s.Rows()) cur_ = s.Rows() - 1;
   bof_ = eof_ = s.Rows() == 0;
   modified_ = false;
@@ -891,6 +943,7 @@ void TDataSet::RevertRecord() {
   Store::Meta& m = s.meta[cur_];
   if (m.status == usInserted) {
     s.EraseRow(cur_);
+    FetchUpTo(cur_);
     if (cur_ >= s.Rows()) cur_ = s.Rows() - 1;
     bof_ = eof_ = s.Rows() == 0;
   } else if (m.status == usModified) {

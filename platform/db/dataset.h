@@ -81,8 +81,8 @@ class TDataSet {
   bool Bof() const { return bof_; }
   int RecNo() const;  // 1-based; 0 when empty
   void SetRecNo(int recNo);
-  int RecordCount() const;  // posted rows, exact
-  bool IsEmpty() const { return RecordCount() == 0; }
+  int RecordCount() const;  // posted rows, exact (reads every row still to come)
+  bool IsEmpty() const;     // reads no further than the first row
 
   TBookmark GetBookmark() const;
   bool BookmarkValid(TBookmark bookmark) const;
@@ -99,8 +99,16 @@ class TDataSet {
                        std::string_view resultField) const;
 
   // Rows as a grid shows them, without moving the cursor: the posted rows plus a row being
-  // inserted, in order; the current row shows its edit buffer.
+  // inserted, in order; the current row shows its edit buffer. RowCount reads every row still to
+  // come; a grid that shows a window of rows asks with RowsRead and FetchUpTo instead.
   int RowCount() const;
+  // --- reading on demand ---------------------------------------------------------------------
+  // A dataset may hold only its first rows after Open and read the others as they are asked for
+  // (a grid's rows in sight, a Locate up to the row it finds); what it shows is the same.
+  bool AllRowsRead() const { return !moreRows_; }
+  int RowsRead() const;              // the rows held so far, a row being inserted among them
+  bool FetchUpTo(int row) const;     // reads until that row is held; false when there is none
+  void FetchAll() const;
   int CurrentRow() const { return cur_; }  // -1 when there is no row
   core::Variant RowValue(int row, const TField& field) const;
   std::string RowDisplayText(int row, const TField& field) const;
@@ -155,6 +163,10 @@ class TDataSet {
   // cells (one per column, in column order).
   virtual void InternalOpen() = 0;
   virtual void InternalClose() {}
+  // A dataset that reads on demand calls SetMoreRows from InternalOpen, after BeginLoad; FetchRow
+  // then adds the next row (AddRow) and answers false when there is none left.
+  void SetMoreRows(bool more) { moreRows_ = more; }
+  virtual bool FetchRow() { return false; }
   void BeginLoad(const std::vector<TColumnSpec>& columns);
   core::Variant* AddRow();
   // A column's type learnt from the rows loaded (a field defined in code keeps its own).
@@ -189,6 +201,7 @@ class TDataSet {
   void Scrolled(int from);
   void ResetBlobFlags();
   void ClearRows();
+  void FetchOne();
   void Fire(const TDataSetNotifyEvent& ev) {
     if (ev && !destroying_) ev(*this);
   }
@@ -229,6 +242,7 @@ class TDataSet {
   int insertFrom_ = -1;  // the current row before an insert, for Cancel
   std::vector<TDataSource*> sources_;
   TFilterRecord filter_;
+  mutable bool moreRows_ = false;
 };
 
 }  // namespace db

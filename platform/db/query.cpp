@@ -3,6 +3,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
+#include "platform/db/pending_reads.h"
 #include "platform/db/updatesql.h"
 
 namespace db {
@@ -160,9 +161,10 @@ void TQuery::InternalOpen() {
   std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed_->text, binds);
   if (!cursor) Error("Erro ao abrir o cursor do comando");
   ReadOutParams(binds);
-  // Every row is read, so a column that only its values can type gets its type once they are
-  // all in; nothing is read ahead to find it out first.
-  const std::vector<oracle::ColumnInfo>& cols = cursor->ColumnsSoFar();
+  // When every row is read now, a column that only its values can type gets its type once they
+  // are all in; nothing is read ahead to find it out first. Rows read later cannot change a type
+  // any more: the rows that decide it are read ahead.
+  const std::vector<oracle::ColumnInfo>& cols = fetchOnDemand_ ? cursor->Columns() : cursor->ColumnsSoFar();
   std::vector<TColumnSpec>& specs = columns_;  // kept with their room: the same query opens again and again
   specs.resize(cols.size());
   for (size_t i = 0; i < cols.size(); ++i) {
@@ -172,6 +174,16 @@ void TQuery::InternalOpen() {
   }
   BeginLoad(specs);
   const size_t n = cols.size();
+  if (fetchOnDemand_) {
+    reading_ = std::move(cursor);
+    pending_reads::Add(&session, this);
+    SetMoreRows(true);
+    db.RegisterDataSet(this);
+    openedOn_ = &db;
+    openSession_ = &session;
+    openVersion_ = version;
+    return;
+  }
   while (cursor->Next()) {
     core::Variant* cells = AddRow();
     for (size_t i = 0; i < n; ++i) cells[i] = cursor->Value(i);
@@ -197,7 +209,30 @@ bool TQuery::WouldReadSame() const {
   return session && session == openSession_ && session->DataVersion() == openVersion_;
 }
 
+bool TQuery::FetchRow() {
+  if (!reading_) return false;
+  try {
+    if (!reading_->Next()) {
+      EndReading();
+      return false;
+    }
+    core::Variant* cells = AddRow();
+    for (size_t i = 0; i < columns_.size(); ++i) cells[i] = reading_->Value(i);
+  } catch (...) {
+    EndReading();
+    throw;
+  }
+  return true;
+}
+
+void TQuery::EndReading() {
+  if (!reading_) return;
+  reading_.reset();
+  pending_reads::Remove(this);
+}
+
 void TQuery::InternalClose() {
+  EndReading();
   if (openedOn_) openedOn_->UnregisterDataSet(this);
   openedOn_ = nullptr;
 }

@@ -55,11 +55,18 @@ class TQuery : public TDataSet {
   // data has been written since (one that cannot tell answers false).
   bool WouldReadSame() const;
 
+  // Rows are read as they are asked for instead of all at Open (FetchUpTo, navigation, a grid's
+  // rows in sight); counting them or going to the last reads the rest. Whatever else runs on the
+  // session first reads the rest (see pending_reads.h), so the rows are those of a full read.
+  bool FetchOnDemand() const { return fetchOnDemand_; }
+  void SetFetchOnDemand(bool on) { fetchOnDemand_ = on; }
+
  protected:
   void InternalOpen() override;
   void InternalClose() override;
   void WriteRow(TUpdateKind kind, const TRowValues& row) override;
   bool WritesOnPost() const override;
+  bool FetchRow() override;
 
  private:
   friend class TUpdateSQL;
@@ -70,6 +77,7 @@ class TQuery : public TDataSet {
   oracle::Binds MakeBinds() const;
   void ReadOutParams(const oracle::Binds& binds);
   void MasterChanged();
+  void EndReading();
 
   TStringList sql_;
   std::string sqlText_;  // the text parsed_ was read from
@@ -86,6 +94,8 @@ class TQuery : public TDataSet {
   oracle::Binds openBinds_;
   uint64_t openVersion_ = 0;
   oracle::Session* openSession_ = nullptr;
+  bool fetchOnDemand_ = false;
+  std::unique_ptr<oracle::Cursor> reading_;  // while rows are still to be read on demand
 };
 
 }  // namespace db

@@ -177,15 +177,28 @@ void TCustomDBGrid::SetReadOnly(bool r) {
 }
 
 std::vector<TGridDisplayRow> TCustomDBGrid::DisplayRows() const {
+  db::TDataSet* ds = DataSet();
+  if (!ds || !ds->Active()) return {};
+  return DisplayRows(0, ds->RowCount());
+}
+
+int TCustomDBGrid::KnownRowCount() const {
+  db::TDataSet* ds = DataSet();
+  if (!ds || !ds->Active()) return 0;
+  return ds->RowsRead() + (ds->AllRowsRead() ? 0 : 1);
+}
+
+std::vector<TGridDisplayRow> TCustomDBGrid::DisplayRows(int first, int count) const {
   std::vector<TGridDisplayRow> out;
   db::TDataSet* ds = DataSet();
   if (!ds || !ds->Active()) return out;
   const auto cols = VisibleColumns();
-  const int n = ds->RowCount(), cur = ds->CurrentRow();
+  const int cur = ds->CurrentRow();
   // With dgMultiSelect the rows the user picked are drawn selected besides the current one.
   std::set<db::TBookmark> picked;
   if (options_ & dgMultiSelect) picked.insert(selected_.items_.begin(), selected_.items_.end());
-  for (int r = 0; r < n; ++r) {
+  first = std::max(first, 0);
+  for (int r = first; r - first < count && ds->FetchUpTo(r); ++r) {
     TGridDisplayRow row;
     row.record = r;
     row.row = r;
@@ -222,9 +235,17 @@ void TCustomDBGrid::UserClickTitle(TColumn* column) {
   if (column && column->grid_ == this && OnTitleClick) OnTitleClick(column);
 }
 
+namespace {
+// Whether a posted row stands at that place, reading the dataset no further than it.
+bool HoldsRecord(const db::TDataSet& ds, int row) {
+  if (row < 0 || !ds.FetchUpTo(row)) return false;
+  return !ds.AllRowsRead() || row < ds.RecordCount();
+}
+}  // namespace
+
 void TCustomDBGrid::UserClickCell(int row, TColumn* column) {
   db::TDataSet* ds = DataSet();
-  if (!ds || !ds->Active() || row < 0 || row >= ds->RecordCount()) return;
+  if (!ds || !ds->Active() || !HoldsRecord(*ds, row)) return;
   if (ds->CurrentRow() != row) ds->SetRecNo(row + 1);
   if (options_ & dgMultiSelect) {
     // A plain click selects that row alone.
@@ -253,7 +274,7 @@ void TCustomDBGrid::TBookmarkList::SetCurrentRowSelected(bool selected) {
 
 void TCustomDBGrid::UserCtrlClickCell(int row, TColumn* column) {
   db::TDataSet* ds = DataSet();
-  if (!ds || !ds->Active() || row < 0 || row >= ds->RecordCount()) return;
+  if (!ds || !ds->Active() || !HoldsRecord(*ds, row)) return;
   if (ds->CurrentRow() != row) ds->SetRecNo(row + 1);
   selected_.SetCurrentRowSelected(!selected_.CurrentRowSelected());
   if (column && column->grid_ == this) SetSelectedIndex(column->Index());

@@ -120,6 +120,11 @@ class TCustomDBGrid : public TWinControl {
   // ---- what is shown -------------------------------------------------------------------------
   // One data row per dataset row (the current one focused and selected), cells per visible column.
   std::vector<TGridDisplayRow> DisplayRows() const;
+  // The rows from `first` on, at most `count` of them, reading the dataset no further.
+  std::vector<TGridDisplayRow> DisplayRows(int first, int count) const;
+  // The rows as far as the dataset has read them, one more while it has rows still to read (so a
+  // window can scroll on and ask for them).
+  int KnownRowCount() const;
 
   // ---- the user's actions (ui::input routes them) -----------------------------------------------
   void UserClickTitle(TColumn* column);

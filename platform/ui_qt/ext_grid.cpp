@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input.h"
@@ -72,6 +73,13 @@ std::vector<TGridDisplayRow> GridWidget::AllRows() {
       return {};
     }
     return all;
+  }
+  if (TCustomDBGrid* g = DBGrid()) {
+    try {
+      return g->DisplayRows();
+    } catch (...) {
+      return {};
+    }
   }
   all = window_;
   if (hasFooter_) all.push_back(footer_);
@@ -215,15 +223,10 @@ void GridWidget::Reload() {
     } else if (TCustomDBGrid* g = DBGrid()) {
       columns_ = g->ColumnInfos();
       showHeader_ = g->Options() & dgTitles;
-      window_ = g->DisplayRows();
-      if (!window_.empty() && window_.back().kind == TGridDisplayRow::Footer) {
-        footer_ = window_.back();
-        window_.pop_back();
-        hasFooter_ = true;
-      }
-      count_ = static_cast<int>(window_.size());
+      count_ = g->KnownRowCount();
     }
   });
+  if (TCustomDBGrid* g = !v && lastFailure_.empty() ? DBGrid() : nullptr) FollowDataSet(*g);
   if (links_.size() != columns_.size()) links_.assign(columns_.size(), false);
   if (buttons_.size() != columns_.size()) buttons_.assign(columns_.size(), false);
   UpdateScroll();
@@ -237,9 +240,46 @@ void GridWidget::Reload() {
   viewport()->update();
 }
 
+// The current row stays in sight; the rows up to it are read for that.
+void GridWidget::FollowDataSet(TCustomDBGrid& g) {
+  Guarded([&] {
+    const db::TDataSet* ds = g.DataSet();
+    const int current = ds && ds->Active() ? ds->CurrentRow() : -1;
+    count_ = g.KnownRowCount();
+    UpdateScroll();
+    if (current >= 0 && current != lastFocused_) {
+      const int top = verticalScrollBar()->value();
+      ++scrolling_;
+      if (current < top) verticalScrollBar()->setValue(current);
+      else if (current >= top + VisibleRows()) verticalScrollBar()->setValue(current - VisibleRows() + 1);
+      --scrolling_;
+    }
+    lastFocused_ = current;
+  });
+  LoadGridWindow(g);
+}
+
+// Reads the rows in the window; reaching the last row known reads on, and the scroll range grows.
+void GridWidget::LoadGridWindow(TCustomDBGrid& g) {
+  if (!lastFailure_.empty()) return;
+  Guarded([&] {
+    first_ = std::clamp(verticalScrollBar()->value(), 0, std::max(0, count_ - 1));
+    window_ = g.DisplayRows(first_, VisibleRows() + 1);
+    const int known = g.KnownRowCount();
+    if (known != count_) {
+      count_ = known;
+      UpdateScroll();
+    }
+  });
+}
+
 void GridWidget::LoadWindow() {
   TcxGridTableView* v = View();
-  if (!v || !lastFailure_.empty()) return;
+  if (!v) {
+    if (TCustomDBGrid* g = DBGrid()) LoadGridWindow(*g);
+    return;
+  }
+  if (!lastFailure_.empty()) return;
   Guarded([&] {
     first_ = std::clamp(verticalScrollBar()->value(), 0, std::max(0, count_ - 1));
     window_ = v->DisplayRows(first_, std::min(VisibleRows() + 1, count_ - first_));
@@ -356,7 +396,7 @@ void GridWidget::UpdateScroll() {
 void GridWidget::resizeEvent(QResizeEvent* e) {
   QAbstractScrollArea::resizeEvent(e);
   UpdateScroll();
-  if (dirty_ || reloading_ || !View()) return;
+  if (dirty_ || reloading_ || (!View() && !DBGrid())) return;
   LoadWindow();
   MeasureWidths();
   UpdateScroll();

@@ -103,6 +103,8 @@ class GridWidget : public QAbstractScrollArea {
   std::string LayoutKey(ui::TcxGridTableView& v) const;
   // Reads the rows in the window from the scroll position on.
   void LoadWindow();
+  void LoadGridWindow(ui::TCustomDBGrid& g);
+  void FollowDataSet(ui::TCustomDBGrid& g);
   // Runs a read of the model's rows; a failure empties the rows and is told once.
   template <class F> bool Guarded(F read);
   void RefreshWindow();

@@ -1,0 +1,213 @@
+// The shared lookup dialog over 100,000 clients: its open up to the first screen of rows the grid
+// shows, and a word search up to its first screen, for the order editor's client lookup of an
+// agent with 100,000 clients and for the plain client lookup of the credit-limit request. The
+// floor is a plain SQLite statement on a connection of its own, written for the same rows and
+// stepped as far as the screen shows; the rows are checked to be the same, in the same order.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "erpdb/erpdb.h"
+#include "framework/lookups.h"
+#include "platform/db/database.h"
+#include "platform/oracle/stand_in.h"
+#include "platform/ui/driver/driver.h"
+#include "platform/ui/forms.h"
+#include "spine/shared_query.h"
+#include "spread.h"
+
+namespace {
+
+constexpr int kClients = 100000;
+constexpr int kAgent = 7001;
+constexpr int kScreen = 30;  // rows the grid shows at once
+constexpr int kRuns = 7;
+
+void Check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+// 100,000 clients, all of the one agent, their names in an order of their own (not the codes').
+void Fill(const std::string& path) {
+  sqlite3* db = nullptr;
+  Check(sqlite3_open(path.c_str(), &db), db, "open");
+  sqlite3_busy_timeout(db, 5000);
+  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+  sqlite3_stmt *entity = nullptr, *client = nullptr, *link = nullptr;
+  Check(sqlite3_prepare_v2(db,
+                           "INSERT INTO \"VELKA_VEN.ENTIDADE\" (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, FANTASIA, "
+                           "RAZAO_SOCIAL, CPF_CNPJ) VALUES (?1, ?1, ?2, 1, ?2, ?3, ?4)",
+                           -1, &entity, nullptr),
+        db, "entity");
+  Check(sqlite3_prepare_v2(db,
+                           "INSERT INTO \"VELKA_FIN.CLIENTE\" (CODIGO_CLIENTE, CODIGO_ENTIDADE, RAZAO_SOCIAL, CGC, "
+                           "NOME_FANTAZIA, ATIVO) VALUES (?1, ?1, ?3, ?4, ?2, 1)",
+                           -1, &client, nullptr),
+        db, "client");
+  Check(sqlite3_prepare_v2(db, "INSERT INTO \"VELKA_FIN.CLIENTE_REPRESENTANTE\" (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) "
+                               "VALUES (?1, ?2)", -1, &link, nullptr),
+        db, "link");
+  for (int i = 0; i < kClients; ++i) {
+    const int code = 900000 + i;
+    const int order = (i * 7919) % kClients;  // a permutation: names sort apart from codes
+    char name[64], legal[96], doc[32];
+    std::snprintf(name, sizeof name, "CLIENTE %06d MERCADO", order);
+    std::snprintf(legal, sizeof legal, "CLIENTE %06d COMERCIO DE ALIMENTOS LTDA", order);
+    std::snprintf(doc, sizeof doc, "%014d", 10000000 + i);
+    for (sqlite3_stmt* s : {entity, client}) {
+      sqlite3_bind_int(s, 1, code);
+      sqlite3_bind_text(s, 2, name, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 3, legal, -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 4, doc, -1, SQLITE_TRANSIENT);
+      Check(sqlite3_step(s), db, "insert");
+      sqlite3_reset(s);
+    }
+    sqlite3_bind_int(link, 1, code);
+    sqlite3_bind_int(link, 2, kAgent);
+    Check(sqlite3_step(link), db, "insert");
+    sqlite3_reset(link);
+  }
+  for (sqlite3_stmt* s : {entity, client, link}) sqlite3_finalize(s);
+  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+  sqlite3_close(db);
+}
+
+struct Lookup {
+  const char* name;
+  std::string sql;  // as the screen hands it to the dialog
+  std::vector<std::pair<std::string, core::Variant>> params;
+  int field, op;  // the dialog's default search field and operator
+  const char* floorOpen;  // plain SQLite: the same rows; ?1 the agent
+  const char* floorSearch;  // the same with the word: ?2 the LIKE pattern
+};
+
+// The first screen of codes the dialog's grid shows.
+std::vector<std::string> Screen(framework::TF_PesquisaGlobal5& f) {
+  std::vector<std::string> codes;
+  for (const ui::TGridDisplayRow& r : f.DBGrid1->DisplayRows(0, kScreen)) codes.push_back(r.cells.at(0));
+  return codes;
+}
+
+std::vector<std::string> FloorScreen(sqlite3* db, const char* sql, const std::string& pattern) {
+  sqlite3_stmt* s = nullptr;
+  Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, "floor");
+  sqlite3_bind_int(s, 1, kAgent);
+  if (!pattern.empty()) sqlite3_bind_text(s, 2, pattern.c_str(), -1, SQLITE_TRANSIENT);
+  std::vector<std::string> codes;
+  while (codes.size() < static_cast<size_t>(kScreen) && sqlite3_step(s) == SQLITE_ROW)
+    codes.push_back(std::to_string(sqlite3_column_int64(s, 0)));
+  sqlite3_finalize(s);
+  return codes;
+}
+
+int FloorCount(sqlite3* db, const char* sql, const std::string& pattern) {
+  sqlite3_stmt* s = nullptr;
+  Check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, "floor");
+  sqlite3_bind_int(s, 1, kAgent);
+  if (!pattern.empty()) sqlite3_bind_text(s, 2, pattern.c_str(), -1, SQLITE_TRANSIENT);
+  int n = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) ++n;
+  sqlite3_finalize(s);
+  return n;
+}
+
+double Ratio(const Tempos& a, const Tempos& b) { return Tempos::Median(a.cpu) / std::max(1e-6, Tempos::Median(b.cpu)); }
+
+}  // namespace
+
+int main() {
+  erpdb::Settings cfg = erpdb::DefaultSettings();
+  std::shared_ptr<oracle::StandInDatabase> server = erpdb::CreateFreshDatabase(cfg);
+  Fill(server->Path());
+  std::unique_ptr<oracle::StandInSession> session = server->Connect(cfg.user, cfg.password);
+  db::TDatabase database("Database1");
+  database.SetDatabaseName(spine::kDatabaseName);
+  database.SetHandle(session.get());
+  ui::testing::TestDriver driver;
+  framework::F_PesquisaGlobal5 = ui::CreateForm<framework::TF_PesquisaGlobal5>(nullptr);
+  sqlite3* plain = nullptr;
+  sqlite3_open_v2(server->Path().c_str(), &plain, SQLITE_OPEN_READONLY, nullptr);
+
+  const std::string word = "CLIENTE 0471";  // 100 clients of the 100,000
+  const Lookup lookups[] = {
+      {"client lookup of an agent (order editor)",
+       "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.RAZAO_SOCIAL \"Razão "
+       "Social\", E.CPF_CNPJ \"CNPJ\" FROM VELKA_VEN.V_ENTIDADE E, VELKA_FIN.CLIENTE C, VELKA_FIN.CLIENTE_REPRESENTANTE "
+       "CR WHERE C.CODIGO_ENTIDADE = E.CODIGO_ENTIDADE AND CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE AND "
+       "CR.CODIGO_REPRESENTANTE = :REPRESENTANTE AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL ORDER BY 2",
+       {{"REPRESENTANTE", core::Variant(kAgent)}}, 2, 3,
+       "SELECT DISTINCT E.CODIGO_ENTIDADE, E.FANTASIA FROM \"VELKA_VEN.ENTIDADE\" E JOIN \"VELKA_FIN.CLIENTE\" C ON "
+       "C.CODIGO_ENTIDADE = E.CODIGO_ENTIDADE JOIN \"VELKA_FIN.CLIENTE_REPRESENTANTE\" CR ON CR.CODIGO_CLIENTE = "
+       "C.CODIGO_CLIENTE WHERE CR.CODIGO_REPRESENTANTE = ?1 AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS "
+       "NULL ORDER BY 2",
+       "SELECT DISTINCT E.CODIGO_ENTIDADE, E.FANTASIA FROM \"VELKA_VEN.ENTIDADE\" E JOIN \"VELKA_FIN.CLIENTE\" C ON "
+       "C.CODIGO_ENTIDADE = E.CODIGO_ENTIDADE JOIN \"VELKA_FIN.CLIENTE_REPRESENTANTE\" CR ON CR.CODIGO_CLIENTE = "
+       "C.CODIGO_CLIENTE WHERE CR.CODIGO_REPRESENTANTE = ?1 AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS "
+       "NULL AND upper(E.FANTASIA) LIKE ?2 ORDER BY 2"},
+      {"client lookup (credit-limit request)",
+       "SELECT /*PRG# 9086*/ CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Razão Social\", CGC \"CNPJ\"\n"
+       "  FROM VELKA_FIN.CLIENTE ORDER BY RAZAO_SOCIAL",
+       {}, 2, 3, "SELECT CODIGO_CLIENTE, RAZAO_SOCIAL FROM \"VELKA_FIN.CLIENTE\" WHERE ?1 IS NOT NULL ORDER BY RAZAO_SOCIAL",
+       "SELECT CODIGO_CLIENTE, RAZAO_SOCIAL FROM \"VELKA_FIN.CLIENTE\" WHERE ?1 IS NOT NULL AND upper(RAZAO_SOCIAL) "
+       "LIKE ?2 ORDER BY RAZAO_SOCIAL"},
+  };
+  bool same = true;
+  std::vector<std::string> lines;
+  double worst = 0;
+  for (const Lookup& l : lookups) {
+    Tempos open, search, floorOpen, floorSearch;
+    int rows = 0, found = 0;
+    for (int run = 0; run < kRuns; ++run) {
+      Cronometro clock;
+      driver.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& f) {
+        std::vector<std::string> first = Screen(f);
+        open.Add(clock);
+        f.Word_Search->SetText(word);
+        clock.Restart();
+        f.B_Localiza->Click();
+        std::vector<std::string> searched = Screen(f);
+        search.Add(clock);
+        Cronometro floor;
+        std::vector<std::string> plainFirst = FloorScreen(plain, l.floorOpen, {});
+        floorOpen.Add(floor);
+        floor.Restart();
+        std::vector<std::string> plainSearched = FloorScreen(plain, l.floorSearch, "%" + word + "%");
+        floorSearch.Add(floor);
+        same = same && first == plainFirst && searched == plainSearched && first.size() == kScreen;
+        if (run == 0) {
+          found = f.Query.RecordCount();
+          same = same && found == FloorCount(plain, l.floorSearch, "%" + word + "%");
+          f.Word_Search->SetText("CLIENTE");
+          f.B_Localiza->Click();
+          rows = f.Query.RecordCount();
+          same = same && rows == FloorCount(plain, l.floorOpen, {});
+        }
+        f.B_Cancela->Click();
+      });
+      clock.Restart();
+      framework::F_PesquisaGlobal5->Open(l.sql, l.params, 1, l.field, l.op, framework::pgWordSearch);
+    }
+    const double ro = Ratio(open, floorOpen), rs = Ratio(search, floorSearch);
+    worst = std::max({worst, ro, rs});
+    char buf[1024];
+    std::snprintf(buf, sizeof buf,
+                  "%s, %d rows (%d found by the word):\n  open to the first screen: %s; floor %s; %.2fx (CPU)\n"
+                  "  word search to the first screen: %s; floor %s; %.2fx (CPU)",
+                  l.name, rows, found, open.Text(1).c_str(), floorOpen.Text(1).c_str(), ro, search.Text(1).c_str(),
+                  floorSearch.Text(1).c_str(), rs);
+    lines.push_back(buf);
+  }
+  sqlite3_close(plain);
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  if (!same) {
+    std::printf("the lookup's rows differ from the floor's\n");
+    return 1;
+  }
+  std::printf("lookups over %d clients, worst ratio of the CPU medians to the plain SQLite floor: %.2fx\n", kClients, worst);
+  return 0;
+}
