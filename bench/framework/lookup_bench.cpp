@@ -33,25 +33,8 @@ void Check(int rc, sqlite3* db, const char* what) {
 }
 
 // 100,000 clients, all of the one agent, their names in an order of their own (not the codes').
-void Fill(const std::string& path) {
-  sqlite3* db = nullptr;
-  Check(sqlite3_open(path.c_str(), &db), db, "open");
-  sqlite3_busy_timeout(db, 5000);
-  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-  sqlite3_stmt *entity = nullptr, *client = nullptr, *link = nullptr;
-  Check(sqlite3_prepare_v2(db,
-                           "INSERT INTO \"VELKA_VEN.ENTIDADE\" (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, FANTASIA, "
-                           "RAZAO_SOCIAL, CPF_CNPJ) VALUES (?1, ?1, ?2, 1, ?2, ?3, ?4)",
-                           -1, &entity, nullptr),
-        db, "entity");
-  Check(sqlite3_prepare_v2(db,
-                           "INSERT INTO \"VELKA_FIN.CLIENTE\" (CODIGO_CLIENTE, CODIGO_ENTIDADE, RAZAO_SOCIAL, CGC, "
-                           "NOME_FANTAZIA, ATIVO) VALUES (?1, ?1, ?3, ?4, ?2, 1)",
-                           -1, &client, nullptr),
-        db, "client");
-  Check(sqlite3_prepare_v2(db, "INSERT INTO \"VELKA_FIN.CLIENTE_REPRESENTANTE\" (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) "
-                               "VALUES (?1, ?2)", -1, &link, nullptr),
-        db, "link");
+void Fill(oracle::StandInSession& s) {
+  s.StartTransaction();
   for (int i = 0; i < kClients; ++i) {
     const int code = 900000 + i;
     const int order = (i * 7919) % kClients;  // a permutation: names sort apart from codes
@@ -59,22 +42,15 @@ void Fill(const std::string& path) {
     std::snprintf(name, sizeof name, "CLIENTE %06d MERCADO", order);
     std::snprintf(legal, sizeof legal, "CLIENTE %06d COMERCIO DE ALIMENTOS LTDA", order);
     std::snprintf(doc, sizeof doc, "%014d", 10000000 + i);
-    for (sqlite3_stmt* s : {entity, client}) {
-      sqlite3_bind_int(s, 1, code);
-      sqlite3_bind_text(s, 2, name, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(s, 3, legal, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(s, 4, doc, -1, SQLITE_TRANSIENT);
-      Check(sqlite3_step(s), db, "insert");
-      sqlite3_reset(s);
-    }
-    sqlite3_bind_int(link, 1, code);
-    sqlite3_bind_int(link, 2, kAgent);
-    Check(sqlite3_step(link), db, "insert");
-    sqlite3_reset(link);
+    const std::vector<core::Variant> v = {core::Variant(code), core::Variant(name), core::Variant(legal), core::Variant(doc)};
+    s.Exec("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, FANTASIA, RAZAO_SOCIAL, CPF_CNPJ) "
+           "VALUES (:1, :1, :2, 1, :2, :3, :4)", v);
+    s.Exec("INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, RAZAO_SOCIAL, CGC, NOME_FANTAZIA, ATIVO) "
+           "VALUES (:1, :1, :3, :4, :2, 1)", v);
+    s.Exec("INSERT INTO VELKA_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (:1, :2)",
+           {core::Variant(code), core::Variant(kAgent)});
   }
-  for (sqlite3_stmt* s : {entity, client, link}) sqlite3_finalize(s);
-  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-  sqlite3_close(db);
+  s.Commit();
 }
 
 struct Lookup {
@@ -123,8 +99,8 @@ double Ratio(const Tempos& a, const Tempos& b) { return Tempos::Median(a.cpu) / 
 int main() {
   erpdb::Settings cfg = erpdb::DefaultSettings();
   std::shared_ptr<oracle::StandInDatabase> server = erpdb::CreateFreshDatabase(cfg);
-  Fill(server->Path());
   std::unique_ptr<oracle::StandInSession> session = server->Connect(cfg.user, cfg.password);
+  Fill(*session);
   db::TDatabase database("Database1");
   database.SetDatabaseName(spine::kDatabaseName);
   database.SetHandle(session.get());

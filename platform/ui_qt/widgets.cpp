@@ -13,8 +13,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/ui/forms.h"
 #include "platform/ui/input.h"
@@ -195,6 +198,25 @@ void SyncEdit(TCustomEdit& e, QLineEdit* line) {
   }
 }
 
+// Only the part that differs is replaced: a key typed into a long text lays out the paragraph it
+// changed, not the whole document again.
+void ReplaceChangedText(QPlainTextEdit& plain, const QString& text) {
+  const QString shown = plain.toPlainText();
+  if (shown == text) return;
+  const qsizetype most = std::min(shown.size(), text.size());
+  qsizetype head = 0;
+  while (head < most && shown[head] == text[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < most - head && shown[shown.size() - 1 - tail] == text[text.size() - 1 - tail]) ++tail;
+  // Never split a surrogate pair.
+  if (head > 0 && shown[head - 1].isHighSurrogate()) --head;
+  if (tail > 0 && shown[shown.size() - tail].isLowSurrogate()) --tail;
+  QTextCursor cur(plain.document());
+  cur.setPosition(static_cast<int>(head));
+  cur.setPosition(static_cast<int>(shown.size() - tail), QTextCursor::KeepAnchor);
+  cur.insertText(text.mid(head, text.size() - tail - head));
+}
+
 void SyncMemo(TCustomMemo& m, QWidget* w) {
   QString text = Lines(m.Text());
   if (auto* rich = As<QTextEdit>(w)) {
@@ -218,7 +240,7 @@ void SyncMemo(TCustomMemo& m, QWidget* w) {
     return;
   }
   auto* plain = As<QPlainTextEdit>(w);
-  if (plain->toPlainText() != text) plain->setPlainText(text);
+  ReplaceChangedText(*plain, text);
   plain->setReadOnly(m.ReadOnly());
   plain->setLineWrapMode(m.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   if (m.Focused()) {
@@ -336,6 +358,7 @@ QWidget* CreateRichEdit(TControl&, QWidget* parent) {
 
 QWidget* CreateMemo(TControl&, QWidget* parent) {
   auto* m = new QPlainTextEdit(parent);
+  m->setUndoRedoEnabled(false);  // the model keeps the text; its edits must not pile up here
   SetKind(m, "memo");
   return m;
 }
