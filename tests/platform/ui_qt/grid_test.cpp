@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -226,6 +227,68 @@ TEST_F(QtGrid, ADataGridsDefinedColumnsShowTheirTitlesWhileItsDataSetIsClosed) {
   QApplication::processEvents();
   EXPECT_EQ(header(), "header\tgrdResultado\tCEP\tUF");
   EXPECT_NE(DumpText(*f).find("row*\tgrdResultado\t01310-100\tSP"), std::string::npos) << DumpText(*f);
+  ds.SetDataSet(nullptr);
+}
+
+// Rows read one by one as they are asked for, as a query reading on demand gives them.
+class OnDemand : public db::TDataSet {
+ public:
+  int rows = 0;
+
+ protected:
+  void InternalOpen() override {
+    BeginLoad({{"Codigo", db::ftInteger}, {"Nome", db::ftString, 30}});
+    next_ = 0;
+    SetMoreRows(true);
+  }
+  bool FetchRow() override {
+    if (next_ >= rows) return false;
+    core::Variant* cells = AddRow();
+    cells[0] = Variant(next_ + 1);
+    cells[1] = Variant("CLIENTE " + std::to_string(next_ + 1));
+    ++next_;
+    return true;
+  }
+
+ private:
+  int next_ = 0;
+};
+
+// A data grid over many rows reads those in its window, follows the current row there, and reads
+// on as the user scrolls; the dump still lists every row.
+TEST_F(QtGrid, ADataGridReadsTheRowsInItsWindowAndOnAsItScrolls) {
+  OnDemand clientes;
+  clientes.rows = 5000;
+  db::TDataSource ds;
+  ds.SetDataSet(&clientes);
+  auto* lista = Make<TDBGrid>(f, "grdClientes", f->Filtro);
+  lista->SetDataSource(&ds);
+  clientes.Open();
+  QApplication::processEvents();
+  auto* area = dynamic_cast<QAbstractScrollArea*>(WidgetFor(lista));
+  ASSERT_NE(area, nullptr);
+  const QImage first = area->grab().toImage();
+  EXPECT_GT(clientes.RowsRead(), 1) << "the window's rows are read";
+  EXPECT_LT(clientes.RowsRead(), 100) << "and no more";
+
+  clientes.SetRecNo(3000);  // a move made by code: the window follows it
+  QApplication::processEvents();
+  EXPECT_GE(clientes.RowsRead(), 3000);
+  EXPECT_LT(clientes.RowsRead(), 3100);
+  const int top = area->verticalScrollBar()->value();
+  EXPECT_LE(top, 2999);
+  EXPECT_GT(top, 2900) << "row 3000 at the window's bottom";
+  EXPECT_NE(area->grab().toImage(), first);
+
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());  // the user drags to the end
+  QApplication::processEvents();
+  EXPECT_GT(clientes.RowsRead(), 3000 + 1) << "scrolling on reads on";
+  EXPECT_EQ(clientes.RecNo(), 3000) << "scrolling moves no row";
+
+  const std::string dump = DumpText(*f);
+  EXPECT_NE(dump.find("row\tgrdClientes\t5000\tCLIENTE 5000"), std::string::npos);
+  EXPECT_NE(dump.find("row*\tgrdClientes\t3000\tCLIENTE 3000"), std::string::npos);
+  EXPECT_TRUE(clientes.AllRowsRead());
   ds.SetDataSet(nullptr);
 }
 
