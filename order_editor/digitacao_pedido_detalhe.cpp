@@ -338,6 +338,8 @@ void TF_DigitacaoPedidoDetalhe::CriaPaginas() {
   cxGridItens->SetPopupMenu(PopupMenu5);
   CriaComposicao();
   CriaCortes();
+  CriaRefaturamento();
+  CriaNotaDevolucao();
 }
 
 void TF_DigitacaoPedidoDetalhe::CriaLateral() {
@@ -523,6 +525,8 @@ bool TF_DigitacaoPedidoDetalhe::ExcluiPedidoPrecoZerado() {
     spine::SharedQuery q(kSqlExcluiPedidoBoletim);
     q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Sequencial());
     q.ExecSQL();
+    // The order is gone: its header's pending changes have nothing left to be saved to.
+    Cancela();
     return true;
   }
   return true;

@@ -349,6 +349,29 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   // The client's limits against what a recovery adds to the order (aborts with the warning).
   void VerificaLimitesRecuperacao(double valor);
   void RecarregaAposCorte();
+  // The re-invoicing of the bulletin's products (pedido_detalhe_refaturamento.cpp) and the
+  // return note (pedido_detalhe_nota_devolucao.cpp).
+  ui::TSpeedButton* B_AdicionaItens = nullptr;
+  db::TQuery Q_boletim_ocorrencia_dev_item{"Q_boletim_ocorrencia_dev_item"};
+  db::TQuery spQuantidadeRefaturar{"spQuantidadeRefaturar"};
+  db::TQuery Q_IncluirItemRefaturamento{"Q_IncluirItemRefaturamento"};
+  db::TUpdateSQL UpdQ_Item_Refaturado{"UpdQ_Item_Refaturado"};
+  void CriaRefaturamento();
+  void B_AdicionaItensClick(ui::TObject* Sender);
+  // 'B' refused; 'N' only once a supervisor released the order with a reason.
+  bool SintegraPermiteRefaturamento();
+  // One item per bulletin product the order lacks, the counts shown at the end.
+  void IncluiProdutosBoletim(double boletim);
+  void Q_IncluirItemRefaturamentoBeforePost(db::TDataSet& DataSet);
+  void Q_IncluirItemRefaturamentoAfterPost(db::TDataSet& DataSet);
+  ui::TDBEdit* DBNotaDevolucao = nullptr;
+  ui::TSpeedButton* b_nota_dev = nullptr;
+  ui::TDBText* DBText_NotaDevolucao = nullptr;
+  std::string nro_nota_Dev;
+  void CriaNotaDevolucao();
+  void DBNotaDevolucaoKeyDown(ui::TObject* Sender, ui::Word& Key, ui::TShiftState Shift);
+  void b_nota_devClick(ui::TObject* Sender);
+  void DBNotaDevolucaoExit(ui::TObject* Sender);
   void AbreHistoricoReentrega();
   void AbreItemComissao();
   void Q_ItemComissaoAfterOpen(db::TDataSet& DataSet);

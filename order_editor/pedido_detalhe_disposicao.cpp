@@ -110,6 +110,8 @@ void TF_DigitacaoPedidoDetalhe::DispoeControles() {
 
   Painel(Panel_Categoria_Tabela_Condi_Esp, 5, 5 * kLinha);
   Painel(pnlNotaDevolucao, 0, kLinha);
+  Linha(this, pnlNotaDevolucao, "lblNotaDevolucao", "Chave Nota Devolução", 0, DBNotaDevolucao, b_nota_dev,
+        DBText_NotaDevolucao);
   Painel(pnlDataEntrega, 1, kLinha);
   CheckBox1->SetBounds(kRotulo, 4, kCampo - kRotulo - 4, 17);
   AdrockDBDateTimeEdit1->SetBounds(kCampo, 1, 110, kAlturaCampo);

@@ -105,7 +105,22 @@ CREATE INDEX VELKA_MAT.IX_NOTA_SAIDA_PEDIDO ON VELKA_MAT.NOTA_SAIDA (SEQUENCIAL_
 CREATE TABLE VELKA_MAT.NOTA_ENTRADA (
   SEQUENCIAL_NOTA_ENTRADA  NUMBER(10) NOT NULL PRIMARY KEY,
   NUMERO_NOTA              NUMBER(10),
-  SERIE                    VARCHAR2(3)
+  SERIE                    VARCHAR2(3),
+  -- 'F' closed, 'C' cancelled; any other is open.
+  SITUACAO                         VARCHAR2(1),
+  ESPECIE                          VARCHAR2(5),
+  DATA_EMISSAO                     DATE,
+  DATA_ENTRADA                     DATE,
+  CODIGO_EMPRESA                   NUMBER(4),
+  CODIGO_CLIENTE                   NUMBER(10),
+  SEQUENCIAL_CATEGORIA_NOTA_ENTRADA  NUMBER(10)
+);
+
+-- Kinds of entry invoice; those of returned goods ask for a returned-goods bulletin.
+CREATE TABLE VELKA_MAT.CATEGORIA_NOTA_ENTRADA (
+  SEQUENCIAL_CATEGORIA_NOTA_ENTRADA  NUMBER(10) NOT NULL PRIMARY KEY,
+  DESCRICAO                          VARCHAR2(60),
+  SOLICITAR_BOLETIM_OCORRENCIA       NUMBER(1) DEFAULT 0
 );
 
 CREATE TABLE VELKA_MAT.UNIDADE_MEDIDA (

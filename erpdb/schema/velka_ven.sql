@@ -159,7 +159,9 @@ CREATE TABLE VELKA_VEN.PARAMETROS (
   -- Price release worksheet: 1 = a release holds from a minimum weight.
   LIBERAR_PRECO_ACORDO_QTDE_NEG  NUMBER(1) DEFAULT 0,
   -- Item editor: 1 = an item may be invoiced under another product, unit, quantity and value.
-  HABILITA_CRITERIO_FATURAMENTO  NUMBER(1) DEFAULT 0
+  HABILITA_CRITERIO_FATURAMENTO  NUMBER(1) DEFAULT 0,
+  -- 1: re-invoiced items of returned goods picked again with their batches (shipping mode 'L').
+  RASTREABILIDADE_REFATURAMENTO  NUMBER(1) DEFAULT 0
 );
 
 CREATE TABLE VELKA_VEN.EQUIPE_VENDA (
@@ -531,7 +533,14 @@ CREATE TABLE VELKA_VEN.ROMANEIO (
   CODIGO_OBJETO_CUSTO      NUMBER(10),
   CODIGO_MODALIDADE_FRETE  VARCHAR2(2),
   -- 'M': only the orders shipped from 'L' are checked against the registry at dispatch.
-  LOCAL_EXPEDICAO          VARCHAR2(1)
+  LOCAL_EXPEDICAO          VARCHAR2(1),
+  -- Re-invoicing of returned goods: the list made for a bulletin's orders, with its vehicle.
+  LIBERADO                   NUMBER(1) DEFAULT 0,
+  UF_PLACA                   VARCHAR2(2),
+  CODIGO_VEICULO             NUMBER(10),
+  PLACA_CARRETA              VARCHAR2(10),
+  PLACA_CARRETA2             VARCHAR2(10),
+  SEQUENCIAL_TRANSPORTADORA  NUMBER(10)
 );
 CREATE SEQUENCE VELKA_VEN.SQ_ROMANEIO START WITH 90001;
 
@@ -552,10 +561,13 @@ CREATE INDEX VELKA_VEN.IX_CONTAINER_PEDIDO ON VELKA_VEN.CONTAINER (SEQUENCIAL_PE
 
 -- Orders made to invoice again goods a client returned, by the returns bulletin behind them.
 CREATE TABLE VELKA_VEN.BOLETIM_PEDIDO_REFATURADO (
-  ID_BOLETIM_OCORRENCIA_DEV  NUMBER(10) NOT NULL,
-  SEQUENCIAL_PEDIDO          NUMBER(10) NOT NULL,
+  ID_BOLETIM_OCORRENCIA_DEV     NUMBER(10) NOT NULL,
+  SEQUENCIAL_PEDIDO             NUMBER(10) NOT NULL,
+  ID_BOLETIM_PEDIDO_REFATURADO  NUMBER(10) UNIQUE,
+  SEQUENCIAL_ROMANEIO           NUMBER(10),
   PRIMARY KEY (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO)
 );
+CREATE SEQUENCE VELKA_VEN.SQ_BOLETIM_PEDIDO_REFATURADO START WITH 1;
 CREATE INDEX VELKA_VEN.IX_BOLETIM_REFAT_PEDIDO ON VELKA_VEN.BOLETIM_PEDIDO_REFATURADO (SEQUENCIAL_PEDIDO);
 
 -- Commercial agreements: discounts by company, client, agent, charge kind, condition and section.
@@ -1092,8 +1104,36 @@ CREATE TABLE VELKA_VEN.BOLETIM_OCORRENCIA_DEV (
   OBSERVACAO                 VARCHAR2(400),
   USUARIO                    VARCHAR2(30),
   DATA                       DATE,
-  PENDENTE_REFATURAMENTO     NUMBER(1) DEFAULT 0
+  PENDENTE_REFATURAMENTO     NUMBER(1) DEFAULT 0,
+  -- Re-invoicing: asked for (1) or not, its kind, and the vehicle that takes the goods again.
+  CODIGO_EMPRESA             NUMBER(4),
+  REFATURAMENTO              NUMBER(1) DEFAULT 0,
+  TIPO_REFATURAMENTO         VARCHAR2(1),
+  UF_PLACA                   VARCHAR2(2),
+  CODIGO_VEICULO             NUMBER(10),
+  PLACA_VEICULO              VARCHAR2(10),
+  PLACA_CARRETA              VARCHAR2(10),
+  PLACA_CARRETA2             VARCHAR2(10),
+  NUMERO_LACRE               VARCHAR2(30),
+  SEQUENCIAL_TRANSPORTADORA  NUMBER(10)
 );
+
+-- The products a bulletin took back, each from an item of the returned order (or named alone),
+-- and the client they are to be invoiced to again (null: whoever the bulletin is re-invoiced to).
+CREATE TABLE VELKA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (
+  ID_BOLETIM_OCORRENCIA_DEV_ITEM  NUMBER(10) NOT NULL PRIMARY KEY,
+  ID_BOLETIM_OCORRENCIA_DEV       NUMBER(10) NOT NULL,
+  SEQUENCIAL_PRODUTO              NUMBER(10),
+  SEQUENCIAL_ITEM_PEDIDO          NUMBER(10),
+  ID_MOTIVO_DEVOLUCAO_VENDA       NUMBER(10),
+  OPERACAO                        VARCHAR2(1),
+  PESO                            NUMBER(15,3),
+  QUANTIDADE                      NUMBER(15,3),
+  VALOR_UNITARIO                  NUMBER(15,4),
+  CODIGO_UNIDADE_MEDIDA           VARCHAR2(6),
+  CLIENTE_DESTINO_REFATURAMENTO   NUMBER(10)
+);
+CREATE INDEX VELKA_VEN.IX_BOLETIM_DEV_ITEM ON VELKA_VEN.BOLETIM_OCORRENCIA_DEV_ITEM (ID_BOLETIM_OCORRENCIA_DEV);
 
 -- Each new delivery of an order, by the bulletin that sent it out again and its loading list.
 CREATE TABLE VELKA_VEN.CONTROLE_PEDIDO_ENTREGAS (

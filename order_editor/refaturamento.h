@@ -1,0 +1,59 @@
+#pragma once
+// The re-invoicing of a returned-goods bulletin's products: the loading list shared by the
+// bulletin's re-invoiced orders, the link of order, bulletin and list, and the undoing of a run
+// that failed. Free routines, each on a query of its own.
+#include <cstdint>
+#include <string>
+
+#include "platform/core/variant.h"
+
+namespace db {
+class TDataSet;
+}
+
+namespace order_editor {
+
+// What the re-invoicing reads of the bulletin screen that opened the order. Those screens live
+// outside the library: the bulletin named in the settings stands for the list's current row, and
+// its stored row for the bulletin record and its vehicle.
+struct ContextoBoletim {
+  int64_t id_boletim_ocorrencia_dev = 0;
+  // The bulletin record, in edit while the order is worked on.
+  core::Variant PENDENTE_REFATURAMENTO, DESC_RAFATURAMENTO;
+  bool editando = true;
+  // Its vehicle.
+  core::Variant uf_placa, codigo_veiculo, placa_veiculo, placa_carreta, placa_carreta2, numero_lacre,
+      sequencial_transportadora;
+  // The order being re-invoiced (the order editor's row).
+  db::TDataSet* pedido = nullptr;
+};
+
+// The context of the bulletin, read from its stored row; an unknown bulletin is refused.
+ContextoBoletim LeContextoBoletim(int64_t boletim);
+
+// What one run wrote, so that a failure undoes that and nothing else.
+struct RefaturamentoCriado {
+  double romaneio = 0;  // a loading list this run created
+  bool vinculo = false;  // the link row this run inserted
+  bool pedidoAlterado = false;  // the order put on the list by this run, with its former place
+  core::Variant fechado, ordem_carregamento, sequencial_romaneio;
+};
+
+// A plate of 7 characters as "ABC 1234"; any other as it is.
+core::Variant FormataPlaca(const core::Variant& placa);
+
+// The loading list of the bulletin's re-invoiced orders still open (none invoiced or with a
+// cancelled outgoing invoice), 0 when there is none.
+double BuscaRomaneioRefaturamento(double boletim);
+// Puts the order on the bulletin's open loading list (made when there is none), links it to the
+// bulletin and closes it; `criado` records each step as it is done.
+void GeraRomaneioRefaturamento(ContextoBoletim& contexto, double boletim, double pedido, RefaturamentoCriado& criado);
+// True when the link row was inserted (none was there).
+bool VinculaPedidoRefaturadoBoletim(double boletim, double pedido, double romaneio);
+// Undoes what a failed run recorded in `criado`, in one block that commits; the order itself,
+// its items and the links it had before stay.
+void DesfazPedidoRefaturamento(ContextoBoletim& contexto, double pedido, const RefaturamentoCriado& criado);
+// The bulletin record's re-invoicing state, read again from the database.
+void AtualizaSituacaoRefaturamentoBoletim(ContextoBoletim& contexto);
+
+}  // namespace order_editor
