@@ -349,6 +349,9 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   // The client's limits against what a recovery adds to the order (aborts with the warning).
   void VerificaLimitesRecuperacao(double valor);
   void RecarregaAposCorte();
+  // A button of the bulletin panel, disabled until the panel is enabled, and its popup item.
+  ui::TSpeedButton* BotaoBoletim(const char* nome, const char* titulo, const char* dica, int x, const char* menu,
+                                 const ui::TNotifyEvent& clique);
   // The re-invoicing of the bulletin's products (pedido_detalhe_refaturamento.cpp) and the
   // return note (pedido_detalhe_nota_devolucao.cpp).
   ui::TSpeedButton* B_AdicionaItens = nullptr;

@@ -62,14 +62,20 @@ void TF_DigitacaoPedidoDetalhe::CriaComposicao() {
   Q_Composicao.SQL().SetText(kSqlComposicao);
   Q_ExisteComposicao.SQL().SetText(kSqlExisteComposicao);
   Q_ExisteFilho.SQL().SetText(kSqlExisteFilho);
-  b_Composicao = ui::Ctl<ui::TSpeedButton>(this, "b_Composicao", gbAdicionaItensBO, "Composição");
-  b_Composicao->SetHint("Inclui Produto Composição");
-  b_Composicao->SetShowHint(true);
-  b_Composicao->SetEnabled(false);
-  b_Composicao->SetBounds(8, 18, 110, 25);
-  b_Composicao->OnClick = [this](ui::TObject* s) { b_ComposicaoClick(s); };
-  if (auto* m = dynamic_cast<ui::TMenuItem*>(FindComponent("IncluirProdutoComposicao1")))
-    m->OnClick = [this](ui::TObject* s) { b_ComposicaoClick(s); };
+  b_Composicao = BotaoBoletim("b_Composicao", "Composição", "Inclui Produto Composição", 8, "IncluirProdutoComposicao1",
+                              [this](ui::TObject* s) { b_ComposicaoClick(s); });
+}
+
+ui::TSpeedButton* TF_DigitacaoPedidoDetalhe::BotaoBoletim(const char* nome, const char* titulo, const char* dica, int x,
+                                                          const char* menu, const ui::TNotifyEvent& clique) {
+  auto* b = ui::Ctl<ui::TSpeedButton>(this, nome, gbAdicionaItensBO, titulo);
+  b->SetHint(dica);
+  b->SetShowHint(true);
+  b->SetEnabled(false);
+  b->SetBounds(x, 18, 110, 25);
+  b->OnClick = clique;
+  if (auto* m = dynamic_cast<ui::TMenuItem*>(FindComponent(menu))) m->OnClick = clique;
+  return b;
 }
 
 void TF_DigitacaoPedidoDetalhe::b_ComposicaoClick(ui::TObject*) {

@@ -117,14 +117,8 @@ void TF_DigitacaoPedidoDetalhe::CriaRefaturamento() {
   Q_IncluirItemRefaturamento.BeforePost = [this](db::TDataSet& d) { Q_IncluirItemRefaturamentoBeforePost(d); };
   Q_IncluirItemRefaturamento.AfterPost = [this](db::TDataSet& d) { Q_IncluirItemRefaturamentoAfterPost(d); };
 
-  B_AdicionaItens = ui::Ctl<ui::TSpeedButton>(this, "B_AdicionaItens", gbAdicionaItensBO, "Boletim");
-  B_AdicionaItens->SetHint("Inclui Produto do Boletim de Ocorrência");
-  B_AdicionaItens->SetShowHint(true);
-  B_AdicionaItens->SetEnabled(false);
-  B_AdicionaItens->SetBounds(122, 18, 110, 25);
-  B_AdicionaItens->OnClick = [this](ui::TObject* s) { B_AdicionaItensClick(s); };
-  if (auto* m = dynamic_cast<ui::TMenuItem*>(FindComponent("IncluirProdutoBoletim1")))
-    m->OnClick = [this](ui::TObject* s) { B_AdicionaItensClick(s); };
+  B_AdicionaItens = BotaoBoletim("B_AdicionaItens", "Boletim", "Inclui Produto do Boletim de Ocorrência", 122,
+                                 "IncluirProdutoBoletim1", [this](ui::TObject* s) { B_AdicionaItensClick(s); });
 }
 
 bool TF_DigitacaoPedidoDetalhe::SintegraPermiteRefaturamento() {

@@ -1,8 +1,8 @@
 // Demo data of the re-invoicing of returned goods: the first client returned goods of its
 // invoiced order 700509 (bulletin 950501: three products, the third weighed nothing), and the
-// open order 700510 opened to invoice them again already holds the first product; the bulletin
-// 950502 is of the second client. Two open return notes (entry invoices of returned goods), one of
-// each client. Both orders' deliveries lie outside the stock query's dates, so the stock figures
+// open order 700510 opened to invoice them again already holds the first product and names the
+// first client's return note; the bulletin 950502 is of the second client. Two open return notes
+// (entry invoices of returned goods), one of each client. Both orders' deliveries lie outside the stock query's dates, so the stock figures
 // stay those of the other orders. The order list opens for a bulletin when the settings name it
 // (see the README).
 #include "erpdb/erpdb.h"
@@ -11,6 +11,8 @@
 
 namespace {
 
+// Issued two days before its delivery, or today for one delivered later: no demo order is issued
+// after the clock's day.
 void Pedido(oracle::StandInSession& s, int64_t sequencial, int64_t numero, int64_t cliente, const char* situacao,
             int dias) {
   s.Exec("INSERT INTO VELKA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, DATA_CRIACAO, "
@@ -18,7 +20,8 @@ void Pedido(oracle::StandInSession& s, int64_t sequencial, int64_t numero, int64
          "USUARIO_DIGITACAO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, ID_ESPECIE_COBRANCA, "
          "SEQUENCIAL_REGIAO_VENDA, ID_SECAO_COMERCIAL, SITUACAO_SINTEGRA, MERCADO, PEDIDO_CLIENTE, CODIGO_MODALIDADE_FRETE, "
          "VALOR_FRETE) "
-         "SELECT :1, :2, 1, TRUNC(SYSDATE) + :3 - 2 + 9/24, TRUNC(SYSDATE) + :3 - 2 + 9/24, TRUNC(SYSDATE) + :3, :4, "
+         "SELECT :1, :2, 1, TRUNC(SYSDATE) + LEAST(:3 - 2, 0) + 9/24, TRUNC(SYSDATE) + LEAST(:3 - 2, 0) + 9/24, "
+         "TRUNC(SYSDATE) + :3, :4, "
          "CASE WHEN :4 = 'F' THEN 1 ELSE 0 END, CASE WHEN :4 = 'F' THEN 1 ELSE 0 END, :5, 1, 1, "
          "USER, 1, 1, 1, C.SEQUENCIAL_REGIAO_VENDA, 1, 'H', 'I', 'S/N', '0', 0 FROM VELKA_FIN.CLIENTE C "
          "WHERE C.CODIGO_CLIENTE = :5",
@@ -84,5 +87,6 @@ void Demo_stock_orders_refaturamento_demo(oracle::StandInSession& s, const erpdb
       "VALUES (:1, :2, '1', 'A', 'NFE', TRUNC(SYSDATE) - 21, TRUNC(SYSDATE) - 20, 1, :3, 9501)";
   s.Exec(nota, {int64_t{950601}, int64_t{45120}, cliente});
   s.Exec(nota, {int64_t{950602}, int64_t{45121}, outro});
+  s.Exec("UPDATE VELKA_VEN.PEDIDO SET NOTA_DEVOLUCAO = 950601 WHERE SEQUENCIAL_PEDIDO = :1", {refaturamento});
   transaction.Commit();
 }
