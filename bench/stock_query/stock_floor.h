@@ -1,7 +1,9 @@
 #pragma once
 // The honest floor of the stock benchmarks: the physical stock figures of the product query,
 // written directly for SQLite on the stand-in's own tables and run on a connection of its own (no
-// translation, no server routine, no dataset), with the warehouses of one company chosen.
+// translation, no server routine, no dataset), with the warehouses of one company chosen. The
+// reservations are summed from the table that keeps them with their order's company and delivery
+// day, through its covering index: the cheapest plain reading of the same figures.
 #include <sqlite3.h>
 
 #include <cmath>
@@ -20,13 +22,11 @@ using Figures = std::map<std::pair<long long, long long>, std::vector<double>>;
 inline const char* const kFloorSql = R"SQL(
 WITH almox AS (SELECT codigo_almoxarifado FROM "VELKA_MAT.ALMOXARIFADO" WHERE codigo_empresa = :empresa),
 permitidas AS (SELECT codigo_empresa FROM "VELKA.EMPRESA_USUARIO" WHERE username = :usuario),
-reservas AS (
-  SELECT pe.codigo_empresa, er.sequencial_produto_principal sequencial_produto,
-         er.quantidade_reservada_peso peso, er.quantidade_reservada qtde
-    FROM "VELKA_VEN.ESTOQUE_RESERVADO" er
-    JOIN "VELKA_VEN.ITEM_PEDIDO" ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
-    JOIN "VELKA_VEN.PEDIDO" pe ON pe.sequencial_pedido = ip.sequencial_pedido
-   WHERE COALESCE(pe.data_entrega, pe.data_emissao) <= :entrega),
+reservas AS MATERIALIZED (
+  SELECT codigo_empresa, sequencial_produto_principal sequencial_produto,
+         SUM(quantidade_reservada_peso) peso, SUM(quantidade_reservada) qtde
+    FROM "VELKA_VEN.ESTOQUE_RESERVADO_ENTREGA" WHERE data_entrega <= :entrega
+   GROUP BY sequencial_produto_principal, codigo_empresa),
 figuras AS (
   SELECT codigo_empresa, sequencial_produto, SUM(pe) pe, SUM(qe) qe, SUM(pb) pb, SUM(qb) qb,
          SUM(pr) pr, SUM(qr) qr, SUM(pd) pd, SUM(qd) qd

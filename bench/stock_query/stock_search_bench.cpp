@@ -52,6 +52,16 @@ void BM_Search(benchmark::State& state) {
     searches.push_back(search);
     ratios.push_back(search / std::chrono::duration<double, std::milli>(t2 - t1).count());
   }
+  // The floor is only a floor while it finds the figures the screen shows.
+  stockbench::Figures floorRows;
+  const double hoje = core::DateOf(sc.db->Now());
+  sc.floor->Run(hoje, hoje + 30, 1, sc.cfg.user, &floorRows);
+  if (floorRows.empty() ||
+      !stockbench::Same(stockbench::FiguresOf(sc.form->Q_Consulta, "CODIGO_PRODUTO", stockbench::kCamposFisicos),
+                        floorRows)) {
+    state.SkipWithError("the floor's figures differ from the screen's");
+    return;
+  }
   std::sort(searches.begin(), searches.end());
   std::sort(ratios.begin(), ratios.end());
   Result& r = g_results[products].emplace_back();
@@ -90,7 +100,7 @@ int main(int argc, char** argv) {
                 products, runs.back().rows, runs.size(), spread(ms).c_str(), spread(perK).c_str(), spread(ratio).c_str());
   }
   if (median.count(5000) && median.count(20000))
-    std::printf("search: %.0f ms at 5,000 products (goal: under 300 ms), %.0f ms at 20,000 (goal: under 1 s); "
+    std::printf("search: %.0f ms at 5,000 products (goal: under 150 ms), %.0f ms at 20,000 (goal: under 600 ms); "
                 "5,000 to 20,000 products: %.2fx the time for 4x the products (goal: linear)\n",
                 median[5000], median[20000], median[20000] / median[5000]);
   benchmark::Shutdown();

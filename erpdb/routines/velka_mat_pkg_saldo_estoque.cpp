@@ -2,6 +2,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/datetime.h"
@@ -11,54 +13,44 @@
 namespace {
 
 // Per material, company and product: the stock on hand and its blocked part (all warehouses of
-// the company), the stock reserved for order items of orders due by the delivery date (:2), and
-// the production received on the start date (:1), in one grouped statement. {FILTRO} narrows each
-// source to one material (:3) before it is summed, so that a single material reads only its own
-// rows. The sources are summed by company and product before the product gives the material: the
-// join then meets one row per product, not one per stock, reservation and production row. The
-// reservations, many per product, are summed in their own branch first, so the union's grouping
-// sorts about one row per product and source.
-const char* const kSaldos = R"SQL(SELECT p.codigo_material, x.codigo_empresa, x.sequencial_produto,
-       x.peso, x.qtde, x.peso_bloqueado, x.qtde_bloqueada, x.peso_reservado, x.qtde_reservada, x.peso_dia, x.qtde_dia
-  FROM (SELECT u.codigo_empresa, u.sequencial_produto,
-               NVL(SUM(u.peso), 0) peso, NVL(SUM(u.qtde), 0) qtde,
-               NVL(SUM(u.peso_bloqueado), 0) peso_bloqueado, NVL(SUM(u.qtde_bloqueada), 0) qtde_bloqueada,
-               NVL(SUM(u.peso_reservado), 0) peso_reservado, NVL(SUM(u.qtde_reservada), 0) qtde_reservada,
-               NVL(SUM(u.peso_dia), 0) peso_dia, NVL(SUM(u.qtde_dia), 0) qtde_dia
-          FROM (SELECT s.codigo_empresa, s.sequencial_produto, s.peso_estoque peso, s.quantidade_estoque qtde,
-                       s.peso_bloqueado, s.quantidade_bloqueada qtde_bloqueada,
-                       0 peso_reservado, 0 qtde_reservada, 0 peso_dia, 0 qtde_dia
-                  FROM VELKA_MAT.SALDO_ESTOQUE s {FILTRO s.sequencial_produto}
-                UNION ALL
-                SELECT pe.codigo_empresa, er.sequencial_produto_principal, 0, 0, 0, 0,
-                       SUM(er.quantidade_reservada_peso), SUM(er.quantidade_reservada), 0, 0
-                  FROM VELKA_VEN.ESTOQUE_RESERVADO er
-                  JOIN VELKA_VEN.ITEM_PEDIDO ip ON ip.sequencial_item_pedido = er.sequencial_item_pedido
-                  JOIN VELKA_VEN.PEDIDO pe ON pe.sequencial_pedido = ip.sequencial_pedido
-                       {FILTRO er.sequencial_produto_principal}
-                   AND NVL(pe.data_entrega, pe.data_emissao) <= :2
-                 GROUP BY pe.codigo_empresa, er.sequencial_produto_principal
-                UNION ALL
-                SELECT d.codigo_empresa, d.sequencial_produto, 0, 0, 0, 0, 0, 0, d.peso, d.quantidade
-                  FROM VELKA_PCP.PRODUCAO_DIA d {FILTRO d.sequencial_produto}
-                   AND d.data = TRUNC(:1)) u
-         GROUP BY u.codigo_empresa, u.sequencial_produto) x
-  JOIN VELKA_VEN.PRODUTO p ON p.sequencial_produto = x.sequencial_produto
- ORDER BY p.codigo_material, x.codigo_empresa, x.sequencial_produto)SQL";
+// the company), the stock reserved for order items of orders due by the delivery date, and the
+// production received on the start date. Each source is read on its own, in the order its index
+// gives, and the figures are added up here: a grouping statement over their union would sort
+// every stock, reservation and production row. The reservations come with their order's company
+// and delivery day from the table kept beside them, already summed by product and company.
+// {FILTRO} narrows a source to the products of one material (:1), so that a single material
+// reads only its own rows.
+const char* const kProdutos = "SELECT p.sequencial_produto, p.codigo_material FROM VELKA_VEN.PRODUTO p {FILTRO p}";
+const char* const kEstoque =
+    "SELECT s.codigo_empresa, s.sequencial_produto, s.peso_estoque, s.quantidade_estoque, s.peso_bloqueado, "
+    "s.quantidade_bloqueada FROM VELKA_MAT.SALDO_ESTOQUE s {FILTRO s}";
+const char* const kReservas =
+    "SELECT r.codigo_empresa, r.sequencial_produto_principal, SUM(r.quantidade_reservada_peso), "
+    "SUM(r.quantidade_reservada) FROM VELKA_VEN.ESTOQUE_RESERVADO_ENTREGA r {FILTRO r} "
+    "AND r.data_entrega <= :2 GROUP BY r.sequencial_produto_principal, r.codigo_empresa";
+const char* const kProducao =
+    "SELECT d.codigo_empresa, d.sequencial_produto, d.peso, d.quantidade FROM VELKA_PCP.PRODUCAO_DIA d {FILTRO d} "
+    "AND d.data = TRUNC(:2)";
 
-// The statement for one material, or for all of them.
-std::string Saldos(bool umMaterial) {
-  std::string sql = kSaldos;
-  for (size_t at = sql.find("{FILTRO "); at != std::string::npos; at = sql.find("{FILTRO ", at)) {
-    size_t end = sql.find('}', at);
-    std::string column = sql.substr(at + 8, end - at - 8);
-    std::string filter = umMaterial ? "WHERE " + column +
-                                          " IN (SELECT m.sequencial_produto FROM VELKA_VEN.PRODUTO m "
-                                          "WHERE m.codigo_material = :3)"
-                                    : "WHERE 1 = 1";
-    sql.replace(at, end - at + 1, filter);
+// The statement for one material (bound as :1), or for all of them.
+std::string Fonte(const char* sql, bool umMaterial) {
+  std::string text = sql;
+  size_t at = text.find("{FILTRO ");
+  size_t end = text.find('}', at);
+  std::string alias = text.substr(at + 8, end - at - 8);
+  std::string column = alias == "p" ? "p.codigo_material" : alias == "r" ? "r.sequencial_produto_principal"
+                                                                          : alias + ".sequencial_produto";
+  std::string filter = !umMaterial ? "WHERE 1 = 1"
+                       : alias == "p" ? "WHERE p.codigo_material = :1"
+                                      : "WHERE " + column +
+                                            " IN (SELECT m.sequencial_produto FROM VELKA_VEN.PRODUTO m "
+                                            "WHERE m.codigo_material = :1)";
+  text.replace(at, end - at + 1, filter);
+  if (!umMaterial) {
+    // Without the material the date is the statement's only value.
+    for (size_t d = text.find(":2"); d != std::string::npos; d = text.find(":2", d)) text.replace(d, 2, ":1");
   }
-  return sql;
+  return text;
 }
 
 std::vector<oracle::ColumnInfo> SaldoColumns() {
@@ -72,22 +64,65 @@ std::vector<oracle::ColumnInfo> SaldoColumns() {
   return columns;
 }
 
-// The figures of the statement's rows, by material. The stock on hand already holds the day's
-// production, so "available" deducts it and "available counting production" does not.
-using PorMaterial = std::map<int64_t, oracle::SharedRows>;
-void LeSaldos(oracle::Cursor& cur, PorMaterial& out) {
-  std::map<int64_t, oracle::Rows> lidas;
+// A product's figures in one company: stock, blocked, reserved and produced, in weight and boxes.
+struct Figuras {
+  double peso = 0, qtde = 0, pesoBloq = 0, qtdeBloq = 0, pesoRes = 0, qtdeRes = 0, pesoDia = 0, qtdeDia = 0;
+};
+// By material, company and product: the order of the rows a material answers.
+using Chave = std::tuple<int64_t, int64_t, int64_t>;
+
+double Valor(const oracle::Cursor& cur, size_t i) {
+  const core::Variant& v = cur.Value(i);
+  return v.IsNull() ? 0.0 : v.AsFloat();
+}
+
+// Adds each row of a source (company, product, then `campos` figures) to the product's figures
+// at `destino`; a product that is not registered gives no figures, as a join with it would not.
+void Soma(oracle::Cursor& cur, const std::unordered_map<int64_t, int64_t>& materialDe,
+          std::map<Chave, Figuras>& figuras, double Figuras::*const* destino, size_t campos) {
   while (cur.Next()) {
-    double v[8];
-    for (int i = 0; i < 8; ++i) v[i] = cur.Value(static_cast<size_t>(3 + i)).AsFloat();
-    const double peso = v[0], qtde = v[1], pesoBloq = v[2], qtdeBloq = v[3], pesoRes = v[4], qtdeRes = v[5],
-                 pesoDia = v[6], qtdeDia = v[7];
-    const double pesoProd = peso - pesoBloq - pesoRes, qtdeProd = qtde - qtdeBloq - qtdeRes;
-    lidas[cur.Value(0).AsInteger()].push_back({cur.Value(1).AsInteger(), cur.Value(2).AsInteger(), peso, qtde,
-                                               pesoRes, qtdeRes, pesoDia, qtdeDia, pesoProd - pesoDia,
-                                               qtdeProd - qtdeDia, qtdeBloq, pesoBloq, pesoProd, qtdeProd});
+    auto material = materialDe.find(cur.Value(1).AsInteger());
+    if (material == materialDe.end()) continue;
+    Figuras& f = figuras[{material->second, cur.Value(0).AsInteger(), material->first}];
+    for (size_t i = 0; i < campos; ++i) f.*destino[i] += Valor(cur, 2 + i);
   }
-  for (auto& [material, rows] : lidas) out[material] = std::make_shared<const oracle::Rows>(std::move(rows));
+}
+
+// The figures of one material or of all, as rows by material. The stock on hand already holds
+// the day's production, so "available" deducts it and "available counting production" does not.
+using PorMaterial = std::map<int64_t, oracle::SharedRows>;
+void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, const core::Variant& inicio,
+              const core::Variant& entrega, PorMaterial& out) {
+  std::vector<core::Variant> soMaterial, comEntrega, comInicio;
+  if (umMaterial) {
+    soMaterial = {material};
+    comEntrega = {material, entrega};
+    comInicio = {material, inicio};
+  } else {
+    comEntrega = {entrega};
+    comInicio = {inicio};
+  }
+  std::unordered_map<int64_t, int64_t> materialDe;
+  for (auto cur = s.Query(Fonte(kProdutos, umMaterial), soMaterial); cur->Next();)
+    materialDe[cur->Value(0).AsInteger()] = cur->Value(1).AsInteger();
+
+  std::map<Chave, Figuras> figuras;
+  static constexpr double Figuras::*emEstoque[] = {&Figuras::peso, &Figuras::qtde, &Figuras::pesoBloq,
+                                                  &Figuras::qtdeBloq};
+  static constexpr double Figuras::*reservado[] = {&Figuras::pesoRes, &Figuras::qtdeRes};
+  static constexpr double Figuras::*doDia[] = {&Figuras::pesoDia, &Figuras::qtdeDia};
+  Soma(*s.Query(Fonte(kEstoque, umMaterial), soMaterial), materialDe, figuras, emEstoque, 4);
+  Soma(*s.Query(Fonte(kReservas, umMaterial), comEntrega), materialDe, figuras, reservado, 2);
+  Soma(*s.Query(Fonte(kProducao, umMaterial), comInicio), materialDe, figuras, doDia, 2);
+
+  std::map<int64_t, oracle::Rows> lidas;
+  for (const auto& [chave, f] : figuras) {
+    const auto& [mat, empresa, produto] = chave;
+    const double pesoProd = f.peso - f.pesoBloq - f.pesoRes, qtdeProd = f.qtde - f.qtdeBloq - f.qtdeRes;
+    lidas[mat].push_back({empresa, produto, f.peso, f.qtde, f.pesoRes, f.qtdeRes, f.pesoDia, f.qtdeDia,
+                          pesoProd - f.pesoDia, qtdeProd - f.qtdeDia, f.qtdeBloq, f.pesoBloq, pesoProd, qtdeProd});
+  }
+  for (auto& [mat, rows] : lidas) out[mat] = std::make_shared<const oracle::Rows>(std::move(rows));
 }
 
 // What a cursor of the calling statement keeps: a statement that asks for a second material
@@ -115,10 +150,7 @@ oracle::SharedRows SaldoDisponivelVendas(oracle::RoutineCall& c) {
     novo->inicio = inicio;
     novo->entrega = entrega;
     novo->todos = todos;
-    std::vector<core::Variant> args = {inicio, entrega};
-    if (!todos) args.push_back(material);
-    auto cur = s.Query(Saldos(!todos), args);
-    LeSaldos(*cur, novo->saldos);
+    LeSaldos(s, !todos, material, inicio, entrega, novo->saldos);
     c.CursorState() = novo;
     lidos = novo;
   }
