@@ -47,8 +47,7 @@ TcxGridTableView* GridWidget::View() const {
 
 void GridWidget::Refresh() {
   if (settingTop_) return;  // the model follows our own scroll
-  dirty_ = true;
-  viewport()->update();
+  dirty_ = true;  // the read repaints what it finds changed
   QTimer::singleShot(0, this, [guard = QPointer<GridWidget>(this)] {
     if (guard && guard->dirty_) guard->Reload();
   });
@@ -193,6 +192,9 @@ void GridWidget::Reload() {
   reloading_ = true;
   dirty_ = false;
   touched_ = false;
+  // What was drawn, to repaint only the lines that change when nothing else does.
+  const Shown shown{std::move(window_), first_,  footer_, hasFooter_, widths_, layoutKey_,
+                    lastFailure_.empty(), verticalScrollBar()->value(), horizontalScrollBar()->value()};
   window_.clear();
   first_ = 0;
   count_ = 0;
@@ -237,7 +239,21 @@ void GridWidget::Reload() {
   MeasureWidths();
   UpdateScroll();
   reloading_ = false;
-  viewport()->update();
+  RepaintChanged(shown);
+}
+
+void GridWidget::RepaintChanged(const Shown& was) {
+  const bool sameFrame = was.readWell && lastFailure_.empty() && !was.layoutKey.empty() && View() &&
+                         was.layoutKey == layoutKey_ && was.widths == widths_ && was.first == first_ &&
+                         was.top == verticalScrollBar()->value() && was.left == horizontalScrollBar()->value() &&
+                         was.hasFooter == hasFooter_;
+  if (!sameFrame) return viewport()->update();
+  const size_t lines = std::max(was.window.size(), window_.size());
+  for (size_t i = 0; i < lines; ++i)
+    if (i >= was.window.size() || i >= window_.size() || !SameLine(was.window[i], window_[i]))
+      viewport()->update(LineRect(first_ + static_cast<int>(i)));
+  if (hasFooter_ && !SameLine(was.footer, footer_))
+    viewport()->update(QRect(0, viewport()->height() - FooterHeight(), viewport()->width(), FooterHeight()));
 }
 
 // The current row stays in sight; the rows up to it are read for that.
@@ -353,16 +369,30 @@ void GridWidget::MeasureWidths() {
   auto fit = [&](const TGridDisplayRow& r) {
     if (r.kind == TGridDisplayRow::Group || r.detail) return;
     for (size_t i = 0; i < r.cells.size() && i < widths_.size(); ++i)
-      widths_[i] = std::max(widths_[i], std::min(kMaxFitWidth, fm.horizontalAdvance(ToQ(r.cells[i])) + 8));
+      widths_[i] = std::max(widths_[i], std::min(kMaxFitWidth, TextWidth(ToQ(r.cells[i])) + 8));
   };
   for (const TGridDisplayRow& r : window_) fit(r);
   if (hasFooter_) fit(footer_);
   for (const Band& b : bands_) {
     int sum = 0;
     for (int i = b.first; i < b.first + b.count; ++i) sum += widths_[i];
-    int need = std::max(b.width, fm.horizontalAdvance(b.caption) + 10);
+    int need = std::max(b.width, TextWidth(b.caption) + 10);
     if (need > sum && b.count > 0) widths_[b.first + b.count - 1] += need - sum;
   }
+}
+
+// The texts of a grid repeat from one read to the next (units, dates, names, captions): each is
+// shaped once for its width.
+int GridWidget::TextWidth(const QString& text) {
+  if (font() != textWidthsFont_ || textWidths_.size() > 20000) {
+    textWidths_.clear();
+    textWidthsFont_ = font();
+  }
+  auto it = textWidths_.constFind(text);
+  if (it != textWidths_.constEnd()) return *it;
+  int w = QFontMetrics(font()).horizontalAdvance(text);
+  textWidths_.insert(text, w);
+  return w;
 }
 
 const TGridDisplayRow* GridWidget::RowAt(int displayRow) const {

@@ -9,6 +9,7 @@
 // focus or the selection move or a user event ends (only what then differs is repainted).
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
@@ -108,7 +109,22 @@ class GridWidget : public QAbstractScrollArea {
   // Runs a read of the model's rows; a failure empties the rows and is told once.
   template <class F> bool Guarded(F read);
   void RefreshWindow();
+  // What a read replaced: when the frame (layout, widths, scroll, footer) stays, only the lines
+  // that differ are repainted.
+  struct Shown {
+    std::vector<ui::TGridDisplayRow> window;
+    int first;
+    ui::TGridDisplayRow footer;
+    bool hasFooter;
+    std::vector<int> widths;
+    std::string layoutKey;
+    bool readWell;
+    int top, left;
+  };
+  void RepaintChanged(const Shown& was);
   void MeasureWidths();
+  // A text's width in the grid's font, measured once while the font stays.
+  int TextWidth(const QString& text);
   // Keeps the focused row in sight and follows a top row set by code.
   void FollowModel(ui::TcxGridTableView& v);
   void SetTopFromScroll();
@@ -149,6 +165,8 @@ class GridWidget : public QAbstractScrollArea {
   QPointer<QLineEdit> editor_;
   std::vector<Band> bands_;
   std::vector<int> widths_;
+  QHash<QString, int> textWidths_;
+  QFont textWidthsFont_;
   QStringList grouped_;
   bool showBands_ = false, showHeader_ = true, groupBox_ = false;
   int headerLines_ = 1;  // a taller header wraps its captions

@@ -47,9 +47,11 @@ void GridWidget::DrawCheck(QPainter& p, const QRect& cell, int state) {
 
 void GridWidget::DrawCells(QPainter& p, const TGridDisplayRow& row, int y, QColor text, QColor back, int fromLeft) {
   int h = RowHeight();
+  const int right = viewport()->width();
   for (int i = 0; i < static_cast<int>(columns_.size()) && i < static_cast<int>(row.cells.size()); ++i) {
     QRect cell(ColumnLeft(i), y, widths_[i], h);
     if (cell.right() < fromLeft) continue;
+    if (cell.left() >= right) break;  // the columns further on are out of the window too
     QColor bg = i < static_cast<int>(row.background.size()) ? Colour(row.background[i], back) : back;
     QColor fg = i < static_cast<int>(row.textColor.size()) ? Colour(row.textColor[i], text) : text;
     p.fillRect(cell.intersected(QRect(fromLeft, y, 1 << 20, h)), bg);
@@ -74,15 +76,18 @@ void GridWidget::DrawCells(QPainter& p, const TGridDisplayRow& row, int y, QColo
     bool link = row.kind == TGridDisplayRow::Data && IsLink(i);
     if (link && (i >= static_cast<int>(row.textColor.size()) || row.textColor[i] == clDefault) && !row.selected)
       fg = QColor(0, 0, 238);
-    QFont f = p.font();
-    f.setUnderline(link);
-    p.setFont(f);
+    if (link) {
+      QFont f = p.font();
+      f.setUnderline(true);
+      p.setFont(f);
+    }
     p.setPen(fg);
     QRect inner = cell.adjusted(3, 0, -3, 0);
-    p.drawText(inner, static_cast<int>(AlignOf(i)),
-               QFontMetrics(p.font()).elidedText(ToQ(row.cells[i]), Qt::ElideRight, inner.width()));
-    f.setUnderline(false);
-    p.setFont(f);
+    QString text = ToQ(row.cells[i]);
+    // Only a text wider than its cell is cut, and only it is measured again for that.
+    if (TextWidth(text) > inner.width()) text = QFontMetrics(p.font()).elidedText(text, Qt::ElideRight, inner.width());
+    p.drawText(inner, static_cast<int>(AlignOf(i)), text);
+    if (link) p.setFont(font());
   }
 }
 
@@ -145,6 +150,7 @@ void GridWidget::DrawHeaders(QPainter& p) {
     for (const Band& b : bands_) {
       int left = ColumnLeft(b.first), right = ColumnLeft(b.first + b.count);
       if (b.first == 0) left = -horizontalScrollBar()->value();
+      if (left >= w) break;
       DrawHeader(p, QRect(left, hy, right - left, h), b.caption, Qt::AlignCenter);
     }
     hy += h;
@@ -153,7 +159,7 @@ void GridWidget::DrawHeaders(QPainter& p) {
     const int hh = HeaderHeight();
     p.fillRect(QRect(0, hy, w, hh), pal.color(QPalette::Button));
     DrawHeader(p, QRect(-horizontalScrollBar()->value(), hy, DataLeft(), hh), QString(), Qt::AlignCenter);
-    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(columns_.size()) && ColumnLeft(i) < w; ++i) {
       const QRect r(ColumnLeft(i), hy, widths_[i], hh);
       if (headerLines_ == 1) {
         DrawHeader(p, r, HeaderText(columns_[i].caption), Qt::AlignCenter);

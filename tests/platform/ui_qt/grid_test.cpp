@@ -612,6 +612,63 @@ TEST_F(QtBigGrid, ColumnsFitTheLongestTextInViewWhenTheDataChange) {
   EXPECT_GE(GridCellRect(*f->Grid, 2, produto).width(), QFontMetrics(grid->font()).horizontalAdvance(ToQ(name)));
 }
 
+TEST_F(QtBigGrid, AChangeOfTheRowsRepaintsOnlyTheLinesThatChangedAndShowsWhatAFullReadShows) {
+  auto render = [&] {
+    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+    grid->viewport()->render(&image);
+    return image;
+  };
+  for (int i = 0; i < 3; ++i) {  // the reads and paints that showing the grid left pending
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+  const int lines = grid->viewport()->height() / RowHeight();
+  const std::vector<TGridDisplayRow> wereShown = f->View->DisplayRows(0, lines);
+  const QImage before = render();
+  Painted body;  // the viewport's own paints (a render paints too: it comes before and after)
+  grid->viewport()->installEventFilter(&body);
+  // A row in view gets a new weight as wide as the old one: its line (focused now), the line that
+  // had the focus and the totals change; nothing moves.
+  const int line = 3;
+  ASSERT_EQ(wereShown[line].kind, TGridDisplayRow::Data);
+  ASSERT_TRUE(f->data.Locate("PRODUTO", Variant(wereShown[line].cells[0])));
+  f->data.Edit();
+  f->data.FieldByName("PESO").SetAsFloat(f->data.FieldByName("PESO").AsFloat() == 7 ? 8 : 7);
+  f->data.Post();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !body.region.isEmpty(); }, 500)) << "a repaint";
+  QApplication::processEvents();
+  grid->viewport()->removeEventFilter(&body);
+
+  const std::vector<TGridDisplayRow> shown = f->View->DisplayRows(0, lines);
+  ASSERT_EQ(shown.size(), wereShown.size());
+  const int width = grid->viewport()->width();
+  QRegion changed(0, grid->viewport()->height() - RowHeight() - 2, width, RowHeight() + 2);  // the footer
+  const int bodyTop = RowPoint(0, 0).y() - RowHeight() / 2;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i].cells != wereShown[i].cells || shown[i].focused != wereShown[i].focused ||
+        shown[i].selected != wereShown[i].selected)
+      changed += QRect(0, bodyTop + static_cast<int>(i) * RowHeight(), width, RowHeight());
+  EXPECT_TRUE(body.region.intersects(QRect(0, bodyTop + line * RowHeight(), width, RowHeight())))
+      << "the changed row is repainted";
+  EXPECT_TRUE(body.region.subtracted(changed).isEmpty()) << "and only the lines that changed";
+
+  // The lines not repainted show what they showed before; the whole picture is what a read of
+  // everything draws.
+  const QImage after = render();
+  ASSERT_EQ(before.size(), after.size());
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) {
+      if (!body.region.contains(QPoint(x, y))) {
+        ASSERT_EQ(before.pixel(x, y), after.pixel(x, y)) << "a pixel outside the repainted lines at " << x << "," << y;
+      }
+    }
+  EXPECT_NE(before, after);
+  auto* widget = dynamic_cast<GridWidget*>(grid);
+  ASSERT_NE(widget, nullptr);
+  widget->Reload();
+  EXPECT_EQ(render(), after);
+}
+
 TEST_F(QtGrid, ATimerOfAShownFormRunsWhileEnabled) {
   QTest::qWait(30);
   EXPECT_EQ(f->ticks, 0) << "disabled";
