@@ -17,11 +17,6 @@ core::Variant RetornaNomeCliente(oracle::RoutineCall& c) {
       {c.Arg(0), c.Arg(1)});
 }
 
-// The value of an item as the credit figures count it: weighed units by their weight.
-const char* const kValorItem =
-    "ROUND(CASE WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG' "
-    "THEN IT.QUANTIDADE * NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) ELSE IT.QUANTIDADE END * IT.VALOR_UNITARIO, 2)";
-
 core::Variant Numero(const core::Variant& v) { return v.IsNull() ? core::Variant(0.0) : v; }
 
 // The client's registered credit limit.
@@ -35,13 +30,13 @@ core::Variant ValorDebito(oracle::RoutineCall& c) {
       "SELECT SUM(VALOR) FROM VELKA_FIN.TITULO_RECEBER WHERE CODIGO_CLIENTE = :1 AND DATA_BAIXA IS NULL", {c.Arg(0)}));
 }
 
-// The value of the client's orders not yet invoiced, cancelled or refused.
+// The value of the client's orders not yet invoiced, cancelled or refused: their items' values
+// are kept per order (VELKA_VEN.VALOR_ITENS_PEDIDO), so the sum reads one row an order.
 core::Variant PedidosPendentes(oracle::RoutineCall& c) {
   return Numero(c.Session().QueryValue(
-      std::string("SELECT SUM(") + kValorItem +
-          ") FROM VELKA_VEN.PEDIDO P, VELKA_VEN.ITEM_PEDIDO IT, VELKA_VEN.PRODUTO PR "
-          "WHERE IT.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO "
-          "AND P.CODIGO_CLIENTE = :1 AND NVL(P.SITUACAO, 'E') NOT IN ('C', 'F', 'R')",
+      "SELECT SUM(K.VALOR_CENTAVOS) / 100 FROM VELKA_VEN.PEDIDO P, VELKA_VEN.VALOR_ITENS_PEDIDO K "
+      "WHERE K.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO "
+      "AND P.CODIGO_CLIENTE = :1 AND NVL(P.SITUACAO, 'E') NOT IN ('C', 'F', 'R')",
       {c.Arg(0)}));
 }
 
