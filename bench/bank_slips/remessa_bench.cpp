@@ -16,6 +16,7 @@
 #include "bank_slips/cnab/tcobranca.h"
 #include "platform/core/datetime.h"
 #include "pasta_bench.h"
+#include "spread.h"
 
 using namespace cobranca;
 
@@ -86,12 +87,14 @@ void BM_Remessa341(benchmark::State& state) {
   cob.SetTitulos(Titulos());
   cob.NomeArquivo = Pasta() + "/remessa.rem";
   cob.DataArquivo = core::EncodeDate(2026, 12, 15);
-  double total = 0;
+  double total = 0, cpu = 0;
   int64_t n = 0;
   for (auto _ : state) {
     auto inicio = std::chrono::steady_clock::now();
+    const double cpu0 = CpuMs();
     bool ok = cob.GerarRemessa();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    cpu += (CpuMs() - cpu0) / 1e3;
     ++n;
     benchmark::DoNotOptimize(ok);
   }
@@ -103,6 +106,7 @@ void BM_Remessa341(benchmark::State& state) {
   state.SetItemsProcessed(n * kTitulos);
   state.SetBytesProcessed(n * (kTitulos + 2) * 402);
   state.counters["remessa_s"] = total / static_cast<double>(n);
+  state.counters["remessa_cpu_s"] = cpu / static_cast<double>(n);
   state.counters["plain_s"] = simples;
   state.counters["ratio_vs_plain"] = (total / static_cast<double>(n)) / simples;
 }

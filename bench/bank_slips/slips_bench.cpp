@@ -18,11 +18,13 @@
 #include "bank_slips/slips/impressao.h"
 #include "platform/report/qt_renderer.h"
 #include "platform/report/render.h"
+#include "spread.h"
 
 namespace {
 
 constexpr int kBoletos = 1000;
 double g_boletos = 0, g_puro = 0;
+double g_boletosCpu = 0, g_puroCpu = 0;  // seconds of the process's CPU
 
 void Titulo(cobranca::TTitulo& t, int i) {
   auto& c = *t.Cedente;
@@ -155,6 +157,7 @@ void BM_MilBoletosEmUmPdf(benchmark::State& state) {
   const auto paginas = Tracos(cobranca::PrepararBoleto(*cobranca::CriarBoletoPreenchido(modelo)));
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = CpuMs();
     report::Document doc;
     for (int i = 0; i < kBoletos; ++i) {
       cobranca::TTitulo t;
@@ -164,8 +167,11 @@ void BM_MilBoletosEmUmPdf(benchmark::State& state) {
     }
     report::WritePdf(doc, ours);
     auto t1 = std::chrono::steady_clock::now();
+    const double cpu1 = CpuMs();
     PdfPuro(paginas, kBoletos, bare);
     auto t2 = std::chrono::steady_clock::now();
+    g_boletosCpu += (cpu1 - cpu0) / 1e3;
+    g_puroCpu += (CpuMs() - cpu1) / 1e3;
     const double a = std::chrono::duration<double>(t1 - t0).count(), b = std::chrono::duration<double>(t2 - t1).count();
     g_boletos += a;
     g_puro += b;
@@ -183,7 +189,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("1000 slips: %.2f s, bare writer: %.2f s; ratio (bare / slips, goal >= 0.50): %.2f\n", g_boletos,
-              g_puro, g_puro / g_boletos);
+  std::printf("1000 slips: %.2f s (CPU %.2f s), bare writer: %.2f s (CPU %.2f s); ratio (bare / slips, goal >= 0.50): "
+              "%.2f\n",
+              g_boletos, g_boletosCpu, g_puro, g_puroCpu, g_puro / g_boletos);
   return 0;
 }

@@ -81,6 +81,7 @@ struct Setup {
 
 struct Figures {
   double callMs, exchangeMs, roleMs;
+  double callCpuMs;  // of the whole process, the loopback double's thread with it
   double OwnMs() const { return callMs - exchangeMs - roleMs; }
 };
 std::vector<Figures> g_runs;
@@ -100,12 +101,15 @@ void BM_CriarLinkPagamento(benchmark::State& state) {
   const std::string setRole = "SET ROLE VELKA_USER IDENTIFIED BY \"" + setup.cfg.rolePassword + "\"";
   auto server = setup.db->Connect(setup.cfg.user, setup.cfg.password);
   Clock::duration call{}, exchange{}, role{};
+  double callCpu = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
+    const double cpu0 = CpuMs();
     checkout::TCorvantaCheckout checkout;
     std::string reply;
     std::string result = checkout.CriarLinkPagamento("100", reply);
     auto t1 = Clock::now();
+    callCpu += CpuMs() - cpu0;
     auto res = floor.Post("/v1/links", headers, body, "application/json");
     auto t2 = Clock::now();
     server->Exec(setRole);
@@ -119,7 +123,7 @@ void BM_CriarLinkPagamento(benchmark::State& state) {
     role += t3 - t2;
   }
   const double calls = static_cast<double>(state.iterations());
-  const Figures f{PerCall(call, calls), PerCall(exchange, calls), PerCall(role, calls)};
+  const Figures f{PerCall(call, calls), PerCall(exchange, calls), PerCall(role, calls), callCpu / calls};
   g_runs.push_back(f);
   state.counters["call_ms"] = f.callMs;
   state.counters["exchange_ms"] = f.exchangeMs;
@@ -145,7 +149,9 @@ int main(int argc, char** argv) {
   };
   std::printf("1,000 link creations a run, %zu runs, database file %s, per call min / median / max in ms:\n",
               g_runs.size(), inMemory ? "in /dev/shm" : "on disk (commits wait for it)");
-  std::printf("  call %s; HTTP exchange %s; role check %s\n", spread([](const Figures& f) { return f.callMs; }).c_str(),
+  std::printf("  call %s (CPU %s); HTTP exchange %s; role check %s\n",
+              spread([](const Figures& f) { return f.callMs; }).c_str(),
+              spread([](const Figures& f) { return f.callCpuMs; }).c_str(),
               spread([](const Figures& f) { return f.exchangeMs; }).c_str(),
               spread([](const Figures& f) { return f.roleMs; }).c_str());
   std::printf("  share outside the exchange %s %%\n",

@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "framework/listagem5.h"
 #include "platform/db/clientdataset.h"
@@ -15,10 +18,17 @@
 #include "platform/report/qt_paint.h"
 #include "platform/report/qt_renderer.h"
 #include "platform/report/render.h"
+#include "spread.h"
 
 using namespace report;
 
 namespace {
+
+// Per listing, the times of each iteration: the engine's and the bare writer's.
+struct Figures {
+  Tempos engine, bare;
+};
+std::map<std::string, Figures> g_figures;
 
 Report Listing() {
   Report r;
@@ -82,15 +92,20 @@ void BM_ListingToPdf(benchmark::State& state) {
   const std::string barePath = (dir / ("bench_bare_" + std::to_string(getpid()) + ".pdf")).string();
   double engineSeconds = 0, bareSeconds = 0;
   int pages = 0;
+  Figures& figures = g_figures["listing to PDF"];
   for (auto _ : state) {
+    Cronometro engine;
     auto t0 = std::chrono::steady_clock::now();
     Report r = Listing();
     TableRowSource rows = Rows();
     Document doc = Paginate(r, &rows);
     WritePdf(doc, enginePath);
     auto t1 = std::chrono::steady_clock::now();
+    figures.engine.Add(engine);
+    Cronometro bare;
     BarePdf(doc, barePath);
     auto t2 = std::chrono::steady_clock::now();
+    figures.bare.Add(bare);
     engineSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();
     pages = doc.PageCount();
@@ -138,7 +153,9 @@ void BM_GridListingToPdf(benchmark::State& state) {
   const std::string barePath = (dir / ("bench_grid_bare_" + std::to_string(getpid()) + ".pdf")).string();
   double engineSeconds = 0, bareSeconds = 0;
   int pages = 0;
+  Figures& figures = g_figures["grid listing to PDF"];
   for (auto _ : state) {
+    Cronometro engine;
     auto t0 = std::chrono::steady_clock::now();
     framework::TF_Listagem5 listing(nullptr);
     listing.CriaRelatorio(&data, columns, framework::TOrigemListagem::olDBGrid);
@@ -146,8 +163,11 @@ void BM_GridListingToPdf(benchmark::State& state) {
     auto doc = listing.Prepare();
     WritePdf(*doc, enginePath);
     auto t1 = std::chrono::steady_clock::now();
+    figures.engine.Add(engine);
+    Cronometro bare;
     BarePdf(*doc, barePath);
     auto t2 = std::chrono::steady_clock::now();
+    figures.bare.Add(bare);
     engineSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();
     pages = doc->PageCount();
@@ -165,4 +185,13 @@ BENCHMARK(BM_GridListingToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  for (const auto& [name, f] : g_figures)
+    std::printf("%s, %zu listings of 1,000 rows, min / median / max: engine %s; bare writer %s; ratio %.2f\n",
+                name.c_str(), f.engine.wall.size(), f.engine.Text(1).c_str(), f.bare.Text(1).c_str(),
+                f.engine.MedianWall() / f.bare.MedianWall());
+  benchmark::Shutdown();
+  return 0;
+}

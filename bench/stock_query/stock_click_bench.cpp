@@ -38,10 +38,13 @@ void Settle() {
   }
 }
 
-double TimeMs(const std::function<void()>& action) {
+// The wall time; the CPU time goes to `cpu` when one is given.
+double TimeMs(const std::function<void()>& action, std::vector<double>* cpu = nullptr) {
   auto t0 = Clock::now();
+  const double cpu0 = CpuMs();
   action();
   Settle();
+  if (cpu) cpu->push_back(CpuMs() - cpu0);
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
@@ -73,9 +76,11 @@ struct PlainTable {
 
 struct Sample {
   std::vector<double> click, key, plainClick, plainKey;
+  std::vector<double> clickCpu, keyCpu;
 };
 struct Result {
   double click = 0, key = 0, ratioClick = 0, ratioKey = 0;
+  double clickCpu = 0, keyCpu = 0;
 };
 std::map<int, std::vector<Result>> g_results;
 std::unique_ptr<stockbench::Screen> g_screen;  // repetitions of one size share its demo
@@ -115,9 +120,9 @@ void BM_ClickAndMove(benchmark::State& state) {
   int turn = 0;
   for (auto _ : state) {
     QPoint at = targets[turn % 2];
-    s.click.push_back(TimeMs([&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at); }));
+    s.click.push_back(TimeMs([&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at); }, &s.clickCpu));
     QWidget* keys = ui_qt::WidgetFor(form)->focusWidget();
-    s.key.push_back(TimeMs([&] { QTest::keyClick(keys ? keys : grid, turn % 4 < 2 ? Qt::Key_Down : Qt::Key_Up); }));
+    s.key.push_back(TimeMs([&] { QTest::keyClick(keys ? keys : grid, turn % 4 < 2 ? Qt::Key_Down : Qt::Key_Up); }, &s.keyCpu));
     QPoint plainAt = plain.RowPoint(plainTop + 2 + 3 * (turn % 2));
     s.plainClick.push_back(
         TimeMs([&] { QTest::mouseClick(plain.view.viewport(), Qt::LeftButton, Qt::NoModifier, plainAt); }));
@@ -127,6 +132,8 @@ void BM_ClickAndMove(benchmark::State& state) {
   Result& r = g_results[products].emplace_back();
   r.click = Median(s.click);
   r.key = Median(s.key);
+  r.clickCpu = Median(s.clickCpu);
+  r.keyCpu = Median(s.keyCpu);
   r.ratioClick = r.click / Median(s.plainClick);
   r.ratioKey = r.key / Median(s.plainKey);
   state.counters["click_ms"] = r.click;
@@ -146,16 +153,17 @@ int main(int argc, char** argv) {
   g_screen.reset();
   auto spread = [](std::vector<double> v) { return Spread(std::move(v), 2); };
   for (const auto& [products, runs] : g_results) {
-    std::vector<double> click, key, rc, rk;
+    Tempos click, key;
+    std::vector<double> rc, rk;
     for (const Result& r : runs) {
-      click.push_back(r.click);
-      key.push_back(r.key);
+      click.Add(r.click, r.clickCpu);
+      key.Add(r.key, r.keyCpu);
       rc.push_back(r.ratioClick);
       rk.push_back(r.ratioKey);
     }
-    std::printf("at %d products, %zu runs, min / median / max: click %s ms, arrow key %s ms (goal: under 16 ms); "
+    std::printf("at %d products, %zu runs, min / median / max: click %s, arrow key %s (goal: under 16 ms); "
                 "%s x and %s x the plain table\n",
-                products, runs.size(), spread(click).c_str(), spread(key).c_str(), spread(rc).c_str(),
+                products, runs.size(), click.Text(2).c_str(), key.Text(2).c_str(), spread(rc).c_str(),
                 spread(rk).c_str());
   }
   benchmark::Shutdown();

@@ -22,6 +22,7 @@
 #include "platform/db/query.h"
 #include "platform/oracle/stand_in.h"
 #include "stock_query/stock_statements.h"
+#include "spread.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ long long RunFloor(bool cota, stockbench::Figures* out = nullptr) {
 
 double g_ratio[2] = {0, 0};
 double g_screen[2] = {0, 0};
+double g_screenCpu[2] = {0, 0};
 
 void BM_ProductStatement(benchmark::State& state) {
   const bool cota = state.range(0) == 1;
@@ -96,16 +98,18 @@ void BM_ProductStatement(benchmark::State& state) {
       return;
     }
   }
-  std::vector<double> ratios, screens;
+  std::vector<double> ratios, screens, cpu;
   long long rows = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
+    const double cpu0 = CpuMs();
     {
       db::TQuery q;
       OpenAsScreen(q, cota);
       rows = q.RecordCount();
     }
     auto t1 = Clock::now();
+    cpu.push_back(CpuMs() - cpu0);
     long long other = RunFloor(cota);
     auto t2 = Clock::now();
     if (other != rows) state.SkipWithError("the two ways gave different row counts");
@@ -117,6 +121,7 @@ void BM_ProductStatement(benchmark::State& state) {
   std::sort(screens.begin(), screens.end());
   g_ratio[cota] = ratios[ratios.size() / 2];
   g_screen[cota] = screens[screens.size() / 2];
+  g_screenCpu[cota] = Tempos::Median(cpu);
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["screen_ms"] = g_screen[cota];
   state.counters["ratio"] = g_ratio[cota];
@@ -131,9 +136,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   for (int cota = 1; cota >= 0; --cota)
     if (g_ratio[cota] > 0)
-      std::printf("product statement, %s base: %.1f ms (goal: under 300 ms), %.2fx the plain SQLite floor "
-                  "(goal: within 1.3x)\n",
-                  cota ? "quota" : "physical", g_screen[cota], g_ratio[cota]);
+      std::printf("product statement, %s base: %.1f ms (CPU %.1f ms) (goal: under 300 ms), %.2fx the plain SQLite "
+                  "floor (goal: within 1.3x)\n",
+                  cota ? "quota" : "physical", g_screen[cota], g_screenCpu[cota], g_ratio[cota]);
   benchmark::Shutdown();
   return 0;
 }

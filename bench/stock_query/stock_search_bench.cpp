@@ -28,6 +28,7 @@ std::unique_ptr<Screen>& Current() {
 
 struct Result {
   double search_ms = 0, ratio = 0;
+  double search_cpu_ms = 0;
   long long rows = 0;
 };
 std::map<int, std::vector<Result>> g_results;  // per size, one per repetition
@@ -41,11 +42,13 @@ void BM_Search(benchmark::State& state) {
     built = products;
   }
   Screen& sc = *Current();
-  std::vector<double> searches, ratios;
+  std::vector<double> searches, ratios, cpu;
   for (auto _ : state) {
     auto t0 = Clock::now();
+    const double cpu0 = CpuMs();
     sc.form->B_Localiza->Click();
     auto t1 = Clock::now();
+    cpu.push_back(CpuMs() - cpu0);
     sc.Floor();
     auto t2 = Clock::now();
     const double search = std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -67,6 +70,7 @@ void BM_Search(benchmark::State& state) {
   Result& r = g_results[products].emplace_back();
   r.search_ms = searches[searches.size() / 2];
   r.ratio = ratios[ratios.size() / 2];
+  r.search_cpu_ms = Tempos::Median(cpu);
   r.rows = sc.form->Q_Consulta.RecordCount();
   state.counters["rows"] = static_cast<double>(r.rows);
   state.counters["search_ms"] = r.search_ms;
@@ -88,16 +92,18 @@ int main(int argc, char** argv) {
   std::map<int, double> median;
   for (const auto& [products, runs] : g_results) {
     std::vector<double> ms, perK, ratio;
+    Tempos times;
     for (const Result& r : runs) {
       ms.push_back(r.search_ms);
+      times.Add(r.search_ms, r.search_cpu_ms);
       perK.push_back(r.search_ms * 1000.0 / products);
       ratio.push_back(r.ratio);
     }
     std::sort(ms.begin(), ms.end());
     median[products] = ms[ms.size() / 2];
-    std::printf("search at %d products (%lld rows), %zu runs, min / median / max: %s ms; %s ms per 1,000 products; "
+    std::printf("search at %d products (%lld rows), %zu runs, min / median / max: %s; %s ms per 1,000 products; "
                 "%s x the plain SQLite figures\n",
-                products, runs.back().rows, runs.size(), spread(ms).c_str(), spread(perK).c_str(), spread(ratio).c_str());
+                products, runs.back().rows, runs.size(), times.Text(1).c_str(), spread(perK).c_str(), spread(ratio).c_str());
   }
   if (median.count(5000) && median.count(20000))
     std::printf("search: %.0f ms at 5,000 products (goal: under 150 ms), %.0f ms at 20,000 (goal: under 600 ms); "

@@ -135,7 +135,8 @@ long long Floor(Rows& data, const std::vector<int64_t>& saved) {
 }
 
 // Per size, one median a repetition.
-std::map<int, std::vector<double>> g_keptMs, g_keptRatio;
+std::map<int, std::vector<double>> g_keptRatio;
+std::map<int, Tempos> g_kept;  // per run, the median iteration's wall and CPU time
 
 void BM_ReOpenKept(benchmark::State& state) {
   Grid g(static_cast<int>(state.range(0)));
@@ -146,15 +147,17 @@ void BM_ReOpenKept(benchmark::State& state) {
   for (int r : {1, g.data.count / 5, g.data.count / 3, g.data.count - 2, g.data.count / 2}) saved.push_back(r);
   const int selected = g.view->Controller().SelectedRowCount();
   using Clock = std::chrono::steady_clock;
-  std::vector<double> kept, floor;
+  std::vector<double> kept, keptCpu, floor;
   for (auto _ : state) {
     auto t0 = Clock::now();
+    const double cpu0 = CpuMs();
     framework::TcxGridStatus status(g.view);
     g.data.Close();
     g.data.Open();
     status.Restore(g.view);
     g.view->DataController().FullExpand();
     auto t1 = Clock::now();
+    keptCpu.push_back(CpuMs() - cpu0);
     benchmark::DoNotOptimize(Floor(plain, saved));
     auto t2 = Clock::now();
     kept.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -167,7 +170,7 @@ void BM_ReOpenKept(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const double ms = kept[kept.size() / 2];
   const double ratio = ms / floor[floor.size() / 2];
-  g_keptMs[rows].push_back(ms);
+  g_kept[rows].Add(ms, Tempos::Median(keptCpu));
   g_keptRatio[rows].push_back(ratio);
   state.counters["kept_ms"] = ms;
   state.counters["ratio"] = ratio;
@@ -187,10 +190,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   auto spread = [](std::vector<double> v) { return Spread(std::move(v), 2); };
-  for (const auto& [rows, ms] : g_keptMs)
+  for (const auto& [rows, t] : g_kept)
     std::printf("re-open of %d rows between a save and a restore of the grid state, %zu runs, min / median / max: "
-                "%s ms; %s x the plain ordering and key lookup\n",
-                rows, ms.size(), spread(ms).c_str(), spread(g_keptRatio[rows]).c_str());
+                "%s; %s x the plain ordering and key lookup\n",
+                rows, t.wall.size(), t.Text(2).c_str(), spread(g_keptRatio[rows]).c_str());
   benchmark::Shutdown();
   return 0;
 }
