@@ -144,8 +144,11 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
 void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVDblClick(ui::TObject* Sender) { B_AlteraClick(Sender); }
 
 void TF_DigitacaoPedidoDetalhe::AbrePeso() {
-  Q_Peso.Close();
   Q_Peso.ParamByName("SEQUENCIAL_PEDIDO").SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value());
+  // An item's save reads the weight and the editor's action reads it again after it: nothing
+  // written in between, the weight shown stands.
+  if (Q_Peso.WouldReadSame()) return;
+  Q_Peso.Close();
   Q_Peso.Open();
 }
 

@@ -524,6 +524,7 @@ class SessaoContada : public oracle::Session {
   explicit SessaoContada(oracle::Session& s) : s_(s) {}
   std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
     if (sql.rfind("SELECT /*PRG#270*/ X.*", 0) == 0) ++leiturasItens;
+    if (sql.rfind("SELECT /*PRG#270*/ NVL(SUM(CASE", 0) == 0) ++leiturasPeso;
     return s_.Execute(sql, binds);
   }
   int64_t RowsAffected() const override { return s_.RowsAffected(); }
@@ -534,12 +535,14 @@ class SessaoContada : public oracle::Session {
   std::string UserName() const override { return s_.UserName(); }
   uint64_t DataVersion() override { return s_.DataVersion(); }
   int leiturasItens = 0;
+  int leiturasPeso = 0;
 
  private:
   oracle::Session& s_;
 };
 
-// A quantity changed in the item editor: the order editor shows it, having read its items once.
+// A quantity changed in the item editor: the order editor shows it and the order's new weight,
+// having read its items and its weight once.
 TEST_F(ItensTest, OneItemsChangeReadsTheItemsOnceAndShowsTheChange) {
   SessaoContada contada(*session);
   module->Database1.SetHandle(&contada);
@@ -551,10 +554,19 @@ TEST_F(ItensTest, OneItemsChangeReadsTheItemsOnceAndShowsTheChange) {
       ui.Tab();
       ui.Key('S', ui::ssCtrl);
     });
+    e.AbrePeso();
+    const double pesoAntes = e.Q_Peso.FieldByName("PESO_BRUTO").AsFloat();
     contada.leiturasItens = 0;
+    contada.leiturasPeso = 0;
     e.B_Altera->Click();
     EXPECT_EQ(contada.leiturasItens, 1);
+    EXPECT_EQ(contada.leiturasPeso, 1);
     EXPECT_DOUBLE_EQ(e.Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat(), 12);
+    const double pesoMostrado = e.Q_Peso.FieldByName("PESO_BRUTO").AsFloat();
+    EXPECT_NE(pesoMostrado, pesoAntes);
+    e.Q_Peso.Close();
+    e.Q_Peso.Open();
+    EXPECT_DOUBLE_EQ(pesoMostrado, e.Q_Peso.FieldByName("PESO_BRUTO").AsFloat());
     ui.Answer(ui::mrNo);
     e.B_Grava->Click();
   });
