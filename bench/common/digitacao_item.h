@@ -1,7 +1,8 @@
 #pragma once
 // The item editor driven from the order editor as the user drives it, for the benchmarks of the
 // order's items. Never inlined, so that callgrind can count one of them alone
-// (--collect-atstart=no --toggle-collect='*AlteraQuantidade*').
+// (--collect-atstart=no --toggle-collect='AlteraQuantidade(*'; a leading '*' would also match the
+// script's lambda inside it, and entering that turns the count off for the item editor's whole work).
 #include <string>
 
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
