@@ -286,7 +286,8 @@ void TF_DigitacaoPedidoDetalheProduto::PosicionaGeral() {
   SpeedButton1->SetBounds(10, 66, 190, 22);
 }
 
-// The export invoices are not kept by this editor: their page stays hidden.
+// The side pages: shipping (criteria and reservations), billing, remark and export, each shown
+// by the opening as the order and the user allow.
 void TF_DigitacaoPedidoDetalheProduto::CriaPaginas() {
   db::TDataSource* ds = &editor_->DSQ_Item_Pedido;
   CriaCriterioExpedicao();
@@ -294,10 +295,22 @@ void TF_DigitacaoPedidoDetalheProduto::CriaPaginas() {
   DBMemo1 = Bound<ui::TDBMemo>(this, "DBMemo1", tsObservacao, ds, "OBSERVACAO");
   DBMemo1->SetAlign(ui::TAlign::alClient);
   Panel5expindireta = Ctl<ui::TPanel>(this, "Panel5expindireta", tsExportacao);
+  CriaReservas();
+  CriaExportacao();
   tsExportacao->SetTabVisible(false);
 }
 
 // ---- helpers ---------------------------------------------------------------------------------------
+
+ui::TSpeedButton* TF_DigitacaoPedidoDetalheProduto::BotaoPagina(
+    ui::TWinControl* pai, const char* nome, const char* texto, const char* dica, Lugar lugar,
+    void (TF_DigitacaoPedidoDetalheProduto::*handler)(ui::TObject*)) {
+  auto* b = Ctl<ui::TSpeedButton>(this, nome, pai, texto);
+  b->SetHint(dica);
+  b->SetBounds(lugar.left, lugar.top, lugar.width, lugar.height);
+  b->OnClick = [this, handler](ui::TObject* s) { (this->*handler)(s); };
+  return b;
+}
 
 db::TQuery& TF_DigitacaoPedidoDetalheProduto::Item() const { return editor_->Q_Item_Pedido; }
 db::TQuery& TF_DigitacaoPedidoDetalheProduto::Pedido() const { return *editor_->MainTable; }
@@ -422,6 +435,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(ui::TObject* Sender) {
   // The reference of a changed item's commission is the one it was saved with.
   OldComissao = Item().State() == db::dsEdit ? Item().FieldByName("COMISSAO").AsFloat() : 0;
   ControlesComissao();
+  AtualizaDadosReserva();
 
   lb_descricao_preco->SetCaption("");
   situacao_alteracao = criterio = 0;
@@ -455,6 +469,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(ui::TObject* Sender) {
   ChkFormaExpedicaoOLD = AdrockDBRadioGroup2->ItemIndex();
   HabilitaFormaExpedicao();
   if (Lista().ProcessoSimplificadoExpedicaoManual) AdrockDBRadioGroup2->SetEnabled(false);
+  ConfiguraAbaExportacao();
   if (Item().State() == db::dsEdit && DBEdit2->Enabled() && DBEdit2->CanFocus()) SetActiveControl(DBEdit2);
 }
 
@@ -519,6 +534,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(ui::TObject* Sender) {
     if (Codigo_Produto->CanFocus()) SetActiveControl(Codigo_Produto);
     return;
   }
+  validaQuantidadeExpIndireta();
   if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(true);
   Valor_Total();
   if (Item().FieldByName("ID_CAMPANHA_FIFO").AsFloat() == 0) PnlItemPedidoCampanhaFIFO->SetVisible(false);
@@ -544,15 +560,16 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(ui::TObject* Sender) {
   if (salvando_) return;
   if (Codigo_Produto->CanFocus()) SetActiveControl(Codigo_Produto);
   if (Gravou) return;
-  GravaItem([&] { framework::TF_DetailGrid5::B_GravaClick(Sender); });
+  GravaItem([&] { framework::TF_DetailGrid5::B_GravaClick(Sender); }, true);
 }
 
-bool TF_DigitacaoPedidoDetalheProduto::GravaItem(const std::function<void()>& grava) {
+bool TF_DigitacaoPedidoDetalheProduto::GravaItem(const std::function<void()>& grava, bool conferirExportacao) {
   if (core::Trim(Codigo_Produto->Text()).empty()) {
     ui::MessageDlg("Informe os dados antes de gravar !", ui::TMsgDlgType::mtWarning, ui::mbOK);
     FocaEditAposMensagem();
     core::Abort();
   }
+  if (conferirExportacao) validaQuantidadeExpIndireta();
   Valor_Total();
   Gravou = true;
   Salvando salvando(salvando_);
@@ -580,12 +597,20 @@ bool TF_DigitacaoPedidoDetalheProduto::GravaItem(const std::function<void()>& gr
 void TF_DigitacaoPedidoDetalheProduto::SalvaItemAntes() {
   if (!Editando()) return;
   if (salvando_) core::Abort();
-  const bool gravou = GravaItem([this] {
-    ExecutaOnExit();
-    Grava();
-  });
+  // Not held to the export invoices: the first of them is added only once the item is stored.
+  const bool gravou = GravaItem(
+      [this] {
+        ExecutaOnExit();
+        Grava();
+      },
+      false);
   Gravou = false;
   if (!gravou) core::Abort();
+  // The row read back as stored (the database works out some of its columns), so that the next
+  // save finds it as it was read.
+  const core::Variant chave = Item().FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value();
+  editor_->AbreItens();
+  Item().Locate("SEQUENCIAL_ITEM_PEDIDO", chave);
   PoeItemEmEdicao();
 }
 
@@ -612,6 +637,7 @@ void TF_DigitacaoPedidoDetalheProduto::ConfereGravacao() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::B_SairClick(ui::TObject* Sender) {
+  validaQuantidadeExpIndireta();
   // The closing question now, so that Cancel, or a save that fails, keeps the editor open.
   ui::TCloseAction acao = ui::TCloseAction::caHide;
   framework::TF_DetailGrid5::FormClose(Sender, acao);

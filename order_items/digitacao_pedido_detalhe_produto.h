@@ -10,8 +10,9 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/updatesql.h"
-#include "platform/ui/dbgrids.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 
@@ -25,6 +26,9 @@ class DigitacaoPedido;
 namespace order_items {
 
 class TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao;
+class TF_DigitacaoPedidoDetalheProdutoExportacao;
+class TF_DigitacaoPedidoDetalheReservaCaixa;
+class TF_DigitacaoPedidoDetalheReservaPallet;
 
 class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
  public:
@@ -202,6 +206,49 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   void AvancaNovoItem(bool avanca);
   void ComissaoProduto();
 
+  // ---- box and pallet reservations (reservas_item.cpp) ------------------------------------------
+  db::TQuery Q_ReservaPallet{"Q_ReservaPallet"};
+  db::TQuery Q_ReservaCaixa{"Q_ReservaCaixa"};
+  db::TQuery Q_Reserva{"Q_Reserva"};
+  db::TDataSource DS_ReservaPallet{"DS_ReservaPallet"};
+  db::TDataSource DS_ReservaCaixa{"DS_ReservaCaixa"};
+  ui::TGroupBox* gbReservas;
+  ui::TDBGrid *grdReservaPallet, *grdReservaCaixa;
+  ui::TSpeedButton *btnReservaPallet, *btnExcluiReservaPallet, *btnReservaCaixa, *btnExcluiReservaCaixa;
+  ui::TLabel *lbTotalItemReserva, *lbFaltamReserva;
+  TF_DigitacaoPedidoDetalheReservaPallet* F_DigitacaoPedidoDetalheReservaPallet = nullptr;
+  TF_DigitacaoPedidoDetalheReservaCaixa* F_DigitacaoPedidoDetalheReservaCaixa = nullptr;
+  void AtualizaDadosReserva();
+  // The item's volumes still without a reservation (whole numbers; 0 or less when none).
+  int ReservaEmAberto();
+  void btnReservaPalletClick(ui::TObject* Sender);
+  void btnExcluiReservaPalletClick(ui::TObject* Sender);
+  void btnReservaCaixaClick(ui::TObject* Sender);
+  void btnExcluiReservaCaixaClick(ui::TObject* Sender);
+
+  // ---- referenced entry invoices of an indirect export (exportacao_item.cpp) ---------------------
+  db::TQuery Q_ItemPedidoExportacao{"Q_ItemPedidoExportacao"};
+  db::TUpdateSQL Upd_ItemPedidoExportacao{"Upd_ItemPedidoExportacao"};
+  db::TDataSource DS_ItemPedidoExportacao{"DS_ItemPedidoExportacao"};
+  ui::TDBEdit* edtDrawnback;
+  ui::TcxGrid* cxGridExportacao;
+  ui::TcxGridDBTableView* cxGridExportacaoDBTV;
+  ui::TSpeedButton *btnincluiNEEXP, *btnAlteraItemExp, *btnexcluiItemExp;
+  ui::TLabel *lbUnidadeExp, *lbQuantidadeExp;
+  TF_DigitacaoPedidoDetalheProdutoExportacao* F_DigitacaoPedidoDetalheProdutoExportacao = nullptr;
+  void ConfiguraAbaExportacao();
+  // Stops the caller (an abort) while the stored references do not add up to the item's kilos.
+  void validaQuantidadeExpIndireta();
+  void PageControl1Change(ui::TObject* Sender);
+  void btnincluiNEEXPClick(ui::TObject* Sender);
+  void btnAlteraItemExpClick(ui::TObject* Sender);
+  void btnexcluiItemExpClick(ui::TObject* Sender);
+  void Q_ItemPedidoExportacaoAfterInsert(db::TDataSet& DataSet);
+  void Q_ItemPedidoExportacaoBeforePost(db::TDataSet& DataSet);
+  void Q_ItemPedidoExportacaoAfterOpen(db::TDataSet& DataSet);
+  // The item's quantity in kilos as it stands in the editor, at three decimals.
+  double QuilosItem();
+
   // ---- unit, average weight and stock (peso_estoque_item.cpp) ------------------------------------
   void CalculaPesoMedio();
   void Estoque_Vendas(const std::string& codigoProduto);
@@ -263,14 +310,25 @@ class TF_DigitacaoPedidoDetalheProduto : public framework::TF_DetailGrid5 {
   void TravaOrdemVenda(bool desativada);
   double QuantidadeVolumesPedido();
   void CriaEstoque();
+  void CriaReservas();
+  struct Lugar {
+    int left, top, width, height;
+  };
+  // A button of a side page, with its hint, bound to one of this editor's handlers.
+  ui::TSpeedButton* BotaoPagina(ui::TWinControl* pai, const char* nome, const char* texto, const char* dica,
+                                Lugar lugar, void (TF_DigitacaoPedidoDetalheProduto::*handler)(ui::TObject*));
+  void CriaExportacao();
+  void AbreExportacao();
+  void ExcluiReserva(db::TQuery& reservas, const char* tabela, const char* chave, const std::string& pergunta);
   void PosicionaGeral();
   void LiberaProduto(bool inserindo);
   void TravasDoPedido();
   void ControlesComissao();
   // The user's rights and the order's state, checked inside every save of the item.
   void ConfereGravacao();
-  // The save's checks around `grava`; false when another user's save held the database (told).
-  bool GravaItem(const std::function<void()>& grava);
+  // The save's checks around `grava` (with the export invoices' sum when `conferirExportacao`);
+  // false when another user's save held the database (told).
+  bool GravaItem(const std::function<void()>& grava, bool conferirExportacao);
   void RegistroEmUso();
   void TrocaTabelaPreco(bool passoProduto);
   bool Reentrega();

@@ -35,7 +35,9 @@ CREATE TABLE VELKA.CONFIG_VELKA (
   LIMITE_ITENS_PEDIDO          NUMBER(4),
   TOTAL_ITENS_NOTA             NUMBER(4),
   -- Order print: 1 = IPI is recovered (printed when the company also bears it).
-  RECUPERA_IPI                 NUMBER(1) DEFAULT 0
+  RECUPERA_IPI                 NUMBER(1) DEFAULT 0,
+  -- 0 = the item editor shows the export page for export categories.
+  UTILIZA_EXPORTACAO           NUMBER(1) DEFAULT 0
 );
 
 -- Lists of values for IN clauses; each session sees only its own rows.

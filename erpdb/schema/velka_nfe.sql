@@ -4,7 +4,11 @@
 CREATE TABLE VELKA_NFE.NOTA_FISCAL (
   SEQUENCIAL_NOTA  NUMBER(10) NOT NULL PRIMARY KEY,
   TIPO_DOCUMENTO   NUMBER(1),
-  SITUACAO         VARCHAR2(1)
+  SITUACAO         VARCHAR2(1),
+  -- An entry invoice's electronic document, as the export references show it.
+  ID_NOTA_FISCAL   NUMBER(10),
+  ESPECIE          VARCHAR2(5),
+  SERIE            VARCHAR2(3)
 );
 
 -- How the company reaches its e-document manager (basic authentication of EDOC_USUARIO).

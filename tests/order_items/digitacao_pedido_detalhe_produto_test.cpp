@@ -409,6 +409,41 @@ TEST_F(ItensTest, SaveWithoutProductWarnsAndNewOnlyFocuses) {
   });
 }
 
+// A side page's rows need the item stored: the editor's own save runs, its checks and the order
+// editor's with it, and the item stays open in edit; a refusal stores nothing and stops the caller.
+TEST_F(ItensTest, SavingBeforeASidePageGoesThroughTheEditorsOwnSave) {
+  const std::string novo = "I.SEQUENCIAL_PEDIDO = 2 AND I.SEQUENCIAL_ITEM_PEDIDO <> 20";
+  Adiciona(502, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    EXPECT_THROW(f.SalvaItemAntes(), core::EAbort);
+    EXPECT_EQ(ui.LastDialog()->request.text, "Informe os dados antes de gravar !");
+    Digita(f, *f.Codigo_Produto, "1001");
+    ui.ClearDialogs();
+    EXPECT_THROW(f.SalvaItemAntes(), core::EAbort) << "no quantity yet";
+    ASSERT_FALSE(ui.Dialogs().empty());
+    EXPECT_EQ(ui.Dialogs()[0].request.text.rfind("Valor inválido para o campo quantidade.", 0), 0u);
+    EXPECT_EQ(Item("COUNT(*)", novo).AsInteger(), 0);
+    ASSERT_TRUE(ui.Focus(*f.DBEdit2));
+    ui.Type("4");
+    ui.Tab();
+    f.SalvaItemAntes();
+    EXPECT_EQ(f.Editor().Q_Item_Pedido.State(), db::dsEdit);
+    EXPECT_EQ(f.ModalResult(), ui::mrNone) << "the editor stays open";
+    EXPECT_DOUBLE_EQ(Item("I.QUANTIDADE", novo).AsFloat(), 4);
+    // A second time the changed quantity is stored with its value worked out again.
+    ASSERT_TRUE(ui.Focus(*f.DBEdit2));
+    f.DBEdit2->SelectAll();
+    ui.Type("5");
+    f.SalvaItemAntes();
+    EXPECT_DOUBLE_EQ(Item("I.QUANTIDADE", novo).AsFloat(), 5);
+    EXPECT_DOUBLE_EQ(Campo(f, "VALOR_TOTAL"), 2500);
+    EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 2);
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+  EXPECT_DOUBLE_EQ(Item("I.QUANTIDADE", novo).AsFloat(), 5) << "leaving keeps what was stored";
+}
+
 // ---- checks called back by the order editor -----------------------------------------------------
 
 TEST_F(ItensTest, ShippedQuantityBoundsAChangedItem) {
