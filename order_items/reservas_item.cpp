@@ -81,7 +81,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaReservas() {
   DS_ReservaCaixa.SetDataSet(&Q_ReservaCaixa);
 
   gbReservas = Ctl<ui::TGroupBox>(this, "gbReservas", tsCriterioExpedicao, " Reservas ");
-  gbReservas->SetBounds(392, 120, 384, 244);
+  gbReservas->SetBounds(392, 100, 384, 244);
   grdReservaPallet = GradeReserva(this, "grdReservaPallet", gbReservas, &DS_ReservaPallet,
                                   {{"ID_PALLET", "Pallet", 50}, {"CAMARA_DESCRICAO", "Câmara", 80},
                                    {"ENDERECO_DESCRICAO", "Endereço", 65}, {"QUANTIDADE", "Qtde.", 40},
