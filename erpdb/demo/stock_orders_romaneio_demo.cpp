@@ -4,6 +4,7 @@
 // cost object, one of a client with an overdue title, clients the registry check treats each way
 // (a company, a private person, one blocked in its history), freight modes that mix, open and
 // dispatched lists of both companies and a list the routing system already has. Keys from 9600 on.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,13 +93,22 @@ void Demo_stock_orders_romaneio_demo(oracle::StandInSession& s, const erpdb::Dem
          "CODIGO_EMPRESA_LOCAL, ID_ESPECIE_COBRANCA, DATA_VENCIMENTO) VALUES (9601, 850, 'DV-9601', 9604, 1, 1, "
          "TRUNC(SYSDATE) - 12)");
 
-  // The lists: open and dispatched of both companies, and one the routing system has.
-  const char* listas[][4] = {{"9601", "1", "0", ""}, {"9602", "1", "1", ""}, {"9603", "2", "0", ""}, {"9604", "2", "1", ""},
-                             {"9605", "1", "0", "R"}};
+  // The lists: open and dispatched of both companies, and one the routing system has. They are
+  // 9601 to 9605, or follow the lists of a larger demo, which numbers its lists after its orders
+  // (those of the day's orders lie from 800000 on, apart).
+  const int64_t base = std::max<int64_t>(
+      9600, s.QueryValue("SELECT NVL(MAX(SEQUENCIAL_ROMANEIO), 0) FROM VELKA_VEN.ROMANEIO "
+                         "WHERE SEQUENCIAL_ROMANEIO < 800000").AsInteger());
+  auto lista = [base](int n) { return Variant(base + n); };
+  const int listas[][3] = {{1, 1, 0}, {2, 1, 1}, {3, 2, 0}, {4, 2, 1}, {5, 1, 0}};
   for (const auto& l : listas)
     s.Exec("INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, SEQUENCIAL_REGIAO_VENDA, "
            "USUARIO_VISTO, CODIGO_MODALIDADE_FRETE, EXPEDIDO) VALUES (:1, :2, SYSDATE - 1, TRUNC(SYSDATE), 1, :3, '0', :4)",
-           {std::stoi(l[0]), std::stoi(l[1]), usuario, std::stoi(l[2])});
+           {lista(l[0]), l[1], usuario, l[2]});
+  // The lists the screens make come from the sequence: past every list the demo holds.
+  const int64_t ultima = base + 5;
+  if (ultima >= 90000)
+    s.Exec("CREATE SEQUENCE VELKA_VEN.SQ_ROMANEIO START WITH " + std::to_string(ultima + 1));
   const std::vector<Pedido> pedidos = {
       // Free orders of company 1.
       {960001, 1, 9601, 0, 1, "0", Variant::Null(), 0},
@@ -109,19 +119,20 @@ void Demo_stock_orders_romaneio_demo(oracle::StandInSession& s, const erpdb::Dem
       {960006, 1, 9601, 0, 96, "0", Variant::Null(), 0},
       {960007, 1, 9604, 0, 1, "0", Variant::Null(), 0},
       // On the lists.
-      {960011, 1, 9601, 0, 1, "0", Variant(9601), 1},
-      {960012, 1, 9602, 0, 1, "0", Variant(9601), 2},
-      {960013, 1, 9601, 0, 1, "0", Variant(9602), 1},
-      {960014, 1, 9601, 0, 1, "0", Variant(9605), 1},
+      {960011, 1, 9601, 0, 1, "0", lista(1), 1},
+      {960012, 1, 9602, 0, 1, "0", lista(1), 2},
+      {960013, 1, 9601, 0, 1, "0", lista(2), 1},
+      {960014, 1, 9601, 0, 1, "0", lista(5), 1},
       // Company 2.
       {960101, 2, 9601, 0, 1, "0", Variant::Null(), 0},
       {960102, 2, 9602, 0, 1, "0", Variant::Null(), 0},
       {960103, 2, 9601, 0, 1, "0", Variant::Null(), 0},
-      {960111, 2, 9601, 0, 1, "0", Variant(9603), 1},
-      {960112, 2, 9601, 0, 1, "0", Variant(9604), 1},
+      {960111, 2, 9601, 0, 1, "0", lista(3), 1},
+      {960112, 2, 9601, 0, 1, "0", lista(4), 1},
   };
   for (const Pedido& p : pedidos) InserePedido(s, p, usuario);
-  s.Exec("UPDATE VELKA_VEN.ROMANEIO SET OBSERVACOES = 'Entregue pela manhã' WHERE SEQUENCIAL_ROMANEIO IN (9602, 9604)");
+  s.Exec("UPDATE VELKA_VEN.ROMANEIO SET OBSERVACOES = 'Entregue pela manhã' WHERE SEQUENCIAL_ROMANEIO IN (:1, :2)",
+         {lista(2), lista(4)});
   s.Exec("INSERT INTO VELKA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SISTEMA, SITUACAO_INTEGRACAO) "
          "VALUES (9601, 960014, 'ROTEIRIZADOR', 'R')");
   transaction.Commit();

@@ -97,6 +97,24 @@ TEST_F(ErpSql, AMissingFileIsMadeAsTheDemoOfTheSizeAsked) {
   for (const char* suffix : {"", "-wal", "-shm"}) std::remove((fresh + suffix).c_str());
 }
 
+// A larger demo numbers its loading lists after its orders, past the lists the demo writes by
+// number: those follow them, and a list made on the screens takes a number no list has.
+TEST_F(ErpSql, ALargerDemoKeepsItsLoadingListsApart) {
+  std::string fresh = path_ + "-large.db";
+  auto r = Run({"--demo-size", "21",
+                "SELECT COUNT(*) - COUNT(DISTINCT SEQUENCIAL_ROMANEIO) D, SUM(CASE WHEN OBSERVACOES IS NULL THEN 0 "
+                "ELSE 1 END) M FROM VELKA_VEN.ROMANEIO"},
+               "", fresh);
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.out, "D\tM\n0\t2\n") << "no list twice, the two dispatched lists with their remark";
+  r = Run({"SELECT VELKA_VEN.SQ_ROMANEIO.NEXTVAL N FROM DUAL"}, "", fresh);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const std::string next = r.out.substr(2, r.out.size() - 3);
+  r = Run({"SELECT COUNT(*) N FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + next}, "", fresh);
+  EXPECT_EQ(r.out, "N\n0\n") << "the next list, " << next << ", is free";
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((fresh + suffix).c_str());
+}
+
 TEST_F(ErpSql, TheClockIsSetBeforeTheDemoIsMade) {
   std::string fresh = path_ + "-clock.db";
   std::string statement = "SELECT TO_CHAR(MAX(DATA_EMISSAO), 'YYYY-MM-DD') D FROM VELKA_VEN.PEDIDO";
