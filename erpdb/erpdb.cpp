@@ -100,7 +100,7 @@ void CreateAccounts(oracle::StandInDatabase& db, const Settings& settings) {
 
 void InstallSchema(oracle::StandInDatabase& db, const Settings& settings) {
   CreateAccounts(db, settings);
-  auto s = db.ConnectTrusted("SYS");
+  auto s = db.ConnectForBuilding("SYS");
   // All of it or nothing: a failed build leaves no half of a schema behind.
   db::Transaction transaction(*s);
   InstallSchemaIn(*s, settings);
@@ -171,7 +171,7 @@ void BuildDemoDatabase(const std::string& path, const Settings& settings, const 
       auto db = oracle::StandInDatabase::Open(build, Routines());
       KeepToTheOwner(build);
       if (demo.clock) db->SetClock(demo.clock);
-      auto s = db->ConnectTrusted("SYS");
+      auto s = db->ConnectForBuilding("SYS");
       s->SetFileStamp(kDemoBuilding);
       CreateAccounts(*db, settings);
       DemoOptions o = demo;

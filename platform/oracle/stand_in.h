@@ -66,6 +66,9 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
   std::unique_ptr<StandInSession> Connect(const std::string& user, const std::string& password);
   // A session as the user without a password check: set-up and the command-line tool.
   std::unique_ptr<StandInSession> ConnectTrusted(const std::string& user);
+  // A trusted session that builds a whole database in one transaction: its statement journals
+  // stay in memory rather than being written to a temporary file, statement by statement.
+  std::unique_ptr<StandInSession> ConnectForBuilding(const std::string& user);
   // A session as Connect gives it, whose close hands it back to this database instead of closing
   // it: the next pooled connect of the same user and password takes it up again with its prepared
   // statements, and with nothing else of its past (no transaction, package variables, roles, NLS,
@@ -102,7 +105,7 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
 
  private:
   StandInDatabase();
-  std::unique_ptr<StandInSession> OpenSession(const std::string& user, bool createCatalog);
+  std::unique_ptr<StandInSession> OpenSession(const std::string& user, bool createCatalog, bool building = false);
   std::string PoolKey(const std::string& upperUser, const std::string& password) const;
   // Takes a closing session into the pool (true), or leaves it to be closed.
   bool Repool(StandInSession& closing);

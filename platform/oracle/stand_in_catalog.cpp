@@ -281,7 +281,12 @@ std::unique_ptr<StandInSession> StandInDatabase::ConnectTrusted(const std::strin
   return OpenSession(user, false);
 }
 
-std::unique_ptr<StandInSession> StandInDatabase::OpenSession(const std::string& user, bool createCatalog) {
+std::unique_ptr<StandInSession> StandInDatabase::ConnectForBuilding(const std::string& user) {
+  return OpenSession(user, false, /*building=*/true);
+}
+
+std::unique_ptr<StandInSession> StandInDatabase::OpenSession(const std::string& user, bool createCatalog,
+                                                             bool building) {
   auto impl = std::make_shared<StandInSession::Impl>();
   impl->database = admin_ ? shared_from_this() : nullptr;
   int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (createCatalog ? SQLITE_OPEN_CREATE : 0);
@@ -304,11 +309,10 @@ std::unique_ptr<StandInSession> StandInDatabase::OpenSession(const std::string& 
     impl->database = std::shared_ptr<StandInDatabase>(this, NoDelete{});
   }
   // A page cache large enough for the demo company's working set (allocated as pages are read).
-  // Statement journals and sorts in memory: a long transaction (a demo built whole) would
-  // otherwise write every page it touches again to a temporary file, statement by statement.
-  impl->ExecRaw(
-      "PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -65536; "
-      "PRAGMA temp_store = MEMORY;");
+  impl->ExecRaw("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = OFF; PRAGMA cache_size = -65536;");
+  // Only a build keeps its temporary store in memory: sorts stay in memory below the page cache's
+  // size either way, and with the store in memory SQLite's sorter allocates every row apart.
+  if (building) impl->ExecRaw("PRAGMA temp_store = MEMORY;");
   // A temporary file does not outlive the process, so waiting for the disk buys nothing.
   if (temporary_) impl->ExecRaw("PRAGMA synchronous = OFF;");
   RegisterBuiltins(impl->db, impl.get());
