@@ -243,6 +243,37 @@ const Case kCases[] = {
      "SELECT MAX(1) ACHOU FROM VELKA_VEN.PRODUTO WHERE CODIGO = 99", "ACHOU\n<null>"},
     {"literals and marker comments pass intact", "",
      "SELECT /*PRG #4760*/ 'a''b -- não' X FROM DUAL /* FILTRO */", "X\na'b -- não"},
+    // a filter on an inline view's columns: where it goes, the rows stay Oracle's
+    {"a filter on a quoted alias of a DISTINCT ordered view", "",
+     "SELECT * FROM (SELECT DISTINCT NOME \"Nome\", PRECO FROM VELKA_VEN.PRODUTO ORDER BY 1)\n/* Clausula WHERE */\n"
+     "WHERE Upper(\"Nome\") LIKE '%CA%'\n/* Clausula ORDER BY */",
+     "Nome|PRECO\nAlcatra|<null>\nPicanha|59.9"},
+    {"a filter through the view's alias, beside a view condition with OR", "",
+     "SELECT T.* FROM (SELECT CODIGO C, NOME FROM VELKA_VEN.PRODUTO WHERE PRECO > 50 OR PRECO IS NULL ORDER BY NOME) T "
+     "WHERE T.C > 1 AND NOME IS NOT NULL",
+     "C|NOME\n2|Alcatra"},
+    {"a filter on an expression column takes the whole expression", "",
+     "SELECT * FROM (SELECT NOME, CODIGO - 1 D FROM VELKA_VEN.PRODUTO) WHERE 10 - D = 10", "NOME|D\nPicanha|0"},
+    {"a filter on a view with ROWNUM filters its numbered rows", "",
+     "SELECT * FROM (SELECT ROWNUM N, NOME FROM (SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY NOME)) "
+     "WHERE NOME = 'Costela'",
+     "N|NOME\n2|Costela"},
+    {"a filter on a view cut by ROWNUM filters what is left", "",
+     "SELECT COUNT(*) N FROM (SELECT NOME FROM (SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY NOME) WHERE ROWNUM <= 1) "
+     "WHERE NOME = 'Costela'",
+     "N\n0"},
+    {"a filter on a view with a window function keeps the window", "",
+     "SELECT * FROM (SELECT NOME, COUNT(*) OVER () N FROM VELKA_VEN.PRODUTO) WHERE NOME = 'Costela'",
+     "NOME|N\nCostela|3"},
+    {"a filter on an aggregate view filters its one row", "",
+     "SELECT * FROM (SELECT COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE PRECO > 100) WHERE N = 0", "N\n0"},
+    {"a filter on a grouped view filters its groups", "",
+     "SELECT * FROM (SELECT NVL(PRECO, 0) P, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NVL(PRECO, 0)) "
+     "WHERE N = 1 AND P > 30",
+     "P|N\n59.9|1"},
+    {"a filter on a union filters both branches", "",
+     "SELECT * FROM (SELECT NOME FROM VELKA_VEN.PRODUTO UNION SELECT 'Zebu' FROM DUAL) WHERE NOME LIKE '%u%'",
+     "NOME\nZebu"},
 };
 
 class Translation : public StandInTest {};
@@ -286,6 +317,64 @@ TEST_F(Translation, DateFiltersBecomeRangesOnTheirColumns) {
                            "DECODE(:T, 0, P.N, VELKA_VEN.SQ_PEDIDO.NEXTVAL) = 1"})
     EXPECT_EQ(sql(pedido + kept).find(">="), std::string::npos) << kept;
   EXPECT_NE(sql(pedido + "DECODE(:T, 0, P.N, P.E) = 1").find("?1=(0)ANDP.N=1"), std::string::npos);
+}
+
+// A filter on an inline view's columns goes into the view only where no row or value of the view
+// can change by it; otherwise it stays outside, as written.
+TEST_F(Translation, FiltersGoIntoTheViewWhereTheViewsRowsStayTheSame) {
+  struct Catalogo : oracle::sql::Catalog {
+    bool IsSchema(const std::string& u) const override { return u == "VELKA_VEN"; }
+    const oracle::Routine* FindRoutine(const std::string&) const override { return nullptr; }
+    bool IsPackage(const std::string&) const override { return false; }
+    bool IsDateColumn(const std::string&) const override { return false; }
+  } catalogo;
+  auto outside = [&](const std::string& oracle) {
+    std::string t = oracle::sql::Translate(oracle, catalogo).sql, sem;
+    for (char c : t)
+      if (c != ' ' && c != '\n') sem += c;
+    return sem.find(")WHERE") != std::string::npos || sem.find(")TWHERE") != std::string::npos;
+  };
+  const std::string lookup =
+      "SELECT DISTINCT E.CODIGO \"Código\", E.NOME \"Nome\" FROM VELKA_VEN.ENTIDADE E, VELKA_VEN.CLIENTE C "
+      "WHERE C.CODIGO = E.CODIGO AND C.REP = :R ORDER BY 2";
+  struct {
+    const char* view;
+    const char* filter;
+    bool pushed;
+  } const kCasos[] = {
+      {lookup.c_str(), "WHERE Upper(\"Nome\") LIKE '%A%'", true},
+      {lookup.c_str(), "WHERE Upper(\"Nome\") LIKE '%A%' AND \"Código\" > :MIN /* marca */ ORDER BY \"Nome\"", true},
+      {"SELECT NOME, ATIVO FROM VELKA_VEN.PRODUTO", "WHERE NOME LIKE 'A%' AND ATIVO = 1", true},
+      {"SELECT P.NOME, NVL(P.PRECO, 0) * 2 V FROM VELKA_VEN.PRODUTO P", "WHERE V > 10 AND T.NOME IN ('a', 'b')", true},
+      {"SELECT ROWID, NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", true},
+      // names Oracle does not take for the view's columns
+      {lookup.c_str(), "WHERE Upper(\"NOME\") LIKE '%A%'", false},
+      {lookup.c_str(), "WHERE CODIGO = 1", false},
+      {"SELECT NOME, NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
+      {"SELECT P.* FROM VELKA_VEN.PRODUTO P", "WHERE NOME = 'a'", false},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO", "WHERE X.NOME = 'a'", false},
+      // views whose rows a filter inside would change
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO WHERE ROWNUM <= 2", "WHERE NOME = 'a'", false},
+      {"SELECT ROWNUM N, NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
+      {"SELECT NOME, COUNT(*) OVER () N FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
+      {"SELECT MAX(NOME) NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
+      {"SELECT NVL(MAX(NOME), 'x') NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO GROUP BY NOME", "WHERE NOME = 'a'", false},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO UNION SELECT NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY NOME FETCH FIRST 2 ROWS ONLY", "WHERE NOME = 'a'", false},
+      {"SELECT LEVEL L, NOME FROM VELKA_VEN.PRODUTO CONNECT BY LEVEL <= 2", "WHERE NOME = 'a'", false},
+      {"SELECT VELKA_VEN.SQ_PRODUTO.NEXTVAL S, NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
+      // columns and filters whose value is not plain
+      {"SELECT VELKA_VEN.PKG_PRECO.PRECO(CODIGO) P FROM VELKA_VEN.PRODUTO", "WHERE P > 1", false},
+      {"SELECT (SELECT MAX(1) FROM DUAL) P FROM VELKA_VEN.PRODUTO", "WHERE P > 1", false},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME IN (SELECT NOME FROM VELKA_VEN.PRODUTO)", false},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a' OR ROWNUM = 2", false},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO", "WHERE ROWID IS NOT NULL", false},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO", "WHERE VELKA_VEN.PKG_PRECO.OK(NOME) = 1", false},
+  };
+  for (const auto& c : kCasos)
+    EXPECT_EQ(outside("SELECT T.* FROM (" + std::string(c.view) + ") T " + c.filter), !c.pushed)
+        << oracle::sql::Translate("SELECT T.* FROM (" + std::string(c.view) + ") T " + c.filter, catalogo).sql;
 }
 
 // A function with an inline form called with plain arguments runs inside the statement: its body

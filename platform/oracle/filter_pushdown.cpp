@@ -1,0 +1,220 @@
+#include "platform/oracle/filter_pushdown.h"
+
+#include <optional>
+#include <set>
+
+namespace oracle::sql::tree {
+
+namespace {
+
+// Each of these makes a row's presence or value depend on the other rows or on the evaluation count.
+const std::set<std::string> kRowDependent = {"ROWNUM", "LEVEL", "OVER", "NEXTVAL", "CURRVAL", "PRIOR"};
+// A view's ROWID is not a column the filter may name.
+const std::set<std::string> kNotInFilter = {"ROWNUM", "LEVEL", "OVER", "NEXTVAL", "CURRVAL", "PRIOR", "ROWID"};
+const std::set<std::string> kAggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG",
+                                           "STDDEV", "VARIANCE", "MEDIAN"};
+// Clauses after which a query block's rows are no longer its FROM rows one by one.
+const std::set<std::string> kGrouping = {"UNION", "INTERSECT", "MINUS", "EXCEPT", "GROUP", "HAVING", "CONNECT",
+                                         "START", "LIMIT", "OFFSET", "FETCH", "MODEL", "FOR", "WITH"};
+
+bool IsSubquery(const Node& n) {
+  if (n.k != Node::K::Group) return false;
+  for (const Node& k : n.kids)
+    if (k.Significant()) return k.Is("SELECT") || k.Is("WITH");
+  return false;
+}
+
+bool Mentions(const Nodes& v, const std::set<std::string>& words) {
+  for (const Node& n : v) {
+    if (n.k != Node::K::Leaf ? Mentions(n.kids, words) : (n.tok.kind == Tok::Ident && words.count(n.tok.upper)))
+      return true;
+  }
+  return false;
+}
+
+// An aggregate call of this query block (a subquery's are its own).
+bool Aggregates(const Nodes& v) {
+  for (size_t i = 0; i < v.size(); ++i) {
+    const Node& n = v[i];
+    if (n.k == Node::K::Group && !IsSubquery(n) && Aggregates(n.kids)) return true;
+    if (n.IsName() && !AfterDot(v, i) && kAggregates.count(n.tok.upper) && IsCall(v, i)) return true;
+  }
+  return false;
+}
+
+// Columns, values and builtins only: the same value wherever and however often it is worked out.
+bool Plain(const Nodes& v, const std::function<bool(const std::string&)>& isSchema) {
+  for (size_t i = 0; i < v.size(); ++i) {
+    const Node& n = v[i];
+    if (n.k == Node::K::Seq || IsSubquery(n)) return false;
+    if (n.k == Node::K::Group && !Plain(n.kids, isSchema)) return false;
+    if (!n.IsName() || AfterDot(v, i)) continue;
+    size_t end = i;
+    std::vector<std::string> parts = Chain(v, i, end);
+    if ((parts.size() > 1 && IsCall(v, end)) || (parts.size() > 2) || (parts.size() > 1 && isSchema(parts[0])))
+      return false;
+    i = end;
+  }
+  return true;
+}
+
+struct Item {
+  std::string name;  // as Oracle names the column (empty for an expression without alias)
+  Nodes expr;
+};
+
+// The inner block's select list, or nothing when a name cannot be told (a star).
+std::optional<std::vector<Item>> SelectList(const Nodes& in) {
+  std::vector<size_t> s = Sig(in);
+  size_t j = 1;
+  while (j < s.size() && (in[s[j]].Is("DISTINCT") || in[s[j]].Is("UNIQUE") || in[s[j]].Is("ALL"))) ++j;
+  std::vector<Item> items;
+  size_t start = j;
+  for (size_t e = j; e <= s.size(); ++e) {
+    if (e < s.size() && !in[s[e]].Is("FROM") && !in[s[e]].IsOp(",")) continue;
+    if (e == start) return std::nullopt;
+    Item item;
+    size_t last = e - 1, exprEnd = last;
+    const Node& tail = in[s[last]];
+    const bool aliased = last > start && tail.IsName() && !IsKeyword(tail) && !in[s[last - 1]].IsOp(".") &&
+                         !(in[s[last - 1]].IsLeaf() && in[s[last - 1]].tok.kind == Tok::Op);
+    if (aliased) {
+      item.name = tail.tok.upper;
+      exprEnd = in[s[last - 1]].Is("AS") ? last - 2 : last - 1;
+    }
+    const bool star = in[s[exprEnd]].IsOp("*") && (exprEnd == start || in[s[exprEnd - 1]].IsOp("."));
+    if (star) return std::nullopt;
+    item.expr.assign(in.begin() + static_cast<long>(s[start]), in.begin() + static_cast<long>(s[exprEnd]) + 1);
+    if (!aliased && item.expr.size() % 2 == 1) {  // a bare column: A.B.C or C
+      bool chain = true;
+      for (size_t k = 0; k < item.expr.size(); ++k)
+        chain = chain && (k % 2 == 0 ? item.expr[k].IsName() : item.expr[k].IsOp("."));
+      if (chain) item.name = item.expr.back().tok.upper;
+    }
+    items.push_back(std::move(item));
+    if (e == s.size() || in[s[e]].Is("FROM")) break;
+    start = e + 1;
+  }
+  return items;
+}
+
+// The inner block, when a filter on its columns may go into it.
+bool Pushable(const Nodes& in) {
+  std::vector<size_t> s = Sig(in);
+  if (s.empty() || !in[s[0]].Is("SELECT")) return false;
+  for (size_t k : s)
+    if (in[k].IsLeaf() && in[k].tok.kind == Tok::Ident && kGrouping.count(in[k].tok.upper)) return false;
+  return !Mentions(in, kRowDependent) && !Aggregates(in);
+}
+
+// cond with each column name of the inner block replaced by its expression; nothing when a name is
+// not one column of it, or cond is not a plain condition.
+std::optional<Nodes> Resolve(Nodes cond, const std::vector<Item>& items, const std::string& alias,
+                             const std::function<bool(const std::string&)>& isSchema) {
+  static const std::set<std::string> constants = {"SYSDATE", "USER", "UID"};
+  for (size_t i = 0; i < cond.size(); ++i) {
+    Node& n = cond[i];
+    if (n.k == Node::K::Seq || IsSubquery(n)) return std::nullopt;
+    if (n.k == Node::K::Group) {
+      std::optional<Nodes> inner = Resolve(std::move(n.kids), items, alias, isSchema);
+      if (!inner) return std::nullopt;
+      n.kids = std::move(*inner);
+      continue;
+    }
+    if (!n.IsName() || AfterDot(cond, i)) continue;
+    if (n.tok.kind == Tok::Ident && kNotInFilter.count(n.tok.upper)) return std::nullopt;
+    size_t end = i;
+    std::vector<std::string> parts = Chain(cond, i, end);
+    if (IsCall(cond, end)) {
+      if (parts.size() > 1) return std::nullopt;  // a routine
+      continue;  // a builtin: its arguments are looked at as a group
+    }
+    if (parts.size() == 1 && n.tok.kind == Tok::Ident && (IsKeyword(n) || constants.count(n.tok.upper))) continue;
+    if (parts.size() > 2 || (parts.size() == 2 && (alias.empty() || parts[0] != alias))) return std::nullopt;
+    const Item* found = nullptr;
+    for (const Item& item : items) {
+      if (item.name != parts.back()) continue;
+      if (found) return std::nullopt;  // ambiguous: Oracle refuses it
+      found = &item;
+    }
+    if (!found || !Plain(found->expr, isSchema)) return std::nullopt;
+    const Nodes& e = found->expr;  // a column, A or A.B, goes in as written; anything else in parentheses
+    const bool bare = (e.size() == 1 && e[0].IsName()) || (e.size() == 3 && e[0].IsName() && e[1].IsOp(".") && e[2].IsName());
+    Nodes with = bare ? found->expr : Nodes{Node::Group(found->expr)};
+    cond.erase(cond.begin() + static_cast<long>(i), cond.begin() + static_cast<long>(end) + 1);
+    cond.insert(cond.begin() + static_cast<long>(i), with.begin(), with.end());
+    i += with.size() - 1;
+  }
+  return cond;
+}
+
+// Adds cond to the inner block's WHERE (made when there is none), before its ORDER BY.
+void AddCondition(Nodes& in, Nodes cond) {
+  size_t where = in.size(), order = in.size();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i].Is("WHERE") && where == in.size()) where = i;
+    if (in[i].Is("ORDER")) order = i;
+  }
+  Nodes add;
+  if (where < in.size()) {
+    bool either = false;
+    for (size_t i = where + 1; i < order; ++i) either = either || in[i].Is("OR");
+    if (either) {  // AND binds closer than OR: the old condition keeps its own parentheses
+      Nodes old(in.begin() + static_cast<long>(where) + 1, in.begin() + static_cast<long>(order));
+      in.erase(in.begin() + static_cast<long>(where) + 1, in.begin() + static_cast<long>(order));
+      in.insert(in.begin() + static_cast<long>(where) + 1, {Node::Space(), Node::Group(std::move(old))});
+      order = where + 3;
+    }
+    add = {Node::Space(), Node::Ident("AND"), Node::Space(), Node::Group(std::move(cond)), Node::Space()};
+  } else {
+    add = {Node::Space(), Node::Ident("WHERE"), Node::Space(), Node::Group(std::move(cond)), Node::Space()};
+  }
+  in.insert(in.begin() + static_cast<long>(order), add.begin(), add.end());
+}
+
+// At FROM (index f) of this level: the pattern and the push, when it applies.
+void PushAt(Nodes& v, size_t f, const std::function<bool(const std::string&)>& isSchema) {
+  size_t block = f;  // the FROM of a SELECT, not of a DELETE
+  while (block > 0 && !(v[block].Is("SELECT") || v[block].Is("DELETE") || v[block].Is("UPDATE"))) --block;
+  if (!v[block].Is("SELECT")) return;
+  size_t g = NextSig(v, f);
+  if (g >= v.size() || !IsSubquery(v[g]) || !Pushable(v[g].kids)) return;
+  size_t w = NextSig(v, g);
+  std::string alias;
+  if (w < v.size() && v[w].IsName() && !IsKeyword(v[w])) {
+    alias = v[w].tok.upper;
+    w = NextSig(v, w);
+  }
+  if (w >= v.size() || !v[w].Is("WHERE")) return;
+  size_t end = w + 1;
+  while (end < v.size() && !v[end].Is("ORDER")) {
+    if (v[end].IsLeaf() && v[end].tok.kind == Tok::Ident && kGrouping.count(v[end].tok.upper)) return;
+    if (v[end].IsOp(";")) return;
+    ++end;
+  }
+  std::optional<std::vector<Item>> items = SelectList(v[g].kids);
+  if (!items) return;
+  Nodes cond(v.begin() + static_cast<long>(w) + 1, v.begin() + static_cast<long>(end));
+  if (Sig(cond).empty()) return;
+  std::optional<Nodes> inner = Resolve(std::move(cond), *items, alias, isSchema);
+  if (!inner) return;
+  AddCondition(v[g].kids, std::move(*inner));
+  // The outer WHERE goes; its comments (the screens' marker lines) stay in place.
+  Nodes kept;
+  for (size_t i = w; i < end; ++i)
+    if (v[i].IsLeaf() && v[i].tok.kind == Tok::Comment) kept.insert(kept.end(), {Node::Space(), v[i]});
+  kept.push_back(Node::Space());
+  v.erase(v.begin() + static_cast<long>(w), v.begin() + static_cast<long>(end));
+  v.insert(v.begin() + static_cast<long>(w), kept.begin(), kept.end());
+}
+
+}  // namespace
+
+void PushFilters(Nodes& v, const std::function<bool(const std::string&)>& isSchema) {
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i].Is("FROM")) PushAt(v, i, isSchema);
+  for (Node& n : v)
+    if (n.k == Node::K::Group) PushFilters(n.kids, isSchema);
+}
+
+}  // namespace oracle::sql::tree
