@@ -98,25 +98,86 @@ std::optional<std::vector<Item>> SelectList(const Nodes& in) {
   return items;
 }
 
-// The inner block, when a filter on its columns may go into it.
-bool Pushable(const Nodes& in) {
+// The bare columns a block groups by (an expression key is not one), or nothing when it does not
+// group; `ok` false when its grouping adds rows of its own (ROLLUP, CUBE, GROUPING SETS).
+std::optional<std::set<std::string>> GroupKeys(const Nodes& in, bool& ok) {
   std::vector<size_t> s = Sig(in);
-  if (s.empty() || !in[s[0]].Is("SELECT")) return false;
-  for (size_t k : s)
-    if (in[k].IsLeaf() && in[k].tok.kind == Tok::Ident && kGrouping.count(in[k].tok.upper)) return false;
-  return !Mentions(in, kRowDependent) && !Aggregates(in);
+  size_t k = 0;
+  while (k < s.size() && !in[s[k]].Is("GROUP")) ++k;
+  if (k == s.size()) return std::nullopt;
+  std::set<std::string> keys;
+  Nodes key;
+  for (k += 2; k <= s.size(); ++k) {
+    const bool ends = k == s.size() || in[s[k]].Is("HAVING") || in[s[k]].Is("ORDER");
+    if (!ends && !in[s[k]].IsOp(",")) {
+      const Node& n = in[s[k]];
+      if (n.Is("ROLLUP") || n.Is("CUBE") || n.Is("GROUPING")) ok = false;
+      key.push_back(n);
+      continue;
+    }
+    size_t end = 0;
+    if (!key.empty() && key[0].IsName()) {
+      std::vector<std::string> parts = Chain(key, 0, end);
+      if (end + 1 == key.size()) keys.insert(Dotted(parts, parts.size()));
+    }
+    key.clear();
+    if (ends) break;
+  }
+  return keys;
+}
+
+// Whether every column of a grouped block's expression is one of its keys: the expression then has
+// one value for all the rows of a group, and a filter on it keeps or drops whole groups.
+bool OnKeys(const Nodes& v, const std::set<std::string>& keys) {
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i].k == Node::K::Group && !OnKeys(v[i].kids, keys)) return false;
+    if (!v[i].IsName() || AfterDot(v, i)) continue;
+    size_t end = i;
+    std::vector<std::string> parts = Chain(v, i, end);
+    if (!IsCall(v, end) && !(parts.size() == 1 && IsKeyword(v[i])) && !keys.count(Dotted(parts, parts.size())))
+      return false;
+    i = end;
+  }
+  return true;
+}
+
+struct Inner {
+  std::vector<Item> items;
+  std::optional<std::set<std::string>> groupKeys;
+};
+
+// The inner block, when a filter on its columns may go into it.
+std::optional<Inner> Pushable(const Nodes& in) {
+  static const std::set<std::string> grouping = {"GROUP", "HAVING"};
+  std::vector<size_t> s = Sig(in);
+  if (s.empty() || !in[s[0]].Is("SELECT")) return std::nullopt;
+  for (size_t k : s) {
+    const Node& n = in[k];
+    if (n.IsLeaf() && n.tok.kind == Tok::Ident && kGrouping.count(n.tok.upper) && !grouping.count(n.tok.upper))
+      return std::nullopt;
+  }
+  if (Mentions(in, kRowDependent)) return std::nullopt;
+  bool ok = true;
+  Inner inner;
+  inner.groupKeys = GroupKeys(in, ok);
+  // Without GROUP BY an aggregate makes the block one row of all the others.
+  if (!ok || (!inner.groupKeys && (Aggregates(in) || Mentions(in, {"HAVING"})))) return std::nullopt;
+  std::optional<std::vector<Item>> items = SelectList(in);
+  if (!items) return std::nullopt;
+  inner.items = std::move(*items);
+  return inner;
 }
 
 // cond with each column name of the inner block replaced by its expression; nothing when a name is
 // not one column of it, or cond is not a plain condition.
-std::optional<Nodes> Resolve(Nodes cond, const std::vector<Item>& items, const std::string& alias,
+std::optional<Nodes> Resolve(Nodes cond, const Inner& view, const std::string& alias,
                              const std::function<bool(const std::string&)>& isSchema) {
   static const std::set<std::string> constants = {"SYSDATE", "USER", "UID"};
   for (size_t i = 0; i < cond.size(); ++i) {
     Node& n = cond[i];
     if (n.k == Node::K::Seq || IsSubquery(n)) return std::nullopt;
     if (n.k == Node::K::Group) {
-      std::optional<Nodes> inner = Resolve(std::move(n.kids), items, alias, isSchema);
+      std::optional<Nodes> inner = Resolve(std::move(n.kids), view, alias, isSchema);
       if (!inner) return std::nullopt;
       n.kids = std::move(*inner);
       continue;
@@ -132,12 +193,13 @@ std::optional<Nodes> Resolve(Nodes cond, const std::vector<Item>& items, const s
     if (parts.size() == 1 && n.tok.kind == Tok::Ident && (IsKeyword(n) || constants.count(n.tok.upper))) continue;
     if (parts.size() > 2 || (parts.size() == 2 && (alias.empty() || parts[0] != alias))) return std::nullopt;
     const Item* found = nullptr;
-    for (const Item& item : items) {
+    for (const Item& item : view.items) {
       if (item.name != parts.back()) continue;
       if (found) return std::nullopt;  // ambiguous: Oracle refuses it
       found = &item;
     }
     if (!found || !Plain(found->expr, isSchema)) return std::nullopt;
+    if (view.groupKeys && (Aggregates(found->expr) || !OnKeys(found->expr, *view.groupKeys))) return std::nullopt;
     const Nodes& e = found->expr;  // a column, A or A.B, goes in as written; anything else in parentheses
     const bool bare = (e.size() == 1 && e[0].IsName()) || (e.size() == 3 && e[0].IsName() && e[1].IsOp(".") && e[2].IsName());
     Nodes with = bare ? found->expr : Nodes{Node::Group(found->expr)};
@@ -148,12 +210,12 @@ std::optional<Nodes> Resolve(Nodes cond, const std::vector<Item>& items, const s
   return cond;
 }
 
-// Adds cond to the inner block's WHERE (made when there is none), before its ORDER BY.
+// Adds cond to the inner block's WHERE (made when there is none), before its GROUP BY or ORDER BY.
 void AddCondition(Nodes& in, Nodes cond) {
   size_t where = in.size(), order = in.size();
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i].Is("WHERE") && where == in.size()) where = i;
-    if (in[i].Is("ORDER")) order = i;
+  for (size_t i = 0; i < in.size() && order == in.size(); ++i) {
+    if (in[i].Is("WHERE")) where = i;
+    if (in[i].Is("GROUP") || in[i].Is("HAVING") || in[i].Is("ORDER")) order = i;
   }
   Nodes add;
   if (where < in.size()) {
@@ -178,7 +240,9 @@ void PushAt(Nodes& v, size_t f, const std::function<bool(const std::string&)>& i
   while (block > 0 && !(v[block].Is("SELECT") || v[block].Is("DELETE") || v[block].Is("UPDATE"))) --block;
   if (!v[block].Is("SELECT")) return;
   size_t g = NextSig(v, f);
-  if (g >= v.size() || !IsSubquery(v[g]) || !Pushable(v[g].kids)) return;
+  if (g >= v.size() || !IsSubquery(v[g])) return;
+  std::optional<Inner> view = Pushable(v[g].kids);
+  if (!view) return;
   size_t w = NextSig(v, g);
   std::string alias;
   if (w < v.size() && v[w].IsName() && !IsKeyword(v[w])) {
@@ -192,11 +256,9 @@ void PushAt(Nodes& v, size_t f, const std::function<bool(const std::string&)>& i
     if (v[end].IsOp(";")) return;
     ++end;
   }
-  std::optional<std::vector<Item>> items = SelectList(v[g].kids);
-  if (!items) return;
   Nodes cond(v.begin() + static_cast<long>(w) + 1, v.begin() + static_cast<long>(end));
   if (Sig(cond).empty()) return;
-  std::optional<Nodes> inner = Resolve(std::move(cond), *items, alias, isSchema);
+  std::optional<Nodes> inner = Resolve(std::move(cond), *view, alias, isSchema);
   if (!inner) return;
   AddCondition(v[g].kids, std::move(*inner));
   // The outer WHERE goes; its comments (the screens' marker lines) stay in place.

@@ -271,6 +271,10 @@ const Case kCases[] = {
      "SELECT * FROM (SELECT NVL(PRECO, 0) P, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NVL(PRECO, 0)) "
      "WHERE N = 1 AND P > 30",
      "P|N\n59.9|1"},
+    {"a filter on a grouped view's key keeps or drops whole groups", "",
+     "SELECT * FROM (SELECT SUBSTR(NOME, 1, 3) S, COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE CODIGO > 1 GROUP BY NOME "
+     "ORDER BY NOME) WHERE S LIKE 'C%'",
+     "S|N\nCos|1"},
     {"a filter on a union filters both branches", "",
      "SELECT * FROM (SELECT NOME FROM VELKA_VEN.PRODUTO UNION SELECT 'Zebu' FROM DUAL) WHERE NOME LIKE '%u%'",
      "NOME\nZebu"},
@@ -347,6 +351,10 @@ TEST_F(Translation, FiltersGoIntoTheViewWhereTheViewsRowsStayTheSame) {
       {"SELECT NOME, ATIVO FROM VELKA_VEN.PRODUTO", "WHERE NOME LIKE 'A%' AND ATIVO = 1", true},
       {"SELECT P.NOME, NVL(P.PRECO, 0) * 2 V FROM VELKA_VEN.PRODUTO P", "WHERE V > 10 AND T.NOME IN ('a', 'b')", true},
       {"SELECT ROWID, NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", true},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO GROUP BY NOME", "WHERE NOME = 'a'", true},
+      {"SELECT SUBSTR(P.NOME, 1, 70) D, P.CODIGO C FROM VELKA_VEN.PRODUTO P WHERE P.PRECO > 0 "
+       "GROUP BY P.NOME, P.CODIGO HAVING COUNT(*) > 0 ORDER BY P.NOME",
+       "WHERE Upper(D) LIKE '%A%'", true},
       // names Oracle does not take for the view's columns
       {lookup.c_str(), "WHERE Upper(\"NOME\") LIKE '%A%'", false},
       {lookup.c_str(), "WHERE CODIGO = 1", false},
@@ -359,7 +367,10 @@ TEST_F(Translation, FiltersGoIntoTheViewWhereTheViewsRowsStayTheSame) {
       {"SELECT NOME, COUNT(*) OVER () N FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
       {"SELECT MAX(NOME) NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
       {"SELECT NVL(MAX(NOME), 'x') NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
-      {"SELECT NOME FROM VELKA_VEN.PRODUTO GROUP BY NOME", "WHERE NOME = 'a'", false},
+      {"SELECT P.NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO P GROUP BY P.NOME", "WHERE N > 1", false},
+      {"SELECT P.NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO P GROUP BY ROLLUP(P.NOME)", "WHERE NOME = 'a'", false},
+      {"SELECT NVL(P.NOME, 'x') N FROM VELKA_VEN.PRODUTO P GROUP BY P.CODIGO, NVL(P.NOME, 'x')", "WHERE N = 'a'", false},
+      {"SELECT 1 X FROM VELKA_VEN.PRODUTO HAVING COUNT(*) > 1", "WHERE X = 1", false},
       {"SELECT NOME FROM VELKA_VEN.PRODUTO UNION SELECT NOME FROM VELKA_VEN.PRODUTO", "WHERE NOME = 'a'", false},
       {"SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY NOME FETCH FIRST 2 ROWS ONLY", "WHERE NOME = 'a'", false},
       {"SELECT LEVEL L, NOME FROM VELKA_VEN.PRODUTO CONNECT BY LEVEL <= 2", "WHERE NOME = 'a'", false},
