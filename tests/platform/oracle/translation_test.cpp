@@ -1,6 +1,8 @@
 // Oracle statements through the stand-in: each case gives the result Oracle gives.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/core/clock.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
@@ -282,6 +284,18 @@ const Case kCases[] = {
 
 class Translation : public StandInTest {};
 
+// The translator's view of a catalog with the schema VELKA_VEN, no routines and the given date columns.
+struct Catalogo : oracle::sql::Catalog {
+  explicit Catalogo(std::set<std::string> dates) : dates_(std::move(dates)) {}
+  bool IsSchema(const std::string& u) const override { return u == "VELKA_VEN"; }
+  const oracle::Routine* FindRoutine(const std::string&) const override { return nullptr; }
+  bool IsPackage(const std::string&) const override { return false; }
+  bool IsDateColumn(const std::string& u) const override { return dates_.count(u) > 0; }
+
+ private:
+  std::set<std::string> dates_;
+};
+
 TEST_F(Translation, StatementsGiveOraclesResults) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -299,12 +313,7 @@ TEST_F(Translation, StatementsGiveOraclesResults) {
 // The date filters reach the engine as ranges on their columns, which an index of the column
 // serves; where the shape is not one of those, the text stays as written.
 TEST_F(Translation, DateFiltersBecomeRangesOnTheirColumns) {
-  struct Catalogo : oracle::sql::Catalog {
-    bool IsSchema(const std::string& u) const override { return u == "VELKA_VEN"; }
-    const oracle::Routine* FindRoutine(const std::string&) const override { return nullptr; }
-    bool IsPackage(const std::string&) const override { return false; }
-    bool IsDateColumn(const std::string& u) const override { return u == "EMISSAO" || u == "FATURAMENTO"; }
-  } catalogo;
+  const Catalogo catalogo({"EMISSAO", "FATURAMENTO"});
   auto sql = [&](const std::string& oracle) {
     std::string t = oracle::sql::Translate(oracle, catalogo).sql, sem;
     for (char c : t)
@@ -326,12 +335,7 @@ TEST_F(Translation, DateFiltersBecomeRangesOnTheirColumns) {
 // A filter on an inline view's columns goes into the view only where no row or value of the view
 // can change by it; otherwise it stays outside, as written.
 TEST_F(Translation, FiltersGoIntoTheViewWhereTheViewsRowsStayTheSame) {
-  struct Catalogo : oracle::sql::Catalog {
-    bool IsSchema(const std::string& u) const override { return u == "VELKA_VEN"; }
-    const oracle::Routine* FindRoutine(const std::string&) const override { return nullptr; }
-    bool IsPackage(const std::string&) const override { return false; }
-    bool IsDateColumn(const std::string&) const override { return false; }
-  } catalogo;
+  const Catalogo catalogo({});
   auto outside = [&](const std::string& oracle) {
     std::string t = oracle::sql::Translate(oracle, catalogo).sql, sem;
     for (char c : t)
