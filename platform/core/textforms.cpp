@@ -623,7 +623,29 @@ TDateTime StrToDateTime(const std::string& text) {
   return v;
 }
 
+namespace {
+
+// The decimal form's answer straight from the double, where the double is surely far from a
+// rounding point: the 15-digit form moves the scaled value by at most |s| * 5e-15, the scaling
+// by one unit in the last place, so the decisive digit is the same, and below 1e14 the integer and
+// the power of ten are exact, their quotient the double nearest to the rounded decimal. Rounding
+// runs per row in statements, where the decimal form's text work dominates.
+bool QuickHalfAway(double value, int decimals, double& out) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0 || decimals > 15 || !std::isfinite(value)) return false;
+  const double scaled = value * kPow10[decimals];
+  if (!(std::fabs(scaled) < 1e14)) return false;
+  const double fraction = std::fabs(scaled - std::trunc(scaled));
+  if (std::fabs(fraction - 0.5) <= std::fabs(scaled) * 1e-14 + 1e-300) return false;
+  const double whole = std::round(scaled);
+  out = whole == 0 ? 0.0 : whole / kPow10[decimals];
+  return true;
+}
+
+}  // namespace
+
 double RoundHalfAwayFromZero(double value, int decimals) {
+  if (double quick; QuickHalfAway(value, decimals, quick)) return quick;
   return fromDecimal(roundDecimal(toDecimal(value), decimals, RoundMode::HalfAway));
 }
 
