@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
 
@@ -124,4 +126,26 @@ TEST(DecimalRounding, WorksOnTheDecimalForm) {
   EXPECT_DOUBLE_EQ(RoundHalfEven(0.5, 0), 0);
   EXPECT_DOUBLE_EQ(RoundHalfEven(0.1251, 2), 0.13);
   EXPECT_DOUBLE_EQ(RoundHalfEven(9.995, 2), 10);
+}
+
+// Rounding away from zero gives the decimal form's double whichever way it is reached: plain values,
+// points that are halves only in decimal, values whose 15-digit form sits on a half, a negative that
+// rounds to zero (plain 0), and values too large or too fine to scale.
+TEST(DecimalRounding, AwayFromZeroGivesTheDecimalFormsDouble) {
+  const struct {
+    double value;
+    int decimals;
+    double rounded;
+  } cases[] = {
+      {3, 3, 3},       {21.5, 2, 21.5},           {64.5, 0, 65},          {-64.5, 0, -65},
+      {1.005, 2, 1.01}, {2.675, 2, 2.68},         {0.285, 2, 0.29},       {1.0049999999999999, 2, 1.01},
+      {0.12499999999999999, 2, 0.13},             {0.1249999999999, 2, 0.12}, {12.3449, 3, 12.345},
+      {123456789012.345678, 2, 123456789012.35},  {1e20 + 4096, 2, 1e20 + 4096}, {1.23456789e-10, 12, 1.23e-10},
+      {0.1 + 0.2, 4, 0.3}, {-0.001, 2, 0},        {-1.23456, 4, -1.2346}, {7.0 / 3, 15, 2.33333333333333},
+  };
+  for (const auto& c : cases) {
+    const double r = RoundHalfAwayFromZero(c.value, c.decimals);
+    EXPECT_EQ(r, c.rounded) << c.value << " to " << c.decimals;
+    EXPECT_FALSE(std::signbit(r) && r == 0) << c.value;
+  }
 }
