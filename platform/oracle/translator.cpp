@@ -90,6 +90,7 @@ class Translator {
   void Level(Nodes& v, int depth) {
     SelectAliases(v);
     InlineRoutines(v);
+    EngineNvls(v);
     BindDecodes(v);
     DayRanges(v);
     DistinctWindows(v);
@@ -219,6 +220,30 @@ class Translator {
       const size_t k = static_cast<size_t>(std::stoul(n.tok.upper));
       n = k >= 1 && k <= args.size() ? Node::Group(args[k - 1]) : Node::Ident("NULL");
     }
+  }
+
+  // ---- NVL(x, y) with y a literal, bind or column: the engine's COALESCE --------------------
+  // Oracle reads both arguments of NVL; where reading the second can neither fail nor write,
+  // skipping it changes nothing, and the engine's own function needs no call of ours a row.
+  void EngineNvls(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (!v[i].Is("NVL") || AfterDot(v, i)) continue;
+      const size_t g = NextSig(v, i);
+      if (g >= v.size() || v[g].k != Node::K::Group) continue;
+      const std::vector<Nodes> args = Arguments(v[g].kids);
+      if (args.size() == 2 && Inert(args[1])) v[i].tok.text = v[i].tok.upper = "COALESCE";
+    }
+  }
+  // A number, a text other than '', a bind, or a column named with its table.
+  bool Inert(const Nodes& a) const {
+    const auto s = Sig(a);
+    if (s.size() == 2 && a[s[0]].IsOp("-")) return a[s[1]].IsLeaf() && a[s[1]].tok.kind == Tok::Number;
+    if (s.size() == 1 && a[s[0]].IsLeaf()) {
+      const Token& t = a[s[0]].tok;
+      return t.kind == Tok::Number || t.kind == Tok::Bind || (t.kind == Tok::String && t.text != "''");
+    }
+    return s.size() == 3 && a[s[0]].IsName() && a[s[1]].IsOp(".") && a[s[2]].IsName() &&
+           !cat_.IsSchema(a[s[0]].tok.upper) && !a[s[2]].Is("NEXTVAL") && !a[s[2]].Is("CURRVAL");
   }
 
   // ---- a condition on DECODE(:bind, ...) split into one condition per branch ---------------

@@ -280,6 +280,11 @@ const Case kCases[] = {
     {"a filter on a union filters both branches", "",
      "SELECT * FROM (SELECT NOME FROM VELKA_VEN.PRODUTO UNION SELECT 'Zebu' FROM DUAL) WHERE NOME LIKE '%u%'",
      "NOME\nZebu"},
+    {"NVL of a missing value gives its number, bind, column or text", "",
+     "SELECT P.NOME, NVL(P.PRECO, -1) A, NVL(P.PRECO, :V) B, NVL(P.PRECO, P.CODIGO) C, NVL(NULL, 'x') D, "
+     "NVL(P.PRECO, '') E FROM VELKA_VEN.PRODUTO P ORDER BY P.CODIGO",
+     "NOME|A|B|C|D|E\nPicanha|59.9|59.9|59.9|x|59.9\nAlcatra|-1|7|2|x|<null>\nCostela|24.5|24.5|24.5|x|24.5",
+     {{"V", core::Variant(7)}}},
 };
 
 class Translation : public StandInTest {};
@@ -390,6 +395,23 @@ TEST_F(Translation, FiltersGoIntoTheViewWhereTheViewsRowsStayTheSame) {
   for (const auto& c : kCasos)
     EXPECT_EQ(outside("SELECT T.* FROM (" + std::string(c.view) + ") T " + c.filter), !c.pushed)
         << oracle::sql::Translate("SELECT T.* FROM (" + std::string(c.view) + ") T " + c.filter, catalogo).sql;
+}
+
+// NVL whose second argument is read without fault or effect is the engine's COALESCE; any other
+// keeps NVL, which reads both arguments as Oracle does, so their faults still show.
+TEST_F(Translation, NvlOfAnInertValueIsTheEnginesCoalesce) {
+  const Catalogo catalogo({});
+  auto calls = [&](const std::string& nvl) {
+    const std::string t = oracle::sql::Translate("SELECT " + nvl + " X FROM VELKA_VEN.PRODUTO P", catalogo).sql;
+    return t.substr(0, t.find('('));
+  };
+  for (const char* engine : {"NVL(P.PRECO, 0)", "NVL(P.PRECO, -1.5)", "NVL(P.PRECO, :V)", "NVL(P.PRECO, P.CODIGO)",
+                             "NVL(P.NOME, ' ')"})
+    EXPECT_EQ(calls(engine), "SELECT COALESCE") << engine;
+  for (const char* ours : {"NVL(P.PRECO, 1 / P.CODIGO)", "NVL(P.PRECO, VELKA_VEN.SQ_TESTE.NEXTVAL)", "NVL(P.PRECO, '')",
+                           "NVL(P.PRECO, CODIGO)", "NVL(P.PRECO, VELKA_VEN.PKG_TESTE.PRECO)", "NVL(P.PRECO, 0, 1)"})
+    EXPECT_EQ(calls(ours), "SELECT NVL") << ours;
+  EXPECT_THROW(Rows("SELECT NVL(1, 1 / 0) X FROM DUAL"), core::EDatabaseError);
 }
 
 // A function with an inline form called with plain arguments runs inside the statement: its body
