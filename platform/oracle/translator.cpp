@@ -10,6 +10,7 @@
 #include "platform/oracle/filter_pushdown.h"
 #include "platform/oracle/routines.h"
 #include "platform/oracle/sql_tokens.h"
+#include "platform/oracle/translator_totals.h"
 #include "platform/oracle/translator_tree.h"
 
 namespace oracle::sql {
@@ -48,6 +49,7 @@ class Translator {
     // engine's own, where the rewrites of a statement would break its heading.
     if (trigger_) return;
     if (tr_.kind == Kind::Query) PushFilters(top, [this](const std::string& u) { return cat_.IsSchema(u); });
+    if (tr_.kind == Kind::Query) TotalsBesideRows(top, [this](const Nodes& a) { return Pure(a); });
     Level(top, 0);
     for (const auto& name : datesByName_)
       if (!tr_.valueColumns.count(name)) tr_.dateColumns.insert(name);

@@ -285,6 +285,20 @@ const Case kCases[] = {
      "NVL(P.PRECO, '') E FROM VELKA_VEN.PRODUTO P ORDER BY P.CODIGO",
      "NOME|A|B|C|D|E\nPicanha|59.9|59.9|59.9|x|59.9\nAlcatra|-1|7|2|x|<null>\nCostela|24.5|24.5|24.5|x|24.5",
      {{"V", core::Variant(7)}}},
+    {"totals over a derived table stand beside each of its rows, in the order asked", "",
+     "SELECT X.*, SUM(X.PRECO) OVER () T, COUNT(X.PRECO) OVER () AS N FROM (SELECT NOME, PRECO, "
+     "ROW_NUMBER() OVER (ORDER BY CODIGO) - 1 L FROM VELKA_VEN.PRODUTO) X ORDER BY X.NOME",
+     "NOME|PRECO|L|T|N\nAlcatra|<null>|1|84.4|2\nCostela|24.5|2|84.4|2\nPicanha|59.9|0|84.4|2"},
+    {"totals over no rows are no rows", "",
+     "SELECT X.*, SUM(X.PRECO) OVER () T FROM (SELECT NOME, PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO > :C) X",
+     "NOME|PRECO|T", {{"C", core::Variant(3)}}},
+    {"totals over a filtered derived table count the rows the filter keeps", "",
+     "SELECT X.*, SUM(X.PRECO) OVER () T FROM (SELECT CODIGO, PRECO FROM VELKA_VEN.PRODUTO) X WHERE X.CODIGO > 1 "
+     "ORDER BY X.CODIGO",
+     "CODIGO|PRECO|T\n2|<null>|24.5\n3|24.5|24.5"},
+    {"totals over a derived table may order its rows", "",
+     "SELECT X.*, MAX(X.PRECO) OVER () M FROM (SELECT CODIGO, PRECO FROM VELKA_VEN.PRODUTO) X ORDER BY M, 2 DESC",
+     "CODIGO|PRECO|M\n2|<null>|59.9\n1|59.9|59.9\n3|24.5|59.9"},
 };
 
 class Translation : public StandInTest {};
@@ -412,6 +426,31 @@ TEST_F(Translation, NvlOfAnInertValueIsTheEnginesCoalesce) {
                            "NVL(P.PRECO, CODIGO)", "NVL(P.PRECO, VELKA_VEN.PKG_TESTE.PRECO)", "NVL(P.PRECO, 0, 1)"})
     EXPECT_EQ(calls(ours), "SELECT NVL") << ours;
   EXPECT_THROW(Rows("SELECT NVL(1, 1 / 0) X FROM DUAL"), core::EDatabaseError);
+}
+
+// Totals over every row of a derived table are summed once beside its kept rows; any other shape
+// of window stays the engine's window.
+TEST_F(Translation, TotalsOverADerivedTableAreSummedBesideItsRows) {
+  const Catalogo catalogo({});
+  auto kept = [&](const std::string& oracle) {
+    return oracle::sql::Translate(oracle, catalogo).sql.rfind("WITH ora_linhas AS MATERIALIZED", 0) == 0;
+  };
+  const std::string linhas = "(SELECT P.CODIGO, P.PRECO FROM VELKA_VEN.PRODUTO P) X";
+  EXPECT_TRUE(kept("SELECT /*PRG#1*/ X.*, SUM(X.PRECO) OVER () T FROM " + linhas));
+  EXPECT_TRUE(kept("SELECT X.*, SUM(X.PRECO) OVER () T, COUNT(*) OVER () AS N FROM " + linhas + " ORDER BY X.CODIGO"));
+  for (const std::string& other : {
+           "SELECT X.*, SUM(X.PRECO) OVER (ORDER BY X.CODIGO) T FROM " + linhas,
+           "SELECT X.*, SUM(X.PRECO) OVER (PARTITION BY X.CODIGO) T FROM " + linhas,
+           "SELECT X.*, SUM(X.PRECO) OVER () FROM " + linhas,
+           "SELECT X.*, SUM((SELECT 1 FROM DUAL)) OVER () T FROM " + linhas,
+           "SELECT X.*, SUM(X.PRECO) OVER () T, X.CODIGO C FROM " + linhas,
+           "SELECT X.CODIGO, SUM(X.PRECO) OVER () T FROM " + linhas,
+           "SELECT X.*, SUM(X.PRECO) OVER () T FROM " + linhas + " WHERE X.CODIGO IN (SELECT 1 FROM DUAL)",
+           "SELECT X.*, SUM(X.PRECO) OVER () T FROM " + linhas + ", VELKA_VEN.PRODUTO Y",
+           "SELECT X.*, SUM(X.PRECO) OVER () T FROM " + linhas + " ORDER BY ROW_NUMBER() OVER (ORDER BY X.CODIGO)",
+           std::string("SELECT X.*, SUM(X.PRECO) OVER () T FROM VELKA_VEN.PRODUTO X"),
+       })
+    EXPECT_FALSE(kept(other)) << other;
 }
 
 // A function with an inline form called with plain arguments runs inside the statement: its body
