@@ -52,6 +52,39 @@ TEST_F(GradeTest, CancelledItemsCountNothingInTheOrdersTotals) {
   });
 }
 
+// Besides the grid's items, a shipped item of its own table whose price varies with the units sold
+// (24: 5 boxes ordered, 4 shipped weighing 81.5 kg, two lots), and boxes of 12 packages for 1001.
+const char* const kGradeFiguras = R"SQL(
+UPDATE VELKA_VEN.PRODUTO SET QUANTIDADE_EMBALAGEM = 12 WHERE SEQUENCIAL_PRODUTO = 1;
+UPDATE VELKA_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = 1 WHERE SEQUENCIAL_TABELA_PRECO = 2;
+INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO, TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_EXPEDIDO, QUANTIDADE_PESO, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, EXPEDIDO, MODO_EMBARQUE) VALUES (24, 2, 1, 2, 'U', 5, 5, 4, 81.5, 20, 25.5, 1, 'L');
+INSERT INTO VELKA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 24);
+INSERT INTO VELKA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (2, 24)
+)SQL";
+
+// Each item's figures as the grid shows them: its line, quantities in volumes and in the units its
+// table counts, weight, value and lots, with the order's totals on every row.
+TEST_F(GradeTest, EachItemsFiguresAndTheOrdersTotals) {
+  session->ExecuteScript(kGradeFiguras);
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    db::TQuery& it = f.Q_Item_Pedido;
+    std::string linhas;
+    for (it.First(); !it.Eof(); it.Next()) {
+      for (const char* c : {"SEQUENCIAL_ITEM_PEDIDO", "NUM_LINHA", "QUANTIDADE_ITEM", "QUANTIDADE_ITEM_FATOR", "PESO_ITEM",
+                            "VALOR_TOTAL", "EXPEDIDO", "VALOR_TOTAL_GERAL_PEDIDO", "TOTAL_QUANTIDADE_ITEM"})
+        linhas += it.FieldByName(c).AsString() + (std::string(c) == "TOTAL_QUANTIDADE_ITEM" ? "\n" : "|");
+    }
+    // 24: 4 boxes shipped of 5, 48 packages, its 81.5 kg at 25.50; 21 cancelled counts nothing.
+    EXPECT_EQ(linhas,
+              "20|0|10|10|200|5000|0|9478,25|60\n"
+              "21|1|2|2|40|1200|0|9478,25|60\n"
+              "22|2|0|0|0|0|0|9478,25|60\n"
+              "23|3|2|2|2|2400|0|9478,25|60\n"
+              "24|4|4|48|81,5|2078,25|2|9478,25|60\n");
+    f.B_Sair->Click();
+  });
+}
+
 TEST_F(GradeTest, CancelledRedCutGreenAndAnItemUnderItsMinimumRedWithTheLegend) {
   Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
     f.vPERMITE_LIBERAR_PRECO_VENDA = true;
