@@ -290,6 +290,9 @@ std::unique_ptr<StandInSession> StandInDatabase::OpenSession(const std::string& 
   auto impl = std::make_shared<StandInSession::Impl>();
   impl->database = admin_ ? shared_from_this() : nullptr;
   int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (createCatalog ? SQLITE_OPEN_CREATE : 0);
+  // A session's state, binds and cursors serve one caller at a time, so its connection takes no
+  // lock of its own on each call of the engine (each column read is one).
+  flags |= SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path_.c_str(), &impl->db, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string m = impl->db ? sqlite3_errmsg(impl->db) : "cannot open";
