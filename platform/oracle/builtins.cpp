@@ -269,6 +269,29 @@ void FnRound(sqlite3_context* ctx, int n, sqlite3_value** a) {
   });
 }
 
+// A number's text for a mask, kept with the mask (which a statement mostly gives once) for the next
+// row: a statement that shows the same figure on every row formats it once.
+struct NumberTextKept {
+  double value = 0;
+  std::string mask, text;
+  char decimal = 0, group = 0;
+  std::string currency;
+};
+std::string NumberText(sqlite3_context* ctx, double value, std::string mask, const SessionState& nls) {
+  auto* kept = static_cast<NumberTextKept*>(sqlite3_get_auxdata(ctx, 1));
+  if (kept && std::memcmp(&kept->value, &value, sizeof value) == 0 && kept->mask == mask &&
+      kept->decimal == nls.decimalSeparator && kept->group == nls.groupSeparator && kept->currency == nls.currency)
+    return kept->text;
+  std::string text = FormatNumber(value, mask, nls);
+  if (!kept) {
+    sqlite3_set_auxdata(ctx, 1, new NumberTextKept, [](void* p) { delete static_cast<NumberTextKept*>(p); });
+    kept = static_cast<NumberTextKept*>(sqlite3_get_auxdata(ctx, 1));
+    if (!kept) return text;
+  }
+  *kept = {value, std::move(mask), text, nls.decimalSeparator, nls.groupSeparator, nls.currency};
+  return text;
+}
+
 void FnToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guard(ctx, [&] {
     if (IsNull(a[0])) return sqlite3_result_null(ctx);
@@ -279,7 +302,7 @@ void FnToChar(sqlite3_context* ctx, int n, sqlite3_value** a) {
     }
     std::string mask = Text(a[1]);
     if (LooksLikeDateMask(mask)) return ResultText(ctx, FormatDate(DateArg(ctx, a[0]), mask));
-    ResultText(ctx, FormatNumber(Num(ctx, a[0]), mask, nls));
+    ResultText(ctx, NumberText(ctx, Num(ctx, a[0]), std::move(mask), nls));
   });
 }
 
