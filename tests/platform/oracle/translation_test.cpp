@@ -92,6 +92,10 @@ const Case kCases[] = {
      "SELECT TO_CHAR(1234.5, 'FM999G990D00') A, TO_CHAR(0.5, 'FM990D00') B, "
      "TO_CHAR(1234567.891, 'FM999G999G990D000') C FROM DUAL",
      "A|B|C\n1.234,50|0,50|1.234.567,891"},
+    {"TO_CHAR of a number follows each row's value and mask", "",
+     "SELECT TO_CHAR(P.PRECO, 'FM990D00') A, TO_CHAR(2, 'FM0D0') B, "
+     "TO_CHAR(1, CASE WHEN P.CODIGO = 2 THEN 'FM0D0' ELSE 'FM0' END) C FROM VELKA_VEN.PRODUTO P ORDER BY P.CODIGO",
+     "A|B|C\n59,90|2,0|1\n<null>|2,0|1,0\n24,50|2,0|1"},
     {"TO_CHAR with 0 digits keeps the sign's place", "",
      "SELECT '(' || TO_CHAR(1, '09') || ')' A, TO_CHAR(-5, '09') B FROM DUAL", "A|B\n( 01)|-05"},
     {"TO_CHAR without a mask and TO_NUMBER under pt-BR NLS", "",
