@@ -158,9 +158,21 @@ oracle::SharedRows SaldoDisponivelVendas(oracle::RoutineCall& c) {
   return it == lidos->saldos.end() ? nullptr : it->second;
 }
 
+// The reservations joined with their items and orders, read for a product and the delivery day
+// (the candidate products of the stock search): the kept table holds that join row for row, so
+// a product's reservations due by the day come from its index instead of an item and an order
+// looked up for each reservation.
+const oracle::TextEquivalent kReservasEntrega = {
+    "FROM VELKA_VEN.ESTOQUE_RESERVADO :T1, VELKA_VEN.ITEM_PEDIDO :T2, VELKA_VEN.PEDIDO :T3 "
+    "WHERE :T1.SEQUENCIAL_PRODUTO_PRINCIPAL = :X1 AND :T2.SEQUENCIAL_ITEM_PEDIDO = :T1.SEQUENCIAL_ITEM_PEDIDO "
+    "AND :T3.SEQUENCIAL_PEDIDO = :T2.SEQUENCIAL_PEDIDO AND NVL(:T3.DATA_ENTREGA, :T3.DATA_EMISSAO) <= :X2",
+    "FROM VELKA_VEN.ESTOQUE_RESERVADO_ENTREGA :T1 "
+    "WHERE :T1.SEQUENCIAL_PRODUTO_PRINCIPAL = :X1 AND :T1.DATA_ENTREGA <= :X2"};
+
 }  // namespace
 
 void Register_velka_mat_pkg_saldo_estoque(oracle::RoutineRegistry& r) {
+  r.AddEquivalent(kReservasEntrega);
   r.AddTableFunction("VELKA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS", 3, SaldoColumns(),
                      SaldoDisponivelVendas);
 }

@@ -67,6 +67,7 @@ struct StandInSession::Impl : sql::Catalog {
   const Routine* FindRoutine(const std::string& upper) const override;
   bool IsPackage(const std::string& upper) const override;
   bool IsDateColumn(const std::string& upper) const override;
+  const std::vector<TextEquivalent>* Equivalents() const override;
 
   std::shared_ptr<const sql::Translation> Translation(const std::string& text);
   sqlite3_stmt* Prepare(const std::shared_ptr<const sql::Translation>& t, const std::string& original);

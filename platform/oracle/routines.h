@@ -105,6 +105,16 @@ struct Routine {
   int id = 0;  // position in the registry, stable for its lifetime
 };
 
+// A piece of query text that the server reads in another form giving the same rows: a join that a
+// table kept by the server already holds. From a FROM to the end of its query block; :T1, :T2...
+// stand for table aliases and :X1, :X2... for expressions, each up to the next word of the
+// pattern (or the block's end). An alias that the replacement drops may appear nowhere else in
+// the block.
+struct TextEquivalent {
+  std::string pattern;
+  std::string replacement;
+};
+
 class RoutineRegistry {
  public:
   void AddFunction(std::string name, FunctionBody body);
@@ -115,17 +125,21 @@ class RoutineRegistry {
   void AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
                         SharedTableFunctionBody body);
 
+  void AddEquivalent(TextEquivalent e) { equivalents_.push_back(std::move(e)); }
+
   // Case-insensitive; nullptr when not registered.
   const Routine* Find(std::string_view name) const;
   // "SCHEMA.PACKAGE" names a package when any routine lives in it.
   bool IsPackage(std::string_view schemaDotPackage) const;
   const std::vector<std::unique_ptr<Routine>>& All() const { return routines_; }
+  const std::vector<TextEquivalent>& Equivalents() const { return equivalents_; }
 
  private:
   Routine& Add(Routine r);
   std::vector<std::unique_ptr<Routine>> routines_;
   std::map<std::string, Routine*> byName_;
   std::set<std::string> packages_;
+  std::vector<TextEquivalent> equivalents_;
 };
 
 // "ORA-20001: text" as the server raises it from RAISE_APPLICATION_ERROR.

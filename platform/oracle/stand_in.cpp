@@ -197,6 +197,9 @@ const Routine* StandInSession::Impl::FindRoutine(const std::string& upper) const
 }
 bool StandInSession::Impl::IsPackage(const std::string& upper) const { return database->Routines().IsPackage(upper); }
 bool StandInSession::Impl::IsDateColumn(const std::string& upper) const { return database->IsDateColumnName(upper); }
+const std::vector<TextEquivalent>* StandInSession::Impl::Equivalents() const {
+  return &database->Routines().Equivalents();
+}
 
 std::shared_ptr<const sql::Translation> StandInSession::Impl::Translation(const std::string& text) {
   auto it = translations.find(text);

@@ -90,6 +90,7 @@ class Translator {
 
   // ---- one nesting level ------------------------------------------------------------------
   void Level(Nodes& v, int depth) {
+    if (const auto* equivalents = cat_.Equivalents()) ReadEquivalent(v, *equivalents);
     SelectAliases(v);
     InlineRoutines(v);
     EngineNvls(v);

@@ -7,6 +7,7 @@
 
 namespace oracle {
 struct Routine;
+struct TextEquivalent;
 }
 
 namespace oracle::sql {
@@ -19,6 +20,8 @@ class Catalog {
   virtual const Routine* FindRoutine(const std::string& upper) const = 0;
   virtual bool IsPackage(const std::string& upper) const = 0;
   virtual bool IsDateColumn(const std::string& upper) const = 0;
+  // The pieces of text the server reads in another form; none by default.
+  virtual const std::vector<TextEquivalent>* Equivalents() const { return nullptr; }
 };
 
 enum class Kind { Query, Dml, Ddl, Block, SetRole, Commit, Rollback, Other, Merge };  // Merge: KindOf only

@@ -122,3 +122,15 @@ void EachName(Nodes& v, F&& f) {
 }
 
 }  // namespace oracle::sql::tree
+
+namespace oracle {
+struct TextEquivalent;
+}
+
+namespace oracle::sql::tree {
+
+// This block's text from a FROM to its end in the form of the first equivalent it matches
+// (translator_equivalents.cpp); whether one did.
+bool ReadEquivalent(Nodes& v, const std::vector<TextEquivalent>& all);
+
+}  // namespace oracle::sql::tree

@@ -132,6 +132,19 @@ const char* const kUmMaterial = R"SQL(SELECT :2, t.codigo_empresa, t.sequencial_
        t.peso_disponivel, t.quantidade_disponivel, t.peso_disponivel_producao, t.qtde_disponivel_producao
   FROM TABLE(VELKA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS(:2, TRUNC(SYSDATE), :1)) t)SQL";
 
+// The products with reservations due by :1, as the stock search asks (the server reads this join
+// from the kept table), and the same join in a form it reads as written.
+const char* const kComReservas = R"SQL(SELECT cp.sequencial_produto FROM VELKA_VEN.PRODUTO cp
+ WHERE EXISTS (SELECT 1
+                 FROM VELKA_VEN.ESTOQUE_RESERVADO er,
+                      VELKA_VEN.ITEM_PEDIDO ir,
+                      VELKA_VEN.PEDIDO pr
+                WHERE er.sequencial_produto_principal = cp.sequencial_produto
+                  AND ir.sequencial_item_pedido = er.sequencial_item_pedido
+                  AND pr.sequencial_pedido = ir.sequencial_pedido
+                  AND NVL(pr.data_entrega, pr.data_emissao) <= :1{COMO_ESCRITA})
+ ORDER BY 1)SQL";
+
 using Chave = std::tuple<int64_t, int64_t, int64_t>;
 using Figuras = std::map<Chave, std::vector<double>>;
 
@@ -146,6 +159,13 @@ class Reservas : public ::testing::TestWithParam<Escrita> {
     z.orderItems = 150;
     z.user = cfg.user;
     erpdb::FillStockDemo(*s, z);
+  }
+  std::vector<int64_t> ComReservas(const core::Variant& entrega, bool comoEscrita) {
+    std::string sql = kComReservas;
+    sql.replace(sql.find("{COMO_ESCRITA}"), 14, comoEscrita ? " AND 1 = 1" : "");
+    std::vector<int64_t> out;
+    for (auto c = s->Query(sql, {entrega}); c->Next();) out.push_back(c->Value(0).AsInteger());
+    return out;
   }
   std::vector<std::string> Linhas(const std::string& fonte) {
     std::string sql = kMantidas;
@@ -193,10 +213,11 @@ TEST_P(Reservas, TheKeptRowsAndTheFiguresFollowEveryWrite) {
   ASSERT_FALSE(Linhas(kCalculadas).empty());
   EXPECT_EQ(Linhas(kCalculadas), Linhas("VELKA_VEN.ESTOQUE_RESERVADO_ENTREGA"));
 
-  // Due by today, by ten days on and by a day far off, so that the delivery day matters.
-  for (int dias : {0, 10, 400}) {
+  // Due by yesterday, today, ten days on and a day far off, so that the delivery day matters.
+  for (int dias : {-1, 0, 10, 400}) {
     SCOPED_TRACE("due in " + std::to_string(dias) + " days");
     core::Variant entrega = s->QueryValue("SELECT TRUNC(SYSDATE) + :1 FROM DUAL", {dias});
+    EXPECT_EQ(ComReservas(entrega, false), ComReservas(entrega, true));
     const Figuras planas = Planas(entrega);
     Figuras todos;
     Le(*s->Query(kTodosMateriais, {entrega}), todos);

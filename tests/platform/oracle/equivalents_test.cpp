@@ -1,0 +1,64 @@
+// A piece of query text the server reads in another form: only where the block ends with it, as
+// the pattern gives it, and where the tables the other form drops are read nowhere else.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/oracle/stand_in_fixture.h"
+
+namespace oratest {
+namespace {
+
+struct Caso {
+  const char* caso;
+  const char* sql;
+  const char* rows;
+};
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.caso; }
+
+// Order 300 is the cheap product's: the other form (see the fixture) leaves it out.
+const char* const kOutra = "SEQUENCIAL_PEDIDO\n100";
+const char* const kComoEscrita = "SEQUENCIAL_PEDIDO\n100\n300";
+
+const std::vector<Caso> kCasos = {
+    {"the block as the pattern gives it, in other spacing, case and comments",
+     "SELECT * FROM (SELECT r.sequencial_pedido\n  from velka_ven.romaneio_pedido r,   VELKA_VEN.PRODUTO p /* a */\n"
+     " WHERE p.codigo = r.ordem_carregamento AND p.preco > 20) ORDER BY 1",
+     kOutra},
+    {"an expression with a bind, a call and a block of its own, in a block inside another",
+     "SELECT x.sequencial_pedido FROM VELKA_VEN.ROMANEIO_PEDIDO x WHERE x.sequencial_pedido IN (SELECT r.sequencial_pedido "
+     "FROM VELKA_VEN.ROMANEIO_PEDIDO r, VELKA_VEN.PRODUTO p WHERE p.codigo = r.ordem_carregamento "
+     "AND p.preco > NVL(:piso, (SELECT MIN(preco) FROM VELKA_VEN.PRODUTO))) ORDER BY 1",
+     kOutra},
+    {"the dropped table read by the select list",
+     "SELECT * FROM (SELECT r.sequencial_pedido, p.nome FROM VELKA_VEN.ROMANEIO_PEDIDO r, VELKA_VEN.PRODUTO p "
+     "WHERE p.codigo = r.ordem_carregamento AND p.preco > 20) ORDER BY 1",
+     "SEQUENCIAL_PEDIDO|NOME\n100|Picanha\n300|Costela"},
+    {"the dropped table read by an expression",
+     "SELECT * FROM (SELECT r.sequencial_pedido FROM VELKA_VEN.ROMANEIO_PEDIDO r, VELKA_VEN.PRODUTO p "
+     "WHERE p.codigo = r.ordem_carregamento AND p.preco > p.codigo * 5) ORDER BY 1",
+     kComoEscrita},
+    {"the conditions in another order",
+     "SELECT * FROM (SELECT r.sequencial_pedido FROM VELKA_VEN.ROMANEIO_PEDIDO r, VELKA_VEN.PRODUTO p "
+     "WHERE p.preco > 20 AND p.codigo = r.ordem_carregamento) ORDER BY 1",
+     kComoEscrita},
+    {"a clause after the pattern's end",
+     "SELECT r.sequencial_pedido FROM VELKA_VEN.ROMANEIO_PEDIDO r, VELKA_VEN.PRODUTO p "
+     "WHERE p.codigo = r.ordem_carregamento AND p.preco > 20 ORDER BY 1",
+     kComoEscrita},
+    {"one more condition at the end",
+     "SELECT * FROM (SELECT r.sequencial_pedido FROM VELKA_VEN.ROMANEIO_PEDIDO r, VELKA_VEN.PRODUTO p "
+     "WHERE p.codigo = r.ordem_carregamento AND p.preco > 20 AND r.sequencial_pedido < 1000) ORDER BY 1",
+     kComoEscrita},
+};
+
+class Equivalentes : public StandInTest, public ::testing::WithParamInterface<Caso> {};
+
+TEST_P(Equivalentes, TheServerReadsTheOtherFormOnlyWhereItGivesTheSameRows) {
+  EXPECT_EQ(Rows(GetParam().sql, {{"piso", core::Variant(20)}}), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Equivalentes, ::testing::ValuesIn(kCasos));
+
+}  // namespace
+}  // namespace oratest
