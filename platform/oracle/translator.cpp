@@ -5,6 +5,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/core/exceptions.h"
 #include "platform/oracle/filter_pushdown.h"
@@ -63,6 +64,7 @@ class Translator {
   int64_t statement_ = 0;
   std::set<std::string> datesByName_;
   bool trigger_ = false;
+  std::optional<std::vector<Equivalent>> equivalents_;  // parsed at the first level
 
   // ---- UPDATE t A SET A.COL = ...: the engine wants the bare column --------------------------
   void SetTargets(Nodes& v) {
@@ -90,7 +92,11 @@ class Translator {
 
   // ---- one nesting level ------------------------------------------------------------------
   void Level(Nodes& v, int depth) {
-    if (const auto* equivalents = cat_.Equivalents()) ReadEquivalent(v, *equivalents);
+    if (!equivalents_) {
+      const auto* registered = cat_.Equivalents();
+      equivalents_ = registered ? ParseEquivalents(*registered) : std::vector<Equivalent>();
+    }
+    if (!equivalents_->empty()) ReadEquivalent(v, *equivalents_);
     SelectAliases(v);
     InlineRoutines(v);
     EngineNvls(v);

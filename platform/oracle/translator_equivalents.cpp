@@ -134,16 +134,23 @@ void PutTaken(Nodes& v, const Taken& taken) {
 
 }  // namespace
 
-bool ReadEquivalent(Nodes& v, const std::vector<TextEquivalent>& all) {
-  for (const TextEquivalent& e : all) {
-    const Nodes pattern = BuildTree(Tokenize(e.pattern), e.pattern);
+std::vector<Equivalent> ParseEquivalents(const std::vector<TextEquivalent>& all) {
+  std::vector<Equivalent> out;
+  for (const TextEquivalent& e : all)
+    out.push_back({BuildTree(Tokenize(e.pattern), e.pattern), BuildTree(Tokenize(e.replacement), e.replacement)});
+  return out;
+}
+
+bool ReadEquivalent(Nodes& v, const std::vector<Equivalent>& all) {
+  for (const Equivalent& e : all) {
+    const Nodes& pattern = e.pattern;
     const std::vector<size_t> ps = Sig(pattern);
     if (ps.empty()) continue;
     for (size_t from : Sig(v)) {
       if (!SameLeaf(pattern[ps[0]], v[from])) continue;
       Taken taken;
       if (!Match(pattern, v, from, taken)) continue;
-      Nodes replacement = BuildTree(Tokenize(e.replacement), e.replacement);
+      Nodes replacement = e.replacement;
       const Nodes before(v.begin(), v.begin() + static_cast<long>(from));
       if (!DroppedAliasesUnread(replacement, before, taken)) continue;
       PutTaken(replacement, taken);

@@ -129,8 +129,13 @@ struct TextEquivalent;
 
 namespace oracle::sql::tree {
 
+// A TextEquivalent as trees, made once per statement.
+struct Equivalent {
+  Nodes pattern, replacement;
+};
+std::vector<Equivalent> ParseEquivalents(const std::vector<TextEquivalent>& all);
 // This block's text from a FROM to its end in the form of the first equivalent it matches
 // (translator_equivalents.cpp); whether one did.
-bool ReadEquivalent(Nodes& v, const std::vector<TextEquivalent>& all);
+bool ReadEquivalent(Nodes& v, const std::vector<Equivalent>& all);
 
 }  // namespace oracle::sql::tree
