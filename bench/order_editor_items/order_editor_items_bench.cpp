@@ -1,4 +1,4 @@
-// On the demo company (the host's), the open order 700102 grown to 10, 500 and 2,000 items: the
+// On the demo company (the host's), beside 50,000 items of its other orders, the open order 700102 grown to 10, 500 and 2,000 items: the
 // order opened in the order editor, one item's quantity changed as the user changes it (the item
 // editor opened on the item from the order editor, the quantity typed, Tab, Ctrl+S: its pricing,
 // checks, credit, write and the items read again), one item added the same way, and the order
@@ -31,6 +31,10 @@ using order_editor::TF_DigitacaoPedidoDetalhe;
 constexpr int64_t kPedido = 800102, kNumero = 700102;
 // The items the bench adds have keys of their own, far from the demo's.
 constexpr int64_t kPrimeiroItem = 9100000;
+// A company's other orders hold many more items than the demo's: a read of one order's items must
+// not grow with them.
+constexpr int kItensHistorico = 50000;
+constexpr int64_t kPrimeiroHistorico = 9200000;
 
 // ---- the floor ------------------------------------------------------------------------------------
 
@@ -92,6 +96,7 @@ std::string Arquivo() {
 
 struct Demo : PedidoBench {
   std::unique_ptr<Piso> piso;
+  std::vector<core::Variant> produtos_;
   int64_t primeiroDoDemo = 0, ultimoDoDemo = 0;  // the demo's own items of the order
 
   Demo() : PedidoBench("", Arquivo()) {
@@ -101,10 +106,37 @@ struct Demo : PedidoBench {
     primeiroDoDemo = session->QueryValue(sql, {kPedido}).AsInteger();
     std::snprintf(sql, sizeof sql, chave, "MAX");
     ultimoDoDemo = session->QueryValue(sql, {kPedido}).AsInteger();
+    Historico();
     order_items::InstalaEditorItemPedido();
     MostraLista();
     Localiza(kNumero);
     piso = std::make_unique<Piso>(database->Path());
+  }
+  // Items of the company's other orders, spread over them.
+  void Historico() {
+    std::vector<core::Variant> pedidos;
+    for (auto c = session->Query("SELECT SEQUENCIAL_PEDIDO FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO <> :1 ORDER BY 1",
+                                 {kPedido});
+         c->Next();)
+      pedidos.push_back(c->Value(0));
+    session->StartTransaction();
+    for (int i = 0; i < kItensHistorico; ++i)
+      Insere(kPrimeiroHistorico + i, pedidos[static_cast<size_t>(i) % pedidos.size()], Produto(i));
+    session->Commit();
+  }
+  core::Variant Produto(int i) {
+    if (produtos_.empty())
+      for (auto c = session->Query("SELECT SEQUENCIAL_PRODUTO FROM VELKA_VEN.PRODUTO ORDER BY 1"); c->Next();)
+        produtos_.push_back(c->Value(0));
+    return produtos_[static_cast<size_t>(i) % produtos_.size()];
+  }
+  void Insere(int64_t item, const core::Variant& pedido, const core::Variant& produto) {
+    session->Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+                  "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, PESO_MEDIO_ESTOQUE, "
+                  "VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) "
+                  "SELECT :1, :2, SEQUENCIAL_PRODUTO, 'U', 3, 3, 0, PESO_LIQUIDO, 21.5, 21.5, 0, 'B', 1 "
+                  "FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :3",
+                  {core::Variant(item), pedido, produto});
   }
   // The order with its own two items and `itens` - 2 more, of the demo's products in turn (the
   // items the last run added gone).
@@ -112,16 +144,7 @@ struct Demo : PedidoBench {
     session->StartTransaction();
     session->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :1 AND SEQUENCIAL_ITEM_PEDIDO NOT BETWEEN :2 AND :3",
                   {kPedido, primeiroDoDemo, ultimoDoDemo});
-    std::vector<core::Variant> produtos;
-    for (auto c = session->Query("SELECT SEQUENCIAL_PRODUTO FROM VELKA_VEN.PRODUTO ORDER BY 1"); c->Next();)
-      produtos.push_back(c->Value(0));
-    for (int i = 0; i < itens - 2; ++i)
-      session->Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
-                    "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, PESO_MEDIO_ESTOQUE, "
-                    "VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) "
-                    "SELECT :1, :2, SEQUENCIAL_PRODUTO, 'U', 3, 3, 0, PESO_LIQUIDO, 21.5, 21.5, 0, 'B', 1 "
-                    "FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :3",
-                    {kPrimeiroItem + i, kPedido, produtos[static_cast<size_t>(i) % produtos.size()]});
+    for (int i = 0; i < itens - 2; ++i) Insere(kPrimeiroItem + i, core::Variant(kPedido), Produto(i));
     session->Commit();
   }
 };
@@ -205,9 +228,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   for (const auto& [itens, f] : g_figuras) {
     if (f.altera.Empty()) continue;
-    std::printf("order of %d items (min / median / max): open %s; one item changed %s (goal: under %d ms); one item "
+    std::printf("order of %d items among %d of other orders (min / median / max): open %s; one item changed %s (goal: under %d ms); one item "
                 "added %s; save %s\n",
-                itens, f.abre.Text(1).c_str(), f.altera.Text(2).c_str(), itens >= 2000 ? 60 : 30,
+                itens, kItensHistorico, f.abre.Text(1).c_str(), f.altera.Text(2).c_str(), itens >= 2000 ? 60 : 30,
                 f.adiciona.Text(2).c_str(), f.grava.Text(1).c_str());
     std::printf("  the change's floor (its write and the items read on plain SQLite): %s\n", f.piso.Text(2).c_str());
   }
