@@ -3,100 +3,17 @@
 #include <optional>
 #include <set>
 
+#include "platform/oracle/query_block.h"
+
 namespace oracle::sql::tree {
 
 namespace {
 
-// Each of these makes a row's presence or value depend on the other rows or on the evaluation count.
-const std::set<std::string> kRowDependent = {"ROWNUM", "LEVEL", "OVER", "NEXTVAL", "CURRVAL", "PRIOR"};
 // A view's ROWID is not a column the filter may name.
 const std::set<std::string> kNotInFilter = {"ROWNUM", "LEVEL", "OVER", "NEXTVAL", "CURRVAL", "PRIOR", "ROWID"};
-const std::set<std::string> kAggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG",
-                                           "STDDEV", "VARIANCE", "MEDIAN"};
 // Clauses after which a query block's rows are no longer its FROM rows one by one.
 const std::set<std::string> kGrouping = {"UNION", "INTERSECT", "MINUS", "EXCEPT", "GROUP", "HAVING", "CONNECT",
                                          "START", "LIMIT", "OFFSET", "FETCH", "MODEL", "FOR", "WITH"};
-
-bool IsSubquery(const Node& n) {
-  if (n.k != Node::K::Group) return false;
-  for (const Node& k : n.kids)
-    if (k.Significant()) return k.Is("SELECT") || k.Is("WITH");
-  return false;
-}
-
-bool Mentions(const Nodes& v, const std::set<std::string>& words) {
-  for (const Node& n : v) {
-    if (n.k != Node::K::Leaf ? Mentions(n.kids, words) : (n.tok.kind == Tok::Ident && words.count(n.tok.upper)))
-      return true;
-  }
-  return false;
-}
-
-// An aggregate call of this query block (a subquery's are its own).
-bool Aggregates(const Nodes& v) {
-  for (size_t i = 0; i < v.size(); ++i) {
-    const Node& n = v[i];
-    if (n.k == Node::K::Group && !IsSubquery(n) && Aggregates(n.kids)) return true;
-    if (n.IsName() && !AfterDot(v, i) && kAggregates.count(n.tok.upper) && IsCall(v, i)) return true;
-  }
-  return false;
-}
-
-// Columns, values and builtins only: the same value wherever and however often it is worked out.
-bool Plain(const Nodes& v, const std::function<bool(const std::string&)>& isSchema) {
-  for (size_t i = 0; i < v.size(); ++i) {
-    const Node& n = v[i];
-    if (n.k == Node::K::Seq || IsSubquery(n)) return false;
-    if (n.k == Node::K::Group && !Plain(n.kids, isSchema)) return false;
-    if (!n.IsName() || AfterDot(v, i)) continue;
-    size_t end = i;
-    std::vector<std::string> parts = Chain(v, i, end);
-    if ((parts.size() > 1 && IsCall(v, end)) || (parts.size() > 2) || (parts.size() > 1 && isSchema(parts[0])))
-      return false;
-    i = end;
-  }
-  return true;
-}
-
-struct Item {
-  std::string name;  // as Oracle names the column (empty for an expression without alias)
-  Nodes expr;
-};
-
-// The inner block's select list, or nothing when a name cannot be told (a star).
-std::optional<std::vector<Item>> SelectList(const Nodes& in) {
-  std::vector<size_t> s = Sig(in);
-  size_t j = 1;
-  while (j < s.size() && (in[s[j]].Is("DISTINCT") || in[s[j]].Is("UNIQUE") || in[s[j]].Is("ALL"))) ++j;
-  std::vector<Item> items;
-  size_t start = j;
-  for (size_t e = j; e <= s.size(); ++e) {
-    if (e < s.size() && !in[s[e]].Is("FROM") && !in[s[e]].IsOp(",")) continue;
-    if (e == start) return std::nullopt;
-    Item item;
-    size_t last = e - 1, exprEnd = last;
-    const Node& tail = in[s[last]];
-    const bool aliased = last > start && tail.IsName() && !IsKeyword(tail) && !in[s[last - 1]].IsOp(".") &&
-                         !(in[s[last - 1]].IsLeaf() && in[s[last - 1]].tok.kind == Tok::Op);
-    if (aliased) {
-      item.name = tail.tok.upper;
-      exprEnd = in[s[last - 1]].Is("AS") ? last - 2 : last - 1;
-    }
-    const bool star = in[s[exprEnd]].IsOp("*") && (exprEnd == start || in[s[exprEnd - 1]].IsOp("."));
-    if (star) return std::nullopt;
-    item.expr.assign(in.begin() + static_cast<long>(s[start]), in.begin() + static_cast<long>(s[exprEnd]) + 1);
-    if (!aliased && item.expr.size() % 2 == 1) {  // a bare column: A.B.C or C
-      bool chain = true;
-      for (size_t k = 0; k < item.expr.size(); ++k)
-        chain = chain && (k % 2 == 0 ? item.expr[k].IsName() : item.expr[k].IsOp("."));
-      if (chain) item.name = item.expr.back().tok.upper;
-    }
-    items.push_back(std::move(item));
-    if (e == s.size() || in[s[e]].Is("FROM")) break;
-    start = e + 1;
-  }
-  return items;
-}
 
 // The bare columns a block groups by (an expression key is not one), or nothing when it does not
 // group; `ok` false when its grouping adds rows of its own (ROLLUP, CUBE, GROUPING SETS).
@@ -156,7 +73,7 @@ std::optional<Inner> Pushable(const Nodes& in) {
     if (n.IsLeaf() && n.tok.kind == Tok::Ident && kGrouping.count(n.tok.upper) && !grouping.count(n.tok.upper))
       return std::nullopt;
   }
-  if (Mentions(in, kRowDependent)) return std::nullopt;
+  if (Mentions(in, RowDependentWords())) return std::nullopt;
   bool ok = true;
   Inner inner;
   inner.groupKeys = GroupKeys(in, ok);

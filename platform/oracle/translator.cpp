@@ -10,6 +10,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/oracle/filter_pushdown.h"
 #include "platform/oracle/routines.h"
+#include "platform/oracle/sort_once.h"
 #include "platform/oracle/sql_tokens.h"
 #include "platform/oracle/translator_totals.h"
 #include "platform/oracle/translator_tree.h"
@@ -49,8 +50,12 @@ class Translator {
     // A trigger's body is kept as written (in the SQL both engines read): its statements are the
     // engine's own, where the rewrites of a statement would break its heading.
     if (trigger_) return;
-    if (tr_.kind == Kind::Query) PushFilters(top, [this](const std::string& u) { return cat_.IsSchema(u); });
-    if (tr_.kind == Kind::Query) TotalsBesideRows(top, [this](const Nodes& a) { return Pure(a); });
+    if (tr_.kind == Kind::Query) {
+      auto isSchema = [this](const std::string& u) { return cat_.IsSchema(u); };
+      PushFilters(top, isSchema);
+      SortOnce(top, isSchema);
+      TotalsBesideRows(top, [this](const Nodes& a) { return Pure(a); });
+    }
     Level(top, 0);
     for (const auto& name : datesByName_)
       if (!tr_.valueColumns.count(name)) tr_.dateColumns.insert(name);

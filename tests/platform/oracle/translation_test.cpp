@@ -26,6 +26,13 @@ struct Case {
   oracle::Binds binds = {};
 };
 
+// More products for the sorted cases: a duplicate, NULL names and prices, and names apart only by
+// case or accent.
+const char* const kMaisProdutos =
+    "INSERT INTO VELKA_VEN.PRODUTO (CODIGO, NOME, PRECO) SELECT 4, 'Picanha', 59.9 FROM DUAL UNION ALL "
+    "SELECT 5, NULL, 10 FROM DUAL UNION ALL SELECT 6, NULL, NULL FROM DUAL UNION ALL SELECT 7, 'ácem', 10 FROM DUAL "
+    "UNION ALL SELECT 8, 'Acem', 10 FROM DUAL UNION ALL SELECT 9, 'picanha', NULL FROM DUAL";
+
 const Case kCases[] = {
     // NULL semantics
     {"'' is NULL", "", "SELECT NVL('', 'vazio') V FROM DUAL", "V\nvazio"},
@@ -303,6 +310,35 @@ const Case kCases[] = {
     {"totals over a derived table may order its rows", "",
      "SELECT X.*, MAX(X.PRECO) OVER () M FROM (SELECT CODIGO, PRECO FROM VELKA_VEN.PRODUTO) X ORDER BY M, 2 DESC",
      "CODIGO|PRECO|M\n2|<null>|59.9\n1|59.9|59.9\n3|24.5|59.9"},
+    // DISTINCT or GROUP BY and then ORDER BY: GROUP BY is sorted once; the rows and their order stay Oracle's
+    {"DISTINCT ordered by its columns, NULLs last, accents and case as the bytes sort", kMaisProdutos,
+     "SELECT DISTINCT NOME, PRECO FROM VELKA_VEN.PRODUTO ORDER BY 1, 2",
+     "NOME|PRECO\nAcem|10\nAlcatra|<null>\nCostela|24.5\nPicanha|59.9\npicanha|<null>\nácem|10\n<null>|10\n"
+     "<null>|<null>"},
+    {"DISTINCT ordered by a quoted alias descending (NULLs first) and a plain alias", kMaisProdutos,
+     "SELECT DISTINCT PRECO \"Preço\", NOME N FROM VELKA_VEN.PRODUTO ORDER BY \"Preço\" DESC, N",
+     "Preço|N\n<null>|Alcatra\n<null>|picanha\n<null>|<null>\n59.9|Picanha\n24.5|Costela\n10|Acem\n10|ácem\n"
+     "10|<null>"},
+    {"DISTINCT with NULLS FIRST ascending and a position descending", kMaisProdutos,
+     "SELECT DISTINCT NOME, PRECO FROM VELKA_VEN.PRODUTO ORDER BY 2 NULLS FIRST, 1 DESC",
+     "NOME|PRECO\n<null>|<null>\npicanha|<null>\nAlcatra|<null>\n<null>|10\nácem|10\nAcem|10\nCostela|24.5\n"
+     "Picanha|59.9"},
+    {"DISTINCT with a constant column and an expression key", kMaisProdutos,
+     "SELECT DISTINCT 1 UM, NVL(PRECO, 0) * 2 D FROM VELKA_VEN.PRODUTO WHERE CODIGO > 1 ORDER BY NVL(PRECO, 0) * 2 DESC",
+     "UM|D\n1|119.8\n1|49\n1|20\n1|0"},
+    {"GROUP BY ordered by its key descending with NULLS LAST", kMaisProdutos,
+     "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY NOME DESC NULLS LAST",
+     "NOME|N\nácem|1\npicanha|1\nPicanha|2\nCostela|1\nAlcatra|1\nAcem|1\n<null>|2"},
+    {"GROUP BY an expression ordered by its alias", kMaisProdutos,
+     "SELECT UPPER(NOME) U, MAX(PRECO) P FROM VELKA_VEN.PRODUTO GROUP BY UPPER(NOME) HAVING COUNT(*) > 0 ORDER BY U",
+     "U|P\nACEM|10\nALCATRA|<null>\nCOSTELA|24.5\nPICANHA|59.9\nÁCEM|10\n<null>|10"},
+    {"GROUP BY ordered by an aggregate, then by its key", kMaisProdutos,
+     "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY N DESC, NOME",
+     "NOME|N\nPicanha|2\n<null>|2\nAcem|1\nAlcatra|1\nCostela|1\npicanha|1\nácem|1"},
+    {"a lookup's word search on a DISTINCT ordered view", kMaisProdutos,
+     "SELECT * FROM (\nSELECT DISTINCT NOME \"Nome\", PRECO FROM VELKA_VEN.PRODUTO ORDER BY 1 DESC\n)\n"
+     "/* Clausula WHERE */\nWHERE Upper(\"Nome\") LIKE '%CA%'\n/* Clausula ORDER BY */",
+     "Nome|PRECO\npicanha|<null>\nPicanha|59.9\nAlcatra|<null>"},
 };
 
 class Translation : public StandInTest {};
@@ -455,6 +491,83 @@ TEST_F(Translation, TotalsOverADerivedTableAreSummedBesideItsRows) {
            std::string("SELECT X.*, SUM(X.PRECO) OVER () T FROM VELKA_VEN.PRODUTO X"),
        })
     EXPECT_FALSE(kept(other)) << other;
+}
+
+// A block that groups and then sorts by its group expressions reaches the engine with the same list
+// in its GROUP BY and its ORDER BY, so that it sorts once; where the rows or their order could
+// change by it, the text stays as written.
+TEST_F(Translation, GroupedRowsAreSortedOnce) {
+  const Catalogo catalogo({});
+  auto once = [&](const std::string& oracle) {
+    std::string t = oracle::sql::Translate(oracle, catalogo).sql, sem;
+    for (char c : t)
+      if (c != ' ' && c != '\n') sem += c;
+    const size_t group = sem.rfind("GROUPBY"), order = sem.rfind("ORDERBY");
+    if (group == std::string::npos || order == std::string::npos || order < group) return false;
+    std::string groups = sem.substr(group + 7, order - group - 7), orders = sem.substr(order + 7);
+    groups = groups.substr(0, groups.find("HAVING"));
+    for (size_t i = 0, depth = 0; i < orders.size(); ++i) {  // to the end of the block
+      if (orders[i] == '(') ++depth;
+      if (orders[i] == ')' && depth-- == 0) orders.resize(i);
+    }
+    for (const std::string placement : {"DESCNULLSLAST", "NULLSFIRST"})
+      for (size_t at; (at = orders.find(placement)) != std::string::npos;) orders.erase(at, placement.size());
+    return sem.find("DISTINCT") == std::string::npos && groups == orders;
+  };
+  const std::string lookup =
+      "SELECT /*PRG# 271*/ SUBSTR(P.NOME, 1, 70) \"Descrição\", P.CODIGO \"Código\" FROM VELKA_VEN.PRODUTO P "
+      "WHERE P.PRECO > :P GROUP BY P.NOME, P.CODIGO ";
+  struct {
+    const char* sql;
+    bool once;
+  } const kCasos[] = {
+      {"ORDER BY P.NOME", true},
+      {"ORDER BY P.NOME DESC, 2 NULLS FIRST", true},
+      {"ORDER BY \"Código\" DESC NULLS LAST, P.NOME", true},
+      {"HAVING COUNT(*) > 1 ORDER BY P.CODIGO /* marca */", true},
+      {"ORDER BY 1", false},  // not a group expression
+      {"ORDER BY NOME", false},
+      {"ORDER BY \"CÓDIGO\"", false},
+      {"ORDER BY 3", false},
+      {"ORDER BY P.NOME FOR UPDATE", false},
+  };
+  for (const auto& c : kCasos)
+    EXPECT_EQ(once(lookup + c.sql), c.once) << oracle::sql::Translate(lookup + c.sql, catalogo).sql;
+  EXPECT_EQ(oracle::sql::Translate(lookup + "ORDER BY P.NOME", catalogo).sql,
+            "SELECT /*PRG# 271*/ SUBSTR(P.NOME, 1, 70) \"Descrição\", P.CODIGO \"Código\" FROM \"VELKA_VEN.PRODUTO\" P "
+            "WHERE P.PRECO > ?1 GROUP BY (P.NOME IS NULL), P.NOME, P.CODIGO ORDER BY (P.NOME IS NULL) NULLS FIRST, "
+            "P.NOME NULLS FIRST, P.CODIGO NULLS FIRST ");
+  EXPECT_NE(oracle::sql::Translate("SELECT * FROM (" + lookup + "ORDER BY P.CODIGO /* marca */)", catalogo).sql.find(
+                "/* marca */"),
+            std::string::npos);
+  const char* const kOutros[] = {
+      "SELECT P.NOME, MAX(P.PRECO) M FROM VELKA_VEN.PRODUTO P WHERE P.CODIGO > :C GROUP BY P.NOME ORDER BY NOME",
+      "SELECT NVL(P.NOME, 'x') N, COUNT(*) Q FROM VELKA_VEN.PRODUTO P GROUP BY NVL(P.NOME, 'x') ORDER BY 1 DESC",
+      "SELECT COUNT(*) Q FROM VELKA_VEN.PRODUTO P HAVING COUNT(*) > 0 GROUP BY P.PRECO, P.NOME ORDER BY P.NOME",
+      "SELECT * FROM (SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE PRECO > 1 GROUP BY NOME ORDER BY NOME) T",
+  };
+  for (const char* sql : kOutros) EXPECT_TRUE(once(sql)) << oracle::sql::Translate(sql, catalogo).sql;
+  // Rows or an order this would change, and keys it cannot tell.
+  const char* const kMantidos[] = {
+      "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY N",
+      "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY UPPER(NOME)",
+      "SELECT SUBSTR(NOME, 1, 3) NOME FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY NOME",
+      "SELECT NOME N, PRECO N FROM VELKA_VEN.PRODUTO GROUP BY NOME, PRECO ORDER BY N",
+      "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY ROLLUP(NOME) ORDER BY NOME",
+      "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NOME, 1 ORDER BY NOME",
+      "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NOME, (SELECT 1 FROM DUAL) ORDER BY NOME",
+      "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NOME, VELKA_VEN.PKG_PRECO.OK(NOME) ORDER BY NOME",
+      "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO WHERE ROWNUM <= 2 GROUP BY NOME ORDER BY NOME",
+      "SELECT NOME, COUNT(*) OVER () N FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY NOME",
+      "SELECT NOME FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY NOME FETCH FIRST 2 ROWS ONLY",
+      "SELECT NOME FROM VELKA_VEN.PRODUTO GROUP BY NOME UNION SELECT 'x' FROM DUAL ORDER BY 1",
+      "SELECT LEVEL L FROM VELKA_VEN.PRODUTO CONNECT BY LEVEL <= 2 GROUP BY LEVEL ORDER BY LEVEL",
+      "SELECT NOME, MAX(VELKA_VEN.SQ_PRODUTO.NEXTVAL) S FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY NOME",
+      "SELECT DISTINCT NOME FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY 1",
+      // DISTINCT with ORDER BY: the engine's own way is the faster one
+      "SELECT DISTINCT E.CODIGO \"Código\", E.NOME \"Nome\" FROM VELKA_VEN.ENTIDADE E ORDER BY 2",
+  };
+  for (const char* sql : kMantidos) EXPECT_FALSE(once(sql)) << oracle::sql::Translate(sql, catalogo).sql;
 }
 
 // A function with an inline form called with plain arguments runs inside the statement: its body

@@ -1,0 +1,35 @@
+#pragma once
+// Internal to platform/oracle: what the rewrites that move or reshape a query block's clauses ask
+// of a block (filter_pushdown.cpp, sort_once.cpp).
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/oracle/translator_tree.h"
+
+namespace oracle::sql::tree {
+
+// Each of these makes a row's presence or value depend on the other rows or on the evaluation count.
+const std::set<std::string>& RowDependentWords();
+const std::set<std::string>& AggregateNames();
+
+bool IsSubquery(const Node& n);
+// Whether an identifier of the nodes (at any depth) is one of the words.
+bool Mentions(const Nodes& v, const std::set<std::string>& words);
+// An aggregate call of this query block (a subquery's are its own).
+bool Aggregates(const Nodes& v);
+// Columns, values and builtins only: the same value wherever and however often it is worked out.
+// `isSchema` tells a schema name (a routine may hide behind it).
+bool Plain(const Nodes& v, const std::function<bool(const std::string&)>& isSchema);
+
+struct Item {
+  std::string name;  // as Oracle names the column (empty for an expression without alias)
+  Nodes expr;
+};
+
+// The block's select list, or nothing when a name cannot be told (a star).
+std::optional<std::vector<Item>> SelectList(const Nodes& in);
+
+}  // namespace oracle::sql::tree
