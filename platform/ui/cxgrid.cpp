@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/core/textforms.h"
 #include "platform/ui/cxgrid_internal.h"
@@ -45,6 +47,46 @@ int CompareKeys(const SortKey& a, const SortKey& b) {
     return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
   int c = a.upper.compare(b.upper);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::vector<int> Ranks(const std::vector<core::Variant>& values, const std::vector<int>& records) {
+  struct NumberHash {
+    size_t operator()(const std::pair<core::VarType, double>& n) const {
+      return std::hash<double>()(n.second + 0.0) * 31 + static_cast<size_t>(n.first);  // +0.0: -0 and 0 alike
+    }
+  };
+  std::unordered_map<std::string_view, int> texts;  // by the bytes, which stay in `values`
+  std::unordered_map<std::pair<core::VarType, double>, int, NumberHash> numbers;
+  std::vector<SortKey> keys;  // one a distinct value
+  int null = -1;
+  std::vector<int> distinct(values.size(), 0);
+  auto add = [&](int& id, const core::Variant& v) {
+    if (id < 0) {
+      id = static_cast<int>(keys.size());
+      keys.push_back(MakeSortKey(v));
+    }
+    return id;
+  };
+  for (int r : records) {
+    const core::Variant& v = values[static_cast<size_t>(r)];
+    int& d = distinct[static_cast<size_t>(r)];
+    if (v.IsNull()) d = add(null, v);
+    else if (v.Type() == core::VarType::String || v.Type() == core::VarType::Blob)
+      d = add(texts.try_emplace(v.Bytes(), -1).first->second, v);
+    else d = add(numbers.try_emplace({v.Type(), v.AsFloat()}, -1).first->second, v);
+  }
+  std::vector<int> byKey(keys.size());
+  for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<int>(i);
+  std::stable_sort(byKey.begin(), byKey.end(), [&](int a, int b) { return CompareKeys(keys[a], keys[b]) < 0; });
+  std::vector<int> rankOf(keys.size());
+  int rank = 0;
+  for (size_t i = 0; i < byKey.size(); ++i) {
+    if (i > 0 && CompareKeys(keys[byKey[i - 1]], keys[byKey[i]]) != 0) ++rank;
+    rankOf[byKey[i]] = rank;
+  }
+  std::vector<int> out(values.size(), 0);
+  for (int r : records) out[static_cast<size_t>(r)] = rankOf[distinct[static_cast<size_t>(r)]];
+  return out;
 }
 
 std::string FormatWith(const std::string& pattern, const core::Variant& v) {

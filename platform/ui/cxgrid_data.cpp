@@ -100,13 +100,65 @@ void TcxGridTableView::Impl::KeysChanged() {
   keyMap.clear();
   keyMapRecords = -1;
   keyScanned = false;
+  keyIndex.clear();
 }
 
 TcxKeyValues TcxGridTableView::Impl::Key(int record) {
   TcxKeyValues key;
   if (record < 0 || record >= RecordCount()) return key;
+  if (KeyValsCurrent()) {
+    for (const auto& column : keyVals) key.push_back(column[static_cast<size_t>(record)]);
+    return key;
+  }
   for (db::TField* f : KeyFields()) key.push_back(DataSet()->RowValue(record, *f));
   return key;
+}
+
+bool TcxGridTableView::Impl::KeyValsCurrent() {
+  if (!rowsChecked || rowsCheckedEdit >= 0 || !Open()) return false;
+  const db::TDataSet& ds = *DataSet();
+  if (ds.State() == db::dsEdit || ds.State() == db::dsInsert || ds.RowsVersion() != rowsCheckedVersion) return false;
+  const std::vector<db::TField*>& fields = KeyFields();
+  if (fields.empty() || fields != keyValsFields || keyVals.size() != fields.size()) return false;
+  for (const db::TField* f : fields)
+    if (f->Lookup()) return false;
+  return static_cast<int>(keyVals.front().size()) == RecordCount();
+}
+
+size_t TcxGridTableView::Impl::RecordKeyHash(int record) const {
+  size_t h = keyVals.size();
+  for (const auto& column : keyVals) h = KeyHash::Combine(h, KeyHash::Of(column[static_cast<size_t>(record)]));
+  return h;
+}
+
+bool TcxGridTableView::Impl::SameKey(int record, const TcxKeyValues& key) const {
+  for (size_t k = 0; k < keyVals.size(); ++k)
+    if (!(keyVals[k][static_cast<size_t>(record)] == key[k])) return false;
+  return true;
+}
+
+bool TcxGridTableView::Impl::SameKey(int a, int b) const {
+  for (const auto& column : keyVals)
+    if (!(column[static_cast<size_t>(a)] == column[static_cast<size_t>(b)])) return false;
+  return true;
+}
+
+int TcxGridTableView::Impl::FindInKeyVals(const TcxKeyValues& key) {
+  const int n = static_cast<int>(keyVals.front().size());
+  if (keyIndex.empty()) {
+    size_t size = 16;
+    while (size < 2 * static_cast<size_t>(n)) size *= 2;
+    keyIndex.assign(size, -1);
+    for (int r = 0; r < n; ++r) {
+      size_t at = RecordKeyHash(r) & (size - 1);
+      while (keyIndex[at] >= 0 && !SameKey(keyIndex[at], r)) at = (at + 1) & (size - 1);
+      if (keyIndex[at] < 0) keyIndex[at] = r;  // the first record of a key wins
+    }
+  }
+  const size_t mask = keyIndex.size() - 1;
+  for (size_t at = KeyHash()(key) & mask; keyIndex[at] >= 0; at = (at + 1) & mask)
+    if (SameKey(keyIndex[at], key)) return keyIndex[at];
+  return -1;
 }
 
 bool TcxGridTableView::Impl::HasKey(int record, const TcxKeyValues& key) {
@@ -119,6 +171,7 @@ bool TcxGridTableView::Impl::HasKey(int record, const TcxKeyValues& key) {
 int TcxGridTableView::Impl::FindByKey(const TcxKeyValues& key) {
   const auto& fields = KeyFields();
   if (fields.empty() || fields.size() != key.size()) return -1;
+  if (KeyValsCurrent()) return FindInKeyVals(key);
   const int n = RecordCount();
   if (keyMapRecords != n && !keyScanned) {
     // A rebuild finds its focused row once: a walk is cheaper than the map, made from the next search.

@@ -33,21 +33,28 @@ SortKey MakeSortKey(const core::Variant& v);
 // As CompareValues on the values the keys were made of.
 int CompareKeys(const SortKey& a, const SortKey& b);
 
+// The records' values as ranks: equal for values that CompareKeys calls equal, growing in its
+// order; a record outside `records` has rank 0. Each distinct value is made a sort key once (its
+// upper-case text is what costs), so a column of a few hundred families over thousands of
+// records sorts and groups by integers.
+std::vector<int> Ranks(const std::vector<core::Variant>& values, const std::vector<int>& records);
+
 std::string FormatWith(const std::string& pattern, const core::Variant& v);
 
 // Equal keys (Variant ==: numbers by value, texts by their bytes) hash alike.
 struct KeyHash {
   size_t operator()(const TcxKeyValues& key) const {
     size_t h = key.size();
-    for (const core::Variant& v : key) {
-      size_t x = 0;
-      if (v.IsNull()) x = 0;
-      else if (v.IsNumeric()) x = std::hash<double>()(v.AsFloat() + 0.0);  // +0.0: -0 and 0 alike
-      else x = std::hash<std::string>()(v.AsString());
-      h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    }
+    for (const core::Variant& v : key) h = Combine(h, Of(v));
     return h;
   }
+  static size_t Of(const core::Variant& v) {
+    if (v.IsNull()) return 0;
+    if (v.IsNumeric()) return std::hash<double>()(v.AsFloat() + 0.0);  // +0.0: -0 and 0 alike
+    if (v.Type() == core::VarType::String || v.Type() == core::VarType::Blob) return std::hash<std::string>()(v.Bytes());
+    return std::hash<std::string>()(v.AsString());
+  }
+  static size_t Combine(size_t h, size_t x) { return h ^ (x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
 };
 
 bool SameAsText(const core::Variant& a, const core::Variant& b);
@@ -187,6 +194,19 @@ struct TcxGridTableView::Impl {
 
   TcxKeyValues Key(int record);
 
+  // keyVals hold every record's key as the dataset holds it now: read for these key fields, no row
+  // written since they were read or checked, none in an edit buffer, no lookup field among the keys.
+  // Then keys are read and found there, not decoded from the dataset's rows again.
+  bool KeyValsCurrent();
+  std::vector<db::TField*> keyValsFields;  // the key fields keyVals were read from
+  // The records by their key in keyVals, by open addressing (-1: a free slot); made on the first
+  // search and dropped with the key map.
+  std::vector<int> keyIndex;
+  size_t RecordKeyHash(int record) const;
+  bool SameKey(int record, const TcxKeyValues& key) const;
+  bool SameKey(int a, int b) const;
+  int FindInKeyVals(const TcxKeyValues& key);
+
   bool HasKey(int record, const TcxKeyValues& key);
 
   int FindByKey(const TcxKeyValues& key);
@@ -223,7 +243,7 @@ struct TcxGridTableView::Impl {
   std::vector<TcxDataSortOrder> builtOrders;
   static std::vector<TcxDataSortOrder> SortOrders(const std::vector<TcxGridColumn*>& columns);
   std::vector<std::vector<core::Variant>> keyVals;  // [key field][record]: who each record was
-  std::vector<std::vector<cxgrid_detail::SortKey>> sortKeys;  // while building
+  std::vector<std::vector<int>> sortRanks;  // [grouped, then sorted column][record], while building
 
   // A change of rows that leaves every record where it was (a figure of a row posted): the rows
   // stay as they are, with what is open, selected and focused.

@@ -84,6 +84,7 @@ void TcxGridTableView::Impl::Rebuild(bool reopened) {
   } else {
     vals.clear();
     keyVals.clear();
+    keyValsFields.clear();
     builtKeys.clear();
     allRecordsBuilt = true;
   }
@@ -135,23 +136,27 @@ void TcxGridTableView::Impl::Build(int n) {
   keys.insert(keys.end(), sorts.begin(), sorts.end());
   const int all = RecordCount();
   vals.assign(keys.size(), std::vector<core::Variant>(all));
-  sortKeys.assign(keys.size(), std::vector<SortKey>(all));
   std::vector<db::TField*> fields = FieldsOf(keys);
   const std::vector<db::TField*>& identity = KeyFields();
   keyVals.assign(identity.size(), std::vector<core::Variant>(all));
-  for (int r = 0; r < all; ++r)  // record by record: the dataset keeps the last row it decoded
+  keyValsFields = identity;
+  // Record by record, in one pass: the dataset finds its way through a row once for all its cells.
+  size_t next = 0;  // into `order`, which holds the records passing the filter in record order
+  for (int r = 0; r < all; ++r) {
     for (size_t k = 0; k < identity.size(); ++k) keyVals[k][r] = DataSet()->RowValue(r, *identity[k]);
-  for (int r : order)
-    for (size_t k = 0; k < keys.size(); ++k) {
+    if (next == order.size() || order[next] != r) continue;  // left out by the filter
+    ++next;
+    for (size_t k = 0; k < keys.size(); ++k)
       if (fields[k]) vals[k][r] = DataSet()->RowValue(r, *fields[k]);
-      sortKeys[k][r] = MakeSortKey(vals[k][r]);
-    }
+  }
+  sortRanks.clear();
+  for (size_t k = 0; k < keys.size(); ++k) sortRanks.push_back(Ranks(vals[k], order));
   if (!keys.empty())
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
       for (size_t k = 0; k < keys.size(); ++k) {
-        int c = CompareKeys(sortKeys[k][a], sortKeys[k][b]);
-        if (c == 0) continue;
-        return keys[k]->SortOrder() == TcxDataSortOrder::soDescending ? c > 0 : c < 0;
+        const int x = sortRanks[k][a], y = sortRanks[k][b];
+        if (x == y) continue;
+        return keys[k]->SortOrder() == TcxDataSortOrder::soDescending ? x > y : x < y;
       }
       return false;
     });
@@ -161,7 +166,7 @@ void TcxGridTableView::Impl::Build(int n) {
   RowsChecked();
   builtOrders = SortOrders(keys);
   builtKeys = std::move(keys);
-  sortKeys.clear();
+  sortRanks.clear();
 }
 
 std::vector<db::TField*> TcxGridTableView::Impl::FieldsOf(const std::vector<TcxGridColumn*>& columns) {
@@ -249,12 +254,12 @@ std::vector<TcxCustomGridRow*> TcxGridTableView::Impl::BuildLevel(const std::vec
   }
   TcxGridColumn* col = groups[level];
   const auto& gv = vals[level];
-  const auto& gk = sortKeys[level];
+  const auto& rank = sortRanks[level];
   int i = from;
   while (i < to) {
     const core::Variant& value = gv[order[i]];
     int j = i + 1;
-    while (j < to && CompareKeys(gk[order[j]], gk[order[i]]) == 0) ++j;
+    while (j < to && rank[order[j]] == rank[order[i]]) ++j;
     groupRows.emplace_back(new TcxGridGroupRow(v, static_cast<int>(level), col, value));
     TcxGridGroupRow* g = groupRows.back().get();
     g->parent_ = parent;

@@ -115,6 +115,26 @@ TEST_F(CxGrid, GroupsByThreeLevelsSortedAndExpandsOnTheWayDown) {
   EXPECT_FALSE(view->ViewData().Rows(1)->Expanded()) << "the inner groups stayed collapsed";
 }
 
+// Texts that differ in letter case only are one group, named by its first record as shown; Null
+// comes first, and records that tie keep their order, also sorted descending.
+TEST_F(CxGrid, TextsTieWithoutRegardToLetterCaseAndTiesKeepTheirOrder) {
+  f->data.Close();
+  f->data.rows = {{1, "suínos", "CORTES", "LOMBO", 1.0, "1"},   {2, "Bovinos", "CORTES", "PICANHA", 2.0, "1"},
+                  {3, Variant(), "CORTES", "ACEM", 3.0, "1"},   {4, "SUÍNOS", "CORTES", "PERNIL", 2.0, "1"},
+                  {5, "BOVINOS", "MIUDOS", "FIGADO", 2.0, "1"}, {6, "bovinos", "CORTES", "ALCATRA", 1.0, "1"}};
+  f->data.Open();
+  for (auto* c : {f->Linha, f->Produto}) c->SetGroupIndex(-1);
+  f->Peso->SetSortOrder(TcxDataSortOrder::soDescending);
+  view->DataController().FullExpand();
+  std::vector<std::string> shown;
+  for (int i = 0; i < view->ViewData().RowCount(); ++i) {
+    TcxCustomGridRow* r = view->ViewData().Rows(i);
+    shown.push_back(r->IsData() ? std::to_string(Key(r))
+                                : "[" + static_cast<TcxGridGroupRow*>(r)->GroupValue().AsString() + "]");
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"[]", "3", "[Bovinos]", "2", "5", "6", "[SUÍNOS]", "4", "1"}));
+}
+
 TEST_F(CxGrid, FocusAndSelectionAreSettableByRecordKeyAndReOpenDropsThem) {
   // Focusing a record's row opens its groups and moves the dataset there.
   TcxGridDataRow* figado = view->ViewData().RowOfRecord(view->DataController().FindRecordIndexByKey({Variant(4)}));
@@ -189,6 +209,18 @@ TEST_F(CxGrid, RecordsAreFoundByTheirKeyAsTheDataSetHoldsItNow) {
   EXPECT_EQ(find({Variant(40)}), 3);
   EXPECT_EQ(find({Variant(40)}), 3);
   EXPECT_EQ(find({Variant(6)}), -1);
+
+  // A key written while the controls are off: the grid has not heard of it, yet finds it.
+  f->data.DisableControls();
+  f->data.Locate("CODIGO", Variant(1));
+  f->data.Edit();
+  f->data.FieldByName("CODIGO").SetAsInteger(10);
+  f->data.Post();
+  EXPECT_EQ(find({Variant(10)}), 0) << "with the controls off";
+  EXPECT_EQ(dc.KeyValues(0), (TcxKeyValues{Variant(10)}));
+  f->data.EnableControls();
+  EXPECT_EQ(find({Variant(10)}), 0);
+  EXPECT_EQ(find({Variant(1)}), -1);
 
   dc.SetKeyFieldNames("FAMILIA; PRODUTO");
   EXPECT_EQ(dc.KeyValues(3), (TcxKeyValues{Variant("BOVINOS"), Variant("FIGADO")}));
