@@ -171,6 +171,7 @@ struct TDataSet::Store {
   bool loading = false;
   mutable std::vector<uint32_t> offsets;
   mutable const char* offsetsOf = nullptr;
+  mutable int offsetsKnown = 0;  // the cells of that row whose start is known
 
   void Moved() {
     ++version;
@@ -180,14 +181,16 @@ struct TDataSet::Store {
   const char* CellAt(int r, int slot) const {
     const char* d = meta[static_cast<size_t>(r)].data;
     if (d != offsetsOf) {
-      // Where each cell starts, found once per row read.
       offsets.resize(static_cast<size_t>(stride));
-      const char* p = d;
-      for (int i = 0; i < stride; ++i) {
-        offsets[static_cast<size_t>(i)] = static_cast<uint32_t>(p - d);
-        p = Skip(p);
-      }
+      offsets[0] = 0;
+      offsetsKnown = 1;
       offsetsOf = d;
+    }
+    // Where each cell starts, found once per row read and only as far as the cells read: a grid
+    // that reads a row's keys passes over the figures after them once, or not at all.
+    for (; offsetsKnown <= slot; ++offsetsKnown) {
+      const uint32_t before = offsets[static_cast<size_t>(offsetsKnown - 1)];
+      offsets[static_cast<size_t>(offsetsKnown)] = static_cast<uint32_t>(Skip(d + before) - d);
     }
     return d + offsets[static_cast<size_t>(slot)];
   }

@@ -63,10 +63,14 @@ TEST(RowStore, EveryKindOfValueComesBackAsItWentIn) {
   t.rows[1][1] = Variant(int64_t{7});
   t.Open();
   ASSERT_EQ(t.RecordCount(), 2);
+  // The first row's cells read first to last, the second's last to first and then one in the middle.
+  const size_t n = values.size();
   for (int row = 0; row < 2; ++row)
-    for (size_t i = 0; i < values.size(); ++i)
+    for (size_t j = 0; j <= n; ++j) {
+      const size_t i = j == n ? n / 2 : row == 0 ? j : n - 1 - j;
       ExpectSame(t.RowValue(row, t.Fields(static_cast<int>(i))), t.rows[static_cast<size_t>(row)][i],
                  "row " + std::to_string(row) + " column " + std::to_string(i));
+    }
   t.Last();
   EXPECT_EQ(t.Fields(1).Value().AsInteger(), 7);
   t.First();
