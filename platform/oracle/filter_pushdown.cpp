@@ -179,9 +179,7 @@ void PushAt(Nodes& v, size_t f, const std::function<bool(const std::string&)>& i
   if (!inner) return;
   AddCondition(v[g].kids, std::move(*inner));
   // The outer WHERE goes; its comments (the screens' marker lines) stay in place.
-  Nodes kept;
-  for (size_t i = w; i < end; ++i)
-    if (v[i].IsLeaf() && v[i].tok.kind == Tok::Comment) kept.insert(kept.end(), {Node::Space(), v[i]});
+  Nodes kept = KeptComments(v, w, end);
   kept.push_back(Node::Space());
   v.erase(v.begin() + static_cast<long>(w), v.begin() + static_cast<long>(end));
   v.insert(v.begin() + static_cast<long>(w), kept.begin(), kept.end());

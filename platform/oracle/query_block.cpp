@@ -52,6 +52,16 @@ bool Plain(const Nodes& v, const std::function<bool(const std::string&)>& isSche
   return true;
 }
 
+Nodes KeptComments(const Nodes& v, size_t from, size_t to) {
+  Nodes kept;
+  for (size_t i = from; i < to; ++i) {
+    if (!v[i].IsLeaf() || v[i].tok.kind != Tok::Comment) continue;
+    kept.insert(kept.end(), {Node::Space(), v[i]});
+    if (v[i].tok.text.rfind("--", 0) == 0) kept.push_back(Node::Leaf(Tok::Space, "\n"));
+  }
+  return kept;
+}
+
 std::optional<std::vector<Item>> SelectList(const Nodes& in) {
   std::vector<size_t> s = Sig(in);
   size_t j = 1;

@@ -24,6 +24,11 @@ bool Aggregates(const Nodes& v);
 // `isSchema` tells a schema name (a routine may hide behind it).
 bool Plain(const Nodes& v, const std::function<bool(const std::string&)>& isSchema);
 
+// The comments among nodes [from, to), each after a blank and a line comment followed by its line's
+// end: what a rewrite keeps of the clauses it replaces (the screens' marker comments), without a
+// kept `--` comment swallowing the clause that follows it.
+Nodes KeptComments(const Nodes& v, size_t from, size_t to);
+
 struct Item {
   std::string name;  // as Oracle names the column (empty for an expression without alias)
   Nodes expr;

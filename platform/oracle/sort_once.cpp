@@ -187,8 +187,8 @@ std::optional<Block> Clauses(const Nodes& v) {
 
 // Replaces nodes [from, to) by `with`, keeping the comments among them (the screens' markers).
 void Put(Nodes& v, size_t from, size_t to, Nodes with) {
-  for (size_t i = from; i < to; ++i)
-    if (v[i].IsLeaf() && v[i].tok.kind == Tok::Comment) with.insert(with.end(), {Node::Space(), v[i]});
+  const Nodes kept = KeptComments(v, from, to);
+  with.insert(with.end(), kept.begin(), kept.end());
   v.erase(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to));
   v.insert(v.begin() + static_cast<long>(from), with.begin(), with.end());
 }

@@ -339,6 +339,12 @@ const Case kCases[] = {
      "SELECT * FROM (\nSELECT DISTINCT NOME \"Nome\", PRECO FROM VELKA_VEN.PRODUTO ORDER BY 1 DESC\n)\n"
      "/* Clausula WHERE */\nWHERE Upper(\"Nome\") LIKE '%CA%'\n/* Clausula ORDER BY */",
      "Nome|PRECO\npicanha|<null>\nPicanha|59.9\nAlcatra|<null>"},
+    {"a line comment of the moved filter leaves the order in force", kMaisProdutos,
+     "SELECT NOME FROM (SELECT NOME, PRECO FROM VELKA_VEN.PRODUTO) WHERE PRECO > 0 -- marca\nORDER BY NOME DESC",
+     "NOME\n<null>\nácem\nPicanha\nPicanha\nCostela\nAcem"},
+    {"a line comment of the regrouped clause leaves the order in force", kMaisProdutos,
+     "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NOME -- marca\nORDER BY NOME DESC",
+     "NOME|N\n<null>|2\nácem|1\npicanha|1\nPicanha|2\nCostela|1\nAlcatra|1\nAcem|1"},
 };
 
 class Translation : public StandInTest {};
