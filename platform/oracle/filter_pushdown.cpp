@@ -9,8 +9,6 @@ namespace oracle::sql::tree {
 
 namespace {
 
-// A view's ROWID is not a column the filter may name.
-const std::set<std::string> kNotInFilter = {"ROWNUM", "LEVEL", "OVER", "NEXTVAL", "CURRVAL", "PRIOR", "ROWID"};
 // Clauses after which a query block's rows are no longer its FROM rows one by one.
 const std::set<std::string> kGrouping = {"UNION", "INTERSECT", "MINUS", "EXCEPT", "GROUP", "HAVING", "CONNECT",
                                          "START", "LIMIT", "OFFSET", "FETCH", "MODEL", "FOR", "WITH"};
@@ -89,7 +87,6 @@ std::optional<Inner> Pushable(const Nodes& in) {
 // not one column of it, or cond is not a plain condition.
 std::optional<Nodes> Resolve(Nodes cond, const Inner& view, const std::string& alias,
                              const std::function<bool(const std::string&)>& isSchema) {
-  static const std::set<std::string> constants = {"SYSDATE", "USER", "UID"};
   for (size_t i = 0; i < cond.size(); ++i) {
     Node& n = cond[i];
     if (n.k == Node::K::Seq || IsSubquery(n)) return std::nullopt;
@@ -100,14 +97,16 @@ std::optional<Nodes> Resolve(Nodes cond, const Inner& view, const std::string& a
       continue;
     }
     if (!n.IsName() || AfterDot(cond, i)) continue;
-    if (n.tok.kind == Tok::Ident && kNotInFilter.count(n.tok.upper)) return std::nullopt;
+    // A view's ROWID is not a column the filter may name.
+    if (n.tok.kind == Tok::Ident && (RowDependentWords().count(n.tok.upper) || n.tok.upper == "ROWID"))
+      return std::nullopt;
     size_t end = i;
     std::vector<std::string> parts = Chain(cond, i, end);
     if (IsCall(cond, end)) {
       if (parts.size() > 1) return std::nullopt;  // a routine
       continue;  // a builtin: its arguments are looked at as a group
     }
-    if (parts.size() == 1 && n.tok.kind == Tok::Ident && (IsKeyword(n) || constants.count(n.tok.upper))) continue;
+    if (parts.size() == 1 && n.tok.kind == Tok::Ident && (IsKeyword(n) || StatementConstants().count(n.tok.upper))) continue;
     if (parts.size() > 2 || (parts.size() == 2 && (alias.empty() || parts[0] != alias))) return std::nullopt;
     const Item* found = nullptr;
     for (const Item& item : view.items) {
@@ -117,9 +116,7 @@ std::optional<Nodes> Resolve(Nodes cond, const Inner& view, const std::string& a
     }
     if (!found || !Plain(found->expr, isSchema)) return std::nullopt;
     if (view.groupKeys && (Aggregates(found->expr) || !OnKeys(found->expr, *view.groupKeys))) return std::nullopt;
-    const Nodes& e = found->expr;  // a column, A or A.B, goes in as written; anything else in parentheses
-    const bool bare = (e.size() == 1 && e[0].IsName()) || (e.size() == 3 && e[0].IsName() && e[1].IsOp(".") && e[2].IsName());
-    Nodes with = bare ? found->expr : Nodes{Node::Group(found->expr)};
+    const Nodes with = Operand(found->expr);
     cond.erase(cond.begin() + static_cast<long>(i), cond.begin() + static_cast<long>(end) + 1);
     cond.insert(cond.begin() + static_cast<long>(i), with.begin(), with.end());
     i += with.size() - 1;

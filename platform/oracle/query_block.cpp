@@ -13,6 +13,17 @@ const std::set<std::string>& AggregateNames() {
   return w;
 }
 
+const std::set<std::string>& StatementConstants() {
+  static const std::set<std::string> w = {"SYSDATE", "USER", "UID"};
+  return w;
+}
+
+Nodes Operand(const Nodes& e) {
+  const bool column =
+      (e.size() == 1 && e[0].IsName()) || (e.size() == 3 && e[0].IsName() && e[1].IsOp(".") && e[2].IsName());
+  return column ? e : Nodes{Node::Group(e)};
+}
+
 bool IsSubquery(const Node& n) {
   if (n.k != Node::K::Group) return false;
   for (const Node& k : n.kids)

@@ -14,8 +14,12 @@ namespace oracle::sql::tree {
 // Each of these makes a row's presence or value depend on the other rows or on the evaluation count.
 const std::set<std::string>& RowDependentWords();
 const std::set<std::string>& AggregateNames();
+// Names without a column that have one value for the whole statement.
+const std::set<std::string>& StatementConstants();
 
 bool IsSubquery(const Node& n);
+// An expression as an operand: a column (A or A.B) as written, anything else in parentheses.
+Nodes Operand(const Nodes& e);
 // Whether an identifier of the nodes (at any depth) is one of the words.
 bool Mentions(const Nodes& v, const std::set<std::string>& words);
 // An aggregate call of this query block (a subquery's are its own).

@@ -33,14 +33,13 @@ std::string Key(const Nodes& v) {
 
 // No column: one value for every row of the block.
 bool Constant(const Nodes& v) {
-  static const std::set<std::string> constants = {"SYSDATE", "USER", "UID"};
   for (size_t i = 0; i < v.size(); ++i) {
     if (v[i].k != Node::K::Leaf) {
       if (!Constant(v[i].kids)) return false;
       continue;
     }
     if (!v[i].IsName() || IsKeyword(v[i]) || IsCall(v, i)) continue;
-    if (!(v[i].tok.kind == Tok::Ident && constants.count(v[i].tok.upper))) return false;
+    if (!(v[i].tok.kind == Tok::Ident && StatementConstants().count(v[i].tok.upper))) return false;
   }
   return true;
 }
@@ -130,8 +129,7 @@ std::vector<Term> Terms(const std::vector<SortKey>& keys, const std::vector<Node
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!used.insert(of[i]).second) continue;  // a repeated key orders nothing more
     const Nodes& e = targets[static_cast<size_t>(of[i])];
-    const bool bare = (e.size() == 1 && e[0].IsName()) || (e.size() == 3 && e[0].IsName() && e[1].IsOp(".") && e[2].IsName());
-    Nodes flag = bare ? e : Nodes{Node::Group(e)};
+    Nodes flag = Operand(e);
     flag.insert(flag.end(), {Node::Space(), Node::Ident("IS"), Node::Space(), Node::Ident("NULL")});
     g.push_back({{Node::Group(std::move(flag))}, keys[i].nullsFirst});
     g.push_back({e, keys[i].desc});
