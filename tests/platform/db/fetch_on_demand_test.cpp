@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/updatesql.h"
+#include "tests/platform/db/stand_in_database.h"
 
 using namespace db;
 using core::Variant;
@@ -18,17 +19,9 @@ namespace {
 
 constexpr int kRows = 40;
 
-struct FetchOnDemandTest : ::testing::Test {
-  erpdb::Settings cfg = erpdb::DefaultSettings();
-  std::shared_ptr<oracle::StandInDatabase> server = erpdb::CreateFreshDatabase(cfg);
-  std::unique_ptr<oracle::StandInDriver> driver = erpdb::MakeDriver();
-  TDatabase database{"Database1"};
-
+struct FetchOnDemandTest : StandInDatabaseTest {
   void SetUp() override {
-    database.SetDatabaseName("Data_Base");
-    database.SetDriver(driver.get());
-    database.Params().SetText("SERVER NAME=" + server->Path() + "\nUSER NAME=" + cfg.user + "\nPASSWORD=" +
-                              cfg.password);
+    StandInDatabaseTest::SetUp();
     Reset();
   }
   // The rows as they were before a case changed them.

@@ -11,6 +11,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/updatesql.h"
+#include "tests/platform/db/stand_in_database.h"
 
 using namespace db;
 using core::Variant;
@@ -18,18 +19,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-struct StandInTest : ::testing::Test {
-  erpdb::Settings cfg = erpdb::DefaultSettings();
-  std::shared_ptr<oracle::StandInDatabase> server = erpdb::CreateFreshDatabase(cfg);
-  std::unique_ptr<oracle::StandInDriver> driver = erpdb::MakeDriver();
-  TDatabase database{"Database1"};
-
-  void SetUp() override {
-    database.SetDatabaseName("Data_Base");
-    database.SetDriver(driver.get());
-    database.Params().SetText("SERVER NAME=" + server->Path() + "\nUSER NAME=" + cfg.user + "\nPASSWORD=" +
-                              cfg.password);
-  }
+struct StandInTest : StandInDatabaseTest {
   // What another session sees: the committed state.
   std::string Committed(const std::string& sql) {
     auto s = server->ConnectTrusted(cfg.user);
