@@ -10,6 +10,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/oracle/filter_pushdown.h"
 #include "platform/oracle/routines.h"
+#include "platform/oracle/grouped_view_first.h"
 #include "platform/oracle/sort_once.h"
 #include "platform/oracle/sql_tokens.h"
 #include "platform/oracle/translator_totals.h"
@@ -55,6 +56,7 @@ class Translator {
       PushFilters(top, isSchema);
       SortOnce(top, isSchema);
       TotalsBesideRows(top, [this](const Nodes& a) { return Pure(a); });
+      GroupedViewFirst(top);
     }
     Level(top, 0);
     for (const auto& name : datesByName_)

@@ -843,5 +843,51 @@ TEST_F(Translation, RowsAffectedOfDml) {
             "CODIGO|PRECO\n3|1\n7|4");
 }
 
+// A grouped view first in FROM, with each later table joined to it by an equality of columns, is
+// read as the outer loop (its rows as they are grouped, not written into a table first); the rows
+// and their order stay Oracle's, and any other shape of FROM and WHERE is left to the engine.
+TEST_F(Translation, AGroupedViewJoinedByItsColumnsIsReadFirst) {
+  const Catalogo catalogo({});
+  const std::string view = "SELECT S.CODIGO, P.NOME, R.SEQUENCIAL_PEDIDO, S.N FROM (SELECT CODIGO, COUNT(*) N FROM "
+                           "VELKA_VEN.PRODUTO GROUP BY CODIGO) S, VELKA_VEN.PRODUTO P, VELKA_VEN.ROMANEIO_PEDIDO R ";
+  EXPECT_EQ(Rows(view + "WHERE P.CODIGO = S.CODIGO AND S.CODIGO = R.ORDEM_CARREGAMENTO "
+                        "AND NVL(P.PRECO, 0) BETWEEN 1 AND 100 ORDER BY P.NOME DESC"),
+            "CODIGO|NOME|SEQUENCIAL_PEDIDO|N\n1|Picanha|100|1\n3|Costela|300|1");
+  auto first = [&](const std::string& oracle) {
+    return oracle::sql::Translate(oracle, catalogo).sql.find(" S CROSS JOIN ") != std::string::npos;
+  };
+  struct {
+    const char* where;
+    bool first;
+  } const kCasos[] = {
+      {"WHERE P.CODIGO = S.CODIGO AND R.ORDEM_CARREGAMENTO = S.CODIGO", true},
+      {"WHERE S.CODIGO = P.CODIGO AND P.PRECO BETWEEN 1 AND 2 AND S.CODIGO = R.ORDEM_CARREGAMENTO ORDER BY 1", true},
+      {"WHERE P.CODIGO = S.CODIGO AND R.ORDEM_CARREGAMENTO IN (SELECT 1 FROM DUAL WHERE 1 = 1 OR 2 = 2) "
+       "AND R.ORDEM_CARREGAMENTO = S.N UNION ALL SELECT 1, 'x', 2, 3 FROM DUAL",
+       true},
+      {"WHERE P.CODIGO = S.CODIGO AND R.ORDEM_CARREGAMENTO = P.CODIGO", false},  // R is joined to P only
+      {"WHERE P.CODIGO = S.CODIGO AND R.ORDEM_CARREGAMENTO = S.CODIGO + 0", false},
+      {"WHERE P.CODIGO = S.CODIGO AND R.ORDEM_CARREGAMENTO = S.CODIGO OR P.CODIGO = 1", false},
+      {"WHERE P.CODIGO = S.CODIGO AND R.ORDEM_CARREGAMENTO (+) = S.CODIGO", false},
+      {"WHERE (P.CODIGO = S.CODIGO AND R.ORDEM_CARREGAMENTO = S.CODIGO)", false},
+      {"ORDER BY 1", false},
+  };
+  for (const auto& c : kCasos)
+    EXPECT_EQ(first(view + c.where), c.first) << oracle::sql::Translate(view + c.where, catalogo).sql;
+  EXPECT_TRUE(first("SELECT * FROM (" + view + "WHERE P.CODIGO = S.CODIGO AND R.ORDEM_CARREGAMENTO = S.CODIGO) X"));
+  // The view does not group (the engine merges it into the join), a later item is not a named
+  // table, or the view is not the first item.
+  const char* const kMantidos[] = {
+      "SELECT 1 FROM (SELECT CODIGO FROM VELKA_VEN.PRODUTO) S, VELKA_VEN.PRODUTO P WHERE P.CODIGO = S.CODIGO",
+      "SELECT 1 FROM (SELECT CODIGO FROM VELKA_VEN.PRODUTO GROUP BY CODIGO) S, "
+      "(SELECT CODIGO FROM VELKA_VEN.PRODUTO) P WHERE P.CODIGO = S.CODIGO",
+      "SELECT 1 FROM VELKA_VEN.PRODUTO P, (SELECT CODIGO FROM VELKA_VEN.PRODUTO GROUP BY CODIGO) S "
+      "WHERE P.CODIGO = S.CODIGO",
+      "SELECT 1 FROM (SELECT CODIGO FROM VELKA_VEN.PRODUTO GROUP BY CODIGO) S "
+      "JOIN VELKA_VEN.PRODUTO P ON P.CODIGO = S.CODIGO",
+  };
+  for (const char* sql : kMantidos) EXPECT_FALSE(first(sql)) << oracle::sql::Translate(sql, catalogo).sql;
+}
+
 }  // namespace
 }  // namespace oratest
