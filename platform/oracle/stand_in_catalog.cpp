@@ -198,10 +198,19 @@ void RemoveTemporaryFile(const std::string& path) {
   std::remove((path + "-shm").c_str());
 }
 
+// Unless told before it starts, the engine counts every allocation under one lock of the whole
+// process: nothing reads that count, and each value a statement builds would pay for it. (Once
+// started, the engine refuses the setting and keeps its count.)
+void CountNoMemory() {
+  static const bool once = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
+  (void)once;
+}
+
 }  // namespace
 
 std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
                                                        std::shared_ptr<const RoutineRegistry> routines) {
+  CountNoMemory();
   std::shared_ptr<StandInDatabase> d(new StandInDatabase());
   d->routines_ = routines ? std::move(routines) : std::make_shared<RoutineRegistry>();
   bool fresh = true;
