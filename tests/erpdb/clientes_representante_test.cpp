@@ -104,16 +104,17 @@ const std::vector<Escrita> kEscritas = {
     {"every link of an agent deleted", {"DELETE FROM VELKA_FIN.CLIENTE_REPRESENTANTE WHERE CODIGO_REPRESENTANTE = 9001"}},
 };
 
-// The kept rows and the join they stand for, every column as text, in one order.
+// The kept rows and the join they stand for, row for row, every column as text, in one order.
 const char* const kMantidas =
-    "SELECT CODIGO_REPRESENTANTE || '|' || ID_ENTIDADE || '|' || CODIGO_ENTIDADE || '|' || FANTASIA || '|' || "
-    "RAZAO_SOCIAL || '|' || CPF_CNPJ || '|' || ATIVA FROM VELKA_VEN.ENTIDADE_CLIENTE_REPRESENTANTE ORDER BY 1";
+    "SELECT CODIGO_REPRESENTANTE || '|' || CODIGO_CLIENTE || '|' || ID_ENTIDADE || '|' || CODIGO_ENTIDADE || '|' || "
+    "FANTASIA || '|' || RAZAO_SOCIAL || '|' || CPF_CNPJ || '|' || ATIVA FROM VELKA_VEN.ENTIDADE_CLIENTE_REPRESENTANTE "
+    "ORDER BY 1";
 const char* const kJuncao =
-    "SELECT DISTINCT CR.CODIGO_REPRESENTANTE || '|' || E.ID_ENTIDADE || '|' || E.CODIGO_ENTIDADE || '|' || "
-    "E.FANTASIA || '|' || E.RAZAO_SOCIAL || '|' || E.CPF_CNPJ || '|' || E.ATIVA "
-    "FROM VELKA_VEN.V_ENTIDADE E JOIN VELKA_FIN.CLIENTE C ON C.CODIGO_ENTIDADE = E.CODIGO_ENTIDADE "
-    "JOIN VELKA_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE "
-    "WHERE CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL ORDER BY 1";
+    "SELECT CR.CODIGO_REPRESENTANTE || '|' || CR.CODIGO_CLIENTE || '|' || E.ID_ENTIDADE || '|' || E.CODIGO_ENTIDADE "
+    "|| '|' || E.FANTASIA || '|' || E.RAZAO_SOCIAL || '|' || E.CPF_CNPJ || '|' || E.ATIVA "
+    "FROM VELKA_VEN.V_ENTIDADE E, VELKA_FIN.CLIENTE C, VELKA_FIN.CLIENTE_REPRESENTANTE CR "
+    "WHERE C.CODIGO_ENTIDADE = E.CODIGO_ENTIDADE AND CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE "
+    "AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL ORDER BY 1";
 
 // The order editor's lookup as it opens it (its statement inside the dialog's own), and with the
 // dialog's word search on the trade name; {DE} is the statement's FROM list.
