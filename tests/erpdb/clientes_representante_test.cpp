@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "erpdb/erpdb.h"
+#include "tests/erpdb/escritas.h"
 
 namespace {
 
@@ -49,11 +49,8 @@ const char* const kCadastro[] = {
     "SELECT 206, 9002, NULL, NULL FROM DUAL",
 };
 
-struct Escrita {
-  const char* caso;
-  std::vector<const char*> sql;
-};
-void PrintTo(const Escrita& e, std::ostream* os) { *os << e.caso; }
+using erpdbtest::Escrita;
+using erpdbtest::NomeDoCaso;
 
 const std::vector<Escrita> kEscritas = {
     {"nothing written", {}},
@@ -136,13 +133,6 @@ std::string Troca(std::string sql, const std::string& marca, const std::string& 
 
 std::string Pesquisa(const char* de, const std::string& busca) {
   return Troca(Troca(kPesquisa, "{DE}", de), "{BUSCA}", busca);
-}
-
-template <typename Caso>
-std::string NomeDoCaso(const ::testing::TestParamInfo<Caso>& i) {
-  std::string name;
-  for (char c : std::string(i.param.caso)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
 }
 
 class ClientesRepresentante : public ::testing::Test {

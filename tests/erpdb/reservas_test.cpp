@@ -4,7 +4,6 @@
 // plain sums of stock, reservations and the day's production give.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <ostream>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "erpdb/demo/stock_demo.h"
 #include "erpdb/erpdb.h"
+#include "tests/erpdb/escritas.h"
 
 namespace {
 
@@ -31,11 +31,7 @@ std::string Com(std::string sql) {
   return sql;
 }
 
-struct Escrita {
-  const char* caso;
-  std::vector<const char*> sql;
-};
-void PrintTo(const Escrita& e, std::ostream* os) { *os << e.caso; }
+using erpdbtest::Escrita;
 
 const std::vector<Escrita> kEscritas = {
     {"nothing written", {}},
@@ -229,11 +225,6 @@ TEST_P(Reservas, TheKeptRowsAndTheFiguresFollowEveryWrite) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Escritas, Reservas, ::testing::ValuesIn(kEscritas),
-                         [](const ::testing::TestParamInfo<Escrita>& i) {
-                           std::string name;
-                           for (char c : std::string(i.param.caso)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Escritas, Reservas, ::testing::ValuesIn(kEscritas), erpdbtest::NomeDoCaso<Escrita>);
 
 }  // namespace
