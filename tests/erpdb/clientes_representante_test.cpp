@@ -217,6 +217,8 @@ const std::vector<Texto> kTextos = {
     {"without DISTINCT", Troca(Pesquisa(kDeComoNaTela, ""), "DISTINCT ", ""), false},
     {"in another order", Troca(Pesquisa(kDeComoNaTela, ""), "ORDER BY 2", "ORDER BY 1"), false},
     {"a column of the client shown", Troca(Pesquisa(kDeComoNaTela, ""), "E.CPF_CNPJ", "C.CGC"), false},
+    {"every column of the entity shown",
+     Troca(Pesquisa(kDeComoNaTela, ""), "E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\"", "E.*, E.FANTASIA"), false},
     {"a condition on the client", Troca(Pesquisa(kDeComoNaTela, ""), " ORDER BY 2", kCondicaoNoCliente), false},
     {"a condition on the client and the word search",
      Troca(Pesquisa(kDeComoNaTela, kBusca), " ORDER BY 2", kCondicaoNoCliente), false},
