@@ -71,7 +71,7 @@ class Translator {
   int64_t statement_ = 0;
   std::set<std::string> datesByName_;
   bool trigger_ = false;
-  std::optional<std::vector<Equivalent>> equivalents_;  // parsed at the first level
+  std::shared_ptr<const std::vector<Equivalent>> equivalents_;  // taken at the first level
 
   // ---- UPDATE t A SET A.COL = ...: the engine wants the bare column --------------------------
   void SetTargets(Nodes& v) {
@@ -101,7 +101,7 @@ class Translator {
   void Level(Nodes& v, int depth) {
     if (!equivalents_) {
       const auto* registered = cat_.Equivalents();
-      equivalents_ = registered ? ParseEquivalents(*registered) : std::vector<Equivalent>();
+      equivalents_ = ParsedEquivalents(registered ? *registered : std::vector<TextEquivalent>());
     }
     if (!equivalents_->empty()) ReadEquivalent(v, *equivalents_);
     SelectAliases(v);

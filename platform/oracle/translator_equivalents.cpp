@@ -1,6 +1,8 @@
 // Pieces of query text that the server reads in another form (TextEquivalent): matched on the
 // significant tokens of one query block, from a FROM to the block's end.
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/oracle/routines.h"
@@ -134,11 +136,21 @@ void PutTaken(Nodes& v, const Taken& taken) {
 
 }  // namespace
 
-std::vector<Equivalent> ParseEquivalents(const std::vector<TextEquivalent>& all) {
-  std::vector<Equivalent> out;
-  for (const TextEquivalent& e : all)
-    out.push_back({BuildTree(Tokenize(e.pattern), e.pattern), BuildTree(Tokenize(e.replacement), e.replacement)});
-  return out;
+std::shared_ptr<const std::vector<Equivalent>> ParsedEquivalents(const std::vector<TextEquivalent>& all) {
+  static std::mutex lock;
+  // A set of texts by the texts, one after the other: a process has a registry or two.
+  static std::map<std::string, std::shared_ptr<const std::vector<Equivalent>>> parsed;
+  std::string key;
+  for (const TextEquivalent& e : all) key += e.pattern + '\0' + e.replacement + '\0';
+  std::lock_guard<std::mutex> hold(lock);
+  auto& trees = parsed[key];
+  if (!trees) {
+    auto out = std::make_shared<std::vector<Equivalent>>();
+    for (const TextEquivalent& e : all)
+      out->push_back({BuildTree(Tokenize(e.pattern), e.pattern), BuildTree(Tokenize(e.replacement), e.replacement)});
+    trees = std::move(out);
+  }
+  return trees;
 }
 
 bool ReadEquivalent(Nodes& v, const std::vector<Equivalent>& all) {

@@ -2,6 +2,7 @@
 // Internal to platform/oracle: the statement as a tree of tokens, on which the translator's
 // rewrites work (translator.cpp), and the scans they share.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -129,11 +130,13 @@ struct TextEquivalent;
 
 namespace oracle::sql::tree {
 
-// A TextEquivalent as trees, made once per statement.
+// A TextEquivalent as trees.
 struct Equivalent {
   Nodes pattern, replacement;
 };
-std::vector<Equivalent> ParseEquivalents(const std::vector<TextEquivalent>& all);
+// The texts as trees, parsed once for each set of texts (every statement translated reads them);
+// shared, never changed.
+std::shared_ptr<const std::vector<Equivalent>> ParsedEquivalents(const std::vector<TextEquivalent>& all);
 // This block's text from a FROM to its end in the form of the first equivalent it matches
 // (translator_equivalents.cpp); whether one did.
 bool ReadEquivalent(Nodes& v, const std::vector<Equivalent>& all);

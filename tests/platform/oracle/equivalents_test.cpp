@@ -1,5 +1,6 @@
 // A piece of query text the server reads in another form: only where the block ends with it, as
 // the pattern gives it, and where the tables the other form drops are read nowhere else.
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -59,6 +60,27 @@ TEST_P(Equivalentes, TheServerReadsTheOtherFormOnlyWhereItGivesTheSameRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Equivalentes, ::testing::ValuesIn(kCasos));
+
+// A server of the same process whose registry reads the same text in a form of its own.
+TEST_F(StandInTest, EachServerReadsTheFormsOfItsOwnRegistry) {
+  auto registro = std::make_shared<oracle::RoutineRegistry>();
+  registro->AddEquivalent({"FROM VELKA_VEN.ROMANEIO_PEDIDO :T1, VELKA_VEN.PRODUTO :T2 "
+                           "WHERE :T2.CODIGO = :T1.ORDEM_CARREGAMENTO AND :T2.PRECO > :X1",
+                           "FROM VELKA_VEN.ROMANEIO_PEDIDO :T1 WHERE :T1.SEQUENCIAL_PEDIDO = 200"});
+  auto outro = oracle::StandInDatabase::Open(":temp:", registro);
+  outro->CreateUser(kUser, kPassword);
+  outro->ConnectTrusted("SYS")->ExecuteScript(
+      "CREATE TABLE VELKA_VEN.PRODUTO (CODIGO NUMBER, PRECO NUMBER);\n"
+      "CREATE TABLE VELKA_VEN.ROMANEIO_PEDIDO (SEQUENCIAL_PEDIDO NUMBER, ORDEM_CARREGAMENTO NUMBER);\n"
+      "INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO VALUES (200, 2);\n");
+  auto sessao = outro->Connect(kUser, kPassword);
+  const std::string sql =
+      "SELECT r.sequencial_pedido FROM VELKA_VEN.ROMANEIO_PEDIDO r, VELKA_VEN.PRODUTO p "
+      "WHERE p.codigo = r.ordem_carregamento AND p.preco > 20";
+  EXPECT_EQ(Rows(sql), kOutra);
+  EXPECT_EQ(Rows(*sessao, sql), "SEQUENCIAL_PEDIDO\n200");
+  EXPECT_EQ(Rows(sql), kOutra);
+}
 
 }  // namespace
 }  // namespace oratest
