@@ -217,6 +217,8 @@ void TDataSet::BeginLoad(const std::vector<TColumnSpec>& columns) {
 
 core::Variant* TDataSet::AddRow() { return store_->AddRow(); }
 
+void TDataSet::AddRowFrom(const oracle::Cursor& cursor) { store_->AddRowFrom(cursor); }
+
 void TDataSet::SettleColumnType(size_t column, TFieldType type) {
   for (auto& f : fields_)
     if (f->kind_ == fkData && f->slot_ == static_cast<int>(column) && !f->persistent_) f->type_ = type;

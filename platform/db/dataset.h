@@ -11,6 +11,10 @@
 #include "platform/db/field.h"
 #include "platform/db/types.h"
 
+namespace oracle {
+class Cursor;
+}
+
 namespace db {
 
 // One column as a dataset is opened with it.
@@ -169,6 +173,8 @@ class TDataSet {
   virtual bool FetchRow() { return false; }
   void BeginLoad(const std::vector<TColumnSpec>& columns);
   core::Variant* AddRow();
+  // The cursor's current row added as it is read, one cell per column in column order.
+  void AddRowFrom(const oracle::Cursor& cursor);
   // A column's type learnt from the rows loaded (a field defined in code keeps its own).
   void SettleColumnType(size_t column, TFieldType type);
   // Writes one change of a row. Cached mode calls it from ApplyUpdates; otherwise Post and

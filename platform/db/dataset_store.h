@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/variant.h"
 #include "platform/db/dataset.h"
+#include "platform/oracle/session.h"
 
 namespace db {
 
@@ -121,6 +124,18 @@ struct TDataSet::Store {
     Moved();
     meta.erase(meta.begin() + r);
   }
+  // A row of the cursor's, encoded as its cells are read (the calculated cells Null).
+  void AddRowFrom(const oracle::Cursor& cursor) {
+    Settle();
+    Moved();
+    RowWriter w(scratch);
+    cursor.ReadRow(w);
+    if (w.cells > dataCols) throw std::logic_error("the cursor gave more cells than the dataset has columns");
+    while (w.cells < stride) w.Null();
+    Store::Meta m = NewMeta(nextId++, false);
+    m.data = Keep();
+    meta.push_back(m);
+  }
   // A row for the loader to fill; it is encoded when the next one is asked for or the load ends.
   core::Variant* AddRow() {
     Settle();
@@ -206,75 +221,68 @@ struct TDataSet::Store {
     blockUsed += n;
     return p;
   }
-  static size_t LengthSize(size_t n) {
-    size_t k = 1;
-    while (n >= 0x80) {
-      n >>= 7;
-      ++k;
-    }
-    return k;
-  }
-  const char* Encode(const core::Variant* v) {
-    size_t size = 0;
-    for (int i = 0; i < stride; ++i) {
-      ++size;
-      switch (v[i].Type()) {
-        case core::VarType::Integer:
-        case core::VarType::Float:
-        case core::VarType::Currency:
-        case core::VarType::DateTime: size += 8; break;
-        case core::VarType::String:
-        case core::VarType::Blob: size += LengthSize(v[i].Bytes().size()) + v[i].Bytes().size(); break;
-        default: break;
-      }
-    }
-    char* out = Allocate(size);
-    char* p = out;
-    auto put8 = [&](const void* x) {
-      std::memcpy(p, x, 8);
-      p += 8;
-    };
-    for (int i = 0; i < stride; ++i) {
-      const core::Variant& x = v[i];
+  // One row's cells encoded one after another into the store's scratch buffer.
+  class RowWriter final : public oracle::CellSink {
+   public:
+    explicit RowWriter(std::string& out) : out_(out) { out_.clear(); }
+    int cells = 0;
+    void Null() override { Tag(kNull); }
+    void Number(double d) override { Put8(kFloat, &d); }
+    void Date(double d) override { Put8(kDateTime, &d); }
+    void Text(std::string_view b) override { PutBytes(kString, b); }
+    void Blob(std::string_view b) override { PutBytes(kBlob, b); }
+    void Value(const core::Variant& x) override {
       switch (x.Type()) {
-        case core::VarType::Null: *p++ = kNull; break;
+        case core::VarType::Null: return Null();
         case core::VarType::Integer: {
-          *p++ = kInteger;
-          int64_t n = x.AsInteger();
-          put8(&n);
-          break;
+          const int64_t n = x.AsInteger();
+          return Put8(kInteger, &n);
         }
         case core::VarType::Currency: {
-          *p++ = kCurrency;
-          int64_t units = x.AsCurrency().Units();
-          put8(&units);
-          break;
+          const int64_t units = x.AsCurrency().Units();
+          return Put8(kCurrency, &units);
         }
-        case core::VarType::Float:
-        case core::VarType::DateTime: {
-          *p++ = x.Type() == core::VarType::Float ? kFloat : kDateTime;
-          double d = x.AsFloat();
-          put8(&d);
-          break;
-        }
-        case core::VarType::Boolean: *p++ = x.AsBoolean() ? kTrue : kFalse; break;
-        case core::VarType::String:
-        case core::VarType::Blob: {
-          *p++ = x.Type() == core::VarType::String ? kString : kBlob;
-          const std::string& b = x.Bytes();
-          size_t n = b.size();
-          while (n >= 0x80) {
-            *p++ = static_cast<char>((n & 0x7F) | 0x80);
-            n >>= 7;
-          }
-          *p++ = static_cast<char>(n);
-          std::memcpy(p, b.data(), b.size());
-          p += b.size();
-          break;
-        }
+        case core::VarType::Float: return Number(x.AsFloat());
+        case core::VarType::DateTime: return Date(x.AsFloat());
+        case core::VarType::Boolean: return Tag(x.AsBoolean() ? kTrue : kFalse);
+        case core::VarType::String: return Text(x.Bytes());
+        case core::VarType::Blob: return Blob(x.Bytes());
       }
     }
+
+   private:
+    void Tag(unsigned char t) {
+      out_.push_back(static_cast<char>(t));
+      ++cells;
+    }
+    void Put8(unsigned char t, const void* x) {
+      Tag(t);
+      out_.append(static_cast<const char*>(x), 8);
+    }
+    void PutBytes(unsigned char t, std::string_view b) {
+      Tag(t);
+      size_t n = b.size();
+      while (n >= 0x80) {
+        out_.push_back(static_cast<char>((n & 0x7F) | 0x80));
+        n >>= 7;
+      }
+      out_.push_back(static_cast<char>(n));
+      out_.append(b.data(), b.size());
+    }
+    std::string& out_;
+  };
+  std::string scratch;  // the row being encoded; its room stays for the next
+
+  // The scratch row moved into the blocks.
+  const char* Keep() {
+    char* out = Allocate(scratch.size());
+    std::memcpy(out, scratch.data(), scratch.size());
     return out;
+  }
+  const char* Encode(const core::Variant* v) {
+    RowWriter w(scratch);
+    for (int i = 0; i < stride; ++i) w.Value(v[i]);
+    return Keep();
   }
   static const char* ReadLength(const char* p, size_t& n) {
     n = 0;

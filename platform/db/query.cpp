@@ -184,10 +184,7 @@ void TQuery::InternalOpen() {
     openVersion_ = version;
     return;
   }
-  while (cursor->Next()) {
-    core::Variant* cells = AddRow();
-    for (size_t i = 0; i < n; ++i) cells[i] = cursor->Value(i);
-  }
+  while (cursor->Next()) AddRowFrom(*cursor);
   const std::vector<oracle::ColumnInfo>& typed = cursor->Columns();
   for (size_t i = 0; i < n; ++i)
     if (FieldTypeOf(typed[i].type) != specs[i].type) SettleColumnType(i, FieldTypeOf(typed[i].type));
@@ -216,8 +213,7 @@ bool TQuery::FetchRow() {
       EndReading();
       return false;
     }
-    core::Variant* cells = AddRow();
-    for (size_t i = 0; i < columns_.size(); ++i) cells[i] = reading_->Value(i);
+    AddRowFrom(*reading_);
   } catch (...) {
     EndReading();
     throw;

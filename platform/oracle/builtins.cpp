@@ -48,36 +48,61 @@ static std::string Text(sqlite3_value* v) {
   return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
 }
 
-core::Variant ReadValue(sqlite3_value* v, ColumnType type) {
-  int t = sqlite3_value_type(v);
-  if (t == SQLITE_NULL) return {};
+namespace {
+
+// A cell read as its type reads: the sink's call for it (and what that call answers).
+template <class Out>
+auto ReadCellTo(sqlite3_value* v, ColumnType type, Out& out) -> decltype(out.Null()) {
+  const int t = sqlite3_value_type(v);
+  auto text = [&] {
+    const unsigned char* p = sqlite3_value_text(v);
+    return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)))
+             : std::string_view();
+  };
+  const bool number = t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+  if (t == SQLITE_NULL) return out.Null();
   switch (type) {
     case ColumnType::DateTime:
-      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return core::Variant::DateTime(sqlite3_value_double(v));
-      return core::Variant(Text(v));
+      if (number) return out.Date(sqlite3_value_double(v));
+      return out.Text(text());
     case ColumnType::Float:
     case ColumnType::Integer:
-      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return core::Variant(sqlite3_value_double(v));
-      if (t == SQLITE_BLOB) return core::Variant::Blob(Text(v));
-      return core::Variant(Text(v));
+      if (number) return out.Number(sqlite3_value_double(v));
+      if (t == SQLITE_BLOB) return out.Blob(text());
+      return out.Text(text());
     case ColumnType::Blob: {
       const void* p = sqlite3_value_blob(v);
-      int n = sqlite3_value_bytes(v);
-      return core::Variant::Blob(std::string(static_cast<const char*>(p), static_cast<size_t>(n)));
+      return out.Blob(std::string_view(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))));
     }
     case ColumnType::Memo:
     case ColumnType::String:
-      if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+      if (number) {
         // A number read as text has Oracle's plain form (no exponent for ordinary values).
-        double d = sqlite3_value_double(v);
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", d);
-        return core::Variant(std::string(buf));
+        const int n = std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(v));
+        return out.Text(std::string_view(buf, static_cast<size_t>(n)));
       }
-      if (t == SQLITE_BLOB) return core::Variant::Blob(Text(v));
-      return core::Variant(Text(v));
+      if (t == SQLITE_BLOB) return out.Blob(text());
+      return out.Text(text());
   }
-  return {};
+  return out.Null();
+}
+
+// The cell as a Variant.
+struct VariantCell {
+  core::Variant Null() { return {}; }
+  core::Variant Number(double d) { return core::Variant(d); }
+  core::Variant Date(double d) { return core::Variant::DateTime(d); }
+  core::Variant Text(std::string_view b) { return core::Variant(std::string(b)); }
+  core::Variant Blob(std::string_view b) { return core::Variant::Blob(std::string(b)); }
+};
+}  // namespace
+
+void ReadCell(sqlite3_value* v, ColumnType type, CellSink& out) { ReadCellTo(v, type, out); }
+
+core::Variant ReadValue(sqlite3_value* v, ColumnType type) {
+  VariantCell cell;
+  return ReadCellTo(v, type, cell);
 }
 
 // A routine argument: numbers as NUMBER (float), texts, blobs.

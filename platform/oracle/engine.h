@@ -141,6 +141,8 @@ void DismissWriter(StandInSession::Impl& impl);
 // Binding and reading values.
 void BindValue(sqlite3_stmt* stmt, int index, const core::Variant& v);
 core::Variant ReadValue(sqlite3_value* v, ColumnType type);
+// The same value handed to `out`, with no Variant made for it.
+void ReadCell(sqlite3_value* v, ColumnType type, CellSink& out);
 void ResultValue(sqlite3_context* ctx, const core::Variant& v);
 
 // Oracle built-in functions and the helpers the translator's rewrites call.

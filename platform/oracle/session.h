@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/variant.h"
@@ -32,6 +33,19 @@ struct Bind {
 };
 using Binds = std::vector<Bind>;
 
+// What a reader hands a row's cells to, one after another in column order, so that a reader
+// that keeps them in a form of its own needs no Variant for each.
+class CellSink {
+ public:
+  virtual ~CellSink() = default;
+  virtual void Null() = 0;
+  virtual void Number(double v) = 0;
+  virtual void Date(double v) = 0;
+  virtual void Text(std::string_view bytes) = 0;
+  virtual void Blob(std::string_view bytes) = 0;
+  virtual void Value(const core::Variant& v) = 0;  // a cell of any kind
+};
+
 // The rows of a query, read forward once.
 class Cursor {
  public:
@@ -43,6 +57,11 @@ class Cursor {
   virtual const std::vector<ColumnInfo>& ColumnsSoFar() const { return Columns(); }
   virtual bool Next() = 0;  // moves to the next row; false past the last
   virtual core::Variant Value(size_t column) const = 0;
+  // The current row's cells, each as Value gives it, one per column of ColumnsSoFar.
+  virtual void ReadRow(CellSink& out) const {
+    const size_t n = ColumnsSoFar().size();
+    for (size_t i = 0; i < n; ++i) out.Value(Value(i));
+  }
 };
 
 class Driver;

@@ -95,6 +95,16 @@ class SqliteCursor : public Cursor {
     if (!hasRow_) return {};
     return ReadValue(sqlite3_column_value(stmt_, static_cast<int>(column)), cols_[column].type);
   }
+  void ReadRow(CellSink& out) const override {
+    const size_t n = cols_.size();
+    if (current_ >= 0) {
+      for (size_t i = 0; i < n; ++i) out.Value(buffered_[static_cast<size_t>(current_) * n + i]);
+    } else if (!hasRow_) {
+      for (size_t i = 0; i < n; ++i) out.Null();
+    } else {
+      for (size_t i = 0; i < n; ++i) ReadCell(sqlite3_column_value(stmt_, static_cast<int>(i)), cols_[i].type, out);
+    }
+  }
 
  private:
   // An expression column has no declared type; Oracle types it by the expression, we by its first

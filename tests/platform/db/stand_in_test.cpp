@@ -37,6 +37,12 @@ struct StandInTest : StandInDatabaseTest {
     q.SQL().SetText(sql);
     q.ExecSQL();
   }
+  // Entities 1 to n, of codes 10, 20... and named the prefix and their number.
+  void Entidades(int n, const std::string& prefixo) {
+    for (int i = 1; i <= n; ++i)
+      Run("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (" + std::to_string(i) +
+          ", " + std::to_string(i * 10) + ", '" + prefixo + std::to_string(i) + "', 1)");
+  }
 };
 
 struct SaveTest : StandInTest {
@@ -308,9 +314,7 @@ TEST_F(StandInTest, FieldTypesAndBindsFromTheServer) {
 // the value that comes later, with every row's value; one never filled is text; a field defined in
 // code keeps its own type.
 TEST_F(StandInTest, ExpressionFieldsTypedByALaterRow) {
-  for (int i = 1; i <= 4; ++i)
-    Run("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (" + std::to_string(i) +
-        ", " + std::to_string(i * 10) + ", 'E" + std::to_string(i) + "', 1)");
+  Entidades(4, "E");
   const std::string sql =
       "SELECT ID_ENTIDADE, CASE WHEN ID_ENTIDADE > 3 THEN ID_ENTIDADE / 2 END METADE,\n"
       "       CASE WHEN ID_ENTIDADE > 2 THEN NOME || '!' END GRITO, NULL * ID_ENTIDADE NADA, ID_ENTIDADE * 2 DOBRO\n"
@@ -339,6 +343,49 @@ TEST_F(StandInTest, ExpressionFieldsTypedByALaterRow) {
   EXPECT_EQ(defined.FieldByName("GRITO").DataType(), ftString);
   defined.Last();
   EXPECT_EQ(defined.FieldByName("METADE").AsString(), "2");
+}
+
+// The rows a query holds are the values its cursor reads, cell for cell, whether it reads every
+// row at its open or as they are asked for: numbers, dates, texts long and short, a blob, nulls, a
+// column typed by its first value (text) that later holds numbers, and one typed only by a later
+// row (the rows before it read ahead).
+TEST_F(StandInTest, ARowHoldsWhatItsCursorReadsCellForCell) {
+  auto s = server->ConnectTrusted(cfg.user);
+  s->Exec("INSERT INTO VELKA.PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA) "
+          "VALUES (1, USER, 'F_Teste', :1)",
+          {Variant::Blob(std::string("by\0tes", 6))});
+  Entidades(4, "Entidade ");
+  const std::string sql =
+      "SELECT E.ID_ENTIDADE, E.NOME, E.ID_ENTIDADE / 3 TERCO, -E.ID_ENTIDADE * 1.25 NEGATIVO, NULL NADA,\n"
+      "       RPAD(E.NOME, 300, '*') LONGO, TO_DATE('2026-03-10', 'YYYY-MM-DD') + E.ID_ENTIDADE / 4 DIA,\n"
+      "       CASE WHEN E.ID_ENTIDADE = 1 THEN E.NOME ELSE E.ID_ENTIDADE * 1.5 END MISTO,\n"
+      "       CASE WHEN E.ID_ENTIDADE > 2 THEN E.ID_ENTIDADE END TARDE, P.PREFERENCIA, P.FORM\n"
+      "  FROM VELKA_VEN.ENTIDADE E LEFT JOIN VELKA.PREFERENCIA_USUARIO P ON P.ID_PREFERENCIA_USUARIO = E.ID_ENTIDADE\n"
+      " ORDER BY E.ID_ENTIDADE";
+  std::vector<std::vector<Variant>> lidos;
+  for (auto c = s->Query(sql); c->Next();) {
+    lidos.emplace_back();
+    for (size_t i = 0; i < c->Columns().size(); ++i) lidos.back().push_back(c->Value(i));
+  }
+  ASSERT_EQ(lidos.size(), 4u);
+  ASSERT_EQ(lidos[0][9].Type(), core::VarType::Blob);
+  ASSERT_EQ(lidos[1][7].Type(), core::VarType::String) << "a number in a column typed as text";
+  for (const bool aPedido : {false, true}) {
+    TQuery q;
+    q.SetDatabaseName("Data_Base");
+    q.SQL().SetText(sql);
+    q.SetFetchOnDemand(aPedido);
+    q.Open();
+    ASSERT_EQ(q.FieldCount(), static_cast<int>(lidos[0].size()));
+    size_t linha = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++linha) {
+      ASSERT_LT(linha, lidos.size());
+      for (int i = 0; i < q.FieldCount(); ++i)
+        EXPECT_EQ(q.Fields(i).Value(), lidos[linha][static_cast<size_t>(i)])
+            << (aPedido ? "on demand, " : "") << "row " << linha << ", " << q.Fields(i).FieldName();
+    }
+    EXPECT_EQ(linha, lidos.size());
+  }
 }
 
 TEST_F(StandInTest, DetailFollowsTheMasterOverRealTables) {
