@@ -21,7 +21,8 @@ const char* const kDe =
 const char* const kPara = "FROM VELKA_VEN.ENTIDADE_CLIENTE_REPRESENTANTE :T1 WHERE :T1.CODIGO_REPRESENTANTE = :X1";
 
 oracle::TextEquivalent Clientes(const std::string& condicao) {
-  return {kLista + std::string(kDe) + condicao + " ORDER BY 2", kLista + std::string(kPara) + condicao + " ORDER BY 2"};
+  return {kLista + std::string(kDe) + condicao + " ORDER BY 2", kLista + std::string(kPara) + condicao + " ORDER BY 2",
+          "VELKA_VEN.ENTIDADE_CLIENTE_REPRESENTANTE"};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,8 @@ struct StandInSession::Impl : sql::Catalog {
   bool IsPackage(const std::string& upper) const override;
   bool IsDateColumn(const std::string& upper) const override;
   const std::vector<TextEquivalent>* Equivalents() const override;
+  // The registry's equivalents whose kept table this file holds, found at the first translation.
+  mutable std::optional<std::vector<TextEquivalent>> usableEquivalents;
 
   std::shared_ptr<const sql::Translation> Translation(const std::string& text);
   sqlite3_stmt* Prepare(const std::shared_ptr<const sql::Translation>& t, const std::string& original);

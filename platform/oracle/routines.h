@@ -113,6 +113,8 @@ struct Routine {
 struct TextEquivalent {
   std::string pattern;
   std::string replacement;
+  // The kept table the other form reads: a file made before it was kept reads the text as written.
+  std::string table;
 };
 
 class RoutineRegistry {

@@ -208,7 +208,22 @@ const Routine* StandInSession::Impl::FindRoutine(const std::string& upper) const
 bool StandInSession::Impl::IsPackage(const std::string& upper) const { return database->Routines().IsPackage(upper); }
 bool StandInSession::Impl::IsDateColumn(const std::string& upper) const { return database->IsDateColumnName(upper); }
 const std::vector<TextEquivalent>* StandInSession::Impl::Equivalents() const {
-  return &database->Routines().Equivalents();
+  if (usableEquivalents) return &*usableEquivalents;
+  usableEquivalents.emplace();
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1, &q, nullptr);
+  for (const TextEquivalent& e : database->Routines().Equivalents()) {
+    bool held = e.table.empty();
+    if (!held && q) {
+      const std::string name = Upper(e.table);
+      sqlite3_bind_text(q, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      held = sqlite3_step(q) == SQLITE_ROW;
+      sqlite3_reset(q);
+    }
+    if (held) usableEquivalents->push_back(e);
+  }
+  sqlite3_finalize(q);
+  return &*usableEquivalents;
 }
 
 std::shared_ptr<const sql::Translation> StandInSession::Impl::Translation(const std::string& text) {

@@ -61,25 +61,51 @@ TEST_P(Equivalentes, TheServerReadsTheOtherFormOnlyWhereItGivesTheSameRows) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, Equivalentes, ::testing::ValuesIn(kCasos));
 
-// A server of the same process whose registry reads the same text in a form of its own.
-TEST_F(StandInTest, EachServerReadsTheFormsOfItsOwnRegistry) {
+const char* const kPadrao =
+    "FROM VELKA_VEN.ROMANEIO_PEDIDO :T1, VELKA_VEN.PRODUTO :T2 WHERE :T2.CODIGO = :T1.ORDEM_CARREGAMENTO "
+    "AND :T2.PRECO > :X1";
+const char* const kCargas =
+    "SELECT r.sequencial_pedido FROM VELKA_VEN.ROMANEIO_PEDIDO r, VELKA_VEN.PRODUTO p "
+    "WHERE p.codigo = r.ordem_carregamento AND p.preco > 20";
+
+class Registros : public StandInTest {
+ protected:
+  // A server of its own in the same process, whose registry holds the one equivalent.
+  static std::shared_ptr<oracle::StandInDatabase> Servidor(const oracle::TextEquivalent& equivalente,
+                                                           const std::string& script);
+};
+
+std::shared_ptr<oracle::StandInDatabase> Registros::Servidor(const oracle::TextEquivalent& equivalente,
+                                                             const std::string& script) {
   auto registro = std::make_shared<oracle::RoutineRegistry>();
-  registro->AddEquivalent({"FROM VELKA_VEN.ROMANEIO_PEDIDO :T1, VELKA_VEN.PRODUTO :T2 "
-                           "WHERE :T2.CODIGO = :T1.ORDEM_CARREGAMENTO AND :T2.PRECO > :X1",
-                           "FROM VELKA_VEN.ROMANEIO_PEDIDO :T1 WHERE :T1.SEQUENCIAL_PEDIDO = 200"});
-  auto outro = oracle::StandInDatabase::Open(":temp:", registro);
-  outro->CreateUser(kUser, kPassword);
-  outro->ConnectTrusted("SYS")->ExecuteScript(
+  registro->AddEquivalent(equivalente);
+  auto servidor = oracle::StandInDatabase::Open(":temp:", registro);
+  servidor->CreateUser(kUser, kPassword);
+  servidor->ConnectTrusted("SYS")->ExecuteScript(
       "CREATE TABLE VELKA_VEN.PRODUTO (CODIGO NUMBER, PRECO NUMBER);\n"
       "CREATE TABLE VELKA_VEN.ROMANEIO_PEDIDO (SEQUENCIAL_PEDIDO NUMBER, ORDEM_CARREGAMENTO NUMBER);\n"
-      "INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO VALUES (200, 2);\n");
+      "INSERT INTO VELKA_VEN.PRODUTO VALUES (2, 30);\n"
+      "INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO VALUES (200, 2);\n" + script);
+  return servidor;
+}
+
+TEST_F(Registros, EachServerReadsTheFormsOfItsOwnRegistry) {
+  auto outro = Servidor({kPadrao, "FROM VELKA_VEN.ROMANEIO_PEDIDO :T1 WHERE :T1.SEQUENCIAL_PEDIDO = 201", ""},
+                        "INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO VALUES (201, 1);\n");
   auto sessao = outro->Connect(kUser, kPassword);
-  const std::string sql =
-      "SELECT r.sequencial_pedido FROM VELKA_VEN.ROMANEIO_PEDIDO r, VELKA_VEN.PRODUTO p "
-      "WHERE p.codigo = r.ordem_carregamento AND p.preco > 20";
-  EXPECT_EQ(Rows(sql), kOutra);
-  EXPECT_EQ(Rows(*sessao, sql), "SEQUENCIAL_PEDIDO\n200");
-  EXPECT_EQ(Rows(sql), kOutra);
+  EXPECT_EQ(Rows(kCargas), kOutra);
+  EXPECT_EQ(Rows(*sessao, kCargas), "SEQUENCIAL_PEDIDO\n201");
+  EXPECT_EQ(Rows(kCargas), kOutra);
+}
+
+// A file made before the server kept the other form's table reads the text as written.
+TEST_F(Registros, AFileWithoutTheKeptTableReadsTheTextAsWritten) {
+  const oracle::TextEquivalent caras = {kPadrao, "FROM VELKA_VEN.ROMANEIO_CARO :T1", "VELKA_VEN.ROMANEIO_CARO"};
+  EXPECT_EQ(Rows(*Servidor(caras, "")->Connect(kUser, kPassword), kCargas), "SEQUENCIAL_PEDIDO\n200");
+  auto atual = Servidor(caras,
+                        "CREATE TABLE VELKA_VEN.ROMANEIO_CARO (SEQUENCIAL_PEDIDO NUMBER);\n"
+                        "INSERT INTO VELKA_VEN.ROMANEIO_CARO VALUES (201);\n");
+  EXPECT_EQ(Rows(*atual->Connect(kUser, kPassword), kCargas), "SEQUENCIAL_PEDIDO\n201");
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ std::shared_ptr<const oracle::RoutineRegistry> TestRoutines() {
     r->AddEquivalent({"FROM VELKA_VEN.ROMANEIO_PEDIDO :T1, VELKA_VEN.PRODUTO :T2 "
                       "WHERE :T2.CODIGO = :T1.ORDEM_CARREGAMENTO AND :T2.PRECO > :X1",
                       "FROM VELKA_VEN.ROMANEIO_PEDIDO :T1 WHERE :T1.ORDEM_CARREGAMENTO IN "
-                      "(SELECT CODIGO FROM VELKA_VEN.PRODUTO WHERE PRECO > :X1) AND :T1.SEQUENCIAL_PEDIDO <> 300"});
+                      "(SELECT CODIGO FROM VELKA_VEN.PRODUTO WHERE PRECO > :X1) AND :T1.SEQUENCIAL_PEDIDO <> 300",
+                      ""});
     return std::shared_ptr<const oracle::RoutineRegistry>(r);
   }();
   return registry;
