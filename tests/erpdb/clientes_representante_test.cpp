@@ -12,6 +12,7 @@
 
 #include "erpdb/erpdb.h"
 #include "tests/erpdb/escritas.h"
+#include "tests/erpdb/sessao_demo.h"
 
 namespace {
 
@@ -135,12 +136,9 @@ std::string Pesquisa(const char* de, const std::string& busca) {
   return Troca(Troca(kPesquisa, "{DE}", de), "{BUSCA}", busca);
 }
 
-class ClientesRepresentante : public ::testing::Test {
+class ClientesRepresentante : public ::testing::Test, protected erpdbtest::SessaoDemo {
  protected:
   void SetUp() override {
-    cfg = erpdb::DefaultSettings();
-    db = erpdb::CreateFreshDatabase(cfg);
-    s = db->Connect(cfg.user, cfg.password);
     for (const char* sql : kCadastro) s->Exec(sql);
   }
   std::vector<std::string> Linhas(const std::string& sql) {
@@ -172,10 +170,6 @@ class ClientesRepresentante : public ::testing::Test {
     std::sort(escritas.begin(), escritas.end());
     EXPECT_EQ(lidas, escritas);
   }
-
-  erpdb::Settings cfg;
-  std::shared_ptr<oracle::StandInDatabase> db;
-  std::unique_ptr<oracle::StandInSession> s;
 };
 
 TEST_F(ClientesRepresentante, TheLookupShowsItsRowsInNameOrderNamelessLast) {

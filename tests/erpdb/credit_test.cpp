@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "erpdb/erpdb.h"
+#include "tests/erpdb/sessao_demo.h"
 
 namespace {
 
@@ -45,12 +46,9 @@ const char* const kFixture[] = {
     "TIPO_UNIDADE_MEDIDA, QUANTIDADE, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) VALUES (9005, 8004, 1003, 'U', 2, 1.5, 4)",
 };
 
-class PedidosPendentes : public ::testing::Test {
+class PedidosPendentes : public ::testing::Test, protected erpdbtest::SessaoDemo {
  protected:
   void SetUp() override {
-    cfg = erpdb::DefaultSettings();
-    db = erpdb::CreateFreshDatabase(cfg);
-    s = db->Connect(cfg.user, cfg.password);
     for (const char* sql : kFixture) Exec(*s, sql);
   }
   static void Exec(oracle::StandInSession& session, const std::string& sql) {
@@ -80,10 +78,6 @@ class PedidosPendentes : public ::testing::Test {
     }
     return Kept(session, 7001);
   }
-
-  erpdb::Settings cfg;
-  std::shared_ptr<oracle::StandInDatabase> db;
-  std::unique_ptr<oracle::StandInSession> s;
 };
 
 TEST_F(PedidosPendentes, TheKeptSumFollowsEveryWriteOfItemsOrdersAndProducts) {

@@ -10,6 +10,7 @@
 
 #include "erpdb/erpdb.h"
 #include "platform/core/exceptions.h"
+#include "tests/erpdb/sessao_demo.h"
 
 namespace {
 
@@ -17,13 +18,8 @@ using ::testing::HasSubstr;
 
 std::string Text(const core::Variant& v) { return v.IsNull() ? "<null>" : v.AsString(); }
 
-class ErpDb : public ::testing::Test {
+class ErpDb : public ::testing::Test, protected erpdbtest::SessaoDemo {
  protected:
-  void SetUp() override {
-    cfg = erpdb::DefaultSettings();
-    db = erpdb::CreateFreshDatabase(cfg);
-    s = db->Connect(cfg.user, cfg.password);
-  }
   // The first row of a query, fields joined by '|'.
   std::string Row(oracle::StandInSession& session, const std::string& sql, oracle::Binds b = {}) {
     auto c = session.Execute(sql, b);
@@ -34,10 +30,6 @@ class ErpDb : public ::testing::Test {
   }
   std::string Row(const std::string& sql, oracle::Binds b = {}) { return Row(*s, sql, std::move(b)); }
   void Exec(const std::string& sql, oracle::Binds b = {}) { s->Execute(sql, b); }
-
-  erpdb::Settings cfg;
-  std::shared_ptr<oracle::StandInDatabase> db;
-  std::unique_ptr<oracle::StandInSession> s;
 };
 
 TEST_F(ErpDb, FreshDatabaseHasTheTablesTheFrameworkReads) {

@@ -13,6 +13,7 @@
 #include "erpdb/demo/stock_demo.h"
 #include "erpdb/erpdb.h"
 #include "tests/erpdb/escritas.h"
+#include "tests/erpdb/sessao_demo.h"
 
 namespace {
 
@@ -144,12 +145,9 @@ const char* const kComReservas = R"SQL(SELECT cp.sequencial_produto FROM VELKA_V
 using Chave = std::tuple<int64_t, int64_t, int64_t>;
 using Figuras = std::map<Chave, std::vector<double>>;
 
-class Reservas : public ::testing::TestWithParam<Escrita> {
+class Reservas : public ::testing::TestWithParam<Escrita>, protected erpdbtest::SessaoDemo {
  protected:
   void SetUp() override {
-    cfg = erpdb::DefaultSettings();
-    db = erpdb::CreateFreshDatabase(cfg);
-    s = db->Connect(cfg.user, cfg.password);
     erpdb::StockDemoSize z;
     z.products = 30;
     z.orderItems = 150;
@@ -198,10 +196,6 @@ class Reservas : public ::testing::TestWithParam<Escrita> {
         EXPECT_NEAR(v[i], it->second[i], 0.0005) << "product " << std::get<2>(chave) << ", figure " << i;
     }
   }
-
-  erpdb::Settings cfg;
-  std::shared_ptr<oracle::StandInDatabase> db;
-  std::unique_ptr<oracle::StandInSession> s;
 };
 
 TEST_P(Reservas, TheKeptRowsAndTheFiguresFollowEveryWrite) {
