@@ -141,6 +141,9 @@ void EnlistWriter(StandInSession::Impl& impl, const std::string& path);
 int WaitForWriteLock(void* impl, int attempt);
 void DismissWriter(StandInSession::Impl& impl);
 
+// Whether the file on `db` holds the table (a global temporary one included); the name upper case.
+bool HoldsTable(sqlite3* db, const std::string& upperName);
+
 // Binding and reading values.
 void BindValue(sqlite3_stmt* stmt, int index, const core::Variant& v);
 core::Variant ReadValue(sqlite3_value* v, ColumnType type);

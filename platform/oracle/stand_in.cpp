@@ -210,19 +210,9 @@ bool StandInSession::Impl::IsDateColumn(const std::string& upper) const { return
 const std::vector<TextEquivalent>* StandInSession::Impl::Equivalents() const {
   if (usableEquivalents) return &*usableEquivalents;
   usableEquivalents.emplace();
-  sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1, &q, nullptr);
-  for (const TextEquivalent& e : database->Routines().Equivalents()) {
-    bool held = e.table.empty();
-    if (!held && q) {
-      const std::string name = Upper(e.table);
-      sqlite3_bind_text(q, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-      held = sqlite3_step(q) == SQLITE_ROW;
-      sqlite3_reset(q);
-    }
-    if (held) usableEquivalents->push_back(e);
-  }
-  sqlite3_finalize(q);
+  // On the session's own connection: sessions of other threads translate too.
+  for (const TextEquivalent& e : database->Routines().Equivalents())
+    if (e.table.empty() || HoldsTable(db, Upper(e.table))) usableEquivalents->push_back(e);
   return &*usableEquivalents;
 }
 

@@ -412,18 +412,19 @@ void StandInDatabase::ShareTranslation(const std::string& text, std::shared_ptr<
   translations_.emplace(text, std::move(translation));
 }
 
-bool StandInDatabase::HasTable(const std::string& name) {
-  std::string n = Upper(core::Trim(name));
+bool HoldsTable(sqlite3* db, const std::string& upperName) {
   sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(admin_->impl().db,
+  sqlite3_prepare_v2(db,
                      "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
                      "UNION ALL SELECT 1 FROM \"ORA$TEMP_TABLES\" WHERE NAME = ?1",
                      -1, &q, nullptr);
-  sqlite3_bind_text(q, 1, n.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(q, 1, upperName.c_str(), -1, SQLITE_TRANSIENT);
   bool found = sqlite3_step(q) == SQLITE_ROW;
   sqlite3_finalize(q);
   return found;
 }
+
+bool StandInDatabase::HasTable(const std::string& name) { return HoldsTable(admin_->impl().db, Upper(core::Trim(name))); }
 
 std::string StandInDatabase::CheckIntegrity() {
   sqlite3_stmt* q = nullptr;
