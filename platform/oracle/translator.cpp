@@ -5,7 +5,6 @@
 #include <cctype>
 #include <functional>
 #include <map>
-#include <optional>
 
 #include "platform/core/exceptions.h"
 #include "platform/oracle/filter_pushdown.h"

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/oracle/routines.h"
@@ -95,18 +96,18 @@ bool Mentions(const Nodes& v, const std::string& name) {
   return false;
 }
 
-void Names(const Nodes& v, std::map<std::string, bool>& used) {
+void Placeholders(const Nodes& v, std::set<std::string>& used) {
   for (const Node& n : v) {
-    if (n.IsLeaf() && n.tok.kind == Tok::Bind) used[n.tok.upper] = true;
-    if (!n.IsLeaf()) Names(n.kids, used);
+    if (n.IsLeaf() && n.tok.kind == Tok::Bind) used.insert(n.tok.upper);
+    if (!n.IsLeaf()) Placeholders(n.kids, used);
   }
 }
 
 // An alias the replacement drops may not be read by the rest of the block or by what the
 // expressions took.
 bool DroppedAliasesUnread(const Nodes& replacement, const Nodes& before, const Taken& taken) {
-  std::map<std::string, bool> kept;
-  Names(replacement, kept);
+  std::set<std::string> kept;
+  Placeholders(replacement, kept);
   for (const auto& [placeholder, alias] : taken.names) {
     if (kept.count(placeholder)) continue;
     if (Mentions(before, alias)) return false;
