@@ -579,7 +579,8 @@ void View::CaptureForm(TCustomForm* form) {
   // Pending layouts and paints first: the capture shows the screen as it has drawn.
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   if (!WidgetFor(form)) return;
-  Capture(win, DumpText(*form));
+  // The text lists every row of every grid: made only when it is printed.
+  Capture(win, options.dumpText ? DumpText(*form) : std::string());
   // Nobody is there to close the screen: close it, and end its loop even when the close is refused.
   Guarded(form, [form] { form->Close(); });
   CheckModals();
