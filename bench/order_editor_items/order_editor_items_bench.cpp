@@ -237,9 +237,10 @@ int main(int argc, char** argv) {
   const auto pequeno = g_figuras.find(10), grande = g_figuras.find(2000);
   if (pequeno != g_figuras.end() && grande != g_figuras.end() && !pequeno->second.altera.Empty() &&
       !grande->second.altera.Empty())
-    // The floor's own growth tells how much of the change's growth any full re-read of the items must pay.
-    std::printf("one item's change at 2000 items against 10 items: %.2fx (goal: at most 2x), its floor's %.2fx; "
-                "against its floor at 2000 items: %sx\n",
+    // The floor's own growth tells how much of the change's growth any full re-read of the items must pay;
+    // the goal at 2,000 items is twice the one at 10 (60 ms against 30 ms).
+    std::printf("one item's change at 2000 items against 10 items: %.2fx, its floor's %.2fx; against its floor at "
+                "2000 items: %sx\n",
                 grande->second.altera.MedianWall() / pequeno->second.altera.MedianWall(),
                 grande->second.piso.MedianWall() / pequeno->second.piso.MedianWall(),
                 Spread(grande->second.razao, 2).c_str());
