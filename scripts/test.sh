@@ -44,6 +44,9 @@ fresh "$BUILD"
 cmake -S . -B "$BUILD" "${SANITIZED[@]}" "${CACHE[@]}" >/dev/null
 step build cmake --build "$BUILD" -j"$JOBS"
 step tests ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
+# A run that keeps nothing (CI on a fresh clone) frees the first build's programs before the second
+# links its own: the disk then holds one build at a time, beside the cache.
+if [ "${ERP_DROP_FIRST_BUILD:-}" = 1 ]; then rm -rf "$BUILD"; fi
 
 # Qt hidden from the configuration: the build without the view must not need it.
 fresh "$NOVIEW"
