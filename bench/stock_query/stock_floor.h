@@ -161,6 +161,9 @@ class Floor {
   Floor(const std::string& path, const char* sql, int figures) : figures_(figures) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
       throw std::runtime_error("floor: cannot open " + path);
+    // The page cache of the stand-in's own sessions: with SQLite's default of 2 MB the floor's sort
+    // of 20,000 products spilled into a temporary file, a handicap the screen's session does not have.
+    sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     if (sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK)
       throw std::runtime_error(std::string("floor: ") + sqlite3_errmsg(db_));
   }
