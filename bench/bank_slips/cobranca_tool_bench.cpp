@@ -4,23 +4,19 @@
 // (the process's peak resident size, titles and records together). A second benchmark gives the
 // memory of 100,000 titles as a caller makes them. Both print their ratio last.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bank_slips/cobranca.h"
 #include "pasta_bench.h"
+#include "processo_bench.h"
 
 namespace {
 
@@ -56,36 +52,9 @@ std::string Entrada() {
   return s;
 }
 
-struct Execucao {
-  double segundos;
-  double picoMb;
-  double cpu;  // user and system time: what the run costs on a machine others share
-};
-
 // The tool as a user starts it: standard input from the file, its own process.
 Execucao RodarFerramenta(const std::string& entrada, const std::string& arquivo) {
-  auto inicio = std::chrono::steady_clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int in = ::open(entrada.c_str(), O_RDONLY);
-    int nada = ::open("/dev/null", O_WRONLY);
-    ::dup2(in, 0);
-    ::dup2(nada, 1);
-    ::execl(COBRANCA_TOOL, COBRANCA_TOOL, "remessa", arquivo.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage uso {};
-  ::wait4(pid, &status, 0, &uso);
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0, 0};
-  auto seg = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-  return {s, static_cast<double>(uso.ru_maxrss) / 1024.0, seg(uso.ru_utime) + seg(uso.ru_stime)};
-}
-
-std::string LerArquivo(const std::string& caminho) {
-  std::ifstream in(caminho, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Executa({COBRANCA_TOOL, "remessa", arquivo}, entrada);
 }
 
 // The floor: the same bytes, line by line, through a plain buffered stream.

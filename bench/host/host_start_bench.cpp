@@ -4,21 +4,17 @@
 // system, read from the kernel at its end) is the figure that a shared machine cannot inflate.
 // The floor is the plain SQLite computation of the screen's figures on the same file
 // (stock_floor.h), checked row for row against what the screen lists.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pasta_bench.h"
+#include "processo_bench.h"
 #include "erpdb/erpdb.h"
 #include "platform/core/datetime.h"
 #include "platform/oracle/stand_in.h"
@@ -32,36 +28,11 @@ constexpr int kRuns = 3;
 // The day of the demo and of every run, so that the floor asks for the screen's day.
 const char* const kClock = "2026-12-17 10:00:00";
 
-struct Run {
-  double wallMs = -1, cpuMs = 0;
-};
-
-// erp-host with the given options, its output to `saida` (or nowhere).
-Run Host(const std::vector<std::string>& args, const std::string& saida = "/dev/null") {
-  std::vector<std::string> all = {ERP_HOST, "--clock", kClock, "--offscreen"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::FILE* out = std::freopen(saida.c_str(), "w", stdout);
-    std::FILE* err = std::freopen("/dev/null", "w", stderr);
-    if (!out || !err) ::_exit(126);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::execv(ERP_HOST, argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage uso{};
-  ::wait4(pid, &status, 0, &uso);
-  Run r;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return r;
-  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-  r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  r.cpuMs = ms(uso.ru_utime) + ms(uso.ru_stime);
-  return r;
+// erp-host with the given options, its output to `saida` (or nowhere), its messages dropped.
+Execucao Host(const std::vector<std::string>& opcoes, const std::string& saida = "/dev/null") {
+  std::vector<std::string> argv = {ERP_HOST, "--clock", kClock, "--offscreen"};
+  argv.insert(argv.end(), opcoes.begin(), opcoes.end());
+  return Executa(argv, "/dev/null", saida, true);
 }
 
 // A figure as the screen writes it ("1.234,567").
@@ -116,11 +87,6 @@ bool Iguais(Linhas a, Linhas b) {
   return true;
 }
 
-std::string Ler(const std::string& caminho) {
-  std::ifstream in(caminho, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int Falha(const char* o_que) {
   std::fprintf(stderr, "host start: %s\n", o_que);
   return 1;
@@ -129,11 +95,12 @@ int Falha(const char* o_que) {
 }  // namespace
 
 int main() {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::string pasta = PastaBench("host-start-bench");
   const std::string banco = pasta + "/demo.db", imagem = pasta + "/tela.png", texto = pasta + "/tela.txt";
   std::printf("making the demo of size %d (about %d products)...\n", kDemoSize, 240 * kDemoSize);
   std::fflush(stdout);
-  if (Host({"--db", banco, "--demo-size", std::to_string(kDemoSize), "--screenshot", imagem}).wallMs < 0)
+  if (Host({"--db", banco, "--demo-size", std::to_string(kDemoSize), "--screenshot", imagem}).segundos < 0)
     return Falha("the host could not make the demo");
   {
     // Every warehouse of the company listed, as the floor computes it (through the stand-in: its
@@ -149,15 +116,15 @@ int main() {
   stockbench::Floor piso(banco);
   stockbench::Figures figuras;
   piso.Run(hoje, hoje + 30, 1, usuario, &figuras);
-  if (Host({"--db", banco, "--dump-text"}, texto).wallMs < 0) return Falha("the host's text dump failed");
-  const Linhas tela = DaTela(Ler(texto));
+  if (Host({"--db", banco, "--dump-text"}, texto).segundos < 0) return Falha("the host's text dump failed");
+  const Linhas tela = DaTela(LerArquivo(texto));
   if (tela.empty() || !Iguais(tela, DoPiso(figuras))) return Falha("the floor's figures differ from the screen's");
 
   Tempos host, floor;
   for (int i = 0; i < kRuns; ++i) {
-    const Run r = Host({"--db", banco, "--screenshot", imagem});
-    if (r.wallMs < 0) return Falha("the host failed");
-    host.Add(r.wallMs, r.cpuMs);
+    const Execucao r = Host({"--db", banco, "--screenshot", imagem});
+    if (r.segundos < 0) return Falha("the host failed");
+    host.Add(r.segundos * 1e3, r.cpu * 1e3);
     Cronometro c;
     piso.Run(hoje, hoje + 30, 1, usuario);
     floor.Add(c);
