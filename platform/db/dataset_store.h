@@ -169,19 +169,25 @@ struct TDataSet::Store {
     insertRow = -1;
     loading = false;
     pending.clear();
-    // The first block stays for the next load: a query opened again and again with a row or two
-    // then allocates nothing.
-    if (firstBlockSize > 64 * 1024) blocks.clear();
-    if (blocks.size() > 1) blocks.resize(1);
+    // The blocks stay for the next load, up to a bound: a query opened again needs about the room
+    // it had, and room handed back is returned to the system and taken again page by page.
+    size_t kept = 0, keep = 0;
+    while (keep < blocks.size() && kept + blocks[keep].size <= kKeptRoom) kept += blocks[keep++].size;
+    blocks.resize(keep);
+    current = 0;
     blockUsed = 0;
-    blockSize = blocks.empty() ? 0 : firstBlockSize;
     offsetsOf = nullptr;
   }
 
  private:
   enum : unsigned char { kNull, kInteger, kFloat, kCurrency, kDateTime, kFalse, kTrue, kString, kBlob };
-  std::vector<std::unique_ptr<char[]>> blocks;
-  size_t blockUsed = 0, blockSize = 0, firstBlockSize = 0;
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size;
+  };
+  static constexpr size_t kKeptRoom = 16 << 20;
+  std::vector<Block> blocks;
+  size_t current = 0, blockUsed = 0;  // the block being filled, and how far
   std::vector<core::Variant> pending;
   bool loading = false;
   mutable std::vector<uint32_t> offsets;
@@ -211,15 +217,21 @@ struct TDataSet::Store {
   }
   // Blocks grow from a small first one, so that a dataset of a row or two holds little.
   char* Allocate(size_t n) {
-    if (blocks.empty() || blockUsed + n > blockSize) {
-      blockSize = std::max(n, blocks.empty() ? size_t{1024} : std::min<size_t>(blockSize * 2, 64 * 1024));
-      blocks.emplace_back(new char[blockSize]);
-      if (blocks.size() == 1) firstBlockSize = blockSize;
-      blockUsed = 0;
-    }
-    char* p = blocks.back().get() + blockUsed;
+    if (blocks.empty() || blockUsed + n > blocks[current].size) NextBlock(n);
+    char* p = blocks[current].bytes.get() + blockUsed;
     blockUsed += n;
     return p;
+  }
+  // The next kept block when n fits in it, else a new one put in its place.
+  void NextBlock(size_t n) {
+    const size_t next = blocks.empty() ? 0 : current + 1;
+    if (next >= blocks.size() || blocks[next].size < n) {
+      const size_t size =
+          std::max(n, blocks.empty() ? size_t{1024} : std::min<size_t>(blocks[current].size * 2, 64 * 1024));
+      blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(next), Block{std::unique_ptr<char[]>(new char[size]), size});
+    }
+    current = next;
+    blockUsed = 0;
   }
   // One row's cells encoded one after another into the store's scratch buffer.
   class RowWriter final : public oracle::CellSink {

@@ -78,7 +78,8 @@ TEST(RowStore, EveryKindOfValueComesBackAsItWentIn) {
 }
 
 // A dataset opened again holds only the rows of its last load, whatever the one before held:
-// many rows over several blocks, a value larger than a block, a row or two.
+// many rows over several blocks, a value larger than a block, a row or two, and many rows again in
+// the room the loads before left.
 TEST(RowStore, EachOpenHoldsTheRowsOfItsOwnLoad) {
   Table t;
   t.columns = {{"CODIGO", ftFloat, 0}, {"NOME", ftString, 0}};
@@ -92,7 +93,7 @@ TEST(RowStore, EachOpenHoldsTheRowsOfItsOwnLoad) {
   // are read last to first).
   const std::vector<std::vector<Variant>> sameSpot = {{Variant(), Variant("nulo")}};
   const std::vector<std::vector<Variant>> loads[] = {rows(400, 300), rows(2, 3), sameSpot, rows(1, 200000),
-                                                     rows(2, 5), rows(0, 0), rows(3, 2000)};
+                                                     rows(500, 250), rows(2, 5), rows(0, 0), rows(3, 2000)};
   for (size_t k = 0; k < std::size(loads); ++k) {
     t.rows = loads[k];
     t.Close();
