@@ -1,7 +1,10 @@
 // VELKA_MAT.PKG_SALDO_ESTOQUE: the stock figures for sales.
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -68,25 +71,82 @@ std::vector<oracle::ColumnInfo> SaldoColumns() {
 struct Figuras {
   double peso = 0, qtde = 0, pesoBloq = 0, qtdeBloq = 0, pesoRes = 0, qtdeRes = 0, pesoDia = 0, qtdeDia = 0;
 };
-// By material, company and product: the order of the rows a material answers.
-using Chave = std::tuple<int64_t, int64_t, int64_t>;
+// A product's figures with the material, company and product they belong to.
+struct Saldo {
+  int64_t material, empresa, produto;
+  Figuras f;
+};
 
-double Valor(const oracle::Cursor& cur, size_t i) {
-  const core::Variant& v = cur.Value(i);
-  return v.IsNull() ? 0.0 : v.AsFloat();
-}
+// A source row's numbers, read as the cursor hands them over (a Null as 0): the sources give
+// only numbers, and there are some ten thousand rows to read.
+class Numeros final : public oracle::CellSink {
+ public:
+  static constexpr size_t kMax = 6;
+  double at[kMax] = {};
+  void Start() { n_ = 0; }
+  void Null() override { Put(0); }
+  void Number(double v) override { Put(v); }
+  void Date(double v) override { Put(v); }
+  void Text(std::string_view) override { Put(0); }
+  void Blob(std::string_view) override { Put(0); }
+  void Value(const core::Variant& v) override { Put(v.IsNull() ? 0.0 : v.AsFloat()); }
+  int64_t Inteiro(size_t i) const { return static_cast<int64_t>(std::llround(at[i])); }
 
-// Adds each row of a source (company, product, then `campos` figures) to the product's figures
-// at `destino`; a product that is not registered gives no figures, as a join with it would not.
-void Soma(oracle::Cursor& cur, const std::unordered_map<int64_t, int64_t>& materialDe,
-          std::map<Chave, Figuras>& figuras, double Figuras::*const* destino, size_t campos) {
-  while (cur.Next()) {
-    auto material = materialDe.find(cur.Value(1).AsInteger());
-    if (material == materialDe.end()) continue;
-    Figuras& f = figuras[{material->second, cur.Value(0).AsInteger(), material->first}];
-    for (size_t i = 0; i < campos; ++i) f.*destino[i] += Valor(cur, 2 + i);
+ private:
+  void Put(double v) {
+    if (n_ < kMax) at[n_] = v;
+    ++n_;
   }
-}
+  size_t n_ = 0;
+};
+
+// The product's place in the figures, by company and product.
+struct ChaveSaldo {
+  int64_t empresa, produto;
+  bool operator==(const ChaveSaldo& o) const { return empresa == o.empresa && produto == o.produto; }
+};
+struct HashSaldo {
+  size_t operator()(const ChaveSaldo& k) const {
+    return std::hash<int64_t>()(k.produto * 1000003 + k.empresa);
+  }
+};
+
+class Saldos {
+ public:
+  explicit Saldos(const std::unordered_map<int64_t, int64_t>& materialDe) : materialDe_(materialDe) {}
+
+  // Adds each row of a source (company, product, then `campos` figures) to the product's figures
+  // at `destino`; a product that is not registered gives no figures, as a join with it would not.
+  void Soma(oracle::Cursor& cur, double Figuras::*const* destino, size_t campos) {
+    Numeros linha;
+    while (cur.Next()) {
+      linha.Start();
+      cur.ReadRow(linha);
+      const int64_t produto = linha.Inteiro(1);
+      auto material = materialDe_.find(produto);
+      if (material == materialDe_.end()) continue;
+      Figuras& f = De(material->second, linha.Inteiro(0), produto);
+      for (size_t i = 0; i < campos; ++i) f.*destino[i] += linha.at[2 + i];
+    }
+  }
+  // In the order of the rows a material answers: by material, company and product.
+  std::vector<Saldo>& Ordenados() {
+    std::sort(saldos_.begin(), saldos_.end(), [](const Saldo& a, const Saldo& b) {
+      return std::tie(a.material, a.empresa, a.produto) < std::tie(b.material, b.empresa, b.produto);
+    });
+    return saldos_;
+  }
+
+ private:
+  Figuras& De(int64_t material, int64_t empresa, int64_t produto) {
+    auto [it, novo] = onde_.try_emplace(ChaveSaldo{empresa, produto}, saldos_.size());
+    if (novo) saldos_.push_back(Saldo{material, empresa, produto, {}});
+    return saldos_[it->second].f;
+  }
+  const std::unordered_map<int64_t, int64_t>& materialDe_;
+  std::unordered_map<ChaveSaldo, size_t, HashSaldo> onde_;
+  std::vector<Saldo> saldos_;
+};
 
 // The figures of one material or of all, as rows by material. The stock on hand already holds
 // the day's production, so "available" deducts it and "available counting production" does not.
@@ -103,26 +163,37 @@ void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, cons
     comInicio = {inicio};
   }
   std::unordered_map<int64_t, int64_t> materialDe;
-  for (auto cur = s.Query(Fonte(kProdutos, umMaterial), soMaterial); cur->Next();)
-    materialDe[cur->Value(0).AsInteger()] = cur->Value(1).AsInteger();
+  {
+    Numeros linha;
+    for (auto cur = s.Query(Fonte(kProdutos, umMaterial), soMaterial); cur->Next();) {
+      linha.Start();
+      cur->ReadRow(linha);
+      materialDe[linha.Inteiro(0)] = linha.Inteiro(1);
+    }
+  }
 
-  std::map<Chave, Figuras> figuras;
+  Saldos figuras(materialDe);
   static constexpr double Figuras::*emEstoque[] = {&Figuras::peso, &Figuras::qtde, &Figuras::pesoBloq,
                                                   &Figuras::qtdeBloq};
   static constexpr double Figuras::*reservado[] = {&Figuras::pesoRes, &Figuras::qtdeRes};
   static constexpr double Figuras::*doDia[] = {&Figuras::pesoDia, &Figuras::qtdeDia};
-  Soma(*s.Query(Fonte(kEstoque, umMaterial), soMaterial), materialDe, figuras, emEstoque, 4);
-  Soma(*s.Query(Fonte(kReservas, umMaterial), comEntrega), materialDe, figuras, reservado, 2);
-  Soma(*s.Query(Fonte(kProducao, umMaterial), comInicio), materialDe, figuras, doDia, 2);
+  figuras.Soma(*s.Query(Fonte(kEstoque, umMaterial), soMaterial), emEstoque, 4);
+  figuras.Soma(*s.Query(Fonte(kReservas, umMaterial), comEntrega), reservado, 2);
+  figuras.Soma(*s.Query(Fonte(kProducao, umMaterial), comInicio), doDia, 2);
 
-  std::map<int64_t, oracle::Rows> lidas;
-  for (const auto& [chave, f] : figuras) {
-    const auto& [mat, empresa, produto] = chave;
-    const double pesoProd = f.peso - f.pesoBloq - f.pesoRes, qtdeProd = f.qtde - f.qtdeBloq - f.qtdeRes;
-    lidas[mat].push_back({empresa, produto, f.peso, f.qtde, f.pesoRes, f.qtdeRes, f.pesoDia, f.qtdeDia,
-                          pesoProd - f.pesoDia, qtdeProd - f.qtdeDia, f.qtdeBloq, f.pesoBloq, pesoProd, qtdeProd});
+  const std::vector<Saldo>& saldos = figuras.Ordenados();
+  for (size_t i = 0; i < saldos.size();) {
+    const int64_t mat = saldos[i].material;
+    oracle::Rows rows;
+    for (; i < saldos.size() && saldos[i].material == mat; ++i) {
+      const Saldo& x = saldos[i];
+      const Figuras& f = x.f;
+      const double pesoProd = f.peso - f.pesoBloq - f.pesoRes, qtdeProd = f.qtde - f.qtdeBloq - f.qtdeRes;
+      rows.push_back({x.empresa, x.produto, f.peso, f.qtde, f.pesoRes, f.qtdeRes, f.pesoDia, f.qtdeDia,
+                      pesoProd - f.pesoDia, qtdeProd - f.qtdeDia, f.qtdeBloq, f.pesoBloq, pesoProd, qtdeProd});
+    }
+    out.emplace_hint(out.end(), mat, std::make_shared<const oracle::Rows>(std::move(rows)));
   }
-  for (auto& [mat, rows] : lidas) out[mat] = std::make_shared<const oracle::Rows>(std::move(rows));
 }
 
 // What a cursor of the calling statement keeps: a statement that asks for a second material
