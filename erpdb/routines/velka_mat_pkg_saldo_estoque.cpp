@@ -56,6 +56,7 @@ std::string Fonte(const char* sql, bool umMaterial) {
   return text;
 }
 
+constexpr size_t kColunas = 14;  // of a row of figures
 std::vector<oracle::ColumnInfo> SaldoColumns() {
   std::vector<oracle::ColumnInfo> columns;
   for (const char* name :
@@ -64,6 +65,7 @@ std::vector<oracle::ColumnInfo> SaldoColumns() {
         "QUANTIDADE_BLOQUEADA", "PESO_BLOQUEADO", "PESO_DISPONIVEL_PRODUCAO", "QTDE_DISPONIVEL_PRODUCAO"}) {
     columns.push_back({name, oracle::ColumnType::Float, 0});
   }
+  columns[0].type = columns[1].type = oracle::ColumnType::Integer;  // the company and the product
   return columns;
 }
 
@@ -150,7 +152,7 @@ class Saldos {
 
 // The figures of one material or of all, as rows by material. The stock on hand already holds
 // the day's production, so "available" deducts it and "available counting production" does not.
-using PorMaterial = std::map<int64_t, oracle::SharedRows>;
+using PorMaterial = std::map<int64_t, oracle::SharedNumberRows>;
 void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, const core::Variant& inicio,
               const core::Variant& entrega, PorMaterial& out) {
   std::vector<core::Variant> soMaterial, comEntrega, comInicio;
@@ -184,15 +186,18 @@ void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, cons
   const std::vector<Saldo>& saldos = figuras.Ordenados();
   for (size_t i = 0; i < saldos.size();) {
     const int64_t mat = saldos[i].material;
-    oracle::Rows rows;
+    auto rows = std::make_shared<oracle::NumberRows>();
+    rows->width = kColunas;
     for (; i < saldos.size() && saldos[i].material == mat; ++i) {
       const Saldo& x = saldos[i];
       const Figuras& f = x.f;
       const double pesoProd = f.peso - f.pesoBloq - f.pesoRes, qtdeProd = f.qtde - f.qtdeBloq - f.qtdeRes;
-      rows.push_back({x.empresa, x.produto, f.peso, f.qtde, f.pesoRes, f.qtdeRes, f.pesoDia, f.qtdeDia,
-                      pesoProd - f.pesoDia, qtdeProd - f.qtdeDia, f.qtdeBloq, f.pesoBloq, pesoProd, qtdeProd});
+      rows->cells.insert(rows->cells.end(),
+                         {double(x.empresa), double(x.produto), f.peso, f.qtde, f.pesoRes, f.qtdeRes, f.pesoDia,
+                          f.qtdeDia, pesoProd - f.pesoDia, qtdeProd - f.qtdeDia, f.qtdeBloq, f.pesoBloq, pesoProd,
+                          qtdeProd});
     }
-    out.emplace_hint(out.end(), mat, std::make_shared<const oracle::Rows>(std::move(rows)));
+    out.emplace_hint(out.end(), mat, std::move(rows));
   }
 }
 
@@ -205,7 +210,7 @@ struct Lidos {
 };
 
 // Every call of a cursor is answered from what it read, shared and not copied.
-oracle::SharedRows SaldoDisponivelVendas(oracle::RoutineCall& c) {
+oracle::SharedNumberRows SaldoDisponivelVendas(oracle::RoutineCall& c) {
   if (c.Arg(0).IsNull()) return nullptr;
   auto& s = c.Session();
   core::Variant inicio = c.Arg(1).IsNull() ? core::Variant::DateTime(core::DateOf(s.Database().Now())) : c.Arg(1);

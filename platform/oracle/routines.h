@@ -83,9 +83,16 @@ using FunctionBody = std::function<core::Variant(RoutineCall&)>;
 using ProcedureBody = std::function<void(RoutineCall&)>;
 using TableFunctionBody = std::function<Rows(RoutineCall&)>;
 // A table function that keeps what it answers (for the next calls of a cursor) hands its rows out
-// shared: a call then costs no copy of them. Null is no rows.
-using SharedRows = std::shared_ptr<const Rows>;
-using SharedTableFunctionBody = std::function<SharedRows(RoutineCall&)>;
+// shared: a call then costs no copy of them. Such rows hold numbers only, one row after another in
+// one block (a cursor may keep thousands); a column typed Integer reads as a whole number. Null is
+// no rows.
+struct NumberRows {
+  size_t width = 0;           // numbers a row
+  std::vector<double> cells;  // row after row
+  size_t Count() const { return width ? cells.size() / width : 0; }
+};
+using SharedNumberRows = std::shared_ptr<const NumberRows>;
+using SharedTableFunctionBody = std::function<SharedNumberRows(RoutineCall&)>;
 
 struct Routine {
   enum class Kind { Function, Procedure, TableFunction };

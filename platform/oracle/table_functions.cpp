@@ -1,6 +1,7 @@
 // Pipelined table functions as eponymous virtual tables: TABLE(pkg.fn(a, b)) becomes
 // ora_tf_<id>(a, b), whose hidden columns take the arguments, so a call may also take its
 // arguments from an earlier table of the FROM list.
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/exceptions.h"
@@ -26,8 +27,8 @@ struct VTab {
 struct VCursor {
   sqlite3_vtab_cursor base;
   Rows own;  // what a plain body answered
-  SharedRows shared;  // what a sharing body answered
-  const Rows* rows = &own;
+  SharedNumberRows shared;  // what a sharing body answered
+  size_t Count() const { return shared ? shared->Count() : own.size(); }
   std::vector<core::Variant> args;
   size_t row = 0;
   std::shared_ptr<void> state;  // the routine's, across the calls on this cursor
@@ -132,12 +133,10 @@ int Filter(sqlite3_vtab_cursor* cur, int idxNum, const char*, int argc, sqlite3_
     RoutineCall call(*t->mod->impl->owner, c->args, &c->state);
     c->own.clear();
     c->shared.reset();
-    c->rows = &c->own;
     if (r->sharedTable)
       c->shared = r->sharedTable(call);
     else
       c->own = r->table(call);
-    c->rows = c->shared ? c->shared.get() : &c->own;
   } catch (const std::exception& e) {
     t->mod->impl->CaptureCurrent();
     sqlite3_free(t->base.zErrMsg);
@@ -154,7 +153,7 @@ int Next(sqlite3_vtab_cursor* cur) {
 
 int Eof(sqlite3_vtab_cursor* cur) {
   auto* c = reinterpret_cast<VCursor*>(cur);
-  return c->row >= c->rows->size();
+  return c->row >= c->Count();
 }
 
 int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
@@ -166,7 +165,15 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
     ResultValue(ctx, col - ncols < c->args.size() ? c->args[col - ncols] : core::Variant());
     return SQLITE_OK;
   }
-  const auto& row = (*c->rows)[c->row];
+  if (c->shared) {
+    const double v = c->shared->cells[c->row * c->shared->width + col];
+    if (t->mod->routine->columns[col].type == ColumnType::Integer)
+      sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::llround(v)));
+    else
+      sqlite3_result_double(ctx, v);
+    return SQLITE_OK;
+  }
+  const auto& row = c->own[c->row];
   ResultValue(ctx, col < row.size() ? row[col] : core::Variant());
   return SQLITE_OK;
 }

@@ -59,15 +59,17 @@ std::shared_ptr<const oracle::RoutineRegistry> TestRoutines() {
                           v->ultimo = c.Arg(0);
                           return rows;
                         });
-    // The first two multiples of its argument, shared from the cursor's table of them; none for 2.
-    r->AddTableFunction("VELKA_VEN.PKG_TESTE.PPL_MULTIPLOS", 1, {{"M", oracle::ColumnType::Float}},
-                        [](oracle::RoutineCall& c) -> oracle::SharedRows {
-                          using Tabela = std::map<int64_t, oracle::SharedRows>;
+    // The first two multiples of its argument and their halves, shared from the cursor's table of
+    // them; none for 2.
+    r->AddTableFunction("VELKA_VEN.PKG_TESTE.PPL_MULTIPLOS", 1,
+                        {{"M", oracle::ColumnType::Integer}, {"MEIO", oracle::ColumnType::Float}},
+                        [](oracle::RoutineCall& c) -> oracle::SharedNumberRows {
+                          using Tabela = std::map<int64_t, oracle::SharedNumberRows>;
                           if (!c.CursorState()) {
                             auto t = std::make_shared<Tabela>();
                             for (int64_t n : {1, 3, 4})
-                              (*t)[n] = std::make_shared<const oracle::Rows>(
-                                  oracle::Rows{{core::Variant(double(n))}, {core::Variant(double(2 * n))}});
+                              (*t)[n] = std::make_shared<const oracle::NumberRows>(
+                                  oracle::NumberRows{2, {double(n), n / 2.0, double(2 * n), double(n)}});
                             c.CursorState() = t;
                           }
                           auto& t = *std::static_pointer_cast<Tabela>(c.CursorState());

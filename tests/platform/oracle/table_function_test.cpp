@@ -18,9 +18,9 @@ TEST_F(StandInTest, ATableFunctionKeepsItsStateAcrossTheCallsOfOneCursor) {
 
 // A table function may hand out rows it keeps; every call reads its own, and a null answer is no row.
 TEST_F(StandInTest, ATableFunctionMayAnswerRowsItKeeps) {
-  EXPECT_EQ(Rows("SELECT P.CODIGO, F.M FROM VELKA_VEN.PRODUTO P, TABLE(VELKA_VEN.PKG_TESTE.PPL_MULTIPLOS(P.CODIGO)) F "
-                 "ORDER BY P.CODIGO, F.M"),
-            "CODIGO|M\n1|1\n1|2\n3|3\n3|6");
+  EXPECT_EQ(Rows("SELECT P.CODIGO, F.M, F.MEIO FROM VELKA_VEN.PRODUTO P, "
+                 "TABLE(VELKA_VEN.PKG_TESTE.PPL_MULTIPLOS(P.CODIGO)) F ORDER BY P.CODIGO, F.M"),
+            "CODIGO|M|MEIO\n1|1|0.5\n1|2|1\n3|3|1.5\n3|6|3");
 }
 
 }  // namespace
