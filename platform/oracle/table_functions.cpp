@@ -166,6 +166,11 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
     return SQLITE_OK;
   }
   if (c->shared) {
+    // A row shorter than the columns reads Null past its end, as a plain body's row does.
+    if (col >= c->shared->width) {
+      sqlite3_result_null(ctx);
+      return SQLITE_OK;
+    }
     const double v = c->shared->cells[c->row * c->shared->width + col];
     if (t->mod->routine->columns[col].type == ColumnType::Integer)
       sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::llround(v)));

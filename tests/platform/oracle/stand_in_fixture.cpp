@@ -76,6 +76,12 @@ std::shared_ptr<const oracle::RoutineRegistry> TestRoutines() {
                           auto it = t.find(c.Arg(0).AsInteger());
                           return it == t.end() ? nullptr : it->second;
                         });
+    // A kept row shorter than the function's columns.
+    r->AddTableFunction("VELKA_VEN.PKG_TESTE.PPL_CURTA", 0,
+                        {{"A", oracle::ColumnType::Integer}, {"B", oracle::ColumnType::Float}},
+                        [](oracle::RoutineCall&) -> oracle::SharedNumberRows {
+                          return std::make_shared<const oracle::NumberRows>(oracle::NumberRows{1, {7}});
+                        });
     // The loads of the products dearer than a price, read in a form of their own that leaves out
     // order 300, so that a result tells which form the server read.
     r->AddEquivalent({"FROM VELKA_VEN.ROMANEIO_PEDIDO :T1, VELKA_VEN.PRODUTO :T2 "

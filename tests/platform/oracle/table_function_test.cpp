@@ -21,6 +21,7 @@ TEST_F(StandInTest, ATableFunctionMayAnswerRowsItKeeps) {
   EXPECT_EQ(Rows("SELECT P.CODIGO, F.M, F.MEIO FROM VELKA_VEN.PRODUTO P, "
                  "TABLE(VELKA_VEN.PKG_TESTE.PPL_MULTIPLOS(P.CODIGO)) F ORDER BY P.CODIGO, F.M"),
             "CODIGO|M|MEIO\n1|1|0.5\n1|2|1\n3|3|1.5\n3|6|3");
+  EXPECT_EQ(Rows("SELECT A, B FROM TABLE(VELKA_VEN.PKG_TESTE.PPL_CURTA())"), "A|B\n7|<null>");
 }
 
 }  // namespace
