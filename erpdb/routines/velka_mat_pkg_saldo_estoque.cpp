@@ -1,6 +1,7 @@
 // VELKA_MAT.PKG_SALDO_ESTOQUE: the stock figures for sales.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,15 +57,14 @@ std::string Fonte(const char* sql, bool umMaterial) {
   return text;
 }
 
-constexpr size_t kColunas = 14;  // of a row of figures
+// The columns of a row of figures.
+constexpr const char* kColunas[] = {
+    "CODIGO_EMPRESA", "SEQUENCIAL_PRODUTO", "PESO_ESTOQUE", "QUANTIDADE_ESTOQUE", "PESO_RESERVADO_PRODUTO",
+    "QUANTIDADE_RESERVADA_PRODUTO", "PESO_DIA", "QUANTIDADE_DIA", "PESO_DISPONIVEL", "QUANTIDADE_DISPONIVEL",
+    "QUANTIDADE_BLOQUEADA", "PESO_BLOQUEADO", "PESO_DISPONIVEL_PRODUCAO", "QTDE_DISPONIVEL_PRODUCAO"};
 std::vector<oracle::ColumnInfo> SaldoColumns() {
   std::vector<oracle::ColumnInfo> columns;
-  for (const char* name :
-       {"CODIGO_EMPRESA", "SEQUENCIAL_PRODUTO", "PESO_ESTOQUE", "QUANTIDADE_ESTOQUE", "PESO_RESERVADO_PRODUTO",
-        "QUANTIDADE_RESERVADA_PRODUTO", "PESO_DIA", "QUANTIDADE_DIA", "PESO_DISPONIVEL", "QUANTIDADE_DISPONIVEL",
-        "QUANTIDADE_BLOQUEADA", "PESO_BLOQUEADO", "PESO_DISPONIVEL_PRODUCAO", "QTDE_DISPONIVEL_PRODUCAO"}) {
-    columns.push_back({name, oracle::ColumnType::Float, 0});
-  }
+  for (const char* name : kColunas) columns.push_back({name, oracle::ColumnType::Float, 0});
   columns[0].type = columns[1].type = oracle::ColumnType::Integer;  // the company and the product
   return columns;
 }
@@ -85,7 +85,11 @@ class Numeros final : public oracle::CellSink {
  public:
   static constexpr size_t kMax = 6;
   double at[kMax] = {};
-  void Start() { n_ = 0; }
+  // The cursor's current row.
+  void Le(const oracle::Cursor& cur) {
+    n_ = 0;
+    cur.ReadRow(*this);
+  }
   void Null() override { Put(0); }
   void Number(double v) override { Put(v); }
   void Date(double v) override { Put(v); }
@@ -122,8 +126,7 @@ class Saldos {
   void Soma(oracle::Cursor& cur, double Figuras::*const* destino, size_t campos) {
     Numeros linha;
     while (cur.Next()) {
-      linha.Start();
-      cur.ReadRow(linha);
+      linha.Le(cur);
       const int64_t produto = linha.Inteiro(1);
       auto material = materialDe_.find(produto);
       if (material == materialDe_.end()) continue;
@@ -132,7 +135,7 @@ class Saldos {
     }
   }
   // In the order of the rows a material answers: by material, company and product.
-  std::vector<Saldo>& Ordenados() {
+  const std::vector<Saldo>& Ordenados() {
     std::sort(saldos_.begin(), saldos_.end(), [](const Saldo& a, const Saldo& b) {
       return std::tie(a.material, a.empresa, a.produto) < std::tie(b.material, b.empresa, b.produto);
     });
@@ -168,8 +171,7 @@ void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, cons
   {
     Numeros linha;
     for (auto cur = s.Query(Fonte(kProdutos, umMaterial), soMaterial); cur->Next();) {
-      linha.Start();
-      cur->ReadRow(linha);
+      linha.Le(*cur);
       materialDe[linha.Inteiro(0)] = linha.Inteiro(1);
     }
   }
@@ -187,7 +189,7 @@ void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, cons
   for (size_t i = 0; i < saldos.size();) {
     const int64_t mat = saldos[i].material;
     auto rows = std::make_shared<oracle::NumberRows>();
-    rows->width = kColunas;
+    rows->width = std::size(kColunas);
     for (; i < saldos.size() && saldos[i].material == mat; ++i) {
       const Saldo& x = saldos[i];
       const Figuras& f = x.f;

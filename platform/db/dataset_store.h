@@ -228,7 +228,8 @@ struct TDataSet::Store {
     if (next >= blocks.size() || blocks[next].size < n) {
       const size_t size =
           std::max(n, blocks.empty() ? size_t{1024} : std::min<size_t>(blocks[current].size * 2, 64 * 1024));
-      blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(next), Block{std::unique_ptr<char[]>(new char[size]), size});
+      blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(next),
+                    Block{std::unique_ptr<char[]>(new char[size]), size});
     }
     current = next;
     blockUsed = 0;
