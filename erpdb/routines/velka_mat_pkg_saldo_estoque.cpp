@@ -2,12 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/datetime.h"
@@ -96,7 +95,8 @@ class Numeros final : public oracle::CellSink {
   void Text(std::string_view) override { Put(0); }
   void Blob(std::string_view) override { Put(0); }
   void Value(const core::Variant& v) override { Put(v.IsNull() ? 0.0 : v.AsFloat()); }
-  int64_t Inteiro(size_t i) const { return static_cast<int64_t>(std::llround(at[i])); }
+  // A code: the sources' codes are whole numbers read as numbers.
+  int64_t Inteiro(size_t i) const { return static_cast<int64_t>(at[i] < 0 ? at[i] - 0.5 : at[i] + 0.5); }
 
  private:
   void Put(double v) {
@@ -106,20 +106,67 @@ class Numeros final : public oracle::CellSink {
   size_t n_ = 0;
 };
 
-// The product's place in the figures, by company and product.
-struct ChaveSaldo {
-  int64_t empresa, produto;
-  bool operator==(const ChaveSaldo& o) const { return empresa == o.empresa && produto == o.produto; }
-};
-struct HashSaldo {
-  size_t operator()(const ChaveSaldo& k) const {
-    return std::hash<int64_t>()(k.produto * 1000003 + k.empresa);
+// Values by a pair of codes in one flat table (open addressing): the thousands of products of
+// a search would otherwise be as many small allocations of a node-based map, made and freed at
+// every search.
+template <class Valor>
+class TabelaPlana {
+ public:
+  explicit TabelaPlana(size_t esperados) {
+    size_t n = 16;
+    while (n < esperados * 2) n *= 2;
+    slots_.resize(n);
   }
+  using Chave = std::pair<int64_t, int64_t>;
+  // The value kept for k, or nullptr.
+  const Valor* Acha(const Chave& k) const {
+    for (size_t i = Inicio(k);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[i];
+      if (!s.usado) return nullptr;
+      if (s.chave == k) return &s.valor;
+    }
+  }
+  // The value kept for k; `novo` is kept for it when it has none. The second is whether it was.
+  std::pair<Valor*, bool> Poe(const Chave& k, const Valor& novo) {
+    if ((usados_ + 1) * 2 > slots_.size()) Cresce();
+    for (size_t i = Inicio(k);; i = (i + 1) & (slots_.size() - 1)) {
+      Slot& s = slots_[i];
+      if (s.usado && s.chave == k) return {&s.valor, false};
+      if (!s.usado) {
+        s = Slot{k, novo, true};
+        ++usados_;
+        return {&s.valor, true};
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    Chave chave{};
+    Valor valor{};
+    bool usado = false;
+  };
+  size_t Inicio(const Chave& k) const {
+    const uint64_t h = (static_cast<uint64_t>(k.first) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(k.second);
+    return static_cast<size_t>((h * 0xC2B2AE3D27D4EB4Full) >> 32) & (slots_.size() - 1);
+  }
+  void Cresce() {
+    std::vector<Slot> antigos(slots_.size() * 2);
+    antigos.swap(slots_);
+    usados_ = 0;
+    for (const Slot& s : antigos)
+      if (s.usado) Poe(s.chave, s.valor);
+  }
+  std::vector<Slot> slots_;
+  size_t usados_ = 0;
 };
 
 class Saldos {
  public:
-  explicit Saldos(const std::unordered_map<int64_t, int64_t>& materialDe) : materialDe_(materialDe) {}
+  explicit Saldos(const TabelaPlana<int64_t>& materialDe, size_t esperados)
+      : materialDe_(materialDe), onde_(esperados) {
+    saldos_.reserve(esperados);
+  }
 
   // Adds each row of a source (company, product, then `campos` figures) to the product's figures
   // at `destino`; a product that is not registered gives no figures, as a join with it would not.
@@ -128,9 +175,9 @@ class Saldos {
     while (cur.Next()) {
       linha.Le(cur);
       const int64_t produto = linha.Inteiro(1);
-      auto material = materialDe_.find(produto);
-      if (material == materialDe_.end()) continue;
-      Figuras& f = De(material->second, linha.Inteiro(0), produto);
+      const int64_t* material = materialDe_.Acha({produto, 0});
+      if (!material) continue;
+      Figuras& f = De(*material, linha.Inteiro(0), produto);
       for (size_t i = 0; i < campos; ++i) f.*destino[i] += linha.at[2 + i];
     }
   }
@@ -144,39 +191,50 @@ class Saldos {
 
  private:
   Figuras& De(int64_t material, int64_t empresa, int64_t produto) {
-    auto [it, novo] = onde_.try_emplace(ChaveSaldo{empresa, produto}, saldos_.size());
+    auto [at, novo] = onde_.Poe({empresa, produto}, saldos_.size());
     if (novo) saldos_.push_back(Saldo{material, empresa, produto, {}});
-    return saldos_[it->second].f;
+    return saldos_[*at].f;
   }
-  const std::unordered_map<int64_t, int64_t>& materialDe_;
-  std::unordered_map<ChaveSaldo, size_t, HashSaldo> onde_;
+  const TabelaPlana<int64_t>& materialDe_;
+  TabelaPlana<size_t> onde_;
   std::vector<Saldo> saldos_;
 };
 
-// The figures of one material or of all, as rows by material. The stock on hand already holds
-// the day's production, so "available" deducts it and "available counting production" does not.
-using PorMaterial = std::map<int64_t, oracle::SharedNumberRows>;
-void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, const core::Variant& inicio,
-              const core::Variant& entrega, PorMaterial& out) {
+// What a cursor of the calling statement keeps: the figures of one material or of all, every row
+// in one block by material, company and product, and each material's piece of it. A statement
+// that asks for a second material gets every material's figures in one pass and reads the rest
+// from them.
+struct Lidos {
+  core::Variant inicio, entrega;
+  bool todos = false;
+  std::vector<double> celulas;
+  std::vector<std::pair<int64_t, oracle::NumberRows>> materiais;  // by material
+};
+
+// The stock on hand already holds the day's production, so "available" deducts it and
+// "available counting production" does not.
+void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, Lidos& out) {
   std::vector<core::Variant> soMaterial, comEntrega, comInicio;
   if (umMaterial) {
     soMaterial = {material};
-    comEntrega = {material, entrega};
-    comInicio = {material, inicio};
+    comEntrega = {material, out.entrega};
+    comInicio = {material, out.inicio};
   } else {
-    comEntrega = {entrega};
-    comInicio = {inicio};
+    comEntrega = {out.entrega};
+    comInicio = {out.inicio};
   }
-  std::unordered_map<int64_t, int64_t> materialDe;
+  std::vector<std::pair<int64_t, int64_t>> produtos;  // product, material
   {
     Numeros linha;
     for (auto cur = s.Query(Fonte(kProdutos, umMaterial), soMaterial); cur->Next();) {
       linha.Le(*cur);
-      materialDe[linha.Inteiro(0)] = linha.Inteiro(1);
+      produtos.emplace_back(linha.Inteiro(0), linha.Inteiro(1));
     }
   }
+  TabelaPlana<int64_t> materialDe(produtos.size());
+  for (const auto& [produto, mat] : produtos) *materialDe.Poe({produto, 0}, mat).first = mat;
 
-  Saldos figuras(materialDe);
+  Saldos figuras(materialDe, produtos.size());
   static constexpr double Figuras::*emEstoque[] = {&Figuras::peso, &Figuras::qtde, &Figuras::pesoBloq,
                                                   &Figuras::qtdeBloq};
   static constexpr double Figuras::*reservado[] = {&Figuras::pesoRes, &Figuras::qtdeRes};
@@ -186,30 +244,24 @@ void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, cons
   figuras.Soma(*s.Query(Fonte(kProducao, umMaterial), comInicio), doDia, 2);
 
   const std::vector<Saldo>& saldos = figuras.Ordenados();
+  constexpr size_t largura = std::size(kColunas);
+  out.celulas.reserve(saldos.size() * largura);
+  for (const Saldo& x : saldos) {
+    const Figuras& f = x.f;
+    const double pesoProd = f.peso - f.pesoBloq - f.pesoRes, qtdeProd = f.qtde - f.qtdeBloq - f.qtdeRes;
+    out.celulas.insert(out.celulas.end(),
+                       {double(x.empresa), double(x.produto), f.peso, f.qtde, f.pesoRes, f.qtdeRes, f.pesoDia,
+                        f.qtdeDia, pesoProd - f.pesoDia, qtdeProd - f.qtdeDia, f.qtdeBloq, f.pesoBloq, pesoProd,
+                        qtdeProd});
+  }
+  // The pieces point into the block, which no longer grows.
   for (size_t i = 0; i < saldos.size();) {
-    const int64_t mat = saldos[i].material;
-    auto rows = std::make_shared<oracle::NumberRows>();
-    rows->width = std::size(kColunas);
-    for (; i < saldos.size() && saldos[i].material == mat; ++i) {
-      const Saldo& x = saldos[i];
-      const Figuras& f = x.f;
-      const double pesoProd = f.peso - f.pesoBloq - f.pesoRes, qtdeProd = f.qtde - f.qtdeBloq - f.qtdeRes;
-      rows->cells.insert(rows->cells.end(),
-                         {double(x.empresa), double(x.produto), f.peso, f.qtde, f.pesoRes, f.qtdeRes, f.pesoDia,
-                          f.qtdeDia, pesoProd - f.pesoDia, qtdeProd - f.qtdeDia, f.qtdeBloq, f.pesoBloq, pesoProd,
-                          qtdeProd});
-    }
-    out.emplace_hint(out.end(), mat, std::move(rows));
+    const size_t first = i;
+    while (i < saldos.size() && saldos[i].material == saldos[first].material) ++i;
+    out.materiais.emplace_back(saldos[first].material,
+                               oracle::NumberRows{largura, out.celulas.data() + first * largura, i - first});
   }
 }
-
-// What a cursor of the calling statement keeps: a statement that asks for a second material
-// gets every material's figures in one pass and reads the rest from them.
-struct Lidos {
-  core::Variant inicio, entrega;
-  bool todos = false;
-  PorMaterial saldos;
-};
 
 // Every call of a cursor is answered from what it read, shared and not copied.
 oracle::SharedNumberRows SaldoDisponivelVendas(oracle::RoutineCall& c) {
@@ -223,17 +275,19 @@ oracle::SharedNumberRows SaldoDisponivelVendas(oracle::RoutineCall& c) {
   const bool mesmasDatas = lidos && lidos->inicio.AsFloat() == inicio.AsFloat() &&
                            lidos->entrega.AsFloat() == entrega.AsFloat();
   if (!mesmasDatas || !lidos->todos) {
-    const bool todos = mesmasDatas;  // a second material of the same dates
     auto novo = std::make_shared<Lidos>();
     novo->inicio = inicio;
     novo->entrega = entrega;
-    novo->todos = todos;
-    LeSaldos(s, !todos, material, inicio, entrega, novo->saldos);
+    novo->todos = mesmasDatas;  // a second material of the same dates
+    LeSaldos(s, !novo->todos, material, *novo);
     c.CursorState() = novo;
     lidos = novo;
   }
-  auto it = lidos->saldos.find(material);
-  return it == lidos->saldos.end() ? nullptr : it->second;
+  const auto& m = lidos->materiais;
+  auto it = std::lower_bound(m.begin(), m.end(), material,
+                             [](const std::pair<int64_t, oracle::NumberRows>& p, int64_t k) { return p.first < k; });
+  if (it == m.end() || it->first != material) return nullptr;
+  return oracle::SharedNumberRows(lidos, &it->second);
 }
 
 // The reservations joined with their items and orders, read for a product and the delivery day

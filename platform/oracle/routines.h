@@ -85,13 +85,26 @@ using TableFunctionBody = std::function<Rows(RoutineCall&)>;
 // A table function that keeps what it answers (for the next calls of a cursor) hands its rows out
 // shared: a call then costs no copy of them. Such rows hold numbers only, one row after another in
 // one block (a cursor may keep thousands); a column typed Integer reads as a whole number. Null is
-// no rows.
+// no rows. The rows are a view: the shared pointer that hands them out keeps their block alive, so
+// that the answers for many arguments can be pieces of one block.
 struct NumberRows {
-  size_t width = 0;           // numbers a row
-  std::vector<double> cells;  // row after row
-  size_t Count() const { return width ? cells.size() / width : 0; }
+  size_t width = 0;               // numbers a row
+  const double* cells = nullptr;  // row after row
+  size_t count = 0;               // rows
+  size_t Count() const { return count; }
 };
 using SharedNumberRows = std::shared_ptr<const NumberRows>;
+// Rows that own their block.
+inline SharedNumberRows NumberRowsOf(size_t width, std::vector<double> cells) {
+  struct Owned {
+    std::vector<double> cells;
+    NumberRows rows;
+  };
+  auto owned = std::make_shared<Owned>();
+  owned->cells = std::move(cells);
+  owned->rows = NumberRows{width, owned->cells.data(), width ? owned->cells.size() / width : 0};
+  return SharedNumberRows(owned, &owned->rows);
+}
 using SharedTableFunctionBody = std::function<SharedNumberRows(RoutineCall&)>;
 
 struct Routine {

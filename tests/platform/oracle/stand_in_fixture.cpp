@@ -68,8 +68,7 @@ std::shared_ptr<const oracle::RoutineRegistry> TestRoutines() {
                           if (!c.CursorState()) {
                             auto t = std::make_shared<Tabela>();
                             for (int64_t n : {1, 3, 4})
-                              (*t)[n] = std::make_shared<const oracle::NumberRows>(
-                                  oracle::NumberRows{2, {double(n), n / 2.0, double(2 * n), double(n)}});
+                              (*t)[n] = oracle::NumberRowsOf(2, {double(n), n / 2.0, double(2 * n), double(n)});
                             c.CursorState() = t;
                           }
                           auto& t = *std::static_pointer_cast<Tabela>(c.CursorState());
@@ -80,7 +79,7 @@ std::shared_ptr<const oracle::RoutineRegistry> TestRoutines() {
     r->AddTableFunction("VELKA_VEN.PKG_TESTE.PPL_CURTA", 0,
                         {{"A", oracle::ColumnType::Integer}, {"B", oracle::ColumnType::Float}},
                         [](oracle::RoutineCall&) -> oracle::SharedNumberRows {
-                          return std::make_shared<const oracle::NumberRows>(oracle::NumberRows{1, {7}});
+                          return oracle::NumberRowsOf(1, {7});
                         });
     // The loads of the products dearer than a price, read in a form of their own that leaves out
     // order 300, so that a result tells which form the server read.
