@@ -234,10 +234,16 @@ struct TDataSet::Store {
     current = next;
     blockUsed = 0;
   }
-  // One row's cells encoded one after another into the store's scratch buffer.
+  // The row being encoded: its room stays for the next.
+  struct Scratch {
+    std::string bytes;  // its size is the room, `used` the row so far
+    size_t used = 0;
+  };
+  // One row's cells encoded one after another into the store's scratch buffer; a row has tens of
+  // cells and a load thousands of rows, so a cell costs a check of the room and a copy.
   class RowWriter final : public oracle::CellSink {
    public:
-    explicit RowWriter(std::string& out) : out_(out) { out_.clear(); }
+    explicit RowWriter(Scratch& out) : out_(out) { out_.used = 0; }
     int cells = 0;
     void Null() override { Tag(kNull); }
     void Number(double d) override { Put8(kFloat, &d); }
@@ -264,32 +270,43 @@ struct TDataSet::Store {
     }
 
    private:
+    char* Room(size_t n) {
+      if (out_.used + n > out_.bytes.size()) out_.bytes.resize(std::max(out_.bytes.size() * 2, out_.used + n + 256));
+      char* p = out_.bytes.data() + out_.used;
+      out_.used += n;
+      return p;
+    }
     void Tag(unsigned char t) {
-      out_.push_back(static_cast<char>(t));
+      *Room(1) = static_cast<char>(t);
       ++cells;
     }
     void Put8(unsigned char t, const void* x) {
-      Tag(t);
-      out_.append(static_cast<const char*>(x), 8);
+      char* p = Room(9);
+      *p = static_cast<char>(t);
+      std::memcpy(p + 1, x, 8);
+      ++cells;
     }
     void PutBytes(unsigned char t, std::string_view b) {
-      Tag(t);
+      char* p = Room(1 + 10 + b.size());  // the tag, the length in at most ten bytes, the bytes
+      *p++ = static_cast<char>(t);
       size_t n = b.size();
       while (n >= 0x80) {
-        out_.push_back(static_cast<char>((n & 0x7F) | 0x80));
+        *p++ = static_cast<char>((n & 0x7F) | 0x80);
         n >>= 7;
       }
-      out_.push_back(static_cast<char>(n));
-      out_.append(b.data(), b.size());
+      *p++ = static_cast<char>(n);
+      if (!b.empty()) std::memcpy(p, b.data(), b.size());
+      out_.used = static_cast<size_t>(p + b.size() - out_.bytes.data());  // less the length's unused bytes
+      ++cells;
     }
-    std::string& out_;
+    Scratch& out_;
   };
-  std::string scratch;  // the row being encoded; its room stays for the next
+  Scratch scratch;
 
   // The scratch row moved into the blocks.
   const char* Keep() {
-    char* out = Allocate(scratch.size());
-    std::memcpy(out, scratch.data(), scratch.size());
+    char* out = Allocate(scratch.used);
+    std::memcpy(out, scratch.bytes.data(), scratch.used);
     return out;
   }
   const char* Encode(const core::Variant* v) {
