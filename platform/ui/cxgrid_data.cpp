@@ -107,9 +107,11 @@ TcxKeyValues TcxGridTableView::Impl::Key(int record) {
   TcxKeyValues key;
   if (record < 0 || record >= RecordCount()) return key;
   if (KeyValsCurrent()) {
+    key.reserve(keyVals.size());
     for (const auto& column : keyVals) key.push_back(column[static_cast<size_t>(record)]);
     return key;
   }
+  key.reserve(KeyFields().size());
   for (db::TField* f : KeyFields()) key.push_back(DataSet()->RowValue(record, *f));
   return key;
 }

@@ -18,6 +18,45 @@
 namespace ui {
 namespace cxgrid_detail {
 
+// Room for a view's row objects, kept from one build of the rows to the next: a view of thousands
+// of rows would otherwise make and free as many small objects each time its dataset opens. The
+// objects stay where they were made until Clear, which ends them all.
+template <class Row>
+class RowRoom {
+ public:
+  RowRoom() = default;
+  RowRoom(const RowRoom&) = delete;
+  RowRoom& operator=(const RowRoom&) = delete;
+  ~RowRoom() { Clear(); }
+  // Room for one more row, which the caller makes there with placement new and hands to Add.
+  void* Next() {
+    if (used_ == blocks_.size() * kPerBlock) blocks_.emplace_back(new Slot[kPerBlock]);
+    Slot& s = blocks_[used_ / kPerBlock][used_ % kPerBlock];
+    ++used_;
+    return &s;
+  }
+  Row* Add(Row* made) {
+    rows_.push_back(made);
+    return made;
+  }
+  void Clear() {
+    for (Row* r : rows_) r->~Row();
+    rows_.clear();
+    used_ = 0;
+  }
+  auto begin() const { return rows_.begin(); }
+  auto end() const { return rows_.end(); }
+
+ private:
+  static constexpr size_t kPerBlock = 256;
+  struct alignas(Row) Slot {
+    unsigned char bytes[sizeof(Row)];
+  };
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  size_t used_ = 0;
+  std::vector<Row*> rows_;
+};
+
 // Null first, numbers and dates by value, texts without regard to letter case.
 int CompareValues(const core::Variant& a, const core::Variant& b);
 
@@ -145,8 +184,8 @@ struct TcxGridTableView::Impl {
   static bool Like(std::string_view text, std::string_view pattern);
   std::vector<std::unique_ptr<TcxGridSummaryItem>> footerItems, groupItems;
 
-  std::vector<std::unique_ptr<TcxGridGroupRow>> groupRows;
-  std::vector<std::unique_ptr<TcxGridDataRow>> dataRows;
+  cxgrid_detail::RowRoom<TcxGridGroupRow> groupRows;
+  cxgrid_detail::RowRoom<TcxGridDataRow> dataRows;
   std::vector<TcxGridDataRow*> rowOfRecord;  // by record index
   std::vector<TcxCustomGridRow*> top;        // the outermost rows
   std::vector<TcxCustomGridRow*> list;       // the rows now listed (once EnsureList ran)
@@ -244,6 +283,11 @@ struct TcxGridTableView::Impl {
   static std::vector<TcxDataSortOrder> SortOrders(const std::vector<TcxGridColumn*>& columns);
   std::vector<std::vector<core::Variant>> keyVals;  // [key field][record]: who each record was
   std::vector<std::vector<int>> sortRanks;  // [grouped, then sorted column][record], while building
+  // Columns of vals and keyVals given up keep their room for the next build: each is a block of
+  // a value a record, made again whenever the dataset opens.
+  std::vector<std::vector<core::Variant>> spareColumns;
+  void GiveUpColumns(std::vector<std::vector<core::Variant>>& columns);
+  void TakeColumns(std::vector<std::vector<core::Variant>>& columns, size_t count, size_t records);
 
   // A change of rows that leaves every record where it was (a figure of a row posted): the rows
   // stay as they are, with what is open, selected and focused.

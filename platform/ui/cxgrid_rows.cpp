@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 
 #include "platform/db/params.h"
 #include "platform/db/query.h"
@@ -60,15 +61,15 @@ void TcxGridTableView::Impl::Rebuild(bool reopened) {
   RowId focusId;
   if (!reopened) {
     for (auto& g : groupRows)
-      if (g->expanded_) expanded.push_back(IdOf(g.get()));
+      if (g->expanded_) expanded.push_back(IdOf(g));
     for (auto& r : dataRows)
-      if (r->detail_) masters.push_back(IdOf(r.get()));
+      if (r->detail_) masters.push_back(IdOf(r));
     for (TcxCustomGridRow* r : selected) selection.push_back(IdOf(r));
     if (focused) focusId = IdOf(focused);
   }
   TcxCustomGridRow* oldFocus = focused;
-  groupRows.clear();
-  dataRows.clear();
+  groupRows.Clear();
+  dataRows.Clear();
   rowOfRecord.clear();
   top.clear();
   list.clear();
@@ -82,8 +83,8 @@ void TcxGridTableView::Impl::Rebuild(bool reopened) {
   if (n > 0) {
     Build(n);
   } else {
-    vals.clear();
-    keyVals.clear();
+    GiveUpColumns(vals);
+    GiveUpColumns(keyVals);
     keyValsFields.clear();
     builtKeys.clear();
     allRecordsBuilt = true;
@@ -135,10 +136,10 @@ void TcxGridTableView::Impl::Build(int n) {
   std::vector<TcxGridColumn*> keys = groups;
   keys.insert(keys.end(), sorts.begin(), sorts.end());
   const int all = RecordCount();
-  vals.assign(keys.size(), std::vector<core::Variant>(all));
+  TakeColumns(vals, keys.size(), static_cast<size_t>(all));
   std::vector<db::TField*> fields = FieldsOf(keys);
   const std::vector<db::TField*>& identity = KeyFields();
-  keyVals.assign(identity.size(), std::vector<core::Variant>(all));
+  TakeColumns(keyVals, identity.size(), static_cast<size_t>(all));
   keyValsFields = identity;
   // Record by record, in one pass: the dataset finds its way through a row once for all its cells.
   size_t next = 0;  // into `order`, which holds the records passing the filter in record order
@@ -167,6 +168,27 @@ void TcxGridTableView::Impl::Build(int n) {
   builtOrders = SortOrders(keys);
   builtKeys = std::move(keys);
   sortRanks.clear();
+}
+
+void TcxGridTableView::Impl::GiveUpColumns(std::vector<std::vector<core::Variant>>& columns) {
+  for (auto& c : columns) {
+    c.clear();
+    spareColumns.push_back(std::move(c));
+  }
+  columns.clear();
+}
+
+void TcxGridTableView::Impl::TakeColumns(std::vector<std::vector<core::Variant>>& columns, size_t count,
+                                         size_t records) {
+  GiveUpColumns(columns);
+  columns.resize(count);
+  for (auto& c : columns) {
+    if (!spareColumns.empty()) {
+      c = std::move(spareColumns.back());
+      spareColumns.pop_back();
+    }
+    c.assign(records, core::Variant());
+  }
 }
 
 std::vector<db::TField*> TcxGridTableView::Impl::FieldsOf(const std::vector<TcxGridColumn*>& columns) {
@@ -244,8 +266,7 @@ std::vector<TcxCustomGridRow*> TcxGridTableView::Impl::BuildLevel(const std::vec
   std::vector<TcxCustomGridRow*> out;
   if (level == groups.size()) {
     for (int i = from; i < to; ++i) {
-      dataRows.emplace_back(new TcxGridDataRow(v, static_cast<int>(level), order[i]));
-      TcxGridDataRow* row = dataRows.back().get();
+      TcxGridDataRow* row = dataRows.Add(new (dataRows.Next()) TcxGridDataRow(v, static_cast<int>(level), order[i]));
       row->parent_ = parent;
       rowOfRecord[order[i]] = row;
       out.push_back(row);
@@ -260,8 +281,7 @@ std::vector<TcxCustomGridRow*> TcxGridTableView::Impl::BuildLevel(const std::vec
     const core::Variant& value = gv[order[i]];
     int j = i + 1;
     while (j < to && rank[order[j]] == rank[order[i]]) ++j;
-    groupRows.emplace_back(new TcxGridGroupRow(v, static_cast<int>(level), col, value));
-    TcxGridGroupRow* g = groupRows.back().get();
+    TcxGridGroupRow* g = groupRows.Add(new (groupRows.Next()) TcxGridGroupRow(v, static_cast<int>(level), col, value));
     g->parent_ = parent;
     g->records_.assign(order.begin() + i, order.begin() + j);
     g->children_ = BuildLevel(groups, level + 1, order, i, j, g);
@@ -497,7 +517,7 @@ void TcxGridTableView::ViewDataT::Expand(bool recursive) {
   if (recursive && d.DetailView())
     for (auto& r : d.dataRows)
       if (!r->detail_) {
-        d.LoadDetail(r.get());
+        d.LoadDetail(r);
         changed = true;
       }
   if (changed) d.ListGrew();

@@ -488,6 +488,36 @@ TEST_F(CxGrid, UpdatesTellOnceAtTheEndAndFreeingColumnsAndViewsIsSafe) {
   EXPECT_TRUE(ui.Key(VK_DOWN));
 }
 
+// The rows are built again at each open, with many records, then a few, then some hundreds: every
+// data row under the groups of its own record and found by its key.
+TEST_F(CxGrid, RowsBuiltAgainAsTheDataSetReopensWithMoreOrFewerRecords) {
+  for (int n : {700, 3, 300}) {
+    f->data.Close();
+    f->data.rows.clear();
+    for (int i = 0; i < n; ++i)
+      f->data.rows.push_back({i + 1, "F" + std::to_string(i % 7), "L" + std::to_string(i % 3),
+                              "P" + std::to_string(1000 + i), double(i), "1"});
+    f->data.Open();
+    view->DataController().FullExpand();
+    int dataRows = 0;
+    for (int i = 0; i < view->ViewData().RowCount(); ++i) {
+      TcxCustomGridRow* r = view->ViewData().Rows(i);
+      if (!r->IsData()) continue;
+      ++dataRows;
+      const int rec = r->RecordIndex();
+      const auto& cells = f->data.rows.at(static_cast<size_t>(rec));
+      TcxGridGroupRow* produto = r->ParentRow();
+      ASSERT_NE(produto, nullptr);
+      ASSERT_NE(produto->ParentRow(), nullptr);
+      EXPECT_EQ(produto->GroupValue().AsString(), cells[3].AsString());
+      EXPECT_EQ(produto->ParentRow()->GroupValue().AsString(), cells[2].AsString());
+      EXPECT_EQ(produto->ParentRow()->ParentRow()->GroupValue().AsString(), cells[1].AsString());
+      EXPECT_EQ(view->ViewData().RowOfRecord(view->DataController().FindRecordIndexByKey({cells[0]})), r);
+    }
+    EXPECT_EQ(dataRows, n);
+  }
+}
+
 TEST_F(CxGrid, TheGridsOwnFilterLeavesRowsAndSummariesOutButNotTheDataSet) {
   auto& dc = view->DataController();
   dc.AddFooterSummary(TcxSummaryKind::skSum, "PESO", "0.00");
