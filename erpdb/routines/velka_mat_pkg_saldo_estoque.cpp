@@ -1,6 +1,5 @@
 // VELKA_MAT.PKG_SALDO_ESTOQUE: the stock figures for sales.
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -96,7 +95,7 @@ class Numeros final : public oracle::CellSink {
   void Blob(std::string_view) override { Put(0); }
   void Value(const core::Variant& v) override { Put(v.IsNull() ? 0.0 : v.AsFloat()); }
   // A code: the sources' codes are whole numbers read as numbers.
-  int64_t Inteiro(size_t i) const { return static_cast<int64_t>(at[i] < 0 ? at[i] - 0.5 : at[i] + 0.5); }
+  int64_t Inteiro(size_t i) const { return oracle::WholeNumber(at[i]); }
 
  private:
   void Put(double v) {

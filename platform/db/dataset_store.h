@@ -271,11 +271,13 @@ struct TDataSet::Store {
 
    private:
     char* Room(size_t n) {
-      if (out_.used + n > out_.bytes.size()) out_.bytes.resize(std::max(out_.bytes.size() * 2, out_.used + n + 256));
+      if (out_.used + n > out_.bytes.size()) [[unlikely]]
+        Grow(n);
       char* p = out_.bytes.data() + out_.used;
       out_.used += n;
       return p;
     }
+    [[gnu::noinline]] void Grow(size_t n) { out_.bytes.resize(std::max(out_.bytes.size() * 2, out_.used + n + 256)); }
     void Tag(unsigned char t) {
       *Room(1) = static_cast<char>(t);
       ++cells;

@@ -94,6 +94,13 @@ struct NumberRows {
   size_t Count() const { return count; }
 };
 using SharedNumberRows = std::shared_ptr<const NumberRows>;
+// A kept cell as a whole number, rounded half away from zero as llround rounds, without its call:
+// such cells are read thousands of times a statement.
+inline int64_t WholeNumber(double v) {
+  const int64_t n = static_cast<int64_t>(v);
+  const double rest = v - static_cast<double>(n);
+  return rest >= 0.5 ? n + 1 : rest <= -0.5 ? n - 1 : n;
+}
 // Rows that own their block.
 inline SharedNumberRows NumberRowsOf(size_t width, std::vector<double> cells) {
   struct Owned {

@@ -1,7 +1,6 @@
 // Pipelined table functions as eponymous virtual tables: TABLE(pkg.fn(a, b)) becomes
 // ora_tf_<id>(a, b), whose hidden columns take the arguments, so a call may also take its
 // arguments from an earlier table of the FROM list.
-#include <cmath>
 #include <cstring>
 
 #include "platform/core/exceptions.h"
@@ -17,6 +16,9 @@ struct Module {
   sqlite3_module module;
   Impl* impl;
   const Routine* routine;
+  // By column: whether it reads as a whole number (a kept row's cells are read thousands of times
+  // a statement).
+  std::vector<char> integer;
 };
 
 struct VTab {
@@ -159,8 +161,8 @@ int Eof(sqlite3_vtab_cursor* cur) {
 int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
   auto* c = reinterpret_cast<VCursor*>(cur);
   auto* t = reinterpret_cast<VTab*>(cur->pVtab);
-  size_t ncols = t->mod->routine->columns.size();
-  size_t col = static_cast<size_t>(i);
+  const size_t ncols = t->mod->integer.size();
+  const size_t col = static_cast<size_t>(i);
   if (col >= ncols) {
     ResultValue(ctx, col - ncols < c->args.size() ? c->args[col - ncols] : core::Variant());
     return SQLITE_OK;
@@ -172,8 +174,8 @@ int Column(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int i) {
       return SQLITE_OK;
     }
     const double v = c->shared->cells[c->row * c->shared->width + col];
-    if (t->mod->routine->columns[col].type == ColumnType::Integer)
-      sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::llround(v)));
+    if (t->mod->integer[col])
+      sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(WholeNumber(v)));
     else
       sqlite3_result_double(ctx, v);
     return SQLITE_OK;
@@ -208,6 +210,7 @@ void RegisterTableFunctions(sqlite3* db, Impl* impl) {
     m->module.xRowid = RowId;
     m->impl = impl;
     m->routine = r.get();
+    for (const ColumnInfo& c : r->columns) m->integer.push_back(c.type == ColumnType::Integer);
     std::string name = "ora_tf_" + std::to_string(r->id);
     sqlite3_create_module_v2(db, name.c_str(), &m->module, m, [](void* p) { delete static_cast<Module*>(p); });
   }
