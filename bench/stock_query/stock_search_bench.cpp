@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     median[products] = ms[ms.size() / 2];
     std::printf("search at %d products (%lld rows), %zu runs, min / median / max: %s; %s ms per 1,000 products; "
                 "%s x the plain SQLite figures\n",
-                products, runs.back().rows, runs.size(), times.Text(1).c_str(), spread(perK).c_str(), spread(ratio).c_str());
+                products, runs.back().rows, runs.size(), times.Text(1).c_str(), spread(perK).c_str(),
+                Spread(ratio, 2).c_str());
   }
   if (median.count(5000) && median.count(20000))
     std::printf("search: %.0f ms at 5,000 products (goal: under 150 ms), %.0f ms at 20,000 (goal: under 600 ms); "
