@@ -454,12 +454,14 @@ void TF_AdicionaPedidoRomaneioBase::HabilitaBotoesRoteirizacao(const std::string
 }
 
 void TF_AdicionaPedidoRomaneioBase::b_RomaneioClick(ui::TObject*) {
-  const core::Variant escolhido = framework::F_PesquisaGlobal5->Open(romaneio::kPesquisaRomaneio, 1, 1, 1, framework::pgWordSearch);
+  const core::Variant escolhido = framework::F_PesquisaGlobal5->Open(
+      romaneio::kPesquisaRomaneio, {{"CODIGO_EMPRESA", Lista().ComboEmpresa->KeyValue()}}, 1, 1, 1, framework::pgWordSearch);
   if (escolhido.IsNull()) return;
   const std::string numero = escolhido.AsString();
   if (!VerificaRoteirizacao(numero)) throw core::EAbort();
   sequencial_romaneio = numero;
   AtualizaRomaneio();
+  AtualizaPesoRomaneio();
   GroupBox2->SetCaption(" Romaneio Número - " + sequencial_romaneio);
   HabilitaBotoesRoteirizacao(numero);
   B_Sair->SetEnabled(false);
@@ -480,23 +482,23 @@ void TF_AdicionaPedidoRomaneioBase::FechaRomaneio() {
   GroupBox2->SetCaption("Romaneio");
   B_Sair->SetEnabled(true);
   b_enviar->SetEnabled(false);
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{b_Remove_Todos, b_Remove, b_Sobe, b_Desce}) c->SetEnabled(false);
 }
 
 void TF_AdicionaPedidoRomaneioBase::FormCloseQuery(ui::TComponent*, bool& CanClose) {
   if (!ListaAberta() || Q_Pedido_Romaneio.IsEmpty()) return;
-  if (carregamento_) {
-    CanClose = false;
-    return;
-  }
   CanClose = false;
   try {
+    // A list another user dispatched or removed meanwhile keeps nobody here.
+    ConfereRomaneioAberto(kNadaAlterado);
+    if (carregamento_) return;  // the twin closes once its list is dispatched or emptied
     if (ui::MessageDlg("Deseja enviar o romaneio gerado para expedição ?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) ==
         ui::mrYes)
       b_EnviarClick(b_enviar);
     else
-      b_Remove_TodosClick(b_Remove_Todos);
+      RetiraAoFechar();
   } catch (const core::EAbort&) {
-    return;  // the action told the user why; the form stays open
+    // The action told the user why; the form stays open while it still holds the list.
   }
   CanClose = !ListaAberta();
 }

@@ -114,7 +114,26 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   void ParametrosPedidos(bool ateDataFinal = false);
   std::string Tag() const;
   bool ListaAberta() const { return Q_Pedido_Romaneio.Active(); }
+  // No list in the form: the right grid closed and emptied figures, only what adds orders enabled.
   void FechaRomaneio();
+  // The list in use as stored: another session may have dispatched or removed it, or changed its
+  // orders, since the form read it.
+  enum class Situacao { Aberto, Expedido, Excluido };
+  Situacao SituacaoRomaneio() const;
+  // The ends of the refusal of a list that another session dispatched or removed.
+  static constexpr const char* kNadaAlterado = " Nenhum pedido foi alterado.";
+  static constexpr const char* kEnvioRecusado = "";
+  // A list that is no longer open is said once (its message ending with `fim`), the form lets go
+  // of it and the action stops.
+  void ConfereRomaneioAberto(const char* fim);
+  [[noreturn]] void DeixaRomaneio(Situacao s, const char* fim);
+  void LiberaRomaneio();
+  // The orders on the list or their loading order differ from what the grid shows.
+  bool RomaneioMudou();
+  // The grid shows the stored orders and the action stops, telling the user why.
+  [[noreturn]] void MostraRomaneioGravado();
+  // Closing without a dispatch: the orders that may come off the list do; the others stay on it.
+  void RetiraAoFechar();
   // The rows of the list off it, after the invoiced and expedited-batch checks of every one.
   void RetiraPedidos(const std::vector<int>& linhas);
   void ExcluiRomaneioVazio();

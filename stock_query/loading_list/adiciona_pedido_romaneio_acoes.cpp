@@ -36,24 +36,13 @@ const char* const kMarchantErro = " É necessário criar um Romaneio para cada P
 const char* const kMarchantInfo =
     " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: ";
 
-void Erro(const std::string& texto) {
+[[noreturn]] void Erro(const std::string& texto) {
   ui::MessageDlg(texto, ui::TMsgDlgType::mtError, ui::mbOK);
   throw core::EAbort();
 }
 void Informa(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtInformation, ui::mbOK); }
 
 db::TDatabase& BaseCompartilhada() { return db::DefaultSession().DatabaseByName(spine::kDatabaseName); }
-
-// The list as it stands in the database, inside the writing transaction: another session may have
-// dispatched or removed it since the form read it.
-void ConfereRomaneioAberto(const std::string& numero) {
-  const core::Variant expedido =
-      Valor("SELECT /*PRG# 0231*/ NVL(EXPEDIDO, 0) FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO",
-            {{"ROMANEIO", core::StrToFloat(numero)}});
-  if (expedido.IsNull()) Erro("O Romaneio " + numero + " não existe mais. Nenhum pedido foi alterado.");
-  if (expedido.AsInteger() != 0)
-    Erro("O Romaneio " + numero + " já foi enviado para expedição por outro usuário. Nenhum pedido foi alterado.");
-}
 
 }  // namespace
 
@@ -80,6 +69,67 @@ struct TF_AdicionaPedidoRomaneioBase::Adicao {
   std::vector<Inclusao> inclusoes;
   int maior = 0;  // the highest loading-order number of the list
 };
+
+TF_AdicionaPedidoRomaneioBase::Situacao TF_AdicionaPedidoRomaneioBase::SituacaoRomaneio() const {
+  const core::Variant expedido =
+      Valor("SELECT /*PRG# 0231*/ NVL(EXPEDIDO, 0) FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO",
+            {{"ROMANEIO", core::StrToFloat(sequencial_romaneio)}});
+  if (expedido.IsNull()) return Situacao::Excluido;
+  return expedido.AsInteger() != 0 ? Situacao::Expedido : Situacao::Aberto;
+}
+
+void TF_AdicionaPedidoRomaneioBase::ConfereRomaneioAberto(const char* fim) {
+  const Situacao s = SituacaoRomaneio();
+  if (s != Situacao::Aberto) DeixaRomaneio(s, fim);
+}
+
+void TF_AdicionaPedidoRomaneioBase::DeixaRomaneio(Situacao s, const char* fim) {
+  const std::string numero = sequencial_romaneio;
+  // The form lets go of the list first, so that whatever the user does next (leave, pick another
+  // list) finds it free.
+  LiberaRomaneio();
+  Erro("O Romaneio " + numero +
+       (s == Situacao::Excluido ? " não existe mais." : " já foi enviado para expedição por outro usuário.") + fim);
+}
+
+void TF_AdicionaPedidoRomaneioBase::LiberaRomaneio() {
+  FechaRomaneio();
+  HabilitaBotaoRomaneio();
+  AtualizaPedidos();
+}
+
+bool TF_AdicionaPedidoRomaneioBase::RomaneioMudou() {
+  spine::SharedQuery q(
+      "SELECT /*PRG# 0231*/ SEQUENCIAL_PEDIDO, NVL(ORDEM_CARREGAMENTO, 0) ORDEM_CARREGAMENTO FROM VELKA_VEN.PEDIDO "
+      "WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  q.ParamByName("ROMANEIO").SetAsFloat(core::StrToFloat(sequencial_romaneio));
+  q.ParamByName("CODIGO_EMPRESA").SetValue(Lista().ComboEmpresa->KeyValue());
+  q.Open();
+  std::set<std::pair<double, double>> gravados, mostrados;
+  for (; !q.Eof(); q.Next())
+    gravados.insert({q.Fields(0).AsFloat(), q.Fields(1).AsFloat()});
+  db::TQuery& l = Q_Pedido_Romaneio;
+  if (l.Active())
+    for (int r = 0; r < l.RecordCount(); ++r) {
+      const core::Variant ordem = l.RowValue(r, l.FieldByName("ORDEM_CARREGAMENTO"));
+      mostrados.insert({l.RowValue(r, l.FieldByName("SEQUENCIAL_PEDIDO")).AsFloat(), ordem.IsNull() ? 0.0 : ordem.AsFloat()});
+    }
+  return gravados != mostrados;
+}
+
+void TF_AdicionaPedidoRomaneioBase::MostraRomaneioGravado() {
+  const std::string numero = sequencial_romaneio;
+  AtualizaPedidos();
+  AtualizaRomaneio();
+  if (Q_Pedido_Romaneio.IsEmpty()) {
+    EsvaziaRomaneio();
+    Erro("Os pedidos do Romaneio " + numero + " foram retirados por outro usuário. Nada foi enviado para expedição.");
+  }
+  AtualizaPesoRomaneio();
+  Informa("O Romaneio " + numero + " foi alterado por outro usuário e agora mostra os pedidos gravados. "
+          "Confira-os antes de enviá-lo para expedição.");
+  throw core::EAbort();
+}
 
 bool TF_AdicionaPedidoRomaneioBase::EhMarchant(const db::TQuery& q) const {
   return q.FieldByName("COMPOSICAO").AsString() == "R" && q.FieldByName("QTDE_MARCHANT").AsFloat() > 0;
@@ -305,7 +355,7 @@ void TF_AdicionaPedidoRomaneioBase::GravaAdicao(Adicao& a) {
                {"CODIGO_OBJETO_CUSTO", a.objetoCusto},
                {"CODIGO_MODALIDADE_FRETE", a.frete}});
     } else {
-      ConfereRomaneioAberto(sequencial_romaneio);
+      ConfereRomaneioAberto(kNadaAlterado);
     }
     const double romaneio = core::StrToFloat(sequencial_romaneio);
     a.maior = static_cast<int>(Valor(romaneio::kOrdemCarregamento, {{"sequencial_romaneio", romaneio}}).AsInteger());
@@ -422,7 +472,7 @@ void TF_AdicionaPedidoRomaneioBase::RetiraPedidos(const std::vector<int>& linhas
   }
   if (chaves.empty()) return;
   db::Transaction<db::TDatabase> t(BaseCompartilhada());
-  ConfereRomaneioAberto(sequencial_romaneio);
+  ConfereRomaneioAberto(kNadaAlterado);
   romaneio::GuardaChaves(romaneio::kChaveRemocao, chaves);
   Executa(std::string("update ") + Tag() +
               " velka_ven.pedido set sequencial_romaneio = NULL, ordem_carregamento = 0 "
@@ -448,6 +498,7 @@ void TF_AdicionaPedidoRomaneioBase::EsvaziaRomaneio() {
 
 void TF_AdicionaPedidoRomaneioBase::b_RemoveClick(ui::TObject*) {
   if (!b_Remove->Enabled() || !ListaAberta()) return;
+  ConfereRomaneioAberto(kNadaAlterado);
   if (DBGrid2->SelectedRows().Count() == 0) Erro(kSelecione);
   std::vector<int> linhas;
   for (int r = 0; r < Q_Pedido_Romaneio.RecordCount(); ++r)
@@ -466,6 +517,9 @@ void TF_AdicionaPedidoRomaneioBase::b_RemoveClick(ui::TObject*) {
 
 void TF_AdicionaPedidoRomaneioBase::b_Remove_TodosClick(ui::TObject*) {
   if (!ListaAberta()) return;
+  // All of the list is what is stored, orders another user put on it included.
+  ConfereRomaneioAberto(kNadaAlterado);
+  if (RomaneioMudou()) AtualizaRomaneio();
   std::vector<int> linhas;
   for (int r = 0; r < Q_Pedido_Romaneio.RecordCount(); ++r) {
     bool selecionada = !carregamento_;
@@ -483,6 +537,32 @@ void TF_AdicionaPedidoRomaneioBase::b_Remove_TodosClick(ui::TObject*) {
   EsvaziaRomaneioNoForm();
 }
 
+void TF_AdicionaPedidoRomaneioBase::RetiraAoFechar() {
+  ConfereRomaneioAberto(kNadaAlterado);
+  AtualizaRomaneio();  // the orders as stored
+  db::TQuery& q = Q_Pedido_Romaneio;
+  std::vector<int> livres;
+  std::vector<double> ficam;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    if (q.RowValue(r, q.FieldByName("SITUACAO")).AsString() == "F" || q.RowValue(r, q.FieldByName("ITEM_EXPEDIDO")).AsFloat() > 0)
+      ficam.push_back(q.RowValue(r, q.FieldByName("SEQUENCIAL_PEDIDO")).AsFloat());
+    else
+      livres.push_back(r);
+  }
+  RetiraPedidos(livres);
+  AtualizaPedidos();
+  AtualizaRomaneio();
+  if (Q_Pedido_Romaneio.IsEmpty()) {
+    EsvaziaRomaneio();
+    return;
+  }
+  Renumera();
+  const std::string numero = sequencial_romaneio;
+  FechaRomaneio();
+  Informa("O Romaneio " + numero + " continua aberto com os pedidos " + romaneio::Juntas(ficam, ", ") +
+          ", que possuem itens expedidos ou estão faturados. Escolha-o novamente para enviá-lo para expedição.");
+}
+
 void TF_AdicionaPedidoRomaneioBase::EsvaziaRomaneioNoForm() {
   FechaRomaneio();
   b_Romaneio->SetEnabled(false);
@@ -492,6 +572,7 @@ void TF_AdicionaPedidoRomaneioBase::EsvaziaRomaneioNoForm() {
 // ---- loading order ------------------------------------------------------------------------------
 void TF_AdicionaPedidoRomaneioBase::MoveOrdem(const char* procedimento) {
   if (!ListaAberta() || Q_Pedido_Romaneio.IsEmpty()) return;
+  ConfereRomaneioAberto(kNadaAlterado);
   Executa(std::string("BEGIN\nVELKA_VEN.PKG_PEDIDO.") + procedimento +
               "(:SEQUENCIAL_ROMANEIO, :SEQUENCIAL_PEDIDO);\nCOMMIT;\nEND;",
           {{"SEQUENCIAL_ROMANEIO", Q_Pedido_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").Value()},
@@ -511,6 +592,10 @@ void TF_AdicionaPedidoRomaneioBase::b_DesceClick(ui::TObject*) {
 void TF_AdicionaPedidoRomaneioBase::b_EnviarClick(ui::TObject*) {
   TF_DigitacaoPedido& lista = Lista();
   const double romaneio = core::StrToFloat(sequencial_romaneio);
+  // What is sent is what the user sees: a list another user dispatched, removed or changed since
+  // the form read it is shown as it now stands instead.
+  ConfereRomaneioAberto(kEnvioRecusado);
+  if (RomaneioMudou()) MostraRomaneioGravado();
   if (!lista.ValidaTipoFretePedidoRomaneio(romaneio)) throw core::EAbort();
   {
     auto* consulta = ui::CreateForm<TF_ExpedicaoNovoConsultaClienteSefaz>(this);
@@ -531,37 +616,36 @@ void TF_AdicionaPedidoRomaneioBase::b_EnviarClick(ui::TObject*) {
     }
   }
   // The dispatch commits whatever the shared connection holds open, as the system always has.
-  db::TDatabase& base = BaseCompartilhada();
-  if (!base.InTransaction()) base.StartTransaction();
+  bool semParametros = false, jaExpedido = false;
   try {
-    if (!carregamento_) {
-      spine::SharedQuery q(" select /*PRG# 0231*/ utiliza_ordem_entrega from velka_ven.parametros where codigo_empresa = :CODIGO_EMPRESA");
-      q.ParamByName("CODIGO_EMPRESA").SetValue(lista.ComboEmpresa->KeyValue());
-      q.Open();
-      if (q.IsEmpty()) {
-        ui::MessageDlg("É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
-                       ui::TMsgDlgType::mtWarning, ui::mbOK);
-        throw core::EAbort();
+    db::RunInTransaction(BaseCompartilhada(), [&] {
+      if (!carregamento_) {
+        spine::SharedQuery q(
+            " select /*PRG# 0231*/ utiliza_ordem_entrega from velka_ven.parametros where codigo_empresa = :CODIGO_EMPRESA");
+        q.ParamByName("CODIGO_EMPRESA").SetValue(lista.ComboEmpresa->KeyValue());
+        q.Open();
+        semParametros = q.IsEmpty();
+        if (semParametros) throw core::EAbort();
+        if (q.Fields(0).AsInteger() == 1) Executa(romaneio::kInverteOrdem, {{"p_sequencial_romaneio", romaneio}});
       }
-      if (q.Fields(0).AsInteger() == 1) Executa(romaneio::kInverteOrdem, {{"p_sequencial_romaneio", romaneio}});
+      // A list another session dispatched while this one checked it is not dispatched again.
+      jaExpedido = Executa(std::string("update ") + Tag() +
+                               " velka_ven.romaneio set expedido = 1, observacoes = :OBSERVACOES "
+                               "where sequencial_romaneio = :SEQUENCIAL_ROMANEIO and nvl(expedido, 0) = 0",
+                           {{"OBSERVACOES", Edit1->Text()}, {"SEQUENCIAL_ROMANEIO", romaneio}}) == 0;
+      if (jaExpedido) throw core::EAbort();
+    });
+  } catch (const core::EAbort&) {
+    // Told after the rollback, so that no question waits on an open transaction.
+    if (semParametros) {
+      ui::MessageDlg("É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
+                     ui::TMsgDlgType::mtWarning, ui::mbOK);
     }
-    // A list another session dispatched meanwhile is not dispatched again.
-    if (Executa(std::string("update ") + Tag() +
-                    " velka_ven.romaneio set expedido = 1, observacoes = :OBSERVACOES "
-                    "where sequencial_romaneio = :SEQUENCIAL_ROMANEIO and nvl(expedido, 0) = 0",
-                {{"OBSERVACOES", Edit1->Text()}, {"SEQUENCIAL_ROMANEIO", romaneio}}) == 0)
-      Erro("O Romaneio " + sequencial_romaneio + " já foi enviado para expedição por outro usuário.");
-    if (base.InTransaction()) base.Commit();
-  } catch (...) {
-    if (base.InTransaction()) base.Rollback();
+    if (jaExpedido) DeixaRomaneio(SituacaoRomaneio(), kEnvioRecusado);
     throw;
   }
-  if (carregamento_) Q_Pedido_Romaneio.Close();
-  GroupBox2->SetCaption("Romaneio");
-  B_Sair->SetEnabled(true);
-  b_enviar->SetEnabled(false);
+  FechaRomaneio();
   HabilitaBotaoRomaneio();
-  Q_Pedido_Romaneio.Close();
   Edit1->SetText("");
 }
 

@@ -8,16 +8,15 @@ namespace stock_query::romaneio {
 namespace {
 
 // An item's value: by weight for a unit item of a product weighed in kg, by the quantity shipped
-// (or ordered) for another unit item, by the quantity for an item sold by weight. The form with
-// loading order asks only the product's unit, and takes the shipped quantity whenever it is not 0.
+// (the ordered one while nothing is shipped) for another unit item, by the quantity for an item
+// sold by weight. The form with loading order asks only the product's unit for the kg.
 std::string ValorItem(bool carregamento) {
   const std::string kg =
       carregamento ? "PR.CODIGO_UNIDADE_MEDIDA" : "NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA)";
-  const std::string expedido = carregamento ? "DECODE(IP.QUANTIDADE_EXPEDIDO, 0, IP.QUANTIDADE, IP.QUANTIDADE_EXPEDIDO)"
-                                            : "DECODE(NVL(IP.QUANTIDADE_EXPEDIDO, 0), 0, IP.QUANTIDADE, IP.QUANTIDADE_EXPEDIDO)";
   return "ROUND(CASE WHEN IP.TIPO_UNIDADE_MEDIDA = 'U' THEN\n"
          "                          CASE WHEN " + kg + " = 'KG' THEN IP.QUANTIDADE * PR.PESO_BRUTO * IP.VALOR_UNITARIO\n"
-         "                               ELSE " + expedido + " * IP.VALOR_UNITARIO END\n"
+         "                               ELSE DECODE(NVL(IP.QUANTIDADE_EXPEDIDO, 0), 0, IP.QUANTIDADE, IP.QUANTIDADE_EXPEDIDO)"
+         " * IP.VALOR_UNITARIO END\n"
          "                     ELSE IP.QUANTIDADE * IP.VALOR_UNITARIO END, 2)";
 }
 
@@ -148,7 +147,7 @@ std::string Pedidos(bool carregamento, bool regiao, bool filtroData) {
 
 std::string PedidoRomaneio(bool carregamento) {
   const std::string tag = carregamento ? kTagCarregamento : kTag;
-  const std::string valor = "NVL(" + ValorTotal(ValorItem(true)) + ", 0)";
+  const std::string valor = "NVL(" + ValorTotal(ValorItem(carregamento)) + ", 0)";
   const std::string expedidoPedido =
       "(SELECT COUNT(*) FROM VELKA_VEN.ITEM_PEDIDO_LOTE L, VELKA_VEN.ITEM_PEDIDO IL\n"
       "                 WHERE IL.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO AND L.SEQUENCIAL_ITEM_PEDIDO = IL.SEQUENCIAL_ITEM_PEDIDO)";
@@ -243,7 +242,7 @@ const char* const kRomaneiosAbertos =
 
 const char* const kPesquisaRomaneio =
     "SELECT /*PRG# 0231*/ SEQUENCIAL_ROMANEIO \"Romaneio\", DATA \"Data\" FROM VELKA_VEN.ROMANEIO "
-    "WHERE USUARIO_VISTO = USER AND EXPEDIDO = 0";
+    "WHERE USUARIO_VISTO = USER AND EXPEDIDO = 0 AND CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
 const char* const kInverteOrdem = R"SQL(DECLARE
   V_ORDEM NUMBER ::= 0;

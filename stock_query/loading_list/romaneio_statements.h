@@ -23,7 +23,7 @@ extern const char* const kVerificaRoteirizacao;
 extern const char* const kPermissaoRoteirizacao;
 extern const char* const kMaiorOrdem;
 extern const char* const kRomaneiosAbertos;  // HabilitaBotaoRomaneio
-extern const char* const kPesquisaRomaneio;  // the lookup of b_RomaneioClick
+extern const char* const kPesquisaRomaneio;  // the lookup of b_RomaneioClick, over :CODIGO_EMPRESA
 extern const char* const kInverteOrdem;      // Q_Inverte_Ordem
 
 }  // namespace stock_query::romaneio

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/lookups.h"
+#include "stock_query/loading_list/expedicao_consulta_sefaz.h"
 #include "stock_query/loading_list/seleciona_romaneio.h"
 #include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "tests/stock_query/loading_list/romaneio_fixture.h"
@@ -60,6 +62,146 @@ TEST_F(RomaneioTest, EachFormOffersTheOrdersItsRulesLeaveFree) {
   auto& g = Abre<TF_AdicionaPedidoRomaneioCarregamento>("E");
   EXPECT_EQ(Numeros(g.Q_Pedidos), (std::vector<int>{510, 701, 702, 703}));
   EXPECT_EQ(g.Caption(), "-");
+}
+
+TEST_F(RomaneioTest, EachFormValuesAnOrderInBothGridsByItsOwnRule) {
+  // A box of 18,5 kg sold by the kilo (weighed in KG, counted in CX), a product counted in KG, and
+  // one in plain units whose shipped quantity is unknown (null) or known.
+  session->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, NOME, CODIGO_MATERIAL, CODIGO_LINHA, PESO_BRUTO, CODIGO_UNIDADE_PESO, CODIGO_UNIDADE_MEDIDA) VALUES (2, 1002, 'Costela Cx 18,5 kg', 1, 1, 18.5, 'KG', 'CX');
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, NOME, CODIGO_MATERIAL, CODIGO_LINHA, PESO_BRUTO, CODIGO_UNIDADE_PESO, CODIGO_UNIDADE_MEDIDA) VALUES (3, 1003, 'Cupim kg', 1, 1, 2, NULL, 'KG');
+INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, NOME, CODIGO_MATERIAL, CODIGO_LINHA, PESO_BRUTO, CODIGO_UNIDADE_PESO, CODIGO_UNIDADE_MEDIDA) VALUES (4, 1004, 'Bandeja', 1, 1, 1, NULL, 'UN');
+UPDATE VELKA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 31, QUANTIDADE_EXPEDIDO = NULL, SEQUENCIAL_PRODUTO = DECODE(SEQUENCIAL_PEDIDO, 21, 2, 31, 2, 32, 3, 4) WHERE SEQUENCIAL_PEDIDO IN (21, 22, 23, 31, 32, 33);
+UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = 8 WHERE SEQUENCIAL_PEDIDO = 23
+)SQL");
+  struct Caso {
+    bool carregamento;
+    int pedido;
+    double valor;
+  } casos[] = {
+      {false, 601, 5735},  // 10 boxes × 18,5 kg × 31,00: the plain form asks the weight unit
+      {false, 602, 310},   // nothing shipped yet: the quantity ordered
+      {false, 603, 248},   // 8 of 10 shipped
+      {true, 701, 310},    // the twin asks the counting unit (CX): by the quantity
+      {true, 702, 620},    // counted in KG: 10 × 2 kg × 31,00
+      {true, 703, 310},    // nothing shipped yet: the quantity ordered, as in the plain form
+  };
+  for (bool carregamento : {false, true}) {
+    std::vector<int> numeros;
+    for (const Caso& c : casos)
+      if (c.carregamento == carregamento) numeros.push_back(c.pedido);
+    lista->ComboEmpresa->SetKeyValue(core::Variant(carregamento ? 2 : 1));
+    stock_query::TF_AdicionaPedidoRomaneioBase* f = nullptr;
+    if (carregamento) f = &Abre<TF_AdicionaPedidoRomaneioCarregamento>("E");
+    else f = &Abre<TF_AdicionaPedidoRomaneio>();
+    for (const Caso& c : casos) {
+      if (c.carregamento != carregamento) continue;
+      ASSERT_TRUE(f->Q_Pedidos.Locate("NUMERO_PEDIDO", core::Variant(c.pedido))) << c.pedido;
+      EXPECT_DOUBLE_EQ(f->Q_Pedidos.FieldByName("VALOR_TOTAL").AsFloat(), c.valor) << c.pedido << " available";
+    }
+    Seleciona(*f->DBGrid1, numeros);
+    ui.Answer(ui::mrYes);
+    ASSERT_EQ(Clica(*f->b_Adiciona), "");
+    for (const Caso& c : casos) {
+      if (c.carregamento != carregamento) continue;
+      ASSERT_TRUE(f->Q_Pedido_Romaneio.Locate("NUMERO_PEDIDO", core::Variant(c.pedido))) << c.pedido;
+      EXPECT_DOUBLE_EQ(f->Q_Pedido_Romaneio.FieldByName("VALOR_TOTAL").AsFloat(), c.valor) << c.pedido << " on the list";
+    }
+    ASSERT_TRUE(f->Q_Pedido_Romaneio.Locate("NUMERO_PEDIDO", core::Variant(carregamento ? 701 : 601)));
+    EXPECT_EQ(f->Q_Pedido_Romaneio.FieldByName("VALOR_TOTAL").DisplayText(), carregamento ? "310,00" : "5.735,00");
+    ui::TComponent::Free(form);
+    form = nullptr;
+  }
+}
+
+TEST_F(RomaneioTest, TheListLookupOffersTheOpenListsOfTheFormsCompanyOnly) {
+  session->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, USUARIO_VISTO, EXPEDIDO) VALUES (1, 2, SYSDATE, USER, 0);
+INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, USUARIO_VISTO, EXPEDIDO) VALUES (2, 1, SYSDATE, USER, 0);
+INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, USUARIO_VISTO, EXPEDIDO) VALUES (3, 1, SYSDATE, USER, 1);
+UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 1, ORDEM_CARREGAMENTO = 1 WHERE NUMERO_PEDIDO = 701;
+UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 2, ORDEM_CARREGAMENTO = 1 WHERE NUMERO_PEDIDO = 601
+)SQL");
+  auto& f = Abre<TF_AdicionaPedidoRomaneio>();
+  ASSERT_TRUE(f.b_Romaneio->Enabled());
+  std::vector<int> oferecidos;
+  std::vector<int> buscados;
+  ui.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& l) {
+    for (l.Query.First(); !l.Query.Eof(); l.Query.Next()) oferecidos.push_back(static_cast<int>(l.Query.Fields(0).AsInteger()));
+    // Letters or a number no list has find nothing, and the dialog stays for another search.
+    for (const char* texto : {"abc", "99"}) {
+      l.Word_Search->SetText(texto);
+      l.B_Localiza->Click();
+      EXPECT_TRUE(l.Query.Active() && l.Query.IsEmpty()) << texto;
+    }
+    l.Word_Search->SetText("2");
+    l.B_Localiza->Click();  // one row found: chosen
+  });
+  EXPECT_EQ(Clica(*f.b_Romaneio), "");
+  EXPECT_EQ(oferecidos, (std::vector<int>{2}));
+  EXPECT_EQ(f.sequencial_romaneio, "2");
+  EXPECT_EQ(Numeros(f.Q_Pedido_Romaneio), (std::vector<int>{601}));
+  EXPECT_EQ(f.Label4->Caption(), "1");
+  EXPECT_EQ(f.Label5->Caption(), "200,000 KG");
+}
+
+TEST_F(RomaneioTest, ClosingWithoutDispatchTakesOffWhatMayComeOffAndNamesTheOrdersThatStay) {
+  auto& f = ListaCom({601, 602, 603});
+  // Shipping has picked batches for 602: it cannot come off, "<" and "<<" say so by being disabled.
+  session->Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 220)");
+  f.AtualizaRomaneio();
+  ASSERT_FALSE(f.B_Sair->Enabled());
+  ui.ClearDialogs();
+  ui.Answer(ui::mrNo);  // "Deseja enviar o romaneio gerado para expedição ?"
+  bool fecha = true;
+  f.FormCloseQuery(&f, fecha);
+  EXPECT_TRUE(fecha);
+  EXPECT_EQ(ui.DialogTexts(),
+            (std::vector<std::string>{"Deseja enviar o romaneio gerado para expedição ?",
+                                      "O Romaneio 90001 continua aberto com os pedidos 22, que possuem itens expedidos ou "
+                                      "estão faturados. Escolha-o novamente para enviá-lo para expedição."}));
+  EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 602, 603)"), (std::vector<std::string>{"601 - 0", "602 90001 1", "603 - 0"}));
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001 AND EXPEDIDO = 0"), 1);
+  EXPECT_FALSE(f.Q_Pedido_Romaneio.Active());
+  // With nothing picked the list goes with its orders, and the form closes.
+  session->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO_LOTE");
+  f.sequencial_romaneio = "90001";
+  f.AtualizaRomaneio();
+  ui.Answer(ui::mrNo);
+  fecha = true;
+  f.FormCloseQuery(&f, fecha);
+  EXPECT_TRUE(fecha);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001"), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 90001"), 0);
+}
+
+// The registry check is where a dispatch waits longest: another user dispatches the list meanwhile.
+TEST_F(RomaneioTest, AListDispatchedByAnotherSessionDuringTheChecksIsNotDispatchedAgain) {
+  session->Exec("UPDATE VELKA_FIN.CLIENTE SET TIPO_PESSOA = 'F' WHERE CODIGO_CLIENTE = 1");  // passes without the registry
+  session->Exec("UPDATE VELKA_VEN.PARAMETROS SET UTILIZA_ORDEM_ENTREGA = 1 WHERE CODIGO_EMPRESA = 1");
+  const erpdb::Settings cfg = erpdb::DefaultSettings();
+  auto outra = database->Connect(cfg.user, cfg.password);
+  auto& f = ListaCom({601, 602});
+  ui.ExpectModal<stock_query::TF_ExpedicaoNovoConsultaClienteSefaz>([&](stock_query::TF_ExpedicaoNovoConsultaClienteSefaz&) {
+    outra->Exec("UPDATE VELKA_VEN.ROMANEIO SET EXPEDIDO = 1, OBSERVACOES = 'Caminhão 1' WHERE SEQUENCIAL_ROMANEIO = 90001");
+  });
+  f.Edit1->SetText("Caminhão 2");
+  ui.ClearDialogs();
+  EXPECT_EQ(Clica(*f.b_enviar), "abort");
+  EXPECT_EQ(ui.ModalLog(), (std::vector<std::string>{"TF_ExpedicaoNovoConsultaClienteSefaz"}));
+  EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{"O Romaneio 90001 já foi enviado para expedição por outro usuário."}));
+  EXPECT_EQ(session->QueryValue("SELECT OBSERVACOES FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001").AsString(),
+            "Caminhão 1");
+  // The loading order this dispatch began to reverse is as it was.
+  EXPECT_EQ(Pedidos("SEQUENCIAL_ROMANEIO = 90001"), (std::vector<std::string>{"601 90001 1", "602 90001 2"}));
+  // The form holds the list no longer: it can be left at once.
+  EXPECT_FALSE(f.Q_Pedido_Romaneio.Active());
+  EXPECT_TRUE(f.B_Sair->Enabled());
+  ui.ClearDialogs();
+  bool fecha = true;
+  f.FormCloseQuery(&f, fecha);
+  EXPECT_TRUE(fecha);
+  EXPECT_TRUE(ui.DialogTexts().empty());
 }
 
 TEST_F(RomaneioTest, ANewListTakesTheSelectedOrdersNumberedInTheListsOrder) {
@@ -283,8 +425,15 @@ TEST_F(RomaneioTest, TheDispatchChecksTheFreightAndReversesTheOrderWhenTheCompan
                 .AsString(),
             "1 Caminhão 3");
   EXPECT_EQ(Pedidos("SEQUENCIAL_ROMANEIO = 90001"), (std::vector<std::string>{"601 90001 2", "602 90001 1"}));
+  // The form shows that no list is open: nothing to take off or move, no figures of the list sent.
   EXPECT_FALSE(f.Q_Pedido_Romaneio.Active());
   EXPECT_TRUE(f.B_Sair->Enabled());
+  EXPECT_FALSE(f.b_enviar->Enabled());
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{f.b_Remove, f.b_Remove_Todos, f.b_Sobe, f.b_Desce})
+    EXPECT_FALSE(c->Enabled()) << c->Name();
+  EXPECT_EQ(f.Label4->Caption(), "0");
+  EXPECT_EQ(f.Label5->Caption(), "0.000");
+  EXPECT_EQ(f.GroupBox2->Caption(), "Romaneio");
   EXPECT_EQ(f.Edit1->Text(), "");
 }
 

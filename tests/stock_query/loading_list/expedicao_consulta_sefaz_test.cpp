@@ -167,6 +167,7 @@ TEST_F(ConsultaSefazTest, TheDispatchRefusesBlockedClientsAndAsksTheSupervisorFo
   // Only client 1 left, the registry unreachable (and its answer of a moment ago forgotten): the
   // supervisor's login releases the list.
   session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE NUMERO_PEDIDO IN (512, 604, 607)");
+  f.AtualizaRomaneio();  // the form shows the list as it now stands
   session->Exec("DELETE FROM VELKA.CACHE_CADASTRO");
   session->Exec("UPDATE VELKA_NFE.PARAMETROS SET EDOC_PORTA = '1'");
   database->CreateUser("SUPERV", "senha.sup");
