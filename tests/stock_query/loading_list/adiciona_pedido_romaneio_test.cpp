@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "framework/lookups.h"
+#include "platform/core/strings.h"
 #include "stock_query/loading_list/expedicao_consulta_sefaz.h"
 #include "stock_query/loading_list/seleciona_romaneio.h"
 #include "stock_query/order_list/digitacao_pedido_impl.h"
@@ -42,6 +43,53 @@ class RomaneioTest : public romaneiotest::RomaneioTest {
     EXPECT_EQ(Clica(*f.b_Adiciona), "");
     return f;
   }
+  // Another user: the host program on the same database file runs `script` to its end; what it
+  // printed (the texts its user read among them).
+  std::string OutroPrograma(const std::string& script) {
+    const std::string base = database->Path();
+    const std::string arquivo = base + ".outro.txt", saida = base + ".outro.out";
+    std::ofstream(arquivo) << script;
+    std::vector<std::string> args = {ERP_HOST_PROGRAM, "--db", base, "--offscreen", "--clock", "2026-03-10 10:00:00",
+                                     "--script", arquivo};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t saidas;
+    posix_spawn_file_actions_init(&saidas);
+    posix_spawn_file_actions_addopen(&saidas, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&saidas, 2, (saida + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t outro = -1;
+    const int iniciou = posix_spawn(&outro, ERP_HOST_PROGRAM, &saidas, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&saidas);
+    int estado = 0;
+    if (iniciou == 0) ::waitpid(outro, &estado, 0);
+    std::stringstream out, err;
+    out << std::ifstream(saida).rdbuf();
+    err << std::ifstream(saida + ".err").rdbuf();
+    for (const std::string& f : {arquivo, saida, saida + ".err"}) std::remove(f.c_str());
+    EXPECT_EQ(iniciou, 0);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << err.str();
+    return out.str();
+  }
+  // Of the lines of `saida` that begin with `inicio` (a grid's current row counted with the
+  // others), the first `campos` fields that follow it.
+  static std::vector<std::string> Linhas(const std::string& saida, const std::string& inicio, int campos = 1) {
+    std::vector<std::string> v;
+    std::istringstream in(saida);
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("row*\t", 0) == 0) l.erase(3, 1);
+      if (l.rfind(inicio, 0) != 0) continue;
+      l = l.substr(inicio.size());
+      size_t fim = 0;
+      for (int n = 0; n < campos && fim != std::string::npos; ++n) fim = l.find('\t', n ? fim + 1 : 0);
+      v.push_back(l.substr(0, fim));
+    }
+    return v;
+  }
+  // The order list's form, over the list 90001 another user made, opened through the lookup.
+  static constexpr const char* kAbreRomaneio =
+      "open TF_DigitacaoPedido\nclick B_Localiza\nclick B_Carregamento\nclick b_Romaneio\n"
+      "pick Romaneio 90001 double\ndump\n";
 };
 
 TEST_F(RomaneioTest, EachFormOffersTheOrdersItsRulesLeaveFree) {
@@ -323,30 +371,11 @@ TEST_F(RomaneioTest, AnOrderAnotherProgramTookIsSkippedAndNamedAndStaysOnItsDisp
   auto& f = Abre<TF_AdicionaPedidoRomaneio>();
   Seleciona(*f.DBGrid1, {601, 602});
 
-  const std::string base = database->Path();
-  const std::string script = base + ".outro.txt", saida = base + ".outro.out";
-  std::ofstream(script) << "open TF_DigitacaoPedido\nclick B_Localiza\nclick B_Carregamento\npick DBGrid1 Pedido 601\n"
-                           "answer yes\nclick b_Adiciona\nclick b_enviar\n";
-  std::vector<std::string> args = {ERP_HOST_PROGRAM, "--db", base, "--offscreen", "--clock", "2026-03-10 10:00:00",
-                                   "--script", script};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t saidas;
-  posix_spawn_file_actions_init(&saidas);
-  posix_spawn_file_actions_addopen(&saidas, 1, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&saidas, 2, (saida + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t outro = -1;
-  ASSERT_EQ(posix_spawn(&outro, ERP_HOST_PROGRAM, &saidas, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&saidas);
-  int estado = 0;
-  ::waitpid(outro, &estado, 0);
-  std::stringstream out, err;
-  out << std::ifstream(saida).rdbuf();
-  err << std::ifstream(saida + ".err").rdbuf();
-  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << err.str();
+  const std::string out = OutroPrograma(
+      "open TF_DigitacaoPedido\nclick B_Localiza\nclick B_Carregamento\npick DBGrid1 Pedido 601\n"
+      "answer yes\nclick b_Adiciona\nclick b_enviar\n");
   EXPECT_EQ(session->QueryValue("SELECT EXPEDIDO FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001").AsString(), "1")
-      << out.str();
+      << out;
 
   ui.Answer(ui::mrYes);
   EXPECT_EQ(Clica(*f.b_Adiciona), "");
@@ -357,9 +386,107 @@ TEST_F(RomaneioTest, AnOrderAnotherProgramTookIsSkippedAndNamedAndStaysOnItsDisp
             textos.end());
   EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 602)"), (std::vector<std::string>{"601 90001 1", "602 90002 1"}));
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = 90001"), 1);
-  std::remove(script.c_str());
-  std::remove(saida.c_str());
-  std::remove((saida + ".err").c_str());
+}
+
+// Two users on one list, each in a program of his own: A dispatches it while B still shows it.
+TEST_F(RomaneioTest, AListAnotherUserDispatchedIsSaidOnceAndTheFormCanBeLeft) {
+  session->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0");
+  auto& f = ListaCom({601, 602});
+  f.Edit1->SetText("Caminhão de B");
+  const std::string a = OutroPrograma(std::string(kAbreRomaneio) + "set Edit1 \"Caminhão de A\"\nclick b_enviar\ndump\n");
+  // A: the list as B made it, then dispatched without a word.
+  EXPECT_EQ(Linhas(a, "row\tDBGrid2\t", 2), (std::vector<std::string>{"1\t601", "2\t602"})) << a;
+  EXPECT_EQ(Linhas(a, "dialog"), std::vector<std::string>{}) << a;
+  EXPECT_EQ(Linhas(a, "group\tGroupBox2\t"), (std::vector<std::string>{" Romaneio Número - 90001", "Romaneio"})) << a;
+  // B: the dispatch is refused once, and the form no longer holds the list.
+  ui.ClearDialogs();
+  EXPECT_EQ(Clica(*f.b_enviar), "abort");
+  EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{"O Romaneio 90001 já foi enviado para expedição por outro usuário."}));
+  EXPECT_FALSE(f.Q_Pedido_Romaneio.Active());
+  EXPECT_TRUE(f.B_Sair->Enabled());
+  EXPECT_EQ(f.GroupBox2->Caption(), "Romaneio");
+  ui.ClearDialogs();
+  bool fecha = true;
+  f.FormCloseQuery(&f, fecha);
+  EXPECT_TRUE(fecha);
+  EXPECT_TRUE(ui.DialogTexts().empty());
+  // Stored: A's dispatch, as A sent it.
+  EXPECT_EQ(session->QueryValue("SELECT EXPEDIDO || ' ' || OBSERVACOES FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001")
+                .AsString(),
+            "1 Caminhão de A");
+  EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 602)"), (std::vector<std::string>{"601 90001 1", "602 90001 2"}));
+}
+
+// A closes the list's form without dispatching while B still shows it: 601, whose batches shipping
+// has picked, stays on the list, 602 comes off. B's dispatch shows what is stored before it sends.
+TEST_F(RomaneioTest, AListWhoseOrdersAnotherUserChangedShowsTheStoredOrdersBeforeItIsSent) {
+  session->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0");
+  auto& f = ListaCom({601, 602});
+  session->Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 210)");
+  const std::string a = OutroPrograma(std::string(kAbreRomaneio) + "answer no ok\nkey Esc\n");
+  // A: asked, and told which order stays on which list.
+  EXPECT_EQ(Linhas(a, "dialog\t", 2),
+            (std::vector<std::string>{"Confirmação\tDeseja enviar o romaneio gerado para expedição ?",
+                                      "Informação\tO Romaneio 90001 continua aberto com os pedidos 21, que possuem itens "
+                                      "expedidos ou estão faturados. Escolha-o novamente para enviá-lo para expedição."}))
+      << a;
+  EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 602)"), (std::vector<std::string>{"601 90001 1", "602 - 0"}));
+  // B: the first dispatch shows the stored list and sends nothing; the second sends it.
+  f.Edit1->SetText("Caminhão de B");
+  ui.ClearDialogs();
+  EXPECT_EQ(Clica(*f.b_enviar), "abort");
+  EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{"O Romaneio 90001 foi alterado por outro usuário e agora mostra os "
+                                                          "pedidos gravados. Confira-os antes de enviá-lo para expedição."}));
+  EXPECT_EQ(Numeros(f.Q_Pedido_Romaneio), (std::vector<int>{601}));
+  EXPECT_EQ(f.Label4->Caption(), "1");
+  EXPECT_EQ(f.Label5->Caption(), "200,000 KG");
+  EXPECT_EQ(Numeros(f.Q_Pedidos), (std::vector<int>{503, 509, 511, 602, 603, 604, 605, 606, 607}));
+  EXPECT_EQ(Conta("SELECT EXPEDIDO FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001"), 0);
+  ui.ClearDialogs();
+  EXPECT_EQ(Clica(*f.b_enviar), "");
+  EXPECT_TRUE(ui.DialogTexts().empty());
+  EXPECT_EQ(session->QueryValue("SELECT EXPEDIDO || ' ' || OBSERVACOES FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001")
+                .AsString(),
+            "1 Caminhão de B");
+  EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 602)"), (std::vector<std::string>{"601 90001 1", "602 - 0"}));
+}
+
+// Another session took every order off the list, or removed the list: B's form lets go of it.
+TEST_F(RomaneioTest, AListAnotherSessionEmptiedOrRemovedIsSaidOnceAndLetGo) {
+  const erpdb::Settings cfg = erpdb::DefaultSettings();
+  auto outra = database->Connect(cfg.user, cfg.password);
+  struct Caso {
+    const char* nome;
+    const char* feito;
+    std::string mensagem;
+  } casos[] = {
+      {"emptied", "UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = 0 WHERE SEQUENCIAL_ROMANEIO = 90001",
+       "Os pedidos do Romaneio 90001 foram retirados por outro usuário. Nada foi enviado para expedição."},
+      {"removed", "UPDATE VELKA_VEN.ROMANEIO SET SEQUENCIAL_ROMANEIO = 70 WHERE SEQUENCIAL_ROMANEIO = 90001",
+       "O Romaneio 90001 não existe mais."},
+  };
+  session->Exec("UPDATE VELKA_VEN.CATEGORIA_PEDIDO SET CONSULTA_SIT_CLIENTE_SEFAZ = 0");
+  for (const Caso& c : casos) {
+    session->Exec("DELETE FROM VELKA_VEN.ROMANEIO");
+    session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL");
+    auto& f = ListaCom({601});
+    const std::string numero = f.sequencial_romaneio;
+    outra->Exec(core::StringReplace(c.feito, "90001", numero, core::rfReplaceAll));
+    ui.ClearDialogs();
+    EXPECT_EQ(Clica(*f.b_enviar), "abort") << c.nome;
+    EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{core::StringReplace(c.mensagem, "90001", numero, core::rfReplaceAll)}))
+        << c.nome;
+    EXPECT_FALSE(f.Q_Pedido_Romaneio.Active()) << c.nome;
+    EXPECT_TRUE(f.B_Sair->Enabled()) << c.nome;
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.ROMANEIO WHERE EXPEDIDO = 1"), 0) << c.nome;
+    // The emptied list of this user goes, as one he empties himself.
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + numero), 0) << c.nome;
+    bool fecha = true;
+    f.FormCloseQuery(&f, fecha);
+    EXPECT_TRUE(fecha) << c.nome;
+    ui::TComponent::Free(form);
+    form = nullptr;
+  }
 }
 
 TEST_F(RomaneioTest, OrdersComeOffTheListWhichKeepsItsNumbersConsecutive) {
