@@ -136,6 +136,8 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   void RetiraAoFechar();
   // The rows of the list off it, after the invoiced and expedited-batch checks of every one.
   void RetiraPedidos(const std::vector<int>& linhas);
+  // The rows off the list and both grids read again; true when the list is now empty (and gone).
+  bool RetiraEAtualiza(const std::vector<int>& linhas);
   void ExcluiRomaneioVazio();
   void EsvaziaRomaneio();
   void EsvaziaRomaneioNoForm();

@@ -504,15 +504,18 @@ void TF_AdicionaPedidoRomaneioBase::b_RemoveClick(ui::TObject*) {
   for (int r = 0; r < Q_Pedido_Romaneio.RecordCount(); ++r)
     for (int i = 0; i < DBGrid2->SelectedRows().Count(); ++i)
       if (Q_Pedido_Romaneio.RowBookmark(r) == DBGrid2->SelectedRows().Items(i)) linhas.push_back(r);
+  if (RetiraEAtualiza(linhas)) return;
+  AtualizaPesoRomaneio();
+  Renumera();
+}
+
+bool TF_AdicionaPedidoRomaneioBase::RetiraEAtualiza(const std::vector<int>& linhas) {
   RetiraPedidos(linhas);
   AtualizaPedidos();
   AtualizaRomaneio();
-  if (Q_Pedido_Romaneio.IsEmpty()) {
-    EsvaziaRomaneio();
-    return;
-  }
-  AtualizaPesoRomaneio();
-  Renumera();
+  if (!Q_Pedido_Romaneio.IsEmpty()) return false;
+  EsvaziaRomaneio();
+  return true;
 }
 
 void TF_AdicionaPedidoRomaneioBase::b_Remove_TodosClick(ui::TObject*) {
@@ -549,13 +552,7 @@ void TF_AdicionaPedidoRomaneioBase::RetiraAoFechar() {
     else
       livres.push_back(r);
   }
-  RetiraPedidos(livres);
-  AtualizaPedidos();
-  AtualizaRomaneio();
-  if (Q_Pedido_Romaneio.IsEmpty()) {
-    EsvaziaRomaneio();
-    return;
-  }
+  if (RetiraEAtualiza(livres)) return;
   Renumera();
   const std::string numero = sequencial_romaneio;
   FechaRomaneio();

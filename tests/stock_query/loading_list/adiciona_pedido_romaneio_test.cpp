@@ -43,6 +43,11 @@ class RomaneioTest : public romaneiotest::RomaneioTest {
     EXPECT_EQ(Clica(*f.b_Adiciona), "");
     return f;
   }
+  // "dispatched observations" of the list.
+  std::string Enviado(const std::string& romaneio = "90001") {
+    return session->QueryValue("SELECT EXPEDIDO || ' ' || OBSERVACOES FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + romaneio)
+        .AsString();
+  }
   // Another user: the host program on the same database file runs `script` to its end; what it
   // printed (the texts its user read among them).
   std::string OutroPrograma(const std::string& script) {
@@ -411,8 +416,7 @@ TEST_F(RomaneioTest, AListAnotherUserDispatchedIsSaidOnceAndTheFormCanBeLeft) {
   EXPECT_TRUE(fecha);
   EXPECT_TRUE(ui.DialogTexts().empty());
   // Stored: A's dispatch, as A sent it.
-  EXPECT_EQ(session->QueryValue("SELECT EXPEDIDO || ' ' || OBSERVACOES FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001")
-                .AsString(),
+  EXPECT_EQ(Enviado(),
             "1 Caminhão de A");
   EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 602)"), (std::vector<std::string>{"601 90001 1", "602 90001 2"}));
 }
@@ -445,8 +449,7 @@ TEST_F(RomaneioTest, AListWhoseOrdersAnotherUserChangedShowsTheStoredOrdersBefor
   ui.ClearDialogs();
   EXPECT_EQ(Clica(*f.b_enviar), "");
   EXPECT_TRUE(ui.DialogTexts().empty());
-  EXPECT_EQ(session->QueryValue("SELECT EXPEDIDO || ' ' || OBSERVACOES FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001")
-                .AsString(),
+  EXPECT_EQ(Enviado(),
             "1 Caminhão de B");
   EXPECT_EQ(Pedidos("NUMERO_PEDIDO IN (601, 602)"), (std::vector<std::string>{"601 90001 1", "602 - 0"}));
 }
@@ -548,8 +551,7 @@ TEST_F(RomaneioTest, TheDispatchChecksTheFreightAndReversesTheOrderWhenTheCompan
   Clica(*f.b_Adiciona);
   f.Edit1->SetText("Caminhão 3");
   EXPECT_EQ(Clica(*f.b_enviar), "");
-  EXPECT_EQ(session->QueryValue("SELECT EXPEDIDO || ' ' || OBSERVACOES FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 90001")
-                .AsString(),
+  EXPECT_EQ(Enviado(),
             "1 Caminhão 3");
   EXPECT_EQ(Pedidos("SEQUENCIAL_ROMANEIO = 90001"), (std::vector<std::string>{"601 90001 2", "602 90001 1"}));
   // The form shows that no list is open: nothing to take off or move, no figures of the list sent.
