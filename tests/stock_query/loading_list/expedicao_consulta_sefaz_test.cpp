@@ -201,4 +201,51 @@ TEST_F(ConsultaSefazTest, TheDispatchRefusesBlockedClientsAndAsksTheSupervisorFo
   EXPECT_EQ(Conta("SELECT EXPEDIDO FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 95"), 0);
 }
 
+// At the dispatch the registry answers what no registry says, an error, or nothing in its time:
+// the client stays unchecked, nothing is dispatched without the supervisor, and the form is left.
+TEST_F(ConsultaSefazTest, ARegistryAnsweringNonsenseOrNothingAtTheDispatchSendsNothingAndTheFormCanBeLeft) {
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE NUMERO_PEDIDO IN (512, 604, 607)");
+  setenv("ESTOQUEVENDAS_EDOC_TIMEOUT_MS", "300", 1);
+  struct Caso {
+    const char* nome;
+    net::testing::ScriptedAnswer resposta;
+  } casos[] = {
+      {"nonsense", {200, "<html><body>Servi\xC3\xA7o em manuten\xC3\xA7\xC3\xA3o</body></html>", "text/html", {}, {}}},
+      {"an error", {500, "", "text/plain", {}, {}}},
+      {"nothing in time", {200, "", "application/json", {}, std::chrono::milliseconds(1500)}},
+  };
+  for (const Caso& c : casos) {
+    session->Exec("DELETE FROM VELKA.CACHE_CADASTRO");
+    session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 95, ORDEM_CARREGAMENTO = 1, SITUACAO_SEFAZ_EXPEDICAO = NULL "
+                  "WHERE NUMERO_PEDIDO = 601");
+    session->Exec("INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, USUARIO_VISTO, EXPEDIDO) "
+                  "SELECT 95, 1, USER, 0 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 95)");
+    edoc.Server().Queue(c.resposta);
+    const size_t perguntas = edoc.Queries();
+    auto& f = Abre<stock_query::TF_AdicionaPedidoRomaneio>();
+    f.sequencial_romaneio = "95";
+    f.AtualizaRomaneio();
+    ui.OnModal<TF_ExpedicaoNovoConsultaClienteSefaz>([](TF_ExpedicaoNovoConsultaClienteSefaz&) {});
+    ui.ClearDialogs();
+    ui.Answer(ui::mrNo);  // not released without the check
+    EXPECT_EQ(Clica(*f.b_enviar), "abort") << c.nome;
+    EXPECT_EQ(ui.DialogTexts(),
+              (std::vector<std::string>{
+                  "Existem pedidos que não puderam ser consultados na Sefaz. Deseja Liberar o Romaneio para Expedição?"}))
+        << c.nome;
+    EXPECT_EQ(edoc.Queries(), perguntas + 1) << c.nome;
+    EXPECT_EQ(Conta("SELECT EXPEDIDO FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 95"), 0) << c.nome;
+    EXPECT_EQ(Situacoes(), (std::vector<std::string>{"601 N"})) << c.nome;
+    // Closing without the dispatch takes the order off and the list goes.
+    ui.Answer(ui::mrNo);
+    bool fecha = true;
+    f.FormCloseQuery(&f, fecha);
+    EXPECT_TRUE(fecha) << c.nome;
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 95"), 0) << c.nome;
+    ui::TComponent::Free(form);
+    form = nullptr;
+  }
+  unsetenv("ESTOQUEVENDAS_EDOC_TIMEOUT_MS");
+}
+
 }  // namespace
