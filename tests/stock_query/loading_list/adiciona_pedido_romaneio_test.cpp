@@ -358,6 +358,9 @@ TEST_F(RomaneioTest, AnOrderTakenByAnotherSessionMeanwhileIsSkippedAndNamed) {
   EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{"O Romaneio 90001 já foi enviado para expedição por outro usuário. "
                                                           "Nenhum pedido foi alterado."}));
   EXPECT_EQ(Pedidos("NUMERO_PEDIDO = 503"), (std::vector<std::string>{"503 - -"}));
+  // The form let go of that list: the next addition makes or picks another.
+  EXPECT_FALSE(f.Q_Pedido_Romaneio.Active());
+  EXPECT_TRUE(f.B_Sair->Enabled());
   // Every order taken meanwhile: no list is left behind.
   ui::TComponent::Free(form);
   auto& g = Abre<TF_AdicionaPedidoRomaneio>();
@@ -641,6 +644,13 @@ TEST_F(RomaneioTest, TheTwinGivesTheOrdersAddedAtOnceOneNumberAndRefusesToCloseW
   f.FormCloseQuery(&f, fecha);
   EXPECT_FALSE(fecha);
   EXPECT_TRUE(f.DBGrid2->OnTitleClick != nullptr);
+  // Once another user has dispatched the list, it keeps nobody here.
+  session->Exec("UPDATE VELKA_VEN.ROMANEIO SET EXPEDIDO = 1 WHERE SEQUENCIAL_ROMANEIO = 90001");
+  ui.ClearDialogs();
+  f.FormCloseQuery(&f, fecha);
+  EXPECT_TRUE(fecha);
+  EXPECT_EQ(ui.DialogTexts(), (std::vector<std::string>{"O Romaneio 90001 já foi enviado para expedição por outro usuário. "
+                                                          "Nenhum pedido foi alterado."}));
 }
 
 TEST_F(RomaneioTest, AddingAllToAnOpenListShowsTheOrdersUpToTheListsEndDateAfterwards) {
