@@ -34,7 +34,7 @@ void NovoProduto(oracle::StandInSession& s, int64_t sequencial, const char* nome
          "SEQUENCIAL_GRUPO_ICMS, :3, 1, DECODE(:4, 'KG', 'P', 'U'), 'B' FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1",
          {sequencial, std::string(nome), std::string(classificacao), std::string(unidade)});
   s.Exec("INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO, "
-         "PRECO_MAXIMO, VENDA_LIBERADA, COMISSAO) SELECT SEQUENCIAL_TABELA_PRECO * 100000 + :1, SEQUENCIAL_TABELA_PRECO, "
+         "PRECO_MAXIMO, VENDA_LIBERADA, COMISSAO) SELECT SEQUENCIAL_TABELA_PRECO * 1000000 + :1, SEQUENCIAL_TABELA_PRECO, "
          ":1, 21.5, 30, 1, 2 FROM VELKA_VEN.TABELA_PRECO",
          {sequencial});
 }

@@ -45,7 +45,8 @@ void Demo_stock_orders_refaturamento_demo(oracle::StandInSession& s, const erpdb
   const int64_t cliente = c->Value(0).AsInteger();
   if (!c->Next()) return;
   const int64_t outro = c->Value(0).AsInteger();
-  auto p = s.Query("SELECT SEQUENCIAL_PRODUTO FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO < 90000 ORDER BY SEQUENCIAL_PRODUTO");
+  auto p = s.Query("SELECT SEQUENCIAL_PRODUTO FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO NOT BETWEEN 90000 AND 99999 "
+                   "ORDER BY SEQUENCIAL_PRODUTO");
   int64_t produtos[3];
   for (int64_t& produto : produtos) {
     if (!p->Next()) return;

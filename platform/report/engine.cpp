@@ -194,7 +194,7 @@ class Paginator {
     if (!b.stretch) return h;
     for (const auto& e : b.elements) {
       if (!e.visible || e.kind != ElementKind::Memo || !e.autoStretch) continue;
-      double need = measure_(e.font, MemoText(e), e.width, e.wordWrap);
+      double need = measure_(e.font, MemoText(e), e.width - e.frame.InsetLeft() - e.frame.InsetRight(), e.wordWrap);
       // The room designed below the memo stays below the grown memo.
       const double below = std::max(0.0, b.height - e.top - e.height);
       h = std::max(h, e.top + std::max(need, e.height) + below);
@@ -254,7 +254,7 @@ class Paginator {
           } else {
             item.text = context_.rows ? FieldText(e) : std::string();
           }
-          if (e.elide) item.text = ElideText(e.font, item.text, e.width);
+          if (e.elide) item.text = ElideText(e.font, item.text, e.width - e.frame.InsetLeft() - e.frame.InsetRight());
           break;
         case ElementKind::Memo:
           item.text = MemoText(e);

@@ -88,6 +88,7 @@ void Rodape(Report& r, bool usuario) {
 double Observacoes(Band& rodape, double y, double w, bool divergencia) {
   Element& exp = Fonte(rodape.Add(Memo("ppMemoObservacaoExpedicao", {kObservacaoExpedicao}, 0, y, w, 8)));
   exp.frame = {true, true, true, true};
+  exp.frame.padding = 1;
   y += 9;
   if (divergencia) {
     Element& d = Fonte(rodape.Add(Label("ppLabelDivergencia", kTextoDivergencia, 0, y, w, kLinha)), kFonte, true);

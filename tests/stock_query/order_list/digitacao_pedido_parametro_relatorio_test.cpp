@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -308,6 +309,26 @@ TEST_F(ImpressaoTest, DotMatrixPagesLineForLine) {
     EXPECT_EQ(Le(arquivo), Esperado(esperado)) << arquivo;
   }
   EXPECT_EQ(Impressos(), "1,12");
+}
+
+// A client's name holding ESC @ and a form feed: blanks on the page, so that the printer neither
+// resets nor ejects mid-order and the later orders stay on their forms.
+TEST_F(ImpressaoTest, ControlCharactersOfTheDataReachTheDotMatrixPrinterAsBlanks) {
+  session->Exec("UPDATE VELKA_FIN.CLIENTE SET RAZAO_SOCIAL = 'Mercado' || CHR(27) || '@' || CHR(12) || 'Central', "
+                "NOME_FANTAZIA = 'Mercado' || CHR(27) || '@' || CHR(12) || 'Central'");
+  Imprime({1, 12}, [&](Dialogo& d) {
+    d.RadioGroup1->SetItemIndex(1);
+    d.Q_Pedidos.Open();
+    const report::TextPages paginas = d.PaginasMatriciais();
+    const std::vector<std::string> linhas = paginas.Lines();
+    ASSERT_GE(linhas.size(), 66u);
+    EXPECT_NE(linhas[3].find(" - Mercado @ Central"), std::string::npos) << linhas[3];
+    EXPECT_NE(linhas[34 + 3].find(" - Mercado @ Central"), std::string::npos) << "the second order on its row";
+    const std::string bytes = paginas.PrinterBytes(report::EpsonProfile());
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x1b'), 2) << "the reset and the form length alone";
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), paginas.PageCount());
+    d.B_Sair->Click();
+  });
 }
 
 TEST_F(ImpressaoTest, DotMatrixBytesForTheQueueAndAFullDisk) {
