@@ -113,6 +113,8 @@ void Continuacao(Report& r) {
 Band& GrupoPedido(Report& r, double altura) {
   Band& b = r.AddBand(BandKind::GroupHeader, "ppGroupHeaderBand1", altura);
   b.groupField = "NUMERO_PEDIDO";
+  // A page an order goes on to (its items, or only its totals and notes) names the order.
+  b.reprintOnNewPage = true;
   b.Add(LineElement("ppLinhaPedido", LineDirection::Horizontal, 0, 0, r.BandWidth(), 1)).penWidth = 0.4;
   return b;
 }

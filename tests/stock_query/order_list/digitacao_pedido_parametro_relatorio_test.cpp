@@ -173,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioPdfTest,
                          ::testing::Values(CasoPdf{0, 0, "venda.txt"}, CasoPdf{2, 0, "distribuicao.txt"},
                                            CasoPdf{0, 2, "venda_dois.txt"}));
 
+// The page it goes on to names the order again with its head.
 TEST_F(ImpressaoTest, AnOrderTooLongForItsPageGoesOnAfterTheMark) {
   // 60 more items for order 502.
   for (int i = 1; i <= 60; ++i)
@@ -201,14 +202,30 @@ TEST_F(ImpressaoTest, OnlyWhatWasPrintedIsMarked) {
   EXPECT_NE(segunda.find("Número Pedido: 512"), std::string::npos) << segunda;
   EXPECT_EQ(segunda.find("Número Pedido: 501"), std::string::npos) << segunda;
   EXPECT_EQ(Impressos(), "1,2,12");
-  // Nothing left to print: said so, nothing printed.
+  // Nothing left to print: said so before a printer is asked for, nothing printed.
+  const int dialogosAntes = ui.PrintDialogs();
   Imprime({1, 2}, [&](Dialogo& d) {
     d.RadioGroup1->SetItemIndex(2);
     d.CheckBox2->SetChecked(true);
-    ui.ChoosePrint([&](ui::PrintSettings& s) { s.outputFile = (pasta / "terceira.pdf").string(); });
     d.B_Imprime->Click();
     d.B_Sair->Click();
   });
+  EXPECT_EQ(ui.LastDialog()->request.text,
+            "Nenhum pedido a imprimir: os pedidos escolhidos já foram impressos ou não existem mais.");
+  EXPECT_EQ(ui.PrintDialogs(), dialogosAntes) << "no printer asked for";
+  // Printed by another user while the print dialog was open: said after it, nothing printed.
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET IMPRESSO = 0 WHERE SEQUENCIAL_PEDIDO = 2");
+  Imprime({1, 2}, [&](Dialogo& d) {
+    d.RadioGroup1->SetItemIndex(2);
+    d.CheckBox2->SetChecked(true);
+    ui.ChoosePrint([&](ui::PrintSettings& s) {
+      session->Exec("UPDATE VELKA_VEN.PEDIDO SET IMPRESSO = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+      s.outputFile = (pasta / "terceira.pdf").string();
+    });
+    d.B_Imprime->Click();
+    d.B_Sair->Click();
+  });
+  EXPECT_EQ(ui.PrintDialogs(), dialogosAntes + 1);
   EXPECT_EQ(ui.LastDialog()->request.text,
             "Nenhum pedido a imprimir: os pedidos escolhidos já foram impressos ou não existem mais.");
   EXPECT_FALSE(std::filesystem::exists(pasta / "terceira.pdf"));
