@@ -232,6 +232,14 @@ class OrderBuilder {
 
 }  // namespace
 
+void CompletaPesoBruto(oracle::StandInSession& session, int64_t first, int64_t last) {
+  session.Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE_PESO_BRUTO = (SELECT ROUND(ITEM_PEDIDO.QUANTIDADE * "
+               "P.PESO_BRUTO / P.PESO_LIQUIDO, 3) FROM VELKA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = "
+               "ITEM_PEDIDO.SEQUENCIAL_PRODUTO) WHERE TIPO_UNIDADE_MEDIDA = 'P' AND QUANTIDADE_PESO_BRUTO IS NULL "
+               "AND SEQUENCIAL_PEDIDO BETWEEN :1 AND :2",
+               {first, last});
+}
+
 void FillOrderDemo(oracle::StandInSession& session, const std::string& user) {
   db::Transaction transaction(session);
   OrderBuilder(session, user).Run();

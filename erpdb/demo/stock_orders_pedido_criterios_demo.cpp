@@ -9,6 +9,7 @@
 // other orders.
 #include <string>
 
+#include "erpdb/demo/stock_orders_demo.h"
 #include "erpdb/erpdb.h"
 #include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
@@ -105,5 +106,6 @@ void Demo_stock_orders_pedido_criterios_demo(oracle::StandInSession& s, const er
          "DATA_FINAL, QUANTIDADE, USUARIO_CRIACAO, AUTOMATICO, CRITERIO) VALUES (950442, :1, TRUNC(SYSDATE) - 2, "
          "TRUNC(SYSDATE), 3, USER, 0, 'P')",
          {kCaixas});
+  erpdb::CompletaPesoBruto(s, kPedido, kPedido);
   transaction.Commit();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "erpdb/demo/stock_orders_demo.h"
 #include "erpdb/erpdb.h"
 #include "platform/core/datetime.h"
 #include "platform/core/variant.h"
@@ -95,9 +96,6 @@ void Demo_stock_orders_print_demo(oracle::StandInSession& s, const erpdb::DemoOp
             20.0 + i * 1.25 + (i == 4 ? 0.125 : 0)});
     }
   }
-  // A weight item's gross weight: its kilos with the product's packing.
-  exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE_PESO_BRUTO = (SELECT ROUND(ITEM_PEDIDO.QUANTIDADE * P.PESO_BRUTO / "
-       "P.PESO_LIQUIDO, 3) FROM VELKA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = ITEM_PEDIDO.SEQUENCIAL_PRODUTO) "
-       "WHERE TIPO_UNIDADE_MEDIDA = 'P' AND SEQUENCIAL_PEDIDO BETWEEN 880101 AND 880299");
+  erpdb::CompletaPesoBruto(s, kPedidos.front().sequencial, kPedidos.back().sequencial);
   transaction.Commit();
 }
