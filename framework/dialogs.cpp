@@ -42,16 +42,23 @@ void TFilter::FormKeyPress(ui::TObject*, ui::TKeyChar& Key) { EnterAsTab(*this, 
 TF_Login_Confirmacao::TF_Login_Confirmacao(ui::TComponent* owner) : TFilter(owner) {
   SetName("F_Login_Confirmacao");
   SetCaption("Login");
-  ui::Make<ui::TImage>(this, "Image1", this);
+  SetBounds(0, 0, 330, 130);
+  // Below the tool bar: the request on a line of its own, then each field under its caption's line.
+  ui::Make<ui::TImage>(this, "Image1", this)->SetBounds(12, 36, 32, 32);
   Label1 = ui::Make<ui::TLabel>(this, "Label1", this);
   Label1->SetCaption("Digite o nome do usuário e a senha");
+  Label1->SetBounds(54, 38, 260, 14);
   Label2 = ui::Make<ui::TLabel>(this, "Label2", this);
   Label2->SetCaption("Usuário");
+  Label2->SetBounds(54, 66, 56, 14);
   Usuario = ui::Make<ui::TEdit>(this, "Usuario", this);
+  Usuario->SetBounds(112, 62, 200, 21);
   Usuario->SetCharCase(ui::TEditCharCase::ecUpperCase);
   Label3 = ui::Make<ui::TLabel>(this, "Label3", this);
   Label3->SetCaption("Senha");
+  Label3->SetBounds(54, 96, 56, 14);
   Senha = ui::Make<ui::TEdit>(this, "Senha", this);
+  Senha->SetBounds(112, 92, 200, 21);
   Senha->SetCharCase(ui::TEditCharCase::ecLowerCase);
   Senha->SetPasswordChar(U'*');
   Usuario->OnExit = [this](ui::TObject* s) { UsuarioExit(s); };

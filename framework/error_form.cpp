@@ -33,12 +33,21 @@ void RunAccountingBlock(const std::string& block) {
 
 TF_Erro::TF_Erro(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("F_Erro");
+  SetCaption("Erro");
   SetBorderStyle(ui::TFormBorderStyle::bsNone);
   SetPosition(ui::TPosition::poScreenCenter);
+  SetBounds(0, 0, 460, 190);
   auto* background = ui::Make<ui::TImage>(this, "Image1", this);
   background->SetAlign(ui::TAlign::alClient);
   background->SetStretch(true);
-  ui::Make<ui::TImage>(this, "Image2", this);
+  // A borderless window has no title bar: its caption and icon are drawn on it.
+  auto* icone = ui::Make<ui::TImage>(this, "Image2", this);
+  icone->Glyph = "error";
+  icone->SetBounds(14, 12, 32, 32);
+  auto* titulo = ui::Make<ui::TLabel>(this, "lblTitulo", this);
+  titulo->SetCaption(Caption());
+  titulo->Font()->SetStyle(ui::fsBold);
+  titulo->SetBounds(56, 20, 380, 16);
   PopupMenu1 = ui::Make<ui::TPopupMenu>(this, "PopupMenu1");
   Copiarinformaestcnicas1 = PopupMenu1->AddItem(this, "Copiarinformaestcnicas1", "Copiar informações técnicas");
   Copiarinformaestcnicas1->OnClick = [this](ui::TObject* s) { Copiarinformaestcnicas1Click(s); };
@@ -47,7 +56,9 @@ TF_Erro::TF_Erro(ui::TComponent* owner) : ui::TForm(owner) {
   Memo1 = ui::Make<ui::TMemo>(this, "Memo1", this);
   Memo1->SetReadOnly(true);
   Memo1->SetPopupMenu(PopupMenu1);
+  Memo1->SetBounds(56, 44, 390, 106);
   SpeedButton1 = ui::Make<ui::TSpeedButton>(this, "SpeedButton1", this);
+  SpeedButton1->SetBounds(366, 158, 80, 24);
   SpeedButton1->SetCaption("&OK");
   SpeedButton1->SetFlat(true);
   SpeedButton1->SetCursor(ui::crHandPoint);

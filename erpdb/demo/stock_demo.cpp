@@ -40,6 +40,15 @@ class Rng {
 };
 
 double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+// The n-th product made (from 1): its key and code skip the ranges of the demo's named products
+// (keys 90000 to 99999, codes 19000 to 19999, the kit 19001 and its like), so a demo of any size
+// holds each key and each code once.
+int64_t SequencialDoProduto(int n) { return n < 90000 ? n : n + 10000; }
+int64_t CodigoDoProduto(int n) { return n < 9000 ? 10000 + n : 11000 + n; }
+
+// A product's gross weight over its net weight: the packing.
+constexpr double kBrutoPorLiquido = 1.04;
 double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 struct Uf {
@@ -213,21 +222,21 @@ class Builder {
     }
     for (int p = 1; p <= z_.products; ++p) {
       Produto prod;
-      prod.seq = p;
+      prod.seq = SequencialDoProduto(p);
       prod.material = (p - 1) / 2 + 1;
       prod.porPeso = rng_.Chance(40);
       prod.pesoLiquido = Round3(prod.porPeso ? rng_.Real(10, 30) : rng_.Real(5, 25));
       prod.tipoP = materialP[static_cast<size_t>(prod.material)];
       bool variante = p % 2 == 0 && rng_.Chance(10);
-      prod.principal = variante ? p - 1 : p;
+      prod.principal = variante ? SequencialDoProduto(p - 1) : prod.seq;
       const std::string& corte = rng_.Pick(kCortes);
       std::string descricao = corte + (prod.porPeso ? " Resfriado kg" : " Cx " + std::to_string(
                                                                                 static_cast<int>(prod.pesoLiquido)) + " kg");
       Exec("INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, NOME, PRINCIPAL, "
            "SEQUENCIAL_PRODUTO_PRINCIPAL, CODIGO_MATERIAL, CODIGO_LINHA, PESO_LIQUIDO, PESO_BRUTO, CODIGO_UNIDADE_PESO, "
            "CODIGO_UNIDADE_MEDIDA, SEQUENCIAL_GRUPO_ICMS) VALUES (:1, :2, :3, :3, :4, :5, :6, :7, :8, :9, 'KG', :10, :11)",
-           {p, 10000 + p, descricao, variante ? 0 : 1, prod.principal, prod.material, rng_.Between(1, linhas),
-            prod.pesoLiquido, Round3(prod.pesoLiquido * 1.04), prod.porPeso ? "KG" : "CX", rng_.Between(1, 2)});
+           {prod.seq, CodigoDoProduto(p), descricao, variante ? 0 : 1, prod.principal, prod.material, rng_.Between(1, linhas),
+            prod.pesoLiquido, Round3(prod.pesoLiquido * kBrutoPorLiquido), prod.porPeso ? "KG" : "CX", rng_.Between(1, 2)});
       produtos_.push_back(prod);
     }
   }
@@ -247,7 +256,7 @@ class Builder {
         Exec("INSERT INTO VELKA_MAT.SALDO_ESTOQUE (CODIGO_EMPRESA, CODIGO_ALMOXARIFADO, SEQUENCIAL_PRODUTO, "
              "PESO_ESTOQUE, QUANTIDADE_ESTOQUE, PESO_BLOQUEADO, QUANTIDADE_BLOQUEADA) VALUES (:1, :2, :3, :4, :5, :6, :7)",
              {empresaDoAlmox_[onde[i]], onde[i], p.seq, peso, caixas, Round3(bloqueadas * p.pesoLiquido), bloqueadas});
-        if (caixas > 0) estocados_[empresaDoAlmox_[onde[i]]].push_back(p.seq);
+        if (caixas > 0) estocados_[empresaDoAlmox_[onde[i]]].push_back(static_cast<size_t>(&p - produtos_.data()));
       }
       if (rng_.Chance(25)) {
         for (int dia = 0; dia <= 1; ++dia) {
@@ -393,11 +402,14 @@ class Builder {
         Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
              "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, "
              "PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE, "
-             "ID_CAMPANHA_FIFO) VALUES (:1, :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15, :16)",
+             "ID_CAMPANHA_FIFO, QUANTIDADE_PESO_BRUTO) "
+             "VALUES (:1, :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15, :16, :17)",
              {item, pedido, p.seq, porPeso ? "P" : "U", quantidade, original, corte,
               faturado ? Variant(Round3(caixas * pesoMedio)) : Variant::Null(),
               faturado ? Variant(caixas) : Variant::Null(), pesoMedioConhecido ? Variant(pesoMedio) : Variant::Null(),
-              preco, Round2(preco * 1.05), faturado ? 1 : 0, solto ? "L" : "B", geraSaida ? 1 : 0, campanha});
+              preco, Round2(preco * 1.05), faturado ? 1 : 0, solto ? "L" : "B", geraSaida ? 1 : 0, campanha,
+              // A weight item's gross weight: its kilos with the product's packing.
+              porPeso ? Variant(Round3(quantidade * kBrutoPorLiquido)) : Variant::Null()});
         int expedidas = faturado ? caixas : (aberto && solto && rng_.Chance(30) ? rng_.Between(0, caixas) : 0);
         for (int v = 0; v < expedidas; v += 10) {
           int n = std::min(10, expedidas - v);
@@ -428,7 +440,7 @@ class Builder {
   const Produto& ProdutoDoPedido(int empresa) {
     auto it = estocados_.find(empresa);
     if (it == estocados_.end() || it->second.empty() || rng_.Chance(3)) return rng_.Pick(produtos_);
-    return produtos_[static_cast<size_t>(rng_.Pick(it->second) - 1)];
+    return produtos_[rng_.Pick(it->second)];
   }
 
   void Jobs() {
@@ -447,8 +459,8 @@ class Builder {
   std::map<int64_t, int> almoxDoMaterial_;
   std::map<int, int64_t> campanhaVigente_;
   std::map<std::pair<int, int64_t>, int64_t> cotaHoje_;
-  std::vector<Produto> produtos_;  // by SEQUENCIAL_PRODUTO - 1
-  std::map<int, std::vector<int64_t>> estocados_;  // principal products with stock, per company
+  std::vector<Produto> produtos_;  // in the order made
+  std::map<int, std::vector<size_t>> estocados_;  // principal products with stock, per company (places in produtos_)
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs after stock_demo.cpp (the demo files run in file-name order) and completes its orders.
 #include "erpdb/demo/stock_orders_demo.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -138,8 +139,9 @@ class OrderBuilder {
     // shipped and shipping orders' of this demo by the order's key as well.
     Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = SEQUENCIAL_PEDIDO "
          "WHERE SITUACAO = 'A' AND MOD(SEQUENCIAL_PEDIDO, 5) IN (0, 1)");
-    Exec("INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_SAIDA, EXPEDIDO, USUARIO_VISTO) "
-         "SELECT SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_EMISSAO, DECODE(SITUACAO, 'F', 1, "
+    // A list is made the day its order is issued.
+    Exec("INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, EXPEDIDO, USUARIO_VISTO) "
+         "SELECT SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_EMISSAO, DATA_EMISSAO, DECODE(SITUACAO, 'F', 1, "
          "DECODE(MOD(SEQUENCIAL_PEDIDO, 5), 0, 1, 0)), USUARIO_DIGITACAO FROM VELKA_VEN.PEDIDO "
          "WHERE SEQUENCIAL_ROMANEIO IS NOT NULL");
     Exec("UPDATE VELKA_VEN.PEDIDO SET DATA_FATURAMENTO = TRUNC(DATA_EMISSAO) + 1 WHERE SITUACAO = 'F'");
@@ -175,9 +177,10 @@ class OrderBuilder {
             p.caso == Caso::Cancelado ? Variant::DateTime(hoje_) : Variant::Null()});
       Items(seq, p.caso);
       if (!romaneio.IsNull())
-        Exec("INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_SAIDA, EXPEDIDO, USUARIO_VISTO) "
-             "VALUES (:1, :2, :3, :4, :5)",
-             {seq, empresa, Variant::DateTime(hoje_), p.caso == Caso::EmExpedicao ? 0 : 1, user_});
+        Exec("INSERT INTO VELKA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA, EXPEDIDO, "
+             "USUARIO_VISTO) VALUES (:1, :2, :3, :4, :5, :6)",
+             {seq, empresa, Variant::DateTime(hoje_ + 7.0 / 24), Variant::DateTime(hoje_),
+              p.caso == Caso::EmExpedicao ? 0 : 1, user_});
       if (p.caso == Caso::Faturado)
         Exec("INSERT INTO VELKA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, NUMERO_NOTA, "
              "ESPECIE, SERIE, MODELO_NF, DATA_EMISSAO, SITUACAO, SITUACAO_NFE) VALUES (:1, :2, :1, :3, 'NFE', '1', '55', "
@@ -186,7 +189,9 @@ class OrderBuilder {
     }
   }
 
-  // Two items: 10 boxes of product 1 and 25.5 kg of product 2; shipped as the case wants.
+  // Two items: 10 boxes of product 1 and 25.5 kg of product 2; shipped as the case wants. The boxes
+  // weigh about what their product's box weighs; the kilos are the net weight, and their gross
+  // weight is what the product's packing adds to it.
   void Items(int64_t pedido, Caso caso) {
     const bool inteiro = caso == Caso::Expedido || caso == Caso::Faturado;
     for (int i = 1; i <= 2; ++i) {
@@ -194,15 +199,30 @@ class OrderBuilder {
       const double quantidade = caixas ? 10 : 25.5;
       const bool expedido = inteiro || (caso == Caso::EmExpedicao && caixas);
       const double expedida = inteiro ? quantidade : expedido ? 4 : 0;
+      const double pesoMedio = PesoMedioCaixa(i);
       Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
            "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, "
-           "PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) "
-           "VALUES (:1, :2, :3, :4, :5, :5, 0, :6, :7, :8, :9, :9, :10, 'B', 1)",
+           "PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE, "
+           "QUANTIDADE_PESO_BRUTO) "
+           "VALUES (:1, :2, :3, :4, :5, :5, 0, :6, :7, :8, :9, :9, :10, 'B', 1, :11)",
            {pedido * 10 + i, pedido, i, caixas ? "U" : "P", quantidade,
-            expedido ? Variant(caixas ? expedida * 20 : expedida) : Variant::Null(),
-            expedido ? Variant(expedida) : Variant::Null(), caixas ? Variant(20) : Variant::Null(),
-            caixas ? 25.0 : 32.9, inteiro ? 1 : 0});
+            expedido ? Variant(caixas ? std::round(expedida * pesoMedio * 1000) / 1000 : expedida) : Variant::Null(),
+            expedido ? Variant(expedida) : Variant::Null(), caixas ? Variant(pesoMedio) : Variant::Null(),
+            caixas ? 25.0 : 32.9, inteiro ? 1 : 0, caixas ? Variant::Null() : Variant(PesoBruto(i, quantidade))});
     }
+  }
+
+  // A box of the product as the scale weighs it: 2 % over the product's net weight.
+  double PesoMedioCaixa(int64_t produto) {
+    const double liquido =
+        s_.QueryValue("SELECT PESO_LIQUIDO FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :1", {produto}).AsFloat();
+    return std::round(liquido * 1.02 * 1000) / 1000;
+  }
+  double PesoBruto(int64_t produto, double liquido) {
+    return s_.QueryValue("SELECT ROUND(:2 * PESO_BRUTO / PESO_LIQUIDO, 3) FROM VELKA_VEN.PRODUTO "
+                         "WHERE SEQUENCIAL_PRODUTO = :1",
+                         {produto, liquido})
+        .AsFloat();
   }
 
   oracle::StandInSession& s_;
@@ -211,6 +231,14 @@ class OrderBuilder {
 };
 
 }  // namespace
+
+void CompletaPesoBruto(oracle::StandInSession& session, int64_t first, int64_t last) {
+  session.Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE_PESO_BRUTO = (SELECT ROUND(ITEM_PEDIDO.QUANTIDADE * "
+               "P.PESO_BRUTO / P.PESO_LIQUIDO, 3) FROM VELKA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = "
+               "ITEM_PEDIDO.SEQUENCIAL_PRODUTO) WHERE TIPO_UNIDADE_MEDIDA = 'P' AND QUANTIDADE_PESO_BRUTO IS NULL "
+               "AND SEQUENCIAL_PEDIDO BETWEEN :1 AND :2",
+               {first, last});
+}
 
 void FillOrderDemo(oracle::StandInSession& session, const std::string& user) {
   db::Transaction transaction(session);

@@ -3,6 +3,7 @@
 // delivery lies past the stock query's dates, so the stock figures stay those of the other orders.
 #include <string>
 
+#include "erpdb/demo/stock_orders_demo.h"
 #include "erpdb/erpdb.h"
 #include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
@@ -45,13 +46,14 @@ void Demo_stock_orders_editor_rede_demo(oracle::StandInSession& s, const erpdb::
          "USER, 1, 1, 1, C.SEQUENCIAL_REGIAO_VENDA, 1, 'H', 'I', 'S/N', '0', 0, 1 FROM VELKA_FIN.CLIENTE C "
          "WHERE C.CODIGO_CLIENTE = :2",
          {pedido, primeira});
-  // 10 boxes of the first product, 25.5 kg of the second; the first two stores share them.
+  // 10 boxes of the first product (each 2 % over the product's net weight), 25.5 kg of the second;
+  // the first two stores share them.
   struct Item {
     int produto;
     const char* unidade;
     double quantidade, peso, preco, centro, norte;
   };
-  const Item itens[] = {{1, "U", 10, 20, 25, 4, 6}, {2, "P", 25.5, 0, 32.9, 10.5, 15}};
+  const Item itens[] = {{1, "U", 10, 0, 25, 4, 6}, {2, "P", 25.5, 0, 32.9, 10.5, 15}};
   int n = 0;
   for (const Item& i : itens) {
     const int64_t item = pedido * 10 + ++n;
@@ -65,5 +67,10 @@ void Demo_stock_orders_editor_rede_demo(oracle::StandInSession& s, const erpdb::
            "VALUES (VELKA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, :1, :2, :3, :4, :5)",
            {item, primeira, primeira + 1, i.centro, i.norte});
   }
+  s.Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET PESO_MEDIO_ESTOQUE = (SELECT ROUND(P.PESO_LIQUIDO * 1.02, 3) FROM "
+         "VELKA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = ITEM_PEDIDO.SEQUENCIAL_PRODUTO) "
+         "WHERE SEQUENCIAL_PEDIDO = :1 AND TIPO_UNIDADE_MEDIDA = 'U'",
+         {pedido});
+  erpdb::CompletaPesoBruto(s, pedido, pedido);
   transaction.Commit();
 }

@@ -9,6 +9,7 @@
 // other orders.
 #include <string>
 
+#include "erpdb/demo/stock_orders_demo.h"
 #include "erpdb/erpdb.h"
 #include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
@@ -34,7 +35,7 @@ void NovoProduto(oracle::StandInSession& s, int64_t sequencial, const char* nome
          "SEQUENCIAL_GRUPO_ICMS, :3, 1, DECODE(:4, 'KG', 'P', 'U'), 'B' FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 1",
          {sequencial, std::string(nome), std::string(classificacao), std::string(unidade)});
   s.Exec("INSERT INTO VELKA_VEN.ITEM_PRECO (SEQUENCIAL_ITEM_PRECO, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO, "
-         "PRECO_MAXIMO, VENDA_LIBERADA, COMISSAO) SELECT SEQUENCIAL_TABELA_PRECO * 100000 + :1, SEQUENCIAL_TABELA_PRECO, "
+         "PRECO_MAXIMO, VENDA_LIBERADA, COMISSAO) SELECT SEQUENCIAL_TABELA_PRECO * 1000000 + :1, SEQUENCIAL_TABELA_PRECO, "
          ":1, 21.5, 30, 1, 2 FROM VELKA_VEN.TABELA_PRECO",
          {sequencial});
 }
@@ -105,5 +106,6 @@ void Demo_stock_orders_pedido_criterios_demo(oracle::StandInSession& s, const er
          "DATA_FINAL, QUANTIDADE, USUARIO_CRIACAO, AUTOMATICO, CRITERIO) VALUES (950442, :1, TRUNC(SYSDATE) - 2, "
          "TRUNC(SYSDATE), 3, USER, 0, 'P')",
          {kCaixas});
+  erpdb::CompletaPesoBruto(s, kPedido, kPedido);
   transaction.Commit();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "erpdb/demo/stock_orders_demo.h"
 #include "erpdb/erpdb.h"
 #include "platform/core/datetime.h"
 #include "platform/core/variant.h"
@@ -95,5 +96,6 @@ void Demo_stock_orders_print_demo(oracle::StandInSession& s, const erpdb::DemoOp
             20.0 + i * 1.25 + (i == 4 ? 0.125 : 0)});
     }
   }
+  erpdb::CompletaPesoBruto(s, kPedidos.front().sequencial, kPedidos.back().sequencial);
   transaction.Commit();
 }

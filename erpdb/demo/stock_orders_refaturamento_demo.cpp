@@ -5,6 +5,7 @@
 // (entry invoices of returned goods), one of each client. Both orders' deliveries lie outside the stock query's dates, so the stock figures
 // stay those of the other orders. The order list opens for a bulletin when the settings name it
 // (see the README).
+#include "erpdb/demo/stock_orders_demo.h"
 #include "erpdb/erpdb.h"
 #include "platform/db/transaction.h"
 #include "platform/oracle/stand_in.h"
@@ -45,7 +46,8 @@ void Demo_stock_orders_refaturamento_demo(oracle::StandInSession& s, const erpdb
   const int64_t cliente = c->Value(0).AsInteger();
   if (!c->Next()) return;
   const int64_t outro = c->Value(0).AsInteger();
-  auto p = s.Query("SELECT SEQUENCIAL_PRODUTO FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO < 90000 ORDER BY SEQUENCIAL_PRODUTO");
+  auto p = s.Query("SELECT SEQUENCIAL_PRODUTO FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO NOT BETWEEN 90000 AND 99999 "
+                   "ORDER BY SEQUENCIAL_PRODUTO");
   int64_t produtos[3];
   for (int64_t& produto : produtos) {
     if (!p->Next()) return;
@@ -88,5 +90,6 @@ void Demo_stock_orders_refaturamento_demo(oracle::StandInSession& s, const erpdb
   s.Exec(nota, {int64_t{950601}, int64_t{45120}, cliente});
   s.Exec(nota, {int64_t{950602}, int64_t{45121}, outro});
   s.Exec("UPDATE VELKA_VEN.PEDIDO SET NOTA_DEVOLUCAO = 950601 WHERE SEQUENCIAL_PEDIDO = :1", {refaturamento});
+  erpdb::CompletaPesoBruto(s, devolvido, refaturamento);
   transaction.Commit();
 }

@@ -2,8 +2,8 @@
 // with pallets and boxes of product 10001 (one pallet in the separation chamber, one with an open
 // separation problem, one in a chamber not for sale), a box already reserved for the open order
 // 700102's item, and an indirect-export order 797401 (a copy of 700102 under an export category)
-// whose item of 10 boxes of 25 kg (of a product no other demo follows) refers to an entry invoice bought for export for 150 of its
-// 250 kg, with a second such invoice to complete it. Keys from 9740 on.
+// whose item of 10 boxes of 14,5 kg (of a product no other demo follows) refers to an entry invoice
+// bought for export for 100 of its 145 kg, with a second such invoice to complete it. Keys from 9740 on.
 #include <string>
 #include <vector>
 
@@ -105,7 +105,7 @@ const char* const kExportacao[] = {
     "CODIGO_NATUREZA_OPERACAO, QUANTIDADE, CODIGO_UNIDADE_MEDIDA) SELECT 97402, 97402, " MATERIAL_EXPORTADO ", 2501.001, 300, 'KG' FROM DUAL",
     "INSERT INTO VELKA_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, "
     "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE_EXPORTADA, NUMERO_RE) "
-    "SELECT VELKA_VEN.SQ_ITEM_PEDIDO_EXPORTACAO.NEXTVAL, 8974011, 97401, " MATERIAL_EXPORTADO ", 150, '26/0001234-5' "
+    "SELECT VELKA_VEN.SQ_ITEM_PEDIDO_EXPORTACAO.NEXTVAL, 8974011, 97401, " MATERIAL_EXPORTADO ", 100, '26/0001234-5' "
     "FROM DUAL",
 };
 
@@ -122,7 +122,8 @@ void Demo_stock_orders_reservas_demo(oracle::StandInSession& s, const erpdb::Dem
         "SEQUENCIAL_PEDIDO = (SELECT SEQUENCIAL_PEDIDO FROM VELKA_VEN.PEDIDO WHERE NUMERO_PEDIDO = 700102) "
         "AND SEQUENCIAL_PRODUTO = 1",
         {{"SEQUENCIAL_ITEM_PEDIDO", "8974011"}, {"SEQUENCIAL_PEDIDO", "897401"}, {"SEQUENCIAL_PRODUTO", kProdutoExportado},
-         {"PESO_MEDIO_ESTOQUE", "25"}, {"MODO_EMBARQUE", "'B'"}});
+         // Its boxes weigh about what the product's box weighs (14,045 kg).
+         {"PESO_MEDIO_ESTOQUE", "14.5"}, {"MODO_EMBARQUE", "'B'"}});
   for (const char* sql : kExportacao) s.Exec(sql);
   transaction.Commit();
 }

@@ -17,13 +17,31 @@ namespace {
 
 using core::Variant;
 
-// A client of the lists (its entity has the client's code, as the order editor's demo has it).
+// The digits of a CNPJ or CPF with its two check digits (modulo 11, weights 2 to 9 for a CNPJ,
+// rising for a CPF) after `base`.
+std::string ComDigitos(std::string base, bool cnpj) {
+  for (int k = 0; k < 2; ++k) {
+    int soma = 0, peso = 2;
+    for (auto it = base.rbegin(); it != base.rend(); ++it) {
+      soma += (*it - '0') * peso;
+      peso = cnpj && peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    base += static_cast<char>('0' + (resto < 2 ? 0 : 11 - resto));
+  }
+  return base;
+}
+
+// A client of the lists (its entity has the client's code, as the order editor's demo has it): a
+// company's CNPJ 96.96<code>/0001, a person's CPF 9<code>0001.
 void Cliente(oracle::StandInSession& s, int codigo, const char* pessoa, const char* fantasia, const char* razao) {
+  const bool empresa = *pessoa == 'J';
+  const std::string documento = ComDigitos((empresa ? "9696" : "9") + std::to_string(codigo) + "0001", empresa);
   s.Exec("INSERT INTO VELKA_FIN.CLIENTE (CODIGO_CLIENTE, CODIGO_ENTIDADE, TIPO_PESSOA, CGC, RAZAO_SOCIAL, NOME_FANTAZIA, "
          "ENDERECO, NUMERO, BAIRRO, CIDADE, CEP, UF, SEQUENCIAL_REGIAO_VENDA, SEQUENCIAL_SITUACAO_CLIENTE, ATIVO) "
          "VALUES (:1, :1, :2, :3, :4, :5, 'Avenida do Frigorífico', '1200', 'Distrito Industrial', 'São Paulo', "
          "(SELECT MIN(CEP) FROM VELKA_FIN.CEP), 'SP', 1, 1, 1)",
-         {codigo, pessoa, std::string(*pessoa == 'J' ? "96" : "9") + std::to_string(codigo) + "000190", razao, fantasia});
+         {codigo, pessoa, documento, razao, fantasia});
   s.Exec("INSERT INTO VELKA_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA, CEP, FANTASIA, RAZAO_SOCIAL, BAIRRO) "
          "SELECT CODIGO_CLIENTE, CODIGO_CLIENTE, RAZAO_SOCIAL, 1, CEP, NOME_FANTAZIA, RAZAO_SOCIAL, BAIRRO "
          "FROM VELKA_FIN.CLIENTE WHERE CODIGO_CLIENTE = :1",
@@ -55,9 +73,11 @@ void InserePedido(oracle::StandInSession& s, const Pedido& p, const std::string&
   s.Exec("INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
          "TIPO_UNIDADE_MEDIDA, QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO, "
          "VALOR_UNITARIO_TABELA, EXPEDIDO, MODO_EMBARQUE, GERA_SAIDA_ESTOQUE) "
-         "SELECT :1 * 10 + 1, :1, MIN(SEQUENCIAL_PRODUTO), 'U', 10, 10, 0, 20, 25, 25, 0, 'B', 1 FROM VELKA_VEN.PRODUTO "
+         // A box weighs about what its product's box weighs.
+         "SELECT :1 * 10 + 1, :1, P.SEQUENCIAL_PRODUTO, 'U', 10, 10, 0, ROUND(P.PESO_LIQUIDO * 1.02, 3), 25, 25, 0, 'B', 1 "
+         "FROM VELKA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = (SELECT MIN(SEQUENCIAL_PRODUTO) FROM VELKA_VEN.PRODUTO "
          // None of the products whose stock figures the other demo scripts follow.
-         "WHERE CODIGO_UNIDADE_PESO = 'KG' AND CODIGO_PRODUTO < 19000 AND CODIGO_PRODUTO NOT IN (10001, 10002, 10006, 10801)",
+         "WHERE CODIGO_UNIDADE_PESO = 'KG' AND CODIGO_PRODUTO < 19000 AND CODIGO_PRODUTO NOT IN (10001, 10002, 10006, 10801))",
          {p.seq});
 }
 

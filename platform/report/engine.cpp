@@ -155,8 +155,7 @@ class Paginator {
     context_.pageNumber = page().number;
     for (const Band* header : open_) {
       if (!header->reprintOnNewPage) continue;
-      Emit(*header, y_, header->height);
-      y_ += header->height;
+      Reprint(*header);
     }
     bodyTop_ = y_;
   }
@@ -194,7 +193,7 @@ class Paginator {
     if (!b.stretch) return h;
     for (const auto& e : b.elements) {
       if (!e.visible || e.kind != ElementKind::Memo || !e.autoStretch) continue;
-      double need = measure_(e.font, MemoText(e), e.width, e.wordWrap);
+      double need = measure_(e.font, MemoText(e), e.width - e.frame.InsetLeft() - e.frame.InsetRight(), e.wordWrap);
       // The room designed below the memo stays below the grown memo.
       const double below = std::max(0.0, b.height - e.top - e.height);
       h = std::max(h, e.top + std::max(need, e.height) + below);
@@ -226,9 +225,39 @@ class Paginator {
         BreakPage();
       }
     }
+    const size_t firstItem = page().items.size();
     Emit(b, y_, h);
+    if (b.kind == BandKind::GroupHeader && b.reprintOnNewPage) Keep(b, firstItem, h);
     y_ += h;
     if (b.afterPrint) b.afterPrint(b, context_);
+  }
+
+  // A group header said again on the pages its group goes on to shows what it showed where the
+  // group started: the rows may have moved on (to the next group, while the footers print).
+  struct Printed {
+    double height = 0;
+    std::vector<PageItem> items;  // tops relative to the band's
+  };
+  void Keep(const Band& b, size_t firstItem, double height) {
+    Printed& kept = printed_[&b];
+    kept.height = height;
+    kept.items.assign(page().items.begin() + static_cast<std::ptrdiff_t>(firstItem), page().items.end());
+    for (PageItem& item : kept.items) item.box.top -= y_;
+  }
+  void Reprint(const Band& b) {
+    auto it = printed_.find(&b);
+    if (it == printed_.end()) {
+      Emit(b, y_, b.height);
+      y_ += b.height;
+      return;
+    }
+    const double left = report_.page.marginLeft;
+    page().bands.push_back({b.name, {left, y_, report_.BandWidth(), it->second.height}});
+    for (PageItem item : it->second.items) {
+      item.box.top += y_;
+      page().items.push_back(std::move(item));
+    }
+    y_ += it->second.height;
   }
 
   void Emit(const Band& b, double top, double height) {
@@ -254,7 +283,7 @@ class Paginator {
           } else {
             item.text = context_.rows ? FieldText(e) : std::string();
           }
-          if (e.elide) item.text = ElideText(e.font, item.text, e.width);
+          if (e.elide) item.text = ElideText(e.font, item.text, e.width - e.frame.InsetLeft() - e.frame.InsetRight());
           break;
         case ElementKind::Memo:
           item.text = MemoText(e);
@@ -371,6 +400,7 @@ class Paginator {
   Report& report_;
   RowSource* rows_;
   TextMeasure measure_;
+  std::map<const Band*, Printed> printed_;
   core::TDateTime printedAt_;
   Document doc_;
   PrintContext context_;

@@ -73,6 +73,11 @@ struct Frame {
   double width = 0.2;  // mm
   Color color = kBlack;
   bool Any() const { return left || top || right || bottom; }
+  // The room a framed left or right side keeps between its line and the text (mm), so that the
+  // text does not run over the line.
+  double padding = 0;
+  double InsetLeft() const { return left ? padding : 0; }
+  double InsetRight() const { return right ? padding : 0; }
 };
 
 struct Element {

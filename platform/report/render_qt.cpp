@@ -211,7 +211,8 @@ void PaintPage(QPainter& p, const PageRecord& page, double s, QPointF origin, Pi
         p.setPen(ToQColor(item.font.color));
         int flags = AlignFlags(item.align, item.valign);
         if (item.wordWrap) flags |= Qt::TextWordWrap;
-        p.drawText(r, flags, QString::fromStdString(item.text));
+        p.drawText(r.adjusted(item.frame.InsetLeft() * s, 0, -item.frame.InsetRight() * s, 0), flags,
+                   QString::fromStdString(item.text));
         DrawFrame(p, r, item.frame, s);
         break;
       }

@@ -130,6 +130,10 @@ void TextPages::Print(int row, int column, const std::string& text) {
   int c = column;
   for (std::string& ch : Characters(text)) {
     if (c > columns_) break;
+    // A control character in the text (ESC, a form feed, a line break) would reach the printer as
+    // a command and move everything after it off its form: it prints as a blank. The profile's
+    // own codes are added around the lines, never through here.
+    if (ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 32) ch = " ";
     if (c >= 1) line[c - 1] = std::move(ch);
     ++c;
   }

@@ -32,6 +32,7 @@ class TextPages {
   // Writes `text` from column `column` of row `row` of the current page (both from 1); what runs
   // past the last column is cut, as the printer would not print it. Rows outside the page raise
   // EReportError: a layout that does not fit its form is a fault, not something to drop silently.
+  // A control character of the text (below 32) takes its column as a blank.
   void Print(int row, int column, const std::string& text);
   // The same with the text's last character at column `lastColumn`.
   void PrintRight(int row, int lastColumn, const std::string& text);

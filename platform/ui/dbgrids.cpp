@@ -1,8 +1,8 @@
 #include "platform/ui/dbgrids.h"
 
-#include <set>
-
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 
 #include "platform/core/strings.h"
 #include "platform/db/dataset.h"
@@ -15,6 +15,7 @@ struct TCustomDBGrid::Link : db::TDataLink {
   TCustomDBGrid* grid = nullptr;
   void ActiveChanged() override {
     grid->selected_.Clear();
+    grid->anchor_.reset();
     grid->LayoutChanged();
   }
   void LayoutChanged() override { grid->LayoutChanged(); }
@@ -194,16 +195,18 @@ std::vector<TGridDisplayRow> TCustomDBGrid::DisplayRows(int first, int count) co
   if (!ds || !ds->Active()) return out;
   const auto cols = VisibleColumns();
   const int cur = ds->CurrentRow();
-  // With dgMultiSelect the rows the user picked are drawn selected besides the current one.
+  // With dgMultiSelect the rows drawn selected are the rows the grid holds selected, the current
+  // one only when it is among them (it shows as focused): what the user sees chosen is what acts.
+  const bool multi = options_ & dgMultiSelect;
   std::set<db::TBookmark> picked;
-  if (options_ & dgMultiSelect) picked.insert(selected_.items_.begin(), selected_.items_.end());
+  if (multi) picked.insert(selected_.items_.begin(), selected_.items_.end());
   first = std::max(first, 0);
   for (int r = first; r - first < count && ds->FetchUpTo(r); ++r) {
     TGridDisplayRow row;
     row.record = r;
     row.row = r;
     row.focused = r == cur;
-    row.selected = row.focused || (!picked.empty() && picked.count(ds->RowBookmark(r)) > 0);
+    row.selected = multi ? !picked.empty() && picked.count(ds->RowBookmark(r)) > 0 : row.focused;
     for (TColumn* c : cols) {
       db::TField* f = c->Field();
       row.cells.push_back(f ? ds->RowDisplayText(r, *f) : std::string());
@@ -217,7 +220,7 @@ std::vector<TGridDisplayRow> TCustomDBGrid::DisplayRows(int first, int count) co
           canvas.Brush.Color = back;
         }
         TColor t0 = canvas.Font.Color, b0 = canvas.Brush.Color;
-        TGridDrawState state = row.selected ? (gdSelected | gdFocused) : 0;
+        TGridDrawState state = (row.selected ? TGridDrawState{gdSelected} : 0u) | (row.focused ? TGridDrawState{gdFocused} : 0u);
         OnDrawColumnCell(const_cast<TCustomDBGrid*>(this), canvas, r, c, state);
         if (canvas.Font.Color != t0) text = canvas.Font.Color;
         if (canvas.Brush.Color != b0) back = canvas.Brush.Color;
@@ -247,6 +250,7 @@ void TCustomDBGrid::UserClickCell(int row, TColumn* column) {
   db::TDataSet* ds = DataSet();
   if (!ds || !ds->Active() || !HoldsRecord(*ds, row)) return;
   if (ds->CurrentRow() != row) ds->SetRecNo(row + 1);
+  anchor_.reset();
   if (options_ & dgMultiSelect) {
     // A plain click selects that row alone.
     selected_.Clear();
@@ -276,12 +280,51 @@ void TCustomDBGrid::UserCtrlClickCell(int row, TColumn* column) {
   db::TDataSet* ds = DataSet();
   if (!ds || !ds->Active() || !HoldsRecord(*ds, row)) return;
   if (ds->CurrentRow() != row) ds->SetRecNo(row + 1);
+  anchor_.reset();
   selected_.SetCurrentRowSelected(!selected_.CurrentRowSelected());
   if (column && column->grid_ == this) SetSelectedIndex(column->Index());
   if (OnCellClick) OnCellClick(column);
 }
 
 bool TCustomDBGrid::WantsKey(Word key) const { return key == VK_TAB && (options_ & dgTabs); }
+
+void TCustomDBGrid::SelectRow(int row, bool selected) {
+  db::TDataSet* ds = DataSet();
+  const db::TBookmark b = ds->RowBookmark(row);
+  auto it = std::find(selected_.items_.begin(), selected_.items_.end(), b);
+  if (selected && it == selected_.items_.end()) selected_.items_.push_back(b);
+  if (!selected && it != selected_.items_.end()) selected_.items_.erase(it);
+}
+
+void TCustomDBGrid::MoveSelecting(int distance, TShiftState shift) {
+  db::TDataSet* ds = DataSet();
+  if (!(options_ & dgMultiSelect)) {
+    ds->MoveBy(distance);
+    return;
+  }
+  if (!(shift & ssShift)) {
+    // A plain move lets the selection go; Ctrl and a move walks on keeping it.
+    anchor_.reset();
+    if (!(shift & ssCtrl)) selected_.Clear();
+    ds->MoveBy(distance);
+    Changed(Change::Rows);
+    return;
+  }
+  // Shift and a move: the rows between where the run started and the current row are selected;
+  // a run turned back lets go of the rows it passes again.
+  if (ds->CurrentRow() < 0) return;
+  if (!anchor_) anchor_ = ds->CurrentRow();
+  SelectRow(*anchor_, true);
+  const int step = distance > 0 ? 1 : -1;
+  for (int n = 0; n != distance; n += step) {
+    const int from = ds->CurrentRow();
+    if (ds->MoveBy(step) == 0) break;
+    const int to = ds->CurrentRow();
+    if (std::abs(to - *anchor_) > std::abs(from - *anchor_)) SelectRow(to, true);
+    else SelectRow(from, false);
+  }
+  Changed(Change::Rows);
+}
 
 void TCustomDBGrid::DefaultKeyDown(Word key, TShiftState shift) {
   db::TDataSet* ds = DataSet();
@@ -305,15 +348,22 @@ void TCustomDBGrid::DefaultKeyDown(Word key, TShiftState shift) {
   }
   if (!ds || !ds->Active()) return;
   switch (key) {
-    case VK_UP: ds->Prior(); break;
-    case VK_DOWN: ds->Next(); break;
-    case VK_PRIOR: ds->MoveBy(-10); break;
-    case VK_NEXT: ds->MoveBy(10); break;
+    case VK_UP: MoveSelecting(-1, shift); break;
+    case VK_DOWN: MoveSelecting(1, shift); break;
+    case VK_PRIOR: MoveSelecting(-10, shift); break;
+    case VK_NEXT: MoveSelecting(10, shift); break;
     case VK_HOME:
       if (shift & ssCtrl) ds->First();
       break;
     case VK_END:
       if (shift & ssCtrl) ds->Last();
+      break;
+    case VK_SPACE:
+      // Ctrl+Space turns the current row's selection over, as Ctrl and a click does.
+      if ((shift & ssCtrl) && (options_ & dgMultiSelect)) {
+        anchor_.reset();
+        selected_.SetCurrentRowSelected(!selected_.CurrentRowSelected());
+      }
       break;
     default: break;
   }

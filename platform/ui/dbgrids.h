@@ -5,6 +5,7 @@
 // AfterOpen handler may hide some of them).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,7 @@ class TCustomDBGrid : public TWinControl {
 
   // ---- what is shown -------------------------------------------------------------------------
   // One data row per dataset row (the current one focused and selected), cells per visible column.
+  // With dgMultiSelect a row is drawn selected only when it is among SelectedRows().
   std::vector<TGridDisplayRow> DisplayRows() const;
   // The rows from `first` on, at most `count` of them, reading the dataset no further.
   std::vector<TGridDisplayRow> DisplayRows(int first, int count) const;
@@ -132,7 +134,9 @@ class TCustomDBGrid : public TWinControl {
   // the row becomes the only selected one.
   void UserClickCell(int row, TColumn* column);
   // Up/Down/PgUp/PgDn/Home/End (Ctrl) move the dataset; Left/Right (and Tab with dgTabs) the
-  // selected column.
+  // selected column. With dgMultiSelect: a plain move lets the selection go, Ctrl and a move keeps
+  // it, Shift and a move selects the rows it passes from where the run started, Ctrl+Space turns
+  // the current row's selection over.
   void DefaultKeyDown(Word key, TShiftState shift) override;
   bool WantsKey(Word key) const override;
 
@@ -169,6 +173,10 @@ class TCustomDBGrid : public TWinControl {
                             dgTabs | dgConfirmDelete | dgCancelOnExit | dgTitleClick;
   bool readOnly_ = false;
   TBookmarkList selected_;
+  std::optional<int> anchor_;  // the row a Shift run of selection started from
+
+  void SelectRow(int row, bool selected);
+  void MoveSelecting(int distance, TShiftState shift);
 };
 
 class TDBGrid : public TCustomDBGrid {

@@ -85,6 +85,8 @@ class TImage : public TGraphicControl {
   void SetPictureFile(std::string path);
   bool HasPicture() const { return !data_.empty() || !file_.empty(); }
   void ClearPicture();
+  // A picture resource name ("error", ...), drawn by the view while the image holds no picture of its own.
+  std::string Glyph;
   bool Stretch() const { return stretch_; }
   void SetStretch(bool s);
   bool Center() const { return center_; }

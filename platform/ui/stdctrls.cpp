@@ -385,6 +385,16 @@ void TCustomRadioGroup::SetItemIndex(int index) {
   Click();
 }
 
+void TCustomRadioGroup::DefaultKeyDown(Word key, TShiftState shift) {
+  int step = 0;
+  if (key == VK_UP || key == VK_LEFT) step = -1;
+  if (key == VK_DOWN || key == VK_RIGHT) step = 1;
+  const int count = static_cast<int>(items_.size());
+  if (step == 0 || (shift & (ssCtrl | ssAlt)) || count == 0) return;
+  const int next = itemIndex_ < 0 ? 0 : std::clamp(itemIndex_ + step, 0, count - 1);
+  if (next != itemIndex_) UserSelect(next);
+}
+
 // ---- combo and list boxes ------------------------------------------------------------------------
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) { SetColor(clWindow); }
 

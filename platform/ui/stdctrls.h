@@ -289,6 +289,9 @@ class TCustomRadioGroup : public TCustomGroupBox {
   void SetColumns(int c) { columns_ = c; }
   // The user picks an item.
   virtual void UserSelect(int index) { SetItemIndex(index); }
+  // The arrows move the choice to the item before (Up, Left) or after (Down, Right), as the user's
+  // pick; at either end it stays; with nothing chosen they pick the first item.
+  void DefaultKeyDown(Word key, TShiftState shift) override;
 
  private:
   std::vector<std::string> items_;

@@ -37,6 +37,7 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/translation.h"
 #include "platform/ui_qt/ext_grid.h"
+#include "platform/ui_qt/glyphs.h"
 #include "platform/ui_qt/kinds.h"
 #include "platform/ui_qt/widgets.h"
 
@@ -419,6 +420,8 @@ void SyncImage(TControl& control, QWidget* w) {
                      static_cast<uint>(image.PictureData().size()));
   else if (!image.PictureFile().empty())
     pic.load(ToQ(image.PictureFile()));
+  else if (!image.Glyph.empty())
+    pic = GlyphIcon(image.Glyph).pixmap(std::max(1, std::min(image.Width(), image.Height())));
   l->setScaledContents(image.Stretch());
   l->setAlignment(image.Center() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
   l->setPixmap(pic);

@@ -33,7 +33,8 @@ QIcon GlyphIcon(const std::string& name) {
   static const std::map<std::string, QStyle::StandardPixmap> standard = {
       {"refresh", QStyle::SP_BrowserReload}, {"up", QStyle::SP_ArrowUp},
       {"down", QStyle::SP_ArrowDown},        {"ok", QStyle::SP_DialogApplyButton},
-      {"cancel", QStyle::SP_DialogCancelButton}, {"open", QStyle::SP_DirOpenIcon}};
+      {"cancel", QStyle::SP_DialogCancelButton}, {"open", QStyle::SP_DirOpenIcon},
+      {"error", QStyle::SP_MessageBoxCritical}};
   if (auto it = standard.find(name); it != standard.end()) {
     QIcon icon = Standard(it->second);
     if (!icon.isNull()) return icon;

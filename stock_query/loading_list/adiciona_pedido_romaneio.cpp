@@ -28,7 +28,8 @@ namespace {
 
 // Where the grids start (below the toolbar and the top panel), and the middle panel's width,
 // which its buttons' captions need in a window.
-constexpr int kTopoGrades = 92;
+// The grids' top: under the tool bar and the filters' panel (pnTopo, 62 high).
+constexpr int kTopoGrades = 102;
 constexpr int kLarguraMeio = 88;
 
 struct Coluna {
@@ -94,7 +95,7 @@ void TF_AdicionaPedidoRomaneioBase::CriaControles() {
 
   pnTopo = ui::Make<ui::TPanel>(this, "pnTopo", this);
   pnTopo->SetAlign(ui::TAlign::alTop);
-  pnTopo->SetHeight(52);
+  pnTopo->SetHeight(62);
   int x = 8;
   if (!carregamento_) {
     chkMeusPedidos = ui::Make<ui::TCheckBox>(this, "chkMeusPedidos", pnTopo);
@@ -107,7 +108,8 @@ void TF_AdicionaPedidoRomaneioBase::CriaControles() {
   rotulo->SetCaption("Identificar clientes por");
   rotulo->SetBounds(x, 4, 160, 14);
   rdgNomeSocialRazaoSocial = ui::Make<ui::TRadioGroup>(this, "rdgNomeSocialRazaoSocial", pnTopo);
-  rdgNomeSocialRazaoSocial->SetBounds(x, 16, 230, 34);
+  // Tall enough for its items under the group's frame.
+  rdgNomeSocialRazaoSocial->SetBounds(x, 18, 230, 42);
   rdgNomeSocialRazaoSocial->SetColumns(2);
   rdgNomeSocialRazaoSocial->SetItems({"Nome Fantasia", "Razão Social"});
   rdgNomeSocialRazaoSocial->SetItemIndex(0);
@@ -229,11 +231,12 @@ void TF_AdicionaPedidoRomaneioBase::CriaGrades() {
 
 void TF_AdicionaPedidoRomaneioBase::AjustaLayout() {
   const int meia = std::max(0, (ClientWidth() - pnMeio->Width() - pnOrdem->Width()) / 2);
-  const int altura = std::max(0, ClientHeight() - kTopoGrades - pnRodape->Height());
-  GroupBox1->SetBounds(0, kTopoGrades, meia, altura);
-  pnMeio->SetBounds(meia, kTopoGrades, pnMeio->Width(), altura);
-  GroupBox2->SetBounds(meia + pnMeio->Width(), kTopoGrades, std::max(0, meia - 10), altura);
-  pnOrdem->SetBounds(GroupBox2->Left() + GroupBox2->Width(), kTopoGrades, pnOrdem->Width(), altura);
+  const int topo = kTopoGrades;
+  const int altura = std::max(0, ClientHeight() - topo - pnRodape->Height());
+  GroupBox1->SetBounds(0, topo, meia, altura);
+  pnMeio->SetBounds(meia, topo, pnMeio->Width(), altura);
+  GroupBox2->SetBounds(meia + pnMeio->Width(), topo, std::max(0, meia - 10), altura);
+  pnOrdem->SetBounds(GroupBox2->Left() + GroupBox2->Width(), topo, pnOrdem->Width(), altura);
   // Never over the filter's controls when the form is narrow.
   const int x = std::max(GroupBox2->Left(), B_Filtrar->Left() + B_Filtrar->Width() + 8);
   lbObservacoes->SetLeft(x);

@@ -159,6 +159,18 @@ void TF_DigitacaoPedidoParametroRelatorio::AbrePedidos() {
   Q_Pedidos.Open();
 }
 
+bool TF_DigitacaoPedidoParametroRelatorio::AbrePedidosAImprimir() {
+  AbrePedidos();
+  if (!ModeloB() && RadioGroup1->ItemIndex() == 2 && CheckBox2->Checked()) {
+    const db::TField& impresso = Q_Pedidos.FieldByName("IMPRESSO");
+    Q_Pedidos.SetFilter([&impresso](const db::TDataSet& d, int row) { return d.RowValue(row, impresso).AsInteger() == 0; });
+  }
+  if (!Q_Pedidos.IsEmpty()) return true;
+  ui::MessageDlg("Nenhum pedido a imprimir: os pedidos escolhidos já foram impressos ou não existem mais.",
+                 ui::TMsgDlgType::mtInformation, ui::mbOK);
+  return false;
+}
+
 void TF_DigitacaoPedidoParametroRelatorio::AbreItens() {
   Q_ItemPedido.Close();
   Q_ItemPedido.ParamByName("SEQUENCIAL_PEDIDO").SetValue(pedidos_.Value("SEQUENCIAL_PEDIDO"));
@@ -172,17 +184,13 @@ void TF_DigitacaoPedidoParametroRelatorio::B_ImprimeClick(ui::TObject* Sender) {
   marcados_.clear();
   const bool visualizar = Sender == B_Visualiza;
   const bool matricial = !ModeloB() && RadioGroup1->ItemIndex() == 1;
-  // The dot-matrix print asks for its printer or file itself, once it knows there is one.
-  if (!visualizar && !matricial && !PrintDialog1->Execute()) return;
-  AbrePedidos();
-  if (!ModeloB() && RadioGroup1->ItemIndex() == 2 && CheckBox2->Checked()) {
-    const db::TField& impresso = Q_Pedidos.FieldByName("IMPRESSO");
-    Q_Pedidos.SetFilter([&impresso](const db::TDataSet& d, int row) { return d.RowValue(row, impresso).AsInteger() == 0; });
-  }
-  if (Q_Pedidos.IsEmpty()) {
-    ui::MessageDlg("Nenhum pedido a imprimir: os pedidos escolhidos já foram impressos ou não existem mais.",
-                   ui::TMsgDlgType::mtInformation, ui::mbOK);
-    return;
+  // Nothing left to print is said before a printer is asked for; the orders are read again after
+  // the print dialog, as another user may have changed them meanwhile. The dot-matrix print asks
+  // for its printer or file itself, once it knows there is something to print.
+  if (!AbrePedidosAImprimir()) return;
+  if (!visualizar && !matricial) {
+    if (!PrintDialog1->Execute()) return;
+    if (!AbrePedidosAImprimir()) return;
   }
   if (matricial) {
     ImprimeMatricial(visualizar);

@@ -59,6 +59,8 @@ class TF_DigitacaoPedidoParametroRelatorio : public framework::TF_Print_Form5 {
   FormatoPagina Formato() const { return static_cast<FormatoPagina>(RadioGroup2->ItemIndex()); }
   bool ModeloB() const;
   void AbrePedidos();
+  // The orders to print, filtered to those not printed when asked; false, said to the user, when none is left.
+  bool AbrePedidosAImprimir();
   void AbreItens();
   void ImprimeRelatorio(ui::TObject* Sender, report::TPageReport& Report);
   void ImprimeMatricial(bool Visualizar);

@@ -277,7 +277,7 @@ const std::string& SqlPedidos() {
       "       :REGIAO_VENDA RE,\n"
       "       :CODIGO_EQUIPE_VENDA EV\n"
       "  FROM (SELECT Y.*,\n"
-      "               TO_CHAR(NVL(Y.DATA_CRIACAO, Y.DATA_EMISSAO), 'DD/MM/YYYY HH24:mi:ss') DATA_CRIACAO_TRATADA,\n"
+      "               NVL(Y.DATA_CRIACAO, Y.DATA_EMISSAO) DATA_CRIACAO_TRATADA,\n"
       "               " +
       std::string(kSituacaoPed) + kSituacaoDerivada +
       "\n          FROM (\n" + RamoRegiao() + "        UNION ALL\n" + RamoEquipe() +

@@ -88,6 +88,7 @@ void Rodape(Report& r, bool usuario) {
 double Observacoes(Band& rodape, double y, double w, bool divergencia) {
   Element& exp = Fonte(rodape.Add(Memo("ppMemoObservacaoExpedicao", {kObservacaoExpedicao}, 0, y, w, 8)));
   exp.frame = {true, true, true, true};
+  exp.frame.padding = 1;
   y += 9;
   if (divergencia) {
     Element& d = Fonte(rodape.Add(Label("ppLabelDivergencia", kTextoDivergencia, 0, y, w, kLinha)), kFonte, true);
@@ -112,6 +113,8 @@ void Continuacao(Report& r) {
 Band& GrupoPedido(Report& r, double altura) {
   Band& b = r.AddBand(BandKind::GroupHeader, "ppGroupHeaderBand1", altura);
   b.groupField = "NUMERO_PEDIDO";
+  // A page an order goes on to (its items, or only its totals and notes) names the order.
+  b.reprintOnNewPage = true;
   b.Add(LineElement("ppLinhaPedido", LineDirection::Horizontal, 0, 0, r.BandWidth(), 1)).penWidth = 0.4;
   return b;
 }

@@ -44,6 +44,13 @@ class LoginDialog : public fwtest::DatabaseFixture {
   void Login(const std::string& user, const std::string& password) { ::Login(ui, cfg.user, user, password); }
 };
 
+// The request on a line of its own, each field beside its caption, nothing running into anything.
+TEST_F(LoginDialog, ItsCaptionAndFieldsEachHaveTheirOwnPlace) {
+  EXPECT_EQ(fwtest::Overlaps(*F_Login_Confirmacao), std::vector<std::string>{});
+  EXPECT_LT(F_Login_Confirmacao->Label1->Top() + F_Login_Confirmacao->Label1->Height(), F_Login_Confirmacao->Usuario->Top());
+  EXPECT_LT(F_Login_Confirmacao->Usuario->Top() + F_Login_Confirmacao->Usuario->Height(), F_Login_Confirmacao->Senha->Top());
+}
+
 TEST_F(LoginDialog, TheRightPairConnectsTheWrongOneIsRefused) {
   Login("superv", "SENHA.SUP");  // typed in capitals, sent in lower case
   EXPECT_TRUE(F_Login_Confirmacao->conectou);

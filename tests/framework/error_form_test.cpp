@@ -4,6 +4,8 @@
 
 #include "fixture.h"
 #include "framework/error_form.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
 
 namespace {
 
@@ -38,6 +40,18 @@ TEST_F(ErrorForm, ShowsTheTranslationKeepsTheRawTextAndClosesOnEnterOrOk) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Cliente bloqueado para vendas", "a plain message"}));
   EXPECT_EQ(F_Erro->ModalResult(), ui::mrOk);
   EXPECT_TRUE(ui.Unscripted().empty());
+}
+
+// Borderless, it draws its own caption and icon; the message and the button each in their place.
+TEST_F(ErrorForm, ShowsItsCaptionAndIconAndKeepsEachPartInItsPlace) {
+  EXPECT_EQ(fwtest::Overlaps(*F_Erro), std::vector<std::string>{});
+  auto* titulo = dynamic_cast<ui::TLabel*>(F_Erro->FindComponent("lblTitulo"));
+  ASSERT_NE(titulo, nullptr);
+  EXPECT_EQ(titulo->Caption(), "Erro");
+  auto* icone = dynamic_cast<ui::TImage*>(F_Erro->FindComponent("Image2"));
+  ASSERT_NE(icone, nullptr);
+  EXPECT_EQ(icone->Glyph, "error");
+  EXPECT_GT(icone->Width(), 0);
 }
 
 TEST_F(ErrorForm, CopiesTheFiveLinesAlsoWithAnEmptyTranslation) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/driver/driver.h"
+#include "platform/ui/forms.h"
 #include "spine/data_module.h"
 #include "spine/life_cycle.h"
 #include "spine/shared_query.h"
@@ -31,5 +34,27 @@ class DatabaseFixture : public ::testing::Test, protected testsupport::FreshData
 
   ui::testing::TestDriver ui;
 };
+
+// The pairs of the form's own controls (those it places itself, not aligned ones) that overlap
+// or reach past its client area, as "A/B" or "A/form": a dialog laid out so that nothing runs into
+// anything else gives none.
+inline std::vector<std::string> Overlaps(const ui::TCustomForm& form) {
+  std::vector<const ui::TControl*> placed;
+  for (int i = 0; i < form.ControlCount(); ++i)
+    if (form.Controls(i)->Align() == ui::TAlign::alNone) placed.push_back(form.Controls(i));
+  std::vector<std::string> out;
+  for (size_t a = 0; a < placed.size(); ++a) {
+    const ui::TControl& p = *placed[a];
+    if (p.Left() < 0 || p.Top() < 0 || p.Left() + p.Width() > form.ClientWidth() || p.Top() + p.Height() > form.ClientHeight())
+      out.push_back(p.Name() + "/form");
+    for (size_t b = a + 1; b < placed.size(); ++b) {
+      const ui::TControl& q = *placed[b];
+      if (p.Left() < q.Left() + q.Width() && q.Left() < p.Left() + p.Width() && p.Top() < q.Top() + q.Height() &&
+          q.Top() < p.Top() + p.Height())
+        out.push_back(p.Name() + "/" + q.Name());
+    }
+  }
+  return out;
+}
 
 }  // namespace fwtest

@@ -44,14 +44,15 @@ TEST_F(HostCortes, TheStockQueryFollowsACutAndItsRecovery) {
     std::vector<std::string> f = Fields(LineStarting(tela, "row*\tgrdPedidos\t700102\t"));
     return f.size() > 17 ? f[9] + " " + f[11] + " " + f[15] + " " + f[17] : std::string("(no line)");
   };
-  EXPECT_EQ(pedido(telas[0]), "120,000 6 80,000 4");
-  EXPECT_EQ(pedido(telas[1]), "200,000 10 80,000 4");
-  // The product's ordered weight: 80 kg less after the cut, back after the recovery.
+  // Boxes of 24,974 kg each (the item's average weight).
+  EXPECT_EQ(pedido(telas[0]), "149,844 6 99,896 4");
+  EXPECT_EQ(pedido(telas[1]), "249,740 10 99,896 4");
+  // The product's ordered weight: 4 boxes' 99,896 kg less after the cut, back after the recovery.
   auto encomendado = [&](const std::string& tela) {
     std::vector<std::string> f = Fields(LineStarting(tela, "row*\tgrdFamiliaGrupo\t10001\t"));
     return f.size() > 7 ? Number(f[7]) : -1;
   };
-  EXPECT_NEAR(encomendado(telas[1]) - encomendado(telas[0]), 80, 0.0005);
+  EXPECT_NEAR(encomendado(telas[1]) - encomendado(telas[0]), 99.896, 0.0005);
   EXPECT_NE(o.out.find("6\t10\t4\t0\tFalta de produto na câmara"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("10\t10\t4\t4\tFalta de produto na câmara"), std::string::npos) << o.out;
 }

@@ -71,10 +71,12 @@ class HostDetalhe : public HostScript {
   }
 };
 
-// The order 700102 holds 10 boxes of 10001 at the item's 20 kg each, reserved, and is due by the
-// screen's delivery date: 12 boxes reserve 2 boxes and 40 kg more, and once due after that date
-// its 12 boxes and 240 kg leave the product's order figures.
+// The order 700102 holds 10 boxes of 10001 at the item's 24,974 kg each (2 % over the product's
+// net weight), reserved, and is due by the screen's delivery date: 12 boxes reserve 2 boxes and
+// 49,948 kg more, and once due after that date its 12 boxes and 299,688 kg leave the product's
+// order figures.
 TEST_F(HostDetalhe, TheDrillDownBringsBackTheDatabasesFiguresAndTheReportPrintsThem) {
+  const double caixa = 24.974;
   std::ifstream example(ERP_SOURCE_DIR "/host/examples/detalhe.txt");
   std::stringstream text;
   text << example.rdbuf();
@@ -97,17 +99,17 @@ TEST_F(HostDetalhe, TheDrillDownBringsBackTheDatabasesFiguresAndTheReportPrintsT
 
   ExpectFiguras("the database's after the item", item, DoBanco(telas[1]));
   ExpectFiguras("moved by the item", item,
-                {antes.estoquePeso, antes.estoqueCaixa, antes.pedidoPeso + 40, antes.pedidoCaixa + 2,
-                 antes.disponivelPeso - 40, antes.disponivelCaixa - 2});
+                {antes.estoquePeso, antes.estoqueCaixa, antes.pedidoPeso + 2 * caixa, antes.pedidoCaixa + 2,
+                 antes.disponivelPeso - 2 * caixa, antes.disponivelCaixa - 2});
   std::vector<std::string> pedido = Fields(LineStarting(telas[1], "row*\tgrdPedidos\t700102\t"));
   ASSERT_GE(pedido.size(), 12u) << "the order's row stays focused\n" << telas[1];
-  EXPECT_EQ(pedido[9], "240,000");
+  EXPECT_EQ(pedido[9], "299,688");
   EXPECT_EQ(pedido[11], "12");
 
   ExpectFiguras("the database's after the delivery", entrega, DoBanco(telas[2]));
   ExpectFiguras("moved by the delivery", entrega,
-                {item.estoquePeso, item.estoqueCaixa, item.pedidoPeso - 240, item.pedidoCaixa - 12,
-                 item.disponivelPeso + 240, item.disponivelCaixa + 12});
+                {item.estoquePeso, item.estoqueCaixa, item.pedidoPeso - 12 * caixa, item.pedidoCaixa - 12,
+                 item.disponivelPeso + 12 * caixa, item.disponivelCaixa + 12});
   EXPECT_EQ(telas[2].find("\t700102\t", telas[2].find("grid\tgrdPedidos")), std::string::npos)
       << "the order left the details";
 

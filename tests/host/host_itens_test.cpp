@@ -70,8 +70,10 @@ TEST_F(HostItens, ItemsTypedIntoADemoOrderAreSavedPricedAndReachTheStockFigures)
       std::string codigo, unidade;
       double quantidade, unitario, pesoMedio, caixas, quilos;
     };
+    // The order's own 10 boxes of 10001 weigh 2 % over the product's net weight each.
+    const double caixa = std::round(peso["10001"] * 1.02 * 1000) / 1000;
     const Esperada esperadas[] = {
-        {"10001", "U", 10, 25, 0, 10, 200},
+        {"10001", "U", 10, 25, 0, 10, 10 * caixa},
         {"10002", "P", 25.5, 32.9, 0, 1, 25.5},
         {"10001", "P", 30, 8.37, peso["10001"], std::max(1.0, std::round(30 / peso["10001"])), 30},
         {"10006", "U", 4, 10.22, 0, 4, 4 * peso["10006"]},
@@ -111,7 +113,9 @@ TEST_F(HostItens, ItemsTypedIntoADemoOrderAreSavedPricedAndReachTheStockFigures)
   EXPECT_EQ(itens[2][8], "89,9000");
   std::vector<std::string> total = Fields(LineStarting(o.out.substr(editor), "footer\tcxGridItens"));
   ASSERT_GE(total.size(), 10u);
-  EXPECT_NEAR(Number(total[9]), 5000 + 838.95 + valores[0] + valores[1] + valores[2], 0.005);
+  // The order's own two items: 10 boxes of 10001 at 25 a kilo of their weight, 25,5 kg of 10002 at 32,90.
+  const double proprios = Centavos(10 * std::round(peso["10001"] * 1.02 * 1000) / 1000 * 25) + 838.95;
+  EXPECT_NEAR(Number(total[9]), proprios + valores[0] + valores[1] + valores[2], 0.005);
 
   // Back in the stock query the product it came from has its ordered and available figures
   // moved by the item; after a new search the other two as well, the kit newly listed.

@@ -171,4 +171,24 @@ TEST(StockDemoTest, AveragePricesAreAmongTheDaysPricesPerKg) {
   EXPECT_GT(precos, 3);
 }
 
+// A company past 9,000 products: its codes run on past the range of the demo's named products
+// (the kit 19001, 19440, 19441), so that every code stands once at every size.
+TEST(StockDemoTest, ProductCodesStayOutOfTheNamedProductsRangeAndStandOnce) {
+  erpdb::Settings cfg = erpdb::DefaultSettings();
+  auto db = erpdb::CreateFreshDatabase(cfg);
+  auto s = db->Connect(cfg.user, cfg.password);
+  erpdb::StockDemoSize z;
+  z.products = 9100;
+  z.warehouses = 2;
+  z.orderItems = 10;
+  z.companies = 1;
+  erpdb::FillStockDemo(*s, z);
+  EXPECT_EQ(s->QueryValue("SELECT COUNT(DISTINCT CODIGO_PRODUTO) FROM VELKA_VEN.PRODUTO").AsInteger(), 9100);
+  EXPECT_EQ(s->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PRODUTO WHERE CODIGO_PRODUTO BETWEEN 19000 AND 19999").AsInteger(), 0);
+  EXPECT_EQ(s->QueryValue("SELECT MIN(CODIGO_PRODUTO) || ' ' || MAX(CODIGO_PRODUTO) FROM VELKA_VEN.PRODUTO").AsString(),
+            "10001 20100");
+  EXPECT_EQ(s->QueryValue("SELECT CODIGO_PRODUTO FROM VELKA_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 8999").AsInteger(), 18999)
+      << "the first 8,999 keep their codes";
+}
+
 }  // namespace

@@ -423,6 +423,26 @@ TEST(EngineGroups, AGroupGoingOnMarksThePageItLeavesAndRepeatsItsTitles) {
   EXPECT_EQ(doc.pages[2].FindItem("Soma")->text, std::to_string((51 + 100) * 50 / 2));
 }
 
+// An order whose totals and notes go on to a page of their own: its head said again there names
+// the order it showed, though the rows have moved on to the next order while the footers print.
+TEST(EngineGroups, AHeadSaidAgainOnThePageItsFooterGoesOnToShowsItsOwnGroup) {
+  Report r = Continued(nullptr);
+  r.FindBand("Pedido")->reprintOnNewPage = true;
+  r.FindBand("Total")->height = 240;  // never on the page of its group's items
+  TableRowSource rows = Rows(4);
+  Document doc = Paginate(r, &rows, Options());
+  ASSERT_EQ(doc.PageCount(), 4);  // A's items, A's total, B's items, B's total
+  for (int p : {1, 3}) {
+    SCOPED_TRACE(p);
+    const auto names = BandNames(doc.pages[p]);
+    ASSERT_GE(names.size(), 2u);
+    // The item titles are not said again: no items follow.
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2), (std::vector<std::string>{"Pedido", "Total"}));
+    EXPECT_EQ(doc.pages[p].FindItem("Grupo")->text, p == 1 ? "A" : "B");
+    EXPECT_NEAR(doc.pages[p].FindItem("Grupo")->box.top, doc.pages[p].FindBand("Pedido")->box.top, 1e-9);
+  }
+}
+
 TEST(EngineGroups, AfterPrintNamesThePageTheBandLandedOn) {
   std::vector<std::pair<int, std::string>> placed;
   Report r = Continued(&placed);

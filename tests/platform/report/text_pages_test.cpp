@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/report/render.h"
 #include "platform/report/text_pages.h"
 
@@ -35,6 +37,20 @@ TEST(TextPages, PrinterBytesFollowTheEpsonProfile) {
   const std::string expected = std::string("\x1b@\x1b" "C") + static_cast<char>(33) + "DESCRI\x80\xc7O\r\n" + blank +
                                "\xa3ltimo\f" + "2\r\n" + blank + "\f";
   EXPECT_EQ(bytes, expected);
+}
+
+// A client's name holding ESC @ or a form feed would reset the printer or eject the page mid-order;
+// the profile's own codes stay where the layout puts them.
+TEST(TextPages, ControlCharactersOfTheTextPrintAsBlanksAndOnlyTheProfilesCodesReachThePrinter) {
+  TextPages p(20, 2);
+  p.Print(1, 1, std::string("A\x1b@B\fC\tD\rE\nF") + '\0' + "G\x1fH");
+  p.PrintRight(2, 20, "fim\x0c");
+  EXPECT_EQ(p.Lines(), (std::vector<std::string>{"A @B C D E F G H", std::string(16, ' ') + "fim"}));
+  const std::string bytes = p.PrinterBytes(EpsonProfile());
+  const std::string start = std::string("\x1b@\x1b" "C") + static_cast<char>(2) + "A @B C D E F G H\r\n";
+  EXPECT_EQ(bytes.substr(0, start.size()), start);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x1b'), 2) << "the reset and the form length alone";
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 1) << "one form feed, after the page";
 }
 
 TEST(TextPages, ACharacterTheCodePageLacksPrintsAsAQuestionMark) {

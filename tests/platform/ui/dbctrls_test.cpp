@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/db/clientdataset.h"
 #include "platform/core/textforms.h"
 #include "platform/db/datasource.h"
@@ -321,6 +323,76 @@ TEST_F(DataControls, AMultiSelectGridKeepsThePickedRowsInOrder) {
   f->data.Close();
   f->data.Open();
   EXPECT_EQ(grid->SelectedRows().Count(), 0);
+}
+
+// Orders chosen from the keyboard in a multi-select grid, and drawn selected only when chosen:
+// the current row alone is focused, not selected.
+TEST_F(DataControls, AMultiSelectGridTakesCtrlSpaceAndShiftArrowsAndDrawsOnlyWhatItHolds) {
+  db::TClientDataSet pedidos;
+  pedidos.FieldDefs().Add("NUMERO", db::ftInteger);
+  pedidos.CreateDataSet();
+  for (int n = 0; n < 6; ++n) {
+    pedidos.Append();
+    pedidos.FieldByName("NUMERO").SetAsInteger(780101 + n);
+    pedidos.Post();
+  }
+  pedidos.First();
+  db::TDataSource ds;
+  ds.SetDataSet(&pedidos);
+  auto* grid = Make<TDBGrid>(f, "Pedidos", f);
+  grid->SetOptions(grid->Options() | dgRowSelect | dgMultiSelect);
+  grid->SetDataSource(&ds);
+  ASSERT_TRUE(ui.Focus(*grid));
+  auto chosen = [&] {
+    std::vector<int> v;
+    for (int i = 0; i < grid->SelectedRows().Count(); ++i)
+      for (int r = 0; r < pedidos.RecordCount(); ++r)
+        if (pedidos.RowBookmark(r) == grid->SelectedRows().Items(i)) v.push_back(r);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  auto drawn = [&] {
+    std::vector<int> v;
+    for (const TGridDisplayRow& r : grid->DisplayRows())
+      if (r.selected) v.push_back(r.record);
+    return v;
+  };
+  auto focused = [&] {
+    for (const TGridDisplayRow& r : grid->DisplayRows())
+      if (r.focused) return r.record;
+    return -1;
+  };
+  EXPECT_EQ(drawn(), std::vector<int>{}) << "the current row is not drawn chosen";
+  EXPECT_EQ(focused(), 0);
+  struct Step {
+    Word key;
+    TShiftState shift;
+    std::vector<int> rows;
+    int current;
+  };
+  const Step steps[] = {
+      {VK_SPACE, ssCtrl, {0}, 0},
+      {VK_DOWN, ssCtrl, {0}, 1},           // Ctrl walks on keeping the choice
+      {VK_DOWN, ssCtrl, {0}, 2},
+      {VK_SPACE, ssCtrl, {0, 2}, 2},
+      {VK_SPACE, ssCtrl, {0}, 2},          // turned over again
+      {VK_DOWN, ssShift, {0, 2, 3}, 3},    // a run from row 2
+      {VK_DOWN, ssShift, {0, 2, 3, 4}, 4},
+      {VK_UP, ssShift, {0, 2, 3}, 3},      // turned back: lets row 4 go
+      {VK_UP, ssShift, {0, 2}, 2},
+      {VK_UP, ssShift, {0, 1, 2}, 1},      // past where it started
+      {VK_NEXT, ssShift, {0, 2, 3, 4, 5}, 5},  // back over row 1 and on to the last row
+      {VK_DOWN, ssNone, {}, 5},            // a plain move lets the choice go
+      {VK_UP, ssNone, {}, 4},
+  };
+  for (const Step& s : steps) {
+    ui.Key(s.key, s.shift);
+    EXPECT_EQ(chosen(), s.rows) << "key " << s.key << " to row " << s.current;
+    EXPECT_EQ(drawn(), s.rows) << "drawn as held";
+    EXPECT_EQ(focused(), s.current);
+  }
+  TComponent::Free(grid);
+  ds.SetDataSet(nullptr);
 }
 
 }  // namespace

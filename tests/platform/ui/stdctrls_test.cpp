@@ -84,6 +84,27 @@ TEST_F(Controls, CheckBoxAndRadioGroupFireOnClickAlsoWhenSetFromCode) {
   EXPECT_FALSE(check->Checked());
 }
 
+// The print dialog's layout and format and the stock query's basis are chosen from the keyboard.
+TEST_F(Controls, ArrowsMoveARadioGroupsChoiceAsTheUsersPickStoppingAtEitherEnd) {
+  radio->SetItems({"Contínuo", "Um por Página", "Dois por Página"});
+  std::vector<int> clicks;
+  radio->OnClick = [&](TComponent*) { clicks.push_back(radio->ItemIndex()); };
+  ASSERT_TRUE(ui.Focus(*radio));
+  struct Case {
+    Word key;
+    TShiftState shift;
+    int chosen;
+  };
+  for (auto [key, shift, chosen] : {Case{VK_UP, ssNone, 0}, {VK_DOWN, ssNone, 1}, {VK_RIGHT, ssNone, 2},
+                                    {VK_DOWN, ssNone, 2}, {VK_DOWN, ssCtrl, 2}, {VK_LEFT, ssNone, 1},
+                                    {VK_UP, ssNone, 0}, {VK_UP, ssNone, 0}}) {
+    ui.Key(key, shift);
+    EXPECT_EQ(radio->ItemIndex(), chosen) << "key " << key;
+  }
+  EXPECT_EQ(clicks, (std::vector<int>{0, 1, 2, 1, 0})) << "a click for each move, none at an end";
+  EXPECT_EQ(ui.FocusedName(), "Radio1") << "the arrows never move the focus on";
+}
+
 TEST_F(Controls, ComboChoiceFiresSelectOrChangeAndDeletingItemsKeepsTheChosenOne) {
   combo->SetStyle(TComboBoxStyle::csDropDownList);
   combo->SetItems({"CODIGO", "ROWID", "NOME"});

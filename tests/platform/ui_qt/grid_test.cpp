@@ -339,7 +339,7 @@ TEST_F(QtGrid, ClicksAndKeysOnTheGridReachTheModel) {
   EXPECT_EQ(tabs->count(), 2);
 }
 
-TEST_F(QtGrid, CtrlAndAClickPickRowsOfAMultiSelectDataGridWhichAreDrawnSelected) {
+TEST_F(QtGrid, CtrlAndAClickOrCtrlSpacePickRowsOfAMultiSelectDataGridWhichAreDrawnSelected) {
   Table pedidos;
   pedidos.columns = {{"NUMERO", db::ftInteger}, {"CLIENTE", db::ftString, 20}};
   pedidos.rows = {{601, "Açougue"}, {602, "Mercado"}, {603, "Padaria"}, {604, "Restaurante"}};
@@ -391,11 +391,23 @@ TEST_F(QtGrid, CtrlAndAClickPickRowsOfAMultiSelectDataGridWhichAreDrawnSelected)
   QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, linha(2));
   QApplication::processEvents();
   EXPECT_EQ(escolhidas(), (std::vector<int>{0, 3}));
-  EXPECT_EQ(pintadas(), (std::vector<int>{0, 2, 3})) << "the current row stays drawn";
+  EXPECT_EQ(pintadas(), (std::vector<int>{0, 3})) << "the current row is drawn chosen only while it is";
   QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, linha(1));
   QApplication::processEvents();
   EXPECT_EQ(escolhidas(), (std::vector<int>{1}));
   EXPECT_EQ(pintadas(), (std::vector<int>{1}));
+  // The keyboard: Ctrl+Down walks on, Ctrl+Space picks, Shift+Down runs on picking.
+  QTest::keyClick(WidgetFor(g), Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(WidgetFor(g), Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(WidgetFor(g), Qt::Key_Space, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(escolhidas(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(pintadas(), (std::vector<int>{1, 3}));
+  QTest::keyClick(WidgetFor(g), Qt::Key_Up, Qt::NoModifier);
+  QTest::keyClick(WidgetFor(g), Qt::Key_Up, Qt::ShiftModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(escolhidas(), (std::vector<int>{2, 1}));
+  EXPECT_EQ(pintadas(), (std::vector<int>{1, 2}));
   TComponent::Free(form);
   ds.SetDataSet(nullptr);
 }

@@ -327,6 +327,14 @@ TEST_F(QtView, ClicksAndKeysOnTheWidgetsReachTheModelsHandlers) {
   // A radio item clicked in the window is the group's choice.
   QTest::mouseClick(Shown<QGroupBox>(f->Base)->findChildren<QRadioButton*>()[1], Qt::LeftButton);
   EXPECT_EQ(f->Base->ItemIndex(), 1);
+  // From the keyboard: the arrows move the focused group's choice, and the window shows it.
+  f->SetActiveControl(f->Base);
+  QApplication::processEvents();
+  QTest::keyClick(KeyTarget(), Qt::Key_Up);
+  EXPECT_EQ(f->Base->ItemIndex(), 0);
+  EXPECT_TRUE(Shown<QGroupBox>(f->Base)->findChildren<QRadioButton*>()[0]->isChecked());
+  QTest::keyClick(KeyTarget(), Qt::Key_Down);
+  EXPECT_EQ(f->Base->ItemIndex(), 1);
 
   // The menu's item runs its handler.
   QAction* sair = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -172,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioPdfTest,
                          ::testing::Values(CasoPdf{0, 0, "venda.txt"}, CasoPdf{2, 0, "distribuicao.txt"},
                                            CasoPdf{0, 2, "venda_dois.txt"}));
 
+// The page it goes on to names the order again with its head.
 TEST_F(ImpressaoTest, AnOrderTooLongForItsPageGoesOnAfterTheMark) {
   // 60 more items for order 502.
   for (int i = 1; i <= 60; ++i)
@@ -200,14 +202,30 @@ TEST_F(ImpressaoTest, OnlyWhatWasPrintedIsMarked) {
   EXPECT_NE(segunda.find("Número Pedido: 512"), std::string::npos) << segunda;
   EXPECT_EQ(segunda.find("Número Pedido: 501"), std::string::npos) << segunda;
   EXPECT_EQ(Impressos(), "1,2,12");
-  // Nothing left to print: said so, nothing printed.
+  // Nothing left to print: said so before a printer is asked for, nothing printed.
+  const int dialogosAntes = ui.PrintDialogs();
   Imprime({1, 2}, [&](Dialogo& d) {
     d.RadioGroup1->SetItemIndex(2);
     d.CheckBox2->SetChecked(true);
-    ui.ChoosePrint([&](ui::PrintSettings& s) { s.outputFile = (pasta / "terceira.pdf").string(); });
     d.B_Imprime->Click();
     d.B_Sair->Click();
   });
+  EXPECT_EQ(ui.LastDialog()->request.text,
+            "Nenhum pedido a imprimir: os pedidos escolhidos já foram impressos ou não existem mais.");
+  EXPECT_EQ(ui.PrintDialogs(), dialogosAntes) << "no printer asked for";
+  // Printed by another user while the print dialog was open: said after it, nothing printed.
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET IMPRESSO = 0 WHERE SEQUENCIAL_PEDIDO = 2");
+  Imprime({1, 2}, [&](Dialogo& d) {
+    d.RadioGroup1->SetItemIndex(2);
+    d.CheckBox2->SetChecked(true);
+    ui.ChoosePrint([&](ui::PrintSettings& s) {
+      session->Exec("UPDATE VELKA_VEN.PEDIDO SET IMPRESSO = 1 WHERE SEQUENCIAL_PEDIDO = 2");
+      s.outputFile = (pasta / "terceira.pdf").string();
+    });
+    d.B_Imprime->Click();
+    d.B_Sair->Click();
+  });
+  EXPECT_EQ(ui.PrintDialogs(), dialogosAntes + 1);
   EXPECT_EQ(ui.LastDialog()->request.text,
             "Nenhum pedido a imprimir: os pedidos escolhidos já foram impressos ou não existem mais.");
   EXPECT_FALSE(std::filesystem::exists(pasta / "terceira.pdf"));
@@ -308,6 +326,26 @@ TEST_F(ImpressaoTest, DotMatrixPagesLineForLine) {
     EXPECT_EQ(Le(arquivo), Esperado(esperado)) << arquivo;
   }
   EXPECT_EQ(Impressos(), "1,12");
+}
+
+// A client's name holding ESC @ and a form feed: blanks on the page, so that the printer neither
+// resets nor ejects mid-order and the later orders stay on their forms.
+TEST_F(ImpressaoTest, ControlCharactersOfTheDataReachTheDotMatrixPrinterAsBlanks) {
+  session->Exec("UPDATE VELKA_FIN.CLIENTE SET RAZAO_SOCIAL = 'Mercado' || CHR(27) || '@' || CHR(12) || 'Central', "
+                "NOME_FANTAZIA = 'Mercado' || CHR(27) || '@' || CHR(12) || 'Central'");
+  Imprime({1, 12}, [&](Dialogo& d) {
+    d.RadioGroup1->SetItemIndex(1);
+    d.Q_Pedidos.Open();
+    const report::TextPages paginas = d.PaginasMatriciais();
+    const std::vector<std::string> linhas = paginas.Lines();
+    ASSERT_GE(linhas.size(), 66u);
+    EXPECT_NE(linhas[3].find(" - Mercado @ Central"), std::string::npos) << linhas[3];
+    EXPECT_NE(linhas[34 + 3].find(" - Mercado @ Central"), std::string::npos) << "the second order on its row";
+    const std::string bytes = paginas.PrinterBytes(report::EpsonProfile());
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x1b'), 2) << "the reset and the form length alone";
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), paginas.PageCount());
+    d.B_Sair->Click();
+  });
 }
 
 TEST_F(ImpressaoTest, DotMatrixBytesForTheQueueAndAFullDisk) {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -22,6 +23,7 @@
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/pedido_statements.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"
+#include "tests/platform/report/xls_reader.h"
 #include "tests/stock_query/order_list/order_list_fixture.h"
 #include "tests/stock_query/stock_screen_fixture.h"
 
@@ -208,6 +210,22 @@ TEST_F(OrderListTest, PeriodsSituationsAndExportOrders) {
   f.origem = "CO";
   Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "511");
   EXPECT_EQ(Numeros(), std::set<int64_t>{511});
+}
+
+// The spreadsheet export writes the creation date-time as a date cell, as it writes the other dates.
+TEST_F(OrderListTest, TheSpreadsheetExportWritesTheCreationDateTimeAsADate) {
+  auto& f = Abre();
+  Pesquisa(stock_query::cpNumeroPedido, stock_query::opIgual, "501");
+  const std::string criacao =
+      session->QueryValue("SELECT TO_CHAR(NVL(DATA_CRIACAO, DATA_EMISSAO), 'YYYY-MM-DD HH24:MI:SS') FROM VELKA_VEN.PEDIDO "
+                          "WHERE NUMERO_PEDIDO = 501")
+          .AsString();
+  const std::string arquivo = (report_test::TempDir() / "pedidos.xlsx").string();
+  ui.AnswerFile(arquivo);
+  ASSERT_TRUE(ui.Click(*f.btnExportaExcel));
+  const std::string celulas = report_test::XlsxCells(arquivo);
+  EXPECT_NE(celulas.find("\td\t" + criacao + "\t"), std::string::npos) << celulas;
+  EXPECT_FALSE(std::regex_search(celulas, std::regex("\ts\t\\d\\d/\\d\\d/\\d{4}"))) << "no date as text\n" << celulas;
 }
 
 TEST_F(OrderListTest, TypedTextWithQuotesCommentsOrGreatLengthChangesNoStatement) {
