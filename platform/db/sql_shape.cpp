@@ -106,7 +106,9 @@ std::optional<TUpdateShape> ParseUpdateShape(std::string_view sql) {
 std::optional<TInsertShape> ParseInsertShape(std::string_view sql) {
   std::vector<Token> t = Tokens(sql);
   auto text = [&](size_t i) { return std::string(sql.substr(t[i].begin, t[i].end - t[i].begin)); };
-  auto is = [&](size_t i, const char* word) { return i < t.size() && t[i].kind == Token::Word && core::SameText(text(i), word); };
+  auto is = [&](size_t i, const char* word) {
+    return i < t.size() && t[i].kind == Token::Word && core::SameText(text(i), word);
+  };
   if (!is(0, "INSERT") || !is(1, "INTO") || t.size() < 4 || t[2].kind != Token::Word) return std::nullopt;
   // The items of the parenthesised list that starts at `open`, each as its first and past-last token.
   auto items = [&](size_t open, size_t& close) {

@@ -62,8 +62,8 @@ namespace {
 constexpr const char* kRowChanged =
     "Falha na gravação: nenhum registro foi alterado; o registro foi alterado ou excluído por outro usuário";
 
-// The binds of a statement from the row: ":FIELD" its new value, ":OLD_FIELD" its original one,
-// anything else a parameter of the query.
+// A bind's value from the row: ":FIELD" its new value, ":OLD_FIELD" its original one, anything
+// else a parameter of the query.
 core::Variant BindValue(const std::string& name, const TRowValues& row, const TQuery& query) {
   core::Variant value;
   const TField* field = row.FindField(name);
@@ -110,11 +110,12 @@ bool TUpdateSQL::InsertedHere(const Statement& statement, const TRowValues& row)
   const std::string table = TableName(statement.shape->table);
   for (const TDatabase::TInsertedRow& r : inserted) {
     if (r.table != table) continue;
-    const bool same = std::all_of(statement.key->begin(), statement.key->end(), [&](const TUpdateShape::Assignment& k) {
+    auto sameKey = [&](const TUpdateShape::Assignment& k) {
       const auto stored = r.values.find(ColumnName(k.column));
-      return stored != r.values.end() && !stored->second.IsNull() && SameStored(stored->second, BindValue(k.bind, row, *dataSet_));
-    });
-    if (same) return true;
+      return stored != r.values.end() && !stored->second.IsNull() &&
+             SameStored(stored->second, BindValue(k.bind, row, *dataSet_));
+    };
+    if (std::all_of(statement.key->begin(), statement.key->end(), sameKey)) return true;
   }
   return false;
 }
@@ -124,7 +125,8 @@ void TUpdateSQL::NoteInserted(const Statement& statement, const oracle::Binds& b
   TDatabase::TInsertedRow inserted{TableName(statement.insert->table), {}};
   for (const TUpdateShape::Assignment& v : statement.insert->values) {
     if (v.bind.empty()) continue;
-    const auto bind = std::find_if(binds.begin(), binds.end(), [&](const oracle::Bind& b) { return core::SameText(b.name, v.bind); });
+    const auto bind =
+        std::find_if(binds.begin(), binds.end(), [&](const oracle::Bind& b) { return core::SameText(b.name, v.bind); });
     if (bind != binds.end()) inserted.values[ColumnName(v.column)] = bind->value;
   }
   dataSet_->ResolveDatabase().NoteInserted(std::move(inserted));
