@@ -109,6 +109,7 @@ void TF_DetailGrid5::NovoRegistro(db::TQuery& MTable) {
   LeDireitos();
   RestoreSavedObjects();
   Novo();
+  guardaNovoAoAtivar_ = true;  // the show handlers may give it more defaults
   ShowEditing();
 }
 
@@ -163,6 +164,23 @@ void TF_DetailGrid5::ExcluiRegistro(db::TQuery& MTable, bool Pergunta, int Retor
 void TF_DetailGrid5::Novo() {
   if (NO_Insert) Refuse("Você não tem permissão para incluir registros nesta tela.");
   MainTable->Insert();
+  GuardaNovo();
+}
+
+void TF_DetailGrid5::GuardaNovo() {
+  novo_.clear();
+  if (!MainTable || MainTable->State() != db::dsInsert) return;
+  for (int i = 0; i < MainTable->FieldCount(); ++i) novo_.push_back(MainTable->Fields(i).AsString());
+}
+
+bool TF_DetailGrid5::NovoIntocado() const {
+  if (novo_.empty() || MainTable->State() != db::dsInsert || static_cast<int>(novo_.size()) != MainTable->FieldCount())
+    return false;
+  for (int i = 0; i < MainTable->FieldCount(); ++i) {
+    const db::TField& f = MainTable->Fields(i);
+    if ((f.IsBlob() && f.Modified()) || f.AsString() != novo_[static_cast<size_t>(i)]) return false;
+  }
+  return true;
 }
 
 void TF_DetailGrid5::Altera() {
@@ -211,6 +229,7 @@ void TF_DetailGrid5::B_NovoClick(ui::TObject*) {
   Grava();
   Novo();
   if (OnShow) OnShow(this);
+  GuardaNovo();
 }
 
 void TF_DetailGrid5::B_GravaClick(ui::TObject*) {
@@ -232,6 +251,10 @@ void TF_DetailGrid5::FormShow(ui::TObject*) {
 }
 
 void TF_DetailGrid5::FormActivate(ui::TObject*) {
+  if (guardaNovoAoAtivar_) {
+    guardaNovoAoAtivar_ = false;
+    GuardaNovo();
+  }
   if (!SaveObjectsNow) return;
   SavedObjects[0].OnShow = OnShow;
   OnShow = nullptr;
@@ -263,7 +286,7 @@ void TF_DetailGrid5::FormClose(ui::TObject*, ui::TCloseAction& Action) {
   if (!MainTable || NO_Update) return;
   if (Editing(MainTable)) ExecutaOnExit();
   if (!MainTable->CachedUpdates()) return;
-  if (!MainTable->UpdatesPending() && !spine::RegistroAlterado(MainTable)) return;
+  if (!MainTable->UpdatesPending() && (!spine::RegistroAlterado(MainTable) || NovoIntocado())) return;
   switch (ui::MessageDlg(siLang_F_DetailGrid5->GetText("IDS_1"), ui::TMsgDlgType::mtConfirmation,
                          ui::mbYesNoCancel)) {
     case ui::mrYes: Grava(); break;

@@ -79,6 +79,11 @@ class TF_DetailGrid5 : public ui::TForm {
   void LeDireitos();
   void RestoreSavedObjects();
   void ShowEditing();
+  // A new row as the user was given it, its defaults set: left untouched, it asks nothing on close.
+  void GuardaNovo();
+  bool NovoIntocado() const;
+  std::vector<std::string> novo_;  // each field's text form, none while no new row is kept
+  bool guardaNovoAoAtivar_ = false;  // the row begun before the show is kept once it has shown
 };
 
 }  // namespace framework

@@ -550,9 +550,11 @@ void TF_DigitacaoPedidoDetalhe::FormCloseQuery(ui::TComponent*, bool& CanClose) 
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(ui::TObject* Sender, ui::TCloseAction& Action) {
+  const double pedido = Sequencial();
   if (exibeMensagem) framework::TF_DetailGrid5::FormClose(Sender, Action);
   if (Action == ui::TCloseAction::caNone) return;
-  ValidaFecharAutomatico();
+  // A new order given up leaves the list on another order, which is not this editor's to close.
+  if (Sequencial() == pedido) ValidaFecharAutomatico();
   sair = true;
   if (Lista().origem == "CA")
     for (ui::TControl* c : {static_cast<ui::TControl*>(DBEdit1), static_cast<ui::TControl*>(b_representante),

@@ -328,6 +328,7 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void CriaFigurasCredito();
   // The price-table columns of the grid by the company's multi-table switch.
   void AjustaColunasTabelaPreco();
+  void NomeiaCamposCabecalho();
   // Under the "METODO_C" billing the item buttons follow the order's invoicing and origin.
   void AjustaBotoesItensFaturamento();
   void AjustaSolicitaCredito();

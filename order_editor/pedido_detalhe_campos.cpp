@@ -29,9 +29,30 @@ core::Variant TF_DigitacaoPedidoDetalhe::Parametro(const char* coluna) {
 
 // ---- set-up on show -----------------------------------------------------------------------------
 
+// A code typed into the header that is no number is refused naming the field by the caption the
+// user reads beside it, not by its column.
+void TF_DigitacaoPedidoDetalhe::NomeiaCamposCabecalho() {
+  static constexpr std::pair<const char*, const char*> kLegendas[] = {
+      {"CODIGO_ENTIDADE_CLIENTE", "Cliente"},
+      {"CODIGO_ENTIDADE_REPRESENTANTE", "Agente"},
+      {"SEQUENCIAL_CATEGORIA_PEDIDO", "Categoria"},
+      {"NUMERO_TABELA", "Tabela Preço"},
+      {"CODIGO_CONDICAO_PAGAMENTO", "Condição Pagamento"},
+      {"ID_ESPECIE_COBRANCA", "Espécie Cobrança"},
+      {"ID_SECAO_COMERCIAL", "Seção"},
+      {"CODIGO_EQUIPE_VENDA", "Equipe de Venda"},
+      {"DATA_ENTREGA", "Data Entrega"},
+      {"SEQUENCIAL_PORTO", "Porto Origem"},
+      {"CODIGO_CLIENTE_REMESSA", "Cliente Nota Remessa"},
+      {"PEDIDO_CLIENTE", "Pedido Cliente"}};
+  for (const auto& [campo, legenda] : kLegendas)
+    if (db::TField* f = MainTable->FindField(campo)) f->SetDisplayLabel(legenda);
+}
+
 void TF_DigitacaoPedidoDetalhe::FormShow(ui::TObject* Sender) {
   framework::TF_DetailGrid5::FormShow(Sender);
   OnCommit = [this](bool excluindo) { GravaObservacoesPedido(excluindo); };
+  NomeiaCamposCabecalho();
   stock_query::DigitacaoPedido& lista = Lista();
   const bool editando = MainTable->State() == db::dsEdit;
   const bool inserindo = MainTable->State() == db::dsInsert;

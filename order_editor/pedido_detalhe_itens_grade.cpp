@@ -129,6 +129,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(db::TDataSet& ds) {
   for (const char* c : {"QUANTIDADE_FATURAMENTO", "QUANTIDADE_AUXILIAR", "QUANTIDADE_EXPEDIDO", "PESO_ITEM"})
     Formato(ds, c, "###,###0.000");
   Formato(ds, "QUANTIDADE_ITEM", "###,##0.#");
+  // In the footer's form, so that the column and its sum read alike.
+  Formato(ds, "QUANTIDADE_ORIGINAL", "###,##0.000");
   const bool moedaEstrangeira = spine::RetornaConfiguracao("CODIGO_PAIS_EMPRESA").AsString() == "5860" &&
                                 spine::RetornaConfiguracao("MOEDA_ESTRANGEIRA1").AsFloat() == vIndiceDolar;
   Formato(ds, "VALOR_TOTAL", moedaEstrangeira ? "###,###0.000" : "#,###,###,##0.00");

@@ -9,7 +9,6 @@
 #include "platform/core/textforms.h"
 #include "platform/ui/stdctrls.h"
 #include "spine/global_routines.h"
-#include "spine/private_files.h"
 #include "spine/shared_query.h"
 
 namespace spine {
@@ -102,9 +101,9 @@ void CarregaPreferenciaUsuario(const std::string& Form, ui::TWinControl* Grupo) 
     q.Open();
     if (!q.IsEmpty() && !q.Fields(0).IsNull()) text = q.Fields(0).Value().Bytes();
   }
-  // Kept in the user's private folder: a shared, predictable path could be read or planted.
-  std::string path = WritePrivateFile(RetornaDiretorioTemporario(), Form + ".INI", text);
-  core::IniDocument ini = core::IniDocument::LoadFromFile(path);
+  // Read from memory, not through a file of the form's name: two sessions of one user would read
+  // each other's.
+  const core::IniDocument ini = core::IniDocument::Parse(text);
   if (!Grupo) return;
   EachCheckBox(*Grupo, [&](ui::TCheckBox& box) {
     bool checked = box.Checked();

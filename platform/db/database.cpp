@@ -85,6 +85,7 @@ void TDatabase::Close() {
   CloseDataSets();
   own_.reset();
   session_ = nullptr;
+  inserted_.clear();
   if (AfterDisconnect) AfterDisconnect(*this);
 }
 
@@ -107,16 +108,30 @@ void TDatabase::CloseDataSets() {
 }
 
 bool TDatabase::InTransaction() const { return session_ && session_->InTransaction(); }
-void TDatabase::StartTransaction() { Session().StartTransaction(); }
+void TDatabase::StartTransaction() {
+  inserted_.clear();
+  Session().StartTransaction();
+}
 void TDatabase::Commit() {
+  inserted_.clear();
   if (!session_) return;
   pending_reads::Finish(session_);
   session_->Commit();
 }
 void TDatabase::Rollback() {
+  inserted_.clear();
   if (!session_) return;
   pending_reads::Finish(session_);
   session_->Rollback();
+}
+
+const std::vector<TDatabase::TInsertedRow>& TDatabase::InsertedRows() const {
+  static const std::vector<TInsertedRow> none;
+  return InTransaction() ? inserted_ : none;
+}
+
+void TDatabase::NoteInserted(TInsertedRow row) {
+  if (InTransaction()) inserted_.push_back(std::move(row));
 }
 
 void TDatabase::RegisterDataSet(TDataSet* dataSet) {

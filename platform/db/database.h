@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/variant.h"
 #include "platform/db/stringlist.h"
 #include "platform/db/types.h"
 #include "platform/oracle/session.h"
@@ -68,6 +69,16 @@ class TDatabase {
   void Commit();    // no error when none is open (a server block may have committed already)
   void Rollback();  // likewise
 
+  // A row this database's update objects inserted in the open transaction, with the values its
+  // columns were given: no other session can have changed it since, as it is not committed.
+  struct TInsertedRow {
+    std::string table;                           // as TableName gives it
+    std::map<std::string, core::Variant> values;  // by ColumnName
+  };
+  // The open transaction's; empty once it ends, or when none is open.
+  const std::vector<TInsertedRow>& InsertedRows() const;
+  void NoteInserted(TInsertedRow row);
+
   TDatabaseNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
   // For the datasets that run on it.
@@ -83,6 +94,7 @@ class TDatabase {
   std::unique_ptr<oracle::Session> own_;
   oracle::Session* session_ = nullptr;
   std::vector<TDataSet*> dataSets_;
+  std::vector<TInsertedRow> inserted_;
 };
 
 // The process's databases by name, as queries find them.

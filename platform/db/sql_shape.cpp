@@ -103,4 +103,73 @@ std::optional<TUpdateShape> ParseUpdateShape(std::string_view sql) {
   return shape;
 }
 
+std::optional<TInsertShape> ParseInsertShape(std::string_view sql) {
+  std::vector<Token> t = Tokens(sql);
+  auto text = [&](size_t i) { return std::string(sql.substr(t[i].begin, t[i].end - t[i].begin)); };
+  auto is = [&](size_t i, const char* word) {
+    return i < t.size() && t[i].kind == Token::Word && core::SameText(text(i), word);
+  };
+  if (!is(0, "INSERT") || !is(1, "INTO") || t.size() < 4 || t[2].kind != Token::Word) return std::nullopt;
+  // The items of the parenthesised list that starts at `open`, each as its first and past-last token.
+  auto items = [&](size_t open, size_t& close) {
+    std::vector<std::pair<size_t, size_t>> out;
+    if (open >= t.size() || text(open) != "(") return out;
+    int depth = 0;
+    size_t from = open + 1;
+    for (size_t i = open; i < t.size(); ++i) {
+      const std::string k = text(i);
+      if (k == "(") ++depth;
+      else if (k == ")" && --depth == 0) {
+        out.push_back({from, i});
+        close = i;
+        return out;
+      } else if (k == "," && depth == 1) {
+        out.push_back({from, i});
+        from = i + 1;
+      }
+    }
+    out.clear();
+    return out;
+  };
+  size_t close = 0;
+  const auto columns = items(3, close);
+  if (columns.empty() || !is(close + 1, "VALUES")) return std::nullopt;
+  const auto values = items(close + 2, close);
+  if (values.size() != columns.size()) return std::nullopt;
+  TInsertShape shape{text(2), {}};
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const auto [c, ce] = columns[i];
+    const auto [v, ve] = values[i];
+    if (ce - c != 1 || t[c].kind != Token::Word) return std::nullopt;
+    shape.values.push_back({text(c), ve - v == 1 && t[v].kind == Token::Bind ? text(v).substr(1) : std::string()});
+  }
+  return shape;
+}
+
+std::optional<std::vector<TUpdateShape::Assignment>> ParseKeyCondition(std::string_view where) {
+  std::vector<Token> t = Tokens(where);
+  auto text = [&](size_t i) { return std::string(where.substr(t[i].begin, t[i].end - t[i].begin)); };
+  std::vector<TUpdateShape::Assignment> out;
+  for (size_t i = 0; i < t.size(); i += 4) {
+    if (i + 2 >= t.size() || t[i].kind != Token::Word || text(i + 1) != "=" || t[i + 2].kind != Token::Bind)
+      return std::nullopt;
+    out.push_back({text(i), text(i + 2).substr(1)});
+    if (i + 3 < t.size() && !(t[i + 3].kind == Token::Word && core::SameText(text(i + 3), "AND"))) return std::nullopt;
+    if (i + 3 == t.size() - 1) return std::nullopt;  // a trailing AND
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::string TableName(std::string_view written) {
+  const std::vector<Token> t = Tokens(written);
+  if (t.empty()) return {};
+  return core::UpperCase(written.substr(t[0].begin, t[0].end - t[0].begin));
+}
+
+std::string ColumnName(std::string_view written) {
+  const size_t dot = written.rfind('.');
+  return core::UpperCase(core::Trim(dot == std::string_view::npos ? written : written.substr(dot + 1)));
+}
+
 }  // namespace db

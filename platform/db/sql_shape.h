@@ -22,4 +22,21 @@ struct TUpdateShape {
 // nullopt for anything but a plain UPDATE (a block, a MERGE, a statement that cannot be read).
 std::optional<TUpdateShape> ParseUpdateShape(std::string_view sql);
 
+// "INSERT INTO t (c, ...) VALUES (v, ...)": the table and each column with the bind that gives
+// its value (empty when the value is anything but one bind); nullopt for any other statement.
+struct TInsertShape {
+  std::string table;
+  std::vector<TUpdateShape::Assignment> values;
+};
+std::optional<TInsertShape> ParseInsertShape(std::string_view sql);
+
+// A condition that holds columns to one bind each, "A = :X AND B.C = :Y"; nullopt for any other.
+std::optional<std::vector<TUpdateShape::Assignment>> ParseKeyCondition(std::string_view where);
+
+// A table or column as a database names it, for comparing two statements' names: upper-case,
+// without comments, an alias after a table or a qualifier before a column ("velka_ven.pedido p" ->
+// "VELKA_VEN.PEDIDO", "p.numero" -> "NUMERO").
+std::string TableName(std::string_view written);
+std::string ColumnName(std::string_view written);
+
 }  // namespace db

@@ -1,5 +1,6 @@
 #include "platform/db/updatesql.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <utility>
@@ -61,24 +62,27 @@ namespace {
 constexpr const char* kRowChanged =
     "Falha na gravação: nenhum registro foi alterado; o registro foi alterado ou excluído por outro usuário";
 
-// The binds of a statement from the row: ":FIELD" its new value, ":OLD_FIELD" its original one,
-// anything else a parameter of the query.
+// A bind's value from the row: ":FIELD" its new value, ":OLD_FIELD" its original one, anything
+// else a parameter of the query.
+core::Variant BindValue(const std::string& name, const TRowValues& row, const TQuery& query) {
+  core::Variant value;
+  const TField* field = row.FindField(name);
+  if (field) {
+    value = row.NewValue(*field);
+  } else if (name.size() > 4 && core::SameText(std::string_view(name).substr(0, 4), "OLD_") &&
+             (field = row.FindField(std::string_view(name).substr(4)))) {
+    value = row.OldValue(*field);
+  } else if (const TParam* p = query.Params().FindParam(name)) {
+    value = p->BindValue();
+  }
+  if (value.Type() == core::VarType::String && value.Bytes().empty()) value = core::Variant();
+  return value;
+}
+
 oracle::Binds RowBinds(const TParsedSql& parsed, const TRowValues& row, const TQuery& query) {
   oracle::Binds binds;
-  for (const std::string& name : parsed.names) {
-    core::Variant value;
-    const TField* field = row.FindField(name);
-    if (field) {
-      value = row.NewValue(*field);
-    } else if (name.size() > 4 && core::SameText(std::string_view(name).substr(0, 4), "OLD_") &&
-               (field = row.FindField(std::string_view(name).substr(4)))) {
-      value = row.OldValue(*field);
-    } else if (const TParam* p = query.Params().FindParam(name)) {
-      value = p->BindValue();
-    }
-    if (value.Type() == core::VarType::String && value.Bytes().empty()) value = core::Variant();
-    binds.push_back({name, std::move(value), oracle::BindDirection::In});
-  }
+  for (const std::string& name : parsed.names)
+    binds.push_back({name, BindValue(name, row, query), oracle::BindDirection::In});
   return binds;
 }
 
@@ -97,6 +101,37 @@ bool SameStored(const core::Variant& a, const core::Variant& b) {
 
 }  // namespace
 
+// A row this transaction inserted, the one a modify's key condition names. (A query may show a row
+// of its own making for a record not stored yet, as blanks where the insert stores nothing: what it
+// read is then no state of the table that anybody changed.)
+bool TUpdateSQL::InsertedHere(const Statement& statement, const TRowValues& row) const {
+  const std::vector<TDatabase::TInsertedRow>& inserted = dataSet_->ResolveDatabase().InsertedRows();
+  if (inserted.empty() || !statement.key) return false;
+  const std::string table = TableName(statement.shape->table);
+  for (const TDatabase::TInsertedRow& r : inserted) {
+    if (r.table != table) continue;
+    auto sameKey = [&](const TUpdateShape::Assignment& k) {
+      const auto stored = r.values.find(ColumnName(k.column));
+      return stored != r.values.end() && !stored->second.IsNull() &&
+             SameStored(stored->second, BindValue(k.bind, row, *dataSet_));
+    };
+    if (std::all_of(statement.key->begin(), statement.key->end(), sameKey)) return true;
+  }
+  return false;
+}
+
+void TUpdateSQL::NoteInserted(const Statement& statement, const oracle::Binds& binds) {
+  if (!statement.insert) return;
+  TDatabase::TInsertedRow inserted{TableName(statement.insert->table), {}};
+  for (const TUpdateShape::Assignment& v : statement.insert->values) {
+    if (v.bind.empty()) continue;
+    const auto bind =
+        std::find_if(binds.begin(), binds.end(), [&](const oracle::Bind& b) { return core::SameText(b.name, v.bind); });
+    if (bind != binds.end()) inserted.values[ColumnName(v.column)] = bind->value;
+  }
+  dataSet_->ResolveDatabase().NoteInserted(std::move(inserted));
+}
+
 // Another user's save between this session's read and its write would be overwritten without a
 // word, in every column the statement sets. So the row is read again by the statement's own
 // condition: a column set from a field must still hold what this session read (or already what it
@@ -104,7 +139,7 @@ bool SameStored(const core::Variant& a, const core::Variant& b) {
 void TUpdateSQL::CheckRowUnchanged(const Statement& statement, const TRowValues& row, oracle::Session& session) {
   const std::optional<TUpdateShape>& shape = statement.shape;
   const std::string& text = statement.text;
-  if (!shape) return;
+  if (!shape || InsertedHere(statement, row)) return;
   struct Checked {
     std::string column;
     const TField* written;
@@ -151,6 +186,8 @@ const TUpdateSQL::Statement& TUpdateSQL::Prepared(TUpdateKind kind) {
   s.text = sql_[kind].Text();
   s.has = HasStatement(s.text);
   s.shape = kind == ukModify && s.has ? ParseUpdateShape(s.text) : std::nullopt;
+  s.key = s.shape && !s.shape->where.empty() ? ParseKeyCondition(s.shape->where) : std::nullopt;
+  s.insert = kind == ukInsert && s.has ? ParseInsertShape(s.text) : std::nullopt;
   std::shared_ptr<const TParsedSql> parsed = SharedSqlParams(s.text);
   s.block = IsBlock(parsed->text);
   s.parsed = std::move(parsed);
@@ -167,6 +204,7 @@ void TUpdateSQL::Apply(TUpdateKind kind, const TRowValues& row) {
   if (kind == ukModify) CheckRowUnchanged(statement, row, session);
   session.Execute(parsed.text, binds);
   if (!statement.block && session.RowsAffected() == 0) throw core::EDatabaseError(kRowChanged, 0, parsed.text);
+  if (kind == ukInsert) NoteInserted(statement, binds);
 }
 
 }  // namespace db

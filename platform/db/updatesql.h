@@ -2,8 +2,9 @@
 // The statements that write a query's cached changes: ModifySQL, InsertSQL and DeleteSQL, where
 // ":FIELD" is the row's new value and ":OLD_FIELD" its original one. A statement that is empty or
 // only a comment writes nothing. A modify first reads the row again and fails, writing nothing,
-// when a column it sets no longer holds what was read; any statement that changes no row fails
-// too: the row was changed or removed by someone else since it was read.
+// when a column it sets no longer holds what was read (but on a row this transaction inserted
+// through an update object: nobody else can have changed that one); any statement that changes
+// no row fails too: the row was changed or removed by someone else since it was read.
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,9 +59,13 @@ class TUpdateSQL {
     bool block = false;
     std::shared_ptr<const TParsedSql> parsed;
     std::optional<TUpdateShape> shape;  // of a modify
+    std::optional<std::vector<TUpdateShape::Assignment>> key;  // a modify's condition, when plain
+    std::optional<TInsertShape> insert;  // of an insert
   };
   const Statement& Prepared(TUpdateKind kind);
   void CheckRowUnchanged(const Statement& statement, const TRowValues& row, oracle::Session& session);
+  bool InsertedHere(const Statement& statement, const TRowValues& row) const;
+  void NoteInserted(const Statement& statement, const oracle::Binds& binds);
   std::string name_;
   TStringList sql_[3];
   Statement prepared_[3];

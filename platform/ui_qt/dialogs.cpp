@@ -87,7 +87,9 @@ int QtServices::Message(const MessageRequest& request) {
   EnsureApplication();
   QMessageBox box(ActiveWindow());
   box.setIcon(IconOf(request.kind));
-  box.setWindowTitle(ToQ(request.caption.empty() ? Application().Title : request.caption));
+  // As given: MessageDlg gives every kind its caption, and a message box asked with an empty title
+  // keeps it empty.
+  box.setWindowTitle(ToQ(request.caption));
   box.setText(Lines(request.text));
   box.setTextFormat(Qt::PlainText);
   std::vector<std::pair<QAbstractButton*, int>> answers;

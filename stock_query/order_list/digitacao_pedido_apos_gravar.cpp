@@ -173,10 +173,12 @@ void TF_DigitacaoPedido::MainTableAfterPost(db::TDataSet& d) {
     const std::string textoDias = Q_Parametros.FieldByName("DIAS_MAXIMO_ENTREGA").AsString();
     const int dias = static_cast<int>(Q_Parametros.FieldByName("DIAS_MAXIMO_ENTREGA").AsInteger());
     const bool uteis = Q_Parametros.FieldByName("TIPO_DIAS_MAXIMO_ENTREGA").AsString() == "U";
-    const core::TDateTime emissao = d.FieldByName("DATA_EMISSAO").AsDateTime();
+    // Days, not moments: the issue date holds the time the order was typed, the delivery date none,
+    // and a delivery on the issue day is no delivery before it.
+    const core::TDateTime emissao = core::DateOf(d.FieldByName("DATA_EMISSAO").AsDateTime());
     const core::TDateTime limite = uteis ? CalculaDataLimiteDiasUteis(dias, emissao, d.FieldByName("CODIGO_EMPRESA").Value())
                                          : emissao + dias;
-    const core::TDateTime entrega = d.FieldByName("DATA_ENTREGA").AsDateTime();
+    const core::TDateTime entrega = core::DateOf(d.FieldByName("DATA_ENTREGA").AsDateTime());
     // A delivery before the issue date is no delivery too far ahead: the message says which it is.
     if (emissao > entrega) {
       Erro("Data de Entrega (" + core::FormatDateTime("dd/mm/yyyy", entrega) + ") anterior à Data de Emissão (" +

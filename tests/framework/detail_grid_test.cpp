@@ -269,6 +269,43 @@ TEST_F(RecordEditor, TheCloseQuestionYesNoCancel) {
   EXPECT_EQ(Value("SELECT NOME FROM VELKA_RH.FUNCIONARIO WHERE USERNAME = :1", {cfg.user}).AsString(), original + "!");
 }
 
+// A new row holds its defaults (of the new-record handler and of the show) before the user types:
+// left untouched it is dropped without a question, also the next one a save starts; typed into, it asks.
+TEST_F(RecordEditor, AnUntouchedNewRecordWithItsDefaultsIsLeftWithoutTheQuestion) {
+  Q.OnNewRecord = [](db::TDataSet& d) { d.FieldByName("USERNAME").SetAsString("PADRAO"); };
+  const ui::TNotifyEvent mostra = e->OnShow;
+  e->OnShow = [&](ui::TObject* s) {
+    mostra(s);
+    if (Q.State() == db::dsInsert) Q.FieldByName("NOME").SetAsString("Sem nome");
+  };
+  struct Caso {
+    bool outro;          // "Novo" saved a first record and started another
+    const char* digita;  // typed into the name, none: untouched
+    bool pergunta;
+  } casos[] = {{false, "", false}, {false, "x", true}, {true, "", false}, {true, "x", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.outro ? "after Novo, " : "") + (*c.digita ? "typed" : "untouched"));
+    ui.ClearDialogs();
+    ui.ExpectModal("Editor", [&](ui::TCustomForm&) {
+      if (c.outro) {
+        Q.FieldByName("USERNAME").SetAsString("PRIMEIRO");
+        ui.Click(*e->B_Novo);
+      }
+      if (*c.digita) {
+        ui.Focus(*e->EdNome);
+        ui.Type(c.digita);
+      }
+      if (c.pergunta) ui.Answer(ui::mrNo);
+      ui.Escape();
+      EXPECT_NE(e->ModalResult(), ui::mrNone);
+    });
+    e->NovoRegistro(Q);
+    EXPECT_EQ(ui.Dialogs().size(), c.pergunta ? 1u : 0u);
+    EXPECT_EQ(Count("PADRAO"), 0);
+    Value("DELETE FROM VELKA_RH.FUNCIONARIO WHERE USERNAME = 'PRIMEIRO'");
+  }
+}
+
 TEST_F(RecordEditor, ReadOnlyShowingForAUserWithoutTheUpdateRightAndItsUndoing) {
   Rights(0, 1, 0);
   Q.Locate("USERNAME", cfg.user);

@@ -85,6 +85,30 @@ TEST_F(GradeTest, EachItemsFiguresAndTheOrdersTotals) {
   });
 }
 
+// A shown column summed in the footer shows its cells in the footer's own form ("2,500" over "17,500",
+// not "2,5").
+TEST_F(GradeTest, ASummedColumnShowsItsCellsAsItsFooterShowsTheSum) {
+  session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE_ORIGINAL = 2.5, QUANTIDADE = 2.5 WHERE SEQUENCIAL_ITEM_PEDIDO = 23");
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    auto& dc = f.cxGridItensDBTV->DataController();
+    db::TQuery& it = f.Q_Item_Pedido;
+    int colunas = 0;
+    for (int i = 0; i < dc.FooterSummaryCount(); ++i) {
+      const ui::TcxGridSummaryItem& soma = *dc.FooterSummaryItems(i);
+      if (!soma.Column || !soma.Column->Visible() || soma.Format.empty()) continue;
+      ++colunas;
+      SCOPED_TRACE(soma.FieldName);
+      for (it.First(); !it.Eof(); it.Next()) {
+        const db::TField& campo = it.FieldByName(soma.FieldName);
+        EXPECT_EQ(campo.DisplayText(), core::FormatFloat(soma.Format, campo.AsFloat()));
+      }
+    }
+    EXPECT_EQ(colunas, 3);
+    EXPECT_EQ(dc.FooterSummaryText(2), "17,500");
+    f.B_Sair->Click();
+  });
+}
+
 TEST_F(GradeTest, CancelledRedCutGreenAndAnItemUnderItsMinimumRedWithTheLegend) {
   Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
     f.vPERMITE_LIBERAR_PRECO_VENDA = true;

@@ -557,3 +557,41 @@ TEST_F(CabecalhoTest, TypedTeamCategoryConditionAndPlaceNeverReachTheStatements)
 }
 
 }  // namespace
+
+// Letters typed into a new order's codes are refused naming the field by its caption, and the
+// order given up leaves nothing stored; the list's order under it, on a loading list, is left as it
+// was (it is not this editor's to close on the way out).
+TEST_F(CabecalhoTest, BadCodesOfANewOrderAreRefusedByCaptionAndTheOrderGivenUpLeavesTheListsAlone) {
+  session->Exec("UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 77 WHERE NUMERO_PEDIDO = 502");
+  Foca(502);
+  const int64_t pedidos = session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO").AsInteger();
+  bool fechou = false;
+  ui.ExpectModal<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe& f) {
+    struct Caso {
+      ui::TCustomEdit* campo;
+      const char* texto;
+      const char* legenda;
+    } casos[] = {{f.DBEdit4, "2a", "Cliente"}, {f.DBEdit3, "1x", "Categoria"}, {f.DBEdit5, "x1", "Tabela Preço"}};
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.texto);
+      ui.ClearDialogs();
+      c.campo->SetEnabled(true);
+      ASSERT_TRUE(ui.Focus(*c.campo));
+      ui.Type(c.texto);
+      EXPECT_FALSE(ui.Focus(*f.DBEdit11)) << "the refused text keeps the focus";
+      ASSERT_FALSE(ui.Exceptions().empty());
+      EXPECT_EQ(ui.Exceptions().back(), std::string("\"") + c.texto + "\" não é um número válido para o campo " + c.legenda +
+                                            ": digite os algarismos com vírgula antes dos decimais e sem pontos (por "
+                                            "exemplo 1234,5).");
+      c.campo->SetText("");  // the user clears it and goes on
+    }
+    ui.Answer(ui::mrNo);  // "Dados alterados. Deseja gravar o registro?"
+    f.B_Sair->Click();
+    fechou = f.ModalResult() != ui::mrNone;
+  });
+  lista->B_Novo->Click();
+  EXPECT_TRUE(fechou);
+  EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO").AsInteger(), pedidos);
+  EXPECT_EQ(Coluna("FECHADO", 502).AsInteger(), 0);
+  for (const std::string& d : ui.DialogTexts()) EXPECT_EQ(d.find("Representante"), std::string::npos) << d;
+}

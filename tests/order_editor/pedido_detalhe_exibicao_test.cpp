@@ -321,8 +321,8 @@ TEST_F(ExibicaoTest, TheCommissionPageListsTheAgentsEntriesOfTheOrderWithTheirSi
 // ---- the client field's Esc --------------------------------------------------------------------------
 
 // The field's own Esc goes on to the agent; from the keyboard the editor's "Sair" (Esc) comes
-// first, as the form's shortcuts do: a new order, changed only by its defaults, is left once the
-// user declines to save it.
+// first, as the form's shortcuts do: a new order, changed only by its defaults, is left without a
+// question.
 TEST_F(ExibicaoTest, EscInTheClientFieldGoesOnToTheAgentOrLeavesTheEditor) {
   ui.ExpectModal<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe& f) {
     ASSERT_TRUE(ui.Focus(*f.DBEdit4));
@@ -330,10 +330,9 @@ TEST_F(ExibicaoTest, EscInTheClientFieldGoesOnToTheAgentOrLeavesTheEditor) {
     f.DBEdit4->OnKeyDown(f.DBEdit4, tecla, ui::ssNone);
     EXPECT_EQ(ui.FocusedName(), "DBEdit1");
     ASSERT_TRUE(ui.Focus(*f.DBEdit4));
-    ui.Answer(ui::mrNo);
     ui.Escape();
     EXPECT_NE(f.ModalResult(), ui::mrNone);
-    EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{"Dados alterados. Deseja gravar o registro?"});
+    EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{});
   });
   lista->B_Novo->Click();
   EXPECT_TRUE(ui.Exceptions().empty()) << ::testing::PrintToString(ui.Exceptions());

@@ -358,10 +358,10 @@ TEST_F(ItensTest, EnterThroughTheFieldsSavesAndStartsTheNextItem) {
     EXPECT_EQ(f.Editor().Q_Item_Pedido.State(), db::dsInsert);
     EXPECT_EQ(f.Codigo_Produto->Text(), "");
     EXPECT_EQ(ui.FocusedName(), "Codigo_Produto");
-    ui.Enter();  // Enter on the empty code leaves the editor: the fresh row is dropped
-    EXPECT_EQ(ui.LastDialog()->request.text, "Dados alterados. Deseja gravar o registro?");
+    ui.Enter();  // Enter on the empty code leaves the editor: the fresh row, untouched, is dropped unasked
+    EXPECT_NE(f.ModalResult(), ui::mrNone);
+    for (const std::string& d : ui.DialogTexts()) EXPECT_NE(d, "Dados alterados. Deseja gravar o registro?");
   });
-  ui.Answer(ui::mrNo);
   EXPECT_DOUBLE_EQ(Item("I.QUANTIDADE", "I.SEQUENCIAL_PEDIDO = 2 AND P.CODIGO_PRODUTO = 1002").AsFloat(), 12.5);
   EXPECT_DOUBLE_EQ(Item("I.VALOR_UNITARIO", "I.SEQUENCIAL_PEDIDO = 2 AND P.CODIGO_PRODUTO = 1002").AsFloat(), 28.5);
   EXPECT_EQ(Item("COUNT(*)", "I.SEQUENCIAL_PEDIDO = 2").AsInteger(), 2);

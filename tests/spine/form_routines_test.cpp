@@ -1,6 +1,5 @@
 // Locking a container's controls, and the check-box preferences kept per user and form.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -163,11 +162,16 @@ TEST_F(Preferences, SaveAndLoadRoundTrip) {
   CarregaPreferenciaUsuario("F_ConsultaEstoqueVendas", group_);
   EXPECT_EQ(States(), (std::vector<bool>{false, true, false, false}));
 
-  // The file is the user's own, in the private folder.
-  std::string file = scratch_ + "/estoquevendas-" + std::to_string(::getuid()) + "/F_ConsultaEstoqueVendas.INI";
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Read from the row itself: a file of the form's name, as another session of the user would
+  // leave it between its write and its read, is neither read nor written.
+  const std::string folder = scratch_ + "/estoquevendas-" + std::to_string(::getuid());
+  fs::create_directories(folder);
+  const std::string file = folder + "/F_ConsultaEstoqueVendas.INI";
+  std::ofstream(file) << "[chkAgrupar]\r\nChecked=True\r\n[chkSaldo]\r\nChecked=False\r\n";
+  Set(true, false, false, false);
+  CarregaPreferenciaUsuario("F_ConsultaEstoqueVendas", group_);
+  EXPECT_EQ(States(), (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(fs::file_size(file), std::string("[chkAgrupar]\r\nChecked=True\r\n[chkSaldo]\r\nChecked=False\r\n").size());
 }
 
 TEST_F(Preferences, MissingOrUnreadableValuesLeaveTheBoxAlone) {

@@ -645,8 +645,8 @@ void ScriptRunner::RaiseFailure() {
 
 int ScriptRunner::Message(const MessageRequest& request) {
   int answer = driverDialogs_->Message(request);
-  std::string caption = request.caption.empty() ? Application().Title : request.caption;
-  out_ << "dialog\t" << caption << "\t" << Escaped(request.text) << "\t" << AnswerName(answer) << "\n";
+  // The caption as the program gave it: a message box asked with an empty title keeps it empty.
+  out_ << "dialog\t" << request.caption << "\t" << Escaped(request.text) << "\t" << AnswerName(answer) << "\n";
   out_.flush();
   // No form is up to run the lines on: the program answered with this message instead.
   if (depth_ == 0) {

@@ -38,4 +38,36 @@ TEST(UpdateShape, TableColumnsAndCondition) {
     EXPECT_FALSE(ParseUpdateShape(other)) << other;
 }
 
+TEST(InsertShape, TableAndTheBindOfEachColumn) {
+  struct Case {
+    const char* sql;
+    const char* shape;
+  } cases[] = {
+      {"INSERT /*PRG# 1*/ INTO VELKA_VEN.PEDIDO\n (A, B, C) VALUES (:A, NVL(:B, 0), :X)", "VELKA_VEN.PEDIDO | A=:A B=? C=:X"},
+      {"insert into t (a, b) values (f(:a, ','), 'x, y')", "t | a=? b=?"},
+  };
+  for (const Case& c : cases) {
+    auto shape = db::ParseInsertShape(c.sql);
+    ASSERT_TRUE(shape) << c.sql;
+    std::string out = shape->table + " |";
+    for (const auto& v : shape->values) out += " " + v.column + (v.bind.empty() ? "=?" : "=:" + v.bind);
+    EXPECT_EQ(out, c.shape);
+  }
+  for (const char* other : {"INSERT INTO T VALUES (:A)", "INSERT INTO T (A, B) VALUES (:A)", "INSERT INTO T (A) SELECT 1 FROM DUAL",
+                            "UPDATE T SET A = :A", "BEGIN INSERT INTO T (A) VALUES (:A); END;"})
+    EXPECT_FALSE(db::ParseInsertShape(other)) << other;
+}
+
+TEST(KeyCondition, ColumnsHeldToOneBindEach) {
+  auto key = db::ParseKeyCondition("P.NUMERO = :OLD_NUMERO AND EMPRESA = :EMPRESA");
+  ASSERT_TRUE(key);
+  ASSERT_EQ(key->size(), 2u);
+  EXPECT_EQ((*key)[0].column + ":" + (*key)[0].bind + " " + (*key)[1].column + ":" + (*key)[1].bind,
+            "P.NUMERO:OLD_NUMERO EMPRESA:EMPRESA");
+  for (const char* other : {"A = :A OR B = :B", "A = 1", "A > :A", "A = :A AND", "(A = :A)", "", "A = :A AND B IS NULL"})
+    EXPECT_FALSE(db::ParseKeyCondition(other)) << other;
+  EXPECT_EQ(db::TableName("/*PRG# 1*/ velka_ven.pedido p"), "VELKA_VEN.PEDIDO");
+  EXPECT_EQ(db::ColumnName("p.numero"), "NUMERO");
+}
+
 }  // namespace

@@ -457,3 +457,64 @@ TEST_F(StandInTest, AQueryTellsWhetherReadingAgainCouldShowAnythingNew) {
     q.CancelUpdates();
   }
 }
+
+// A query may show a row of its own making for a record not stored yet (blanks where the insert
+// stores nothing), and its modify then writes the row that the same save inserts first. That row
+// is held to nothing: no other session can have changed it. A row someone else stored is still.
+TEST_F(SaveTest, ARowShownBeforeItWasStoredIsWrittenWhenThisSaveInsertedIt) {
+  struct Case {
+    const char* name;
+    const char* other;  // what another session commits between the read and the save
+    double inserted;    // the key this save inserts first (0: none)
+    bool refused;
+    const char* stored;  // the key 5's row afterwards
+  } cases[] = {
+      {"this save inserts it", "", 5, false, "Nova|1"},
+      {"another session stored it", "INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA) VALUES (5, 0)",
+       0, true, "|0"},
+      {"this save inserts another row",
+       "INSERT INTO VELKA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA) VALUES (5, 0)", 6, true, "|0"},
+  };
+  auto other = server->ConnectTrusted(cfg.user);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    other->Exec("DELETE VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO >= 5");
+    TQuery shown{"Q_Mostrada"};
+    TUpdateSQL shownUpd{"UPD_Mostrada"};
+    shown.SetDatabaseName("Data_Base");
+    shown.SQL().SetText(
+        "SELECT DESCRICAO, SEQUENCIAL_CATEGORIA_PEDIDO FROM VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :K\n"
+        "UNION ALL SELECT ' ', :K FROM DUAL\n"
+        "WHERE NOT EXISTS (SELECT 1 FROM VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = :K)");
+    shown.SetCachedUpdates(true);
+    shown.SetUpdateObject(&shownUpd);
+    shownUpd.ModifySQL().SetText("UPDATE /*x*/ VELKA_VEN.CATEGORIA_PEDIDO C SET C.DESCRICAO = :DESCRICAO\n"
+                                 "WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :OLD_SEQUENCIAL_CATEGORIA_PEDIDO");
+    shown.ParamByName("K").SetAsFloat(5);
+    shown.Open();
+    shown.Edit();
+    shown.FieldByName("DESCRICAO").SetAsString("Nova");
+    shown.Post();
+    upd.InsertSQL().SetText(
+        "INSERT /*y*/ INTO VELKA_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, ATIVA) VALUES (:SEQUENCIAL_CATEGORIA_PEDIDO, 1)");
+    if (c.inserted) {
+      q.Append();
+      q.FieldByName("SEQUENCIAL_CATEGORIA_PEDIDO").SetAsFloat(c.inserted);
+      q.Post();
+    }
+    if (*c.other) other->Exec(c.other);
+    database.StartTransaction();
+    try {
+      q.ApplyUpdates();
+      shown.ApplyUpdates();
+      database.Commit();
+      EXPECT_FALSE(c.refused) << "saved";
+    } catch (const core::EDatabaseError& e) {
+      database.Rollback();
+      EXPECT_TRUE(c.refused) << e.Message();
+    }
+    q.CancelUpdates();
+    EXPECT_EQ(Committed("SELECT DESCRICAO, ATIVA FROM VELKA_VEN.CATEGORIA_PEDIDO WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 5"),
+              c.stored);
+  }
+}

@@ -270,6 +270,14 @@ TEST_F(Script, AMessageBeforeAnyFormEndsTheScript) {
   EXPECT_EQ(out.str(), "dialog\t" + Application().Title + "\tSem acesso.\tok\n");
 }
 
+// A message box keeps the caption it was asked with, an empty one too.
+TEST_F(Script, AMessageBoxShowsTheCaptionItWasGivenEvenAnEmptyOne) {
+  ScriptRunner runner({}, out, Shown);
+  MessageBox("Continuar?", "", MB_YESNO | MB_ICONQUESTION);
+  MessageBox("Gravado.", "Atenção", MB_OK);
+  EXPECT_EQ(out.str(), "dialog\t\tContinuar?\tno\ndialog\tAtenção\tGravado.\tok\n");
+}
+
 
 // A refused save is what the user sees, not a failure of the script: the lines go on on the form
 // still shown, with what was typed, and a corrected value saves.

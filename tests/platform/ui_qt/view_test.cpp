@@ -452,6 +452,17 @@ TEST_F(QtView, MessageDialogsAreQtMessageBoxesWithTheAnswerClicked) {
     EXPECT_EQ(MessageDlg("Confirma a exclusão?\r\ndo pedido", TMsgDlgType::mtConfirmation, c.buttons), c.answer) << c.click;
     EXPECT_EQ(shown, "Confirmação|Confirma a exclusão?\ndo pedido");
   }
+  // A message box asked with an empty title shows none, not the program's name.
+  std::string title = "?";
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle().toStdString();
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == "&Sim") b->click();
+  });
+  EXPECT_EQ(MessageBox("Continuar?", "", MB_YESNO | MB_ICONQUESTION), mrYes);
+  EXPECT_EQ(title, "");
 }
 
 TEST(QtDesktop, ADocumentIsOpenedByItsUrlOrItsPath) {

@@ -153,6 +153,14 @@ TEST_F(AposGravarTest, ASaveWithTheDeliveryDateTickedIsRefusedPastTheLimitAndThe
       {"C", 60, core::EncodeDate(2026, 3, 1), core::EncodeDate(1, 1, 1),
        "Data de Entrega (01/01/0001) anterior à Data de Emissão (01/03/2026)! Informe uma Data de Entrega a partir da "
        "emissão."},
+      // An issue date with its time: the delivery on the same day, or on the limit's, passes.
+      {"C", 10, core::EncodeDateTime(2026, 3, 10, 9, 0, 0), core::EncodeDate(2026, 3, 10), ""},
+      {"C", 10, core::EncodeDateTime(2026, 3, 10, 9, 0, 0), core::EncodeDate(2026, 3, 20), ""},
+      {"C", 10, core::EncodeDateTime(2026, 3, 10, 9, 0, 0), core::EncodeDate(2026, 3, 21), corrido.c_str()},
+      {"C", 10, core::EncodeDateTime(2026, 3, 10, 9, 0, 0), core::EncodeDate(2026, 3, 9),
+       "Data de Entrega (09/03/2026) anterior à Data de Emissão (10/03/2026)! Informe uma Data de Entrega a partir da "
+       "emissão."},
+      {"U", 2, core::EncodeDateTime(2026, 3, 6, 17, 30, 0), core::EncodeDate(2026, 3, 6), ""},
       {"U", 2, core::EncodeDate(2026, 3, 6), core::EncodeDate(2026, 3, 10), ""},
       {"U", 2, core::EncodeDate(2026, 3, 6), core::EncodeDate(2026, 3, 11), uteis.c_str()},
   };
