@@ -5,9 +5,9 @@
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_items/price_release/liberacao_preco_detalhe.h"
 #include "order_items/price_release/liberacao_preco_produto.h"
-#include "platform/core/scope_exit.h"
 #include "order_items/price_release/regras_liberacao.h"
 #include "platform/core/exceptions.h"
+#include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -325,20 +325,15 @@ void TF_LiberacaoPreco::RecalculaPrecoAnterior(db::TDataSet& d) {
 }
 
 void TF_LiberacaoPreco::RegraAlcada(db::TDataSet& d) {
-  TAlcada alcada = AlcadaLiberacao(Numero(d.FieldByName("Preço Anterior").Value()),
-                                   Numero(d.FieldByName("Preço Liberado").Value()));
-  switch (alcada.Resultado) {
-    case TResultadoAlcada::NaoEhCorte: return;
-    case TResultadoAlcada::Recusado: Recusa(alcada.Mensagem, ui::TMsgDlgType::mtWarning);
-    case TResultadoAlcada::ForaDeAlcada: d.FieldByName("LIBERADO_PRECO_FORA_ALCADA").SetAsFloat(1); [[fallthrough]];
-    case TResultadoAlcada::DentroDaFaixa: d.FieldByName("Usuário Liberação").SetAsString(spine::RetornaUsuario());
-  }
+  const double anterior = Numero(d.FieldByName("Preço Anterior").Value());
+  const double liberado = Numero(d.FieldByName("Preço Liberado").Value());
+  d.FieldByName("LIBERADO_PRECO_FORA_ALCADA").SetAsFloat(LiberadoPrecoForaAlcada(anterior, liberado));
+  // A cut the rule let through names who granted it.
+  if (liberado < anterior) d.FieldByName("Usuário Liberação").SetAsString(spine::RetornaUsuario());
 }
 
 void TF_LiberacaoPreco::SpeedButton1Click(ui::TObject*) {
-  F_LiberacaoPrecoProduto = ui::CreateForm<TF_LiberacaoPrecoProduto>(this);
-  core::ScopeExit libera([this] { ui::FreeAndNil(F_LiberacaoPrecoProduto); });
-  F_LiberacaoPrecoProduto->ShowModal();
+  ui::ShowModalOnce(F_LiberacaoPrecoProduto, ui::CreateForm<TF_LiberacaoPrecoProduto>(this));
   MainTable.Close();
   MainTable.Open();
 }

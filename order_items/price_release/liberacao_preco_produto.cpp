@@ -10,6 +10,7 @@
 #include "platform/core/textforms.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -673,13 +674,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(db::TDataSet& d) {
     Avisa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !");
     core::Abort();
   }
-  double foraDeAlcada = 0;
-  const TAlcada alcada = AlcadaLiberacao(Numero(d.FieldByName("PRECO_ANTERIOR").Value()), liberado);
-  if (alcada.Resultado == TResultadoAlcada::Recusado) {
-    Avisa(alcada.Mensagem);
-    core::Abort();
-  }
-  if (alcada.Resultado == TResultadoAlcada::ForaDeAlcada) foraDeAlcada = 1;
+  const double foraDeAlcada = LiberadoPrecoForaAlcada(Numero(d.FieldByName("PRECO_ANTERIOR").Value()), liberado);
   const double id = spine::ProximoSequencial("VELKA_VEN.SQ_LIBERACAO_PRECO");
   if (liberado == 0) return;
   EmpresaParaGravar();
@@ -744,9 +739,7 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(ui::TObject*) {
 }
 
 void TF_LiberacaoPrecoProduto::b_produtosClick(ui::TObject*) {
-  F_LiberacaoPrecoProdutoPadrao = ui::CreateForm<TF_LiberacaoPrecoProdutoPadrao>(this);
-  F_LiberacaoPrecoProdutoPadrao->ShowModal();
-  ui::FreeAndNil(F_LiberacaoPrecoProdutoPadrao);
+  ui::ShowModalOnce(F_LiberacaoPrecoProdutoPadrao, ui::CreateForm<TF_LiberacaoPrecoProdutoPadrao>(this));
   if (Editando()) Q_Produtos.Cancel();
   Q_Produtos.Close();
   Q_Produtos.Open();

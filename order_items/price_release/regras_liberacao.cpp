@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 
@@ -104,6 +106,15 @@ TAlcada AlcadaLiberacao(double anterior, double liberado) {
   if (PermiteForaDaFaixa()) return {TResultadoAlcada::ForaDeAlcada, {}};
   if (!temFaixa) return {TResultadoAlcada::Recusado, "Usuário não tem permissão para liberação de preço."};
   return {TResultadoAlcada::Recusado, Recusa(ultimoTipo, percentual, liberado)};
+}
+
+double LiberadoPrecoForaAlcada(double anterior, double liberado) {
+  const TAlcada alcada = AlcadaLiberacao(anterior, liberado);
+  if (alcada.Resultado == TResultadoAlcada::Recusado) {
+    ui::MessageDlg(alcada.Mensagem, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    core::Abort();
+  }
+  return alcada.Resultado == TResultadoAlcada::ForaDeAlcada ? 1 : 0;
 }
 
 std::string SqlCondicoesValidas(bool principal) {

@@ -179,8 +179,9 @@ TEST_F(PlanilhaTest, TheCompanyChosenIsWrittenAndDeletedAndAllCompaniesWriteNoth
   EXPECT_EQ(Liberacoes("CODIGO_EMPRESA = 0"), 0);
 }
 
-// Bands 0-5 % and 10-15 %: a 7 % cut is held by neither, as the rule over each band says.
-TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedAndNothingIsWritten) {
+// Bands 0-5 % and 10-15 %: a 7 % cut is held by neither, as the rule over each band says, and
+// goes through only for a user who may release outside the bands.
+TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedOrMarkedOutsideTheBands) {
   Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
     db::TQuery& q = p.Q_Produtos;
     ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1050.0)));
@@ -193,6 +194,20 @@ TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedAndNothingIsWritten) {
     q.Cancel();
   });
   EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050"), 0);
+  // A user who may release outside his bands saves the same cut, marked as outside them; a cut in
+  // a band is not.
+  session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_PREC_FORA_FX_LIBERACAO = 1 WHERE USERNAME = USER");
+  Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    for (auto [produto, corte] : {std::pair{50, 0.93}, {51, 0.97}}) {
+      ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1000.0 + produto)));
+      q.Edit();
+      q.FieldByName("PRECO_LIBERADO").SetAsFloat(Tabela(produto) * corte);
+      q.Post();
+    }
+  });
+  EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050 AND LIBERADO_PRECO_FORA_ALCADA = 1"), 1);
+  EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1051 AND LIBERADO_PRECO_FORA_ALCADA = 0"), 1);
 }
 
 // The button of the "Código" cell and F3 on that column list the products that are not default
