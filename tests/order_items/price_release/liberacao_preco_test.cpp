@@ -244,6 +244,42 @@ TEST_F(SaveRuleTest, BadPricesAndCutsBeyondTheBandsAreRefusedAndNothingIsWritten
   EXPECT_EQ(Gravadas(), 0);
 }
 
+// The released price typed and "Grava" clicked while the price is focused, or the price left
+// with Tab: a price of zero or below is told as such, never as a cut, and each refusal once.
+TEST_F(SaveRuleTest, APriceTypedIsJudgedBeforeTheBandsAndEachRefusalShownOnce) {
+  const char* const zero = "O Preço Liberado deve ser maior que zero. Por favor, verifique!";
+  const char* const corte = "Usuário não tem permissão de liberação de preço de 7%";
+  struct Caso {
+    const char* preco;
+    bool grava;  // else Tab
+    const char* mensagem;
+  };
+  for (Caso c : {Caso{"-5", true, zero}, {"-5", false, zero}, {"0", true, zero}, {"27,9", true, corte},
+                 {"27,9", false, corte}}) {
+    SCOPED_TRACE(std::string(c.preco) + (c.grava ? " saved" : " left"));
+    ui.ClearDialogs();
+    ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
+      db::TDataSet& l = *d.MainTable;
+      l.FieldByName("CODIGO_CLIENTE").SetAsFloat(1);
+      l.FieldByName("CODIGO_REPRESENTANTE").SetAsFloat(1);
+      l.FieldByName("SEQUENCIAL_TABELA_PRECO").SetAsFloat(1);
+      l.FieldByName("Número Tabela").SetAsFloat(10);
+      l.FieldByName("SEQUENCIAL_PRODUTO").SetAsFloat(1);
+      l.FieldByName("Preço Anterior").SetAsFloat(30);
+      ASSERT_TRUE(ui.Focus(*d.DBEdit4));
+      d.DBEdit4->SelectAll();
+      ui.Type(c.preco);
+      if (c.grava) ui.Click(*d.B_Grava);
+      else ui.Tab();
+      EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{c.mensagem});
+      d.MainTable->Cancel();
+      d.B_Sair->Click();
+    });
+    lista->B_NovoClick(lista->B_Novo);
+    EXPECT_EQ(Gravadas(), 0);
+  }
+}
+
 TEST_F(SaveRuleTest, ACutOutsideTheBandsWithTheRightIsMarkedAndNamesWhoReleased) {
   Permite(1);
   EXPECT_TRUE(Nova(27.9).empty());
