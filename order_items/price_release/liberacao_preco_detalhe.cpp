@@ -266,7 +266,13 @@ void TF_LiberacaoPrecoDetalhe::FormClose(ui::TObject* Sender, ui::TCloseAction& 
 bool TF_LiberacaoPrecoDetalhe::ExitEntidade(ui::TDBEdit* edit, const char* tabela, const char* campo,
                                             const char* nome, const char* naoCadastrado, const char* inativo) {
   db::TField& entidade = *edit->Field();
-  if (Numero(entidade.Value()) == 0 || !spine::RegistroAlterado(&Liberacao())) return true;
+  // Code 0 names no client or agent, as any other code of none.
+  if (!entidade.IsNull() && Numero(entidade.Value()) == 0) {
+    Avisa(naoCadastrado);
+    if (edit->CanFocus()) SetActiveControl(edit);
+    core::Abort();
+  }
+  if (entidade.IsNull() || !spine::RegistroAlterado(&Liberacao())) return true;
   Q_Entidade.Close();
   Q_Entidade.ParamByName("CODIGO_ENTIDADE").SetValue(entidade.Value());
   Q_Entidade.Open();

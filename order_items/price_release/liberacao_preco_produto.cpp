@@ -9,6 +9,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
 #include "platform/db/database.h"
+#include "platform/db/number_limit.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
@@ -317,6 +318,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
   SpeedButton2->OnClick = [this](ui::TObject* s) { SpeedButton2Click(s); };
   SpeedButton3->OnClick = [this](ui::TObject* s) { SpeedButton3Click(s); };
   SpeedButton4->OnClick = [this](ui::TObject* s) { SpeedButton4Click(s); };
+  AdrockDateTimeEdit1->OnExit = [this](ui::TObject*) { ConfereDataLiberacao(AdrockDateTimeEdit1->Date(), "Data"); };
   AdrockDateTimeEdit2->OnExit = [this](ui::TObject* s) { AdrockDateTimeEdit2Exit(s); };
   b_execute->OnClick = [this](ui::TObject* s) { b_executeClick(s); };
   CheckBox1->OnClick = [this](ui::TObject* s) { CheckBox1Click(s); };
@@ -371,7 +373,10 @@ void TF_LiberacaoPrecoProduto::FormShow(ui::TObject* Sender) {
 }
 
 void TF_LiberacaoPrecoProduto::dblEmpresaClick(ui::TObject*) { Atualiza(); }
-void TF_LiberacaoPrecoProduto::AdrockDateTimeEdit2Exit(ui::TObject*) { Atualiza(); }
+void TF_LiberacaoPrecoProduto::AdrockDateTimeEdit2Exit(ui::TObject*) {
+  ConfereDataLiberacao(AdrockDateTimeEdit2->Date(), "Data");
+  Atualiza();
+}
 void TF_LiberacaoPrecoProduto::b_executeClick(ui::TObject*) { Atualiza(); }
 
 void TF_LiberacaoPrecoProduto::NumEdit2Exit(ui::TObject*) {
@@ -543,6 +548,9 @@ void TF_LiberacaoPrecoProduto::HabilitaBotoes() {
 void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(db::TDataSet& d) {
   HabilitaBotoes();
   for (const char* c : {"PRECO_ANTERIOR", "PRECO_LIBERADO", "COMISSAO"}) d.FieldByName(c).SetDisplayFormat(",0.00");
+  // What the columns cannot hold is refused in the cell, by the column's caption.
+  db::LimitToColumn(d.FieldByName("PRECO_LIBERADO"), "Preço Liberado", 15, 4);
+  db::LimitToColumn(d.FieldByName("COMISSAO"), "Comissão", 7, 4);
   db::TField& peso = d.FieldByName("PESO_MINIMO_LIBERACAO");
   peso.SetDisplayFormat(",0.000");
   const bool acordo = Numero(Q_Parametros.IsEmpty() ? core::Variant() : Q_Parametros.Fields(0).Value()) == 1;
@@ -554,6 +562,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(db::TDataSet& d) {
   } else if (!CheckBox1->Checked() && acordo) {
     coluna->SetCaption("Peso Mínimo");
   }
+  db::LimitToColumn(peso, coluna->Caption(), 15, 3);
   d.FieldByName("CODIGO_PRODUTO").OnChange = [this](db::TField&) {
     if (Editando() && !Q_Produtos.FieldByName("CODIGO_PRODUTO").IsNull()) CarregaDadosProduto();
   };
@@ -641,6 +650,14 @@ void TF_LiberacaoPrecoProduto::FormKeyUp(ui::TObject*, ui::Word& Key, ui::TShift
 // ---- saving a row -----------------------------------------------------------------------------
 
 void TF_LiberacaoPrecoProduto::PeriodoValido() {
+  for (ui::TcxDateEdit* e : {AdrockDateTimeEdit1, AdrockDateTimeEdit2}) {
+    try {
+      ConfereDataLiberacao(e->Date(), "Data");
+    } catch (const core::EConvertError& erro) {
+      Avisa(erro.Message());
+      core::Abort();
+    }
+  }
   if (AdrockDateTimeEdit2->Date() < AdrockDateTimeEdit1->Date()) {
     Avisa("A data final do período não pode ser anterior à data inicial.");
     core::Abort();

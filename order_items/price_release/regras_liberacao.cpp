@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/services.h"
@@ -106,6 +107,13 @@ TAlcada AlcadaLiberacao(double anterior, double liberado) {
   if (PermiteForaDaFaixa()) return {TResultadoAlcada::ForaDeAlcada, {}};
   if (!temFaixa) return {TResultadoAlcada::Recusado, "Usuário não tem permissão para liberação de preço."};
   return {TResultadoAlcada::Recusado, Recusa(ultimoTipo, percentual, liberado)};
+}
+
+void ConfereDataLiberacao(double data, const std::string& campo) {
+  static const double primeira = core::EncodeDate(1900, 1, 1), ultima = core::EncodeDate(2099, 12, 31);
+  if (data >= primeira && std::floor(data) <= ultima) return;
+  throw core::EConvertError("A data " + core::DateToStr(data) + " não é aceita no campo " + campo + ": de " +
+                            core::DateToStr(primeira) + " a " + core::DateToStr(ultima) + ".");
 }
 
 double LiberadoPrecoForaAlcada(double anterior, double liberado) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "framework/lookups.h"
 #include "order_items/price_release/liberacao_preco_produto.h"
 #include "order_items/price_release/regras_liberacao.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/input.h"
+#include "spine/global_routines.h"
 #include "tests/order_editor/itens_fixture.h"
 
 namespace {
@@ -208,6 +210,42 @@ TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedOrMarkedOutsideTheBands
   });
   EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050 AND LIBERADO_PRECO_FORA_ALCADA = 1"), 1);
   EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1051 AND LIBERADO_PRECO_FORA_ALCADA = 0"), 1);
+}
+
+// A price or a commission the column cannot hold, typed into its cell, and a date no release can
+// hold, typed into the period: refused where typed, naming the field; nothing is written.
+TEST_F(PlanilhaTest, ValuesNoReleaseCanHoldAreRefusedWhereTyped) {
+  Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    for (auto [campo, texto, mensagem] :
+         {std::tuple{"PRECO_LIBERADO", "1E20",
+                     "O valor 1E20 não cabe no campo Preço Liberado: até 11 algarismos antes da vírgula e 4 depois."},
+          {"COMISSAO", "12345", "O valor 12345 não cabe no campo Comissão: até 3 algarismos antes da vírgula e 4 depois."}}) {
+      SCOPED_TRACE(campo);
+      ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1050.0)));
+      const size_t erros = ui.Exceptions().size();
+      ui.ClearDialogs();
+      ui::input::EditCell(*p.DTVProduto, Linha(p), *Coluna(p, campo), texto);
+      std::vector<std::string> ditos = ui.DialogTexts();
+      for (size_t i = erros; i < ui.Exceptions().size(); ++i) ditos.push_back(ui.Exceptions()[i]);
+      ASSERT_FALSE(ditos.empty());
+      EXPECT_EQ(ditos.front(), mensagem);
+      if (q.State() != db::dsBrowse) q.Cancel();
+    }
+    for (ui::TcxDateEdit* e : {p.AdrockDateTimeEdit1, p.AdrockDateTimeEdit2}) {
+      SCOPED_TRACE(e->Name());
+      const size_t erros = ui.Exceptions().size();
+      ASSERT_TRUE(ui.Focus(*e));
+      e->SelectAll();
+      ui.Type("01/01/0001");
+      ui.Tab();
+      ASSERT_GT(ui.Exceptions().size(), erros);
+      EXPECT_EQ(ui.Exceptions().back(), "A data 01/01/0001 não é aceita no campo Data: de 01/01/1900 a 31/12/2099.");
+      EXPECT_EQ(ui.FocusedName(), e->Name());
+      e->SetDate(spine::DataHoraServidor());
+    }
+  });
+  EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050"), 0);
 }
 
 // The button of the "Código" cell and F3 on that column list the products that are not default

@@ -242,6 +242,13 @@ TEST_F(SaveRuleTest, BadPricesAndCutsBeyondTheBandsAreRefusedAndNothingIsWritten
                       "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor verifique."),
             textos.end());
   EXPECT_EQ(Gravadas(), 0);
+  // A release without its client or its agent is one the database or the list cannot hold.
+  for (auto [campo, mensagem] : {std::pair{"CODIGO_CLIENTE", "Não foi informado o cliente. Por favor, verifique!"},
+                                 {"CODIGO_REPRESENTANTE", "Não foi informado o representante. Por favor, verifique!"}}) {
+    const std::vector<std::string> ditos = Nova(29.5, [campo](db::TDataSet& l) { l.FieldByName(campo).Clear(); });
+    EXPECT_EQ(ditos, std::vector<std::string>{mensagem}) << campo;
+    EXPECT_EQ(Gravadas(), 0);
+  }
 }
 
 // The released price typed and "Grava" clicked while the price is focused, or the price left
@@ -276,6 +283,50 @@ TEST_F(SaveRuleTest, APriceTypedIsJudgedBeforeTheBandsAndEachRefusalShownOnce) {
       d.B_Sair->Click();
     });
     lista->B_NovoClick(lista->B_Novo);
+    EXPECT_EQ(Gravadas(), 0);
+  }
+}
+
+// Values no release can hold, typed into the form's edits: refused as they are typed, naming the
+// field, and then by the save as its last guard; nothing is written.
+TEST_F(SaveRuleTest, ValuesNoReleaseCanHoldAreRefusedWhereTyped) {
+  const char* const datas = ": de 01/01/1900 a 31/12/2099.";
+  struct Caso {
+    const char* edit;
+    const char* texto;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"DBEdit1", "0", "Cliente não cadastrado!"},
+      {"DBEdit3", "0", "Representante não cadastrado!"},
+      {"AdrockDBDateTimeEdit1", "01/01/0001", std::string("A data 01/01/0001 não é aceita no campo Data") + datas},
+      {"AdrockDBDateTimeEdit1", "31/12/9999", std::string("A data 31/12/9999 não é aceita no campo Data") + datas},
+      {"DBEdit4", "1E20", "O valor 1E20 não cabe no campo Preço Liberado: até 11 algarismos antes da vírgula e 4 depois."},
+      {"DBEdit4", "99999999999999999999",
+       "O valor 1E20 não cabe no campo Preço Liberado: até 11 algarismos antes da vírgula e 4 depois."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.edit) + " " + c.texto);
+    ui.ClearDialogs();
+    const size_t erros = ui.Exceptions().size();
+    std::vector<std::string> ditos;
+    ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
+      auto* edit = dynamic_cast<ui::TCustomEdit*>(d.FindComponent(c.edit));
+      ASSERT_TRUE(edit && ui.Focus(*edit));
+      edit->SelectAll();
+      ui.Type(c.texto);
+      ui.Tab();
+      EXPECT_EQ(ui.FocusedName(), c.edit) << "the focus stays on what was refused";
+      ui.Click(*d.B_Grava);
+      ditos = ui.DialogTexts();
+      for (size_t i = erros; i < ui.Exceptions().size(); ++i) ditos.push_back(ui.Exceptions()[i]);
+      EXPECT_TRUE(d.Visible()) << "not saved";
+      d.MainTable->Cancel();
+      d.B_Sair->Click();
+    });
+    lista->B_NovoClick(lista->B_Novo);
+    ASSERT_FALSE(ditos.empty());
+    EXPECT_EQ(ditos.front(), c.mensagem);
     EXPECT_EQ(Gravadas(), 0);
   }
 }
