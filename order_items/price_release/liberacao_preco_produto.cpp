@@ -267,6 +267,14 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
     col->Options.Editing = c.edita;
     if (c.estilo) estilos[col] = c.estilo;
   }
+  // The two switches are check boxes storing 1 and 0; a null reads as off.
+  for (const char* campo : {"VENDA_LIBERADA", "ALTERA_COMISSAO"}) {
+    ui::TcxColumnProperties& p = DTVProduto->FindColumnByFieldName(campo)->Properties();
+    p.Kind = ui::TcxPropertiesKind::pkCheckBox;
+    p.ValueChecked = core::Variant(1.0);
+    p.ValueUnchecked = core::Variant(0.0);
+    p.NullStyle = ui::TcxCheckBoxNullValueShowingStyle::nssUnchecked;
+  }
   DTVProduto->FindColumnByFieldName("CODIGO_PRODUTO")->Properties().OnButtonClick = [this](ui::TObject* s) {
     DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s);
   };

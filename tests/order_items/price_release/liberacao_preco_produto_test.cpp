@@ -212,6 +212,36 @@ TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedOrMarkedOutsideTheBands
   EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1051 AND LIBERADO_PRECO_FORA_ALCADA = 0"), 1);
 }
 
+// "Forçar Venda Liberada" and the commission switch are check boxes: a click turns each on and
+// off (the second time on the release the first one saved), the grid shows the box, and the row
+// saved stores 1 or 0.
+TEST_F(PlanilhaTest, TheTwoSwitchesAreCheckBoxesStoringOneAndZero) {
+  for (const double marca : {1.0, 0.0}) {
+    SCOPED_TRACE(marca);
+    Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+      db::TQuery& q = p.Q_Produtos;
+      ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1050.0)));
+      const int linha = Linha(p);
+      for (const char* campo : {"VENDA_LIBERADA", "ALTERA_COMISSAO"}) {
+        EXPECT_EQ(q.FieldByName(campo).AsFloat(), 1 - marca) << "as listed";
+        ASSERT_TRUE(ui::input::ClickCell(*p.DTVProduto, linha, Coluna(p, campo)));
+        EXPECT_EQ(q.FieldByName(campo).AsFloat(), marca) << campo;
+        const ui::TGridDisplayRow& r = p.DTVProduto->DisplayRows().at(p.DTVProduto->DisplayRowIndex(linha));
+        EXPECT_EQ(r.checkState.at(Coluna(p, campo)->VisibleIndex()), marca == 1 ? 1 : 0) << campo;
+      }
+      EXPECT_FALSE(ui::input::EditCell(*p.DTVProduto, linha, *Coluna(p, "VENDA_LIBERADA"), "x") &&
+                   q.FieldByName("VENDA_LIBERADA").AsFloat() != marca)
+          << "a text is no value of a check box";
+      ASSERT_TRUE(ui::input::EditCell(*p.DTVProduto, linha, *Coluna(p, "PRECO_LIBERADO"), "59,5"));
+      q.Post();
+    });
+    EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+    EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050 AND VENDA_LIBERADA = " + std::to_string(int(marca)) +
+                         " AND ALTERA_COMISSAO = " + std::to_string(int(marca))),
+              1);
+  }
+}
+
 // A price or a commission the column cannot hold, typed into its cell, and a date no release can
 // hold, typed into the period: refused where typed, naming the field; nothing is written.
 TEST_F(PlanilhaTest, ValuesNoReleaseCanHoldAreRefusedWhereTyped) {
