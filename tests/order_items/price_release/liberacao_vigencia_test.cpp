@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "order_editor/pedido_detalhe_itens.h"
+#include "order_items/price_release/liberacao_preco_produto.h"
 #include "tests/order_items/itens_fixture.h"
 
 namespace {
@@ -119,6 +120,39 @@ TEST_F(VigenciaTest, AReleaseHoldsFromItsDateThroughItsFinalDateWhateverItsFlag)
       EXPECT_DOUBLE_EQ(Salvo("VALOR_UNITARIO_MINIMO"), c.piso) << "the release is the item's floor";
     }
   }
+}
+
+// The worksheet's own release, made for the order's day with the forced-sale flag left off, lets
+// the item be saved at its price.
+TEST_F(VigenciaTest, TheWorksheetsReleaseLetsTheItemBeSavedAtItsPrice) {
+  session->ExecuteScript(R"SQL(
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO (ID_FAIXA_LIBERACAO_PRECO, PERCENTUAL_MINIMO, PERCENTUAL_MAXIMO, TIPO_FAIXA) VALUES (1, 0, 5, 'P');
+INSERT INTO VELKA_VEN.FAIXA_LIBERACAO_PRECO_USER (ID_FAIXA_LIBERACAO_PRECO, USUARIO) SELECT 1, USER FROM DUAL;
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO_PRODUTO (ID_LIBERACAO_PRECO_PRODUTO, SEQUENCIAL_PRODUTO) VALUES (1, 1)
+)SQL");
+  auto* planilha = ui::CreateForm<order_items::TF_LiberacaoPrecoProduto>(nullptr);
+  ui.ExpectModal<order_items::TF_LiberacaoPrecoProduto>([&](order_items::TF_LiberacaoPrecoProduto& p) {
+    p.dblEmpresa->SetKeyValue(1);
+    p.NumEdit2->SetValue(1);
+    p.NumEdit2Exit(p.NumEdit2);
+    p.Atualiza();
+    db::TQuery& q = p.Q_Produtos;
+    ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", core::Variant(1.0)));
+    EXPECT_DOUBLE_EQ(q.FieldByName("PRECO_ANTERIOR").AsFloat(), 25);
+    q.Edit();
+    q.FieldByName("PRECO_LIBERADO").SetAsFloat(24);
+    q.Post();
+    p.Close();
+  });
+  planilha->ShowModal();
+  ui::TComponent::Free(planilha);
+  ASSERT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.LIBERACAO_PRECO WHERE SEQUENCIAL_PRODUTO = 1 AND "
+                                "PRECO_LIBERADO = 24 AND VENDA_LIBERADA = 0 AND DATA_VENCIMENTO = TRUNC(SYSDATE)")
+                .AsInteger(),
+            1);
+  EXPECT_TRUE(GravaA24().empty());
+  EXPECT_DOUBLE_EQ(Salvo("VALOR_UNITARIO"), 24);
+  EXPECT_DOUBLE_EQ(Salvo("VALOR_UNITARIO_MINIMO"), 24);
 }
 
 }  // namespace
