@@ -326,7 +326,9 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
   SpeedButton2->OnClick = [this](ui::TObject* s) { SpeedButton2Click(s); };
   SpeedButton3->OnClick = [this](ui::TObject* s) { SpeedButton3Click(s); };
   SpeedButton4->OnClick = [this](ui::TObject* s) { SpeedButton4Click(s); };
-  AdrockDateTimeEdit1->OnExit = [this](ui::TObject*) { ConfereDataLiberacao(AdrockDateTimeEdit1->Date(), "Data"); };
+  AdrockDateTimeEdit1->OnExit = [this](ui::TObject*) {
+    if (!AdrockDateTimeEdit1->IsNull()) ConfereDataLiberacao(AdrockDateTimeEdit1->Date(), "Data");
+  };
   AdrockDateTimeEdit2->OnExit = [this](ui::TObject* s) { AdrockDateTimeEdit2Exit(s); };
   b_execute->OnClick = [this](ui::TObject* s) { b_executeClick(s); };
   CheckBox1->OnClick = [this](ui::TObject* s) { CheckBox1Click(s); };
@@ -382,7 +384,7 @@ void TF_LiberacaoPrecoProduto::FormShow(ui::TObject* Sender) {
 
 void TF_LiberacaoPrecoProduto::dblEmpresaClick(ui::TObject*) { Atualiza(); }
 void TF_LiberacaoPrecoProduto::AdrockDateTimeEdit2Exit(ui::TObject*) {
-  ConfereDataLiberacao(AdrockDateTimeEdit2->Date(), "Data");
+  if (!AdrockDateTimeEdit2->IsNull()) ConfereDataLiberacao(AdrockDateTimeEdit2->Date(), "Data");
   Atualiza();
 }
 void TF_LiberacaoPrecoProduto::b_executeClick(ui::TObject*) { Atualiza(); }
@@ -659,6 +661,10 @@ void TF_LiberacaoPrecoProduto::FormKeyUp(ui::TObject*, ui::Word& Key, ui::TShift
 
 void TF_LiberacaoPrecoProduto::PeriodoValido() {
   for (ui::TcxDateEdit* e : {AdrockDateTimeEdit1, AdrockDateTimeEdit2}) {
+    if (e->IsNull()) {
+      Avisa("Não foi informada a Data. Por favor, verifique!");
+      core::Abort();
+    }
     try {
       ConfereDataLiberacao(e->Date(), "Data");
     } catch (const core::EConvertError& erro) {

@@ -274,6 +274,15 @@ TEST_F(PlanilhaTest, ValuesNoReleaseCanHoldAreRefusedWhereTyped) {
       EXPECT_EQ(ui.FocusedName(), e->Name());
       e->SetDate(spine::DataHoraServidor());
     }
+    // An empty period is left freely and refused by the save.
+    p.AdrockDateTimeEdit2->SetText("");
+    ui.ClearDialogs();
+    ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1050.0)));
+    q.Edit();
+    q.FieldByName("PRECO_LIBERADO").SetAsFloat(Liberado(50));
+    EXPECT_THROW(q.Post(), core::EAbort);
+    EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{"Não foi informada a Data. Por favor, verifique!"});
+    q.Cancel();
   });
   EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050"), 0);
 }
