@@ -188,16 +188,18 @@ class SaveRuleTest : public LiberacaoPrecoTest {
     ui::TComponent::Free(lista);
     LiberacaoPrecoTest::TearDown();
   }
+  // Client 1, agent 1, table 10 and product 1001 of a new release.
+  static void Chaves(db::TDataSet& l) {
+    for (const char* c : {"CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "SEQUENCIAL_TABELA_PRECO", "SEQUENCIAL_PRODUTO"})
+      l.FieldByName(c).SetAsFloat(1);
+    l.FieldByName("Número Tabela").SetAsFloat(10);
+  }
   // A new release at `preco`, `mais` setting what else the case needs; the dialogs shown.
   std::vector<std::string> Nova(double preco, std::function<void(db::TDataSet&)> mais = {}) {
     ui.ClearDialogs();
     ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
       db::TDataSet& l = *d.MainTable;
-      l.FieldByName("CODIGO_CLIENTE").SetAsFloat(1);
-      l.FieldByName("CODIGO_REPRESENTANTE").SetAsFloat(1);
-      l.FieldByName("SEQUENCIAL_TABELA_PRECO").SetAsFloat(1);
-      l.FieldByName("Número Tabela").SetAsFloat(10);
-      l.FieldByName("SEQUENCIAL_PRODUTO").SetAsFloat(1);
+      Chaves(l);
       l.FieldByName("Preço Liberado").SetAsFloat(preco);
       if (mais) mais(l);
       d.SetActiveControl(nullptr);
@@ -267,11 +269,7 @@ TEST_F(SaveRuleTest, APriceTypedIsJudgedBeforeTheBandsAndEachRefusalShownOnce) {
     ui.ClearDialogs();
     ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
       db::TDataSet& l = *d.MainTable;
-      l.FieldByName("CODIGO_CLIENTE").SetAsFloat(1);
-      l.FieldByName("CODIGO_REPRESENTANTE").SetAsFloat(1);
-      l.FieldByName("SEQUENCIAL_TABELA_PRECO").SetAsFloat(1);
-      l.FieldByName("Número Tabela").SetAsFloat(10);
-      l.FieldByName("SEQUENCIAL_PRODUTO").SetAsFloat(1);
+      Chaves(l);
       l.FieldByName("Preço Anterior").SetAsFloat(30);
       ASSERT_TRUE(ui.Focus(*d.DBEdit4));
       d.DBEdit4->SelectAll();
