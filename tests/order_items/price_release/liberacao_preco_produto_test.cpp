@@ -226,7 +226,7 @@ TEST_F(PlanilhaTest, TheTwoSwitchesAreCheckBoxesStoringOneAndZero) {
         EXPECT_EQ(q.FieldByName(campo).AsFloat(), 1 - marca) << "as listed";
         ASSERT_TRUE(ui::input::ClickCell(*p.DTVProduto, linha, Coluna(p, campo)));
         EXPECT_EQ(q.FieldByName(campo).AsFloat(), marca) << campo;
-        const ui::TGridDisplayRow& r = p.DTVProduto->DisplayRows().at(p.DTVProduto->DisplayRowIndex(linha));
+        const ui::TGridDisplayRow r = p.DTVProduto->DisplayRows().at(p.DTVProduto->DisplayRowIndex(linha));
         EXPECT_EQ(r.checkState.at(Coluna(p, campo)->VisibleIndex()), marca == 1 ? 1 : 0) << campo;
       }
       EXPECT_FALSE(ui::input::EditCell(*p.DTVProduto, linha, *Coluna(p, "VENDA_LIBERADA"), "x") &&
