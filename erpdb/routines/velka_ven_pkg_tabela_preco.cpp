@@ -37,18 +37,18 @@ const char* const kSqlPreco = R"SQL(SELECT ip.preco, ip.preco_minimo, ip.peso_mi
    AND (ip.sequencial_condicao_pagamento IS NULL OR ip.sequencial_condicao_pagamento = :3)
  ORDER BY CASE WHEN ip.sequencial_condicao_pagamento = :3 THEN 0 ELSE 1 END, ip.sequencial_item_preco)SQL";
 
-// The release for this very item before one for every order; the newest first. A release is
-// good through its due date and from its minimum weight on.
-const char* const kSqlLiberado = R"SQL(SELECT l.preco_liberado
+// The release for this very item before one for every order; the newest first. A release holds
+// from its date through its final date (only on its date when it has none), and from its minimum
+// weight on. Its forced-sale flag does not choose it: it only forces a sale the table blocks.
+const char* const kSqlLiberado = R"SQL(SELECT l.preco_liberado, NVL(l.venda_liberada, 1) venda_liberada
   FROM VELKA_VEN.LIBERACAO_PRECO l
  WHERE l.codigo_cliente = :1
    AND l.sequencial_produto = :2
    AND l.sequencial_tabela_preco = :3
    AND l.codigo_empresa = :4
-   AND l.data_vencimento >= TRUNC(:5)
+   AND TRUNC(:5) BETWEEN TRUNC(l.data_vencimento) AND TRUNC(NVL(l.data_vencimento_final, l.data_vencimento))
    AND (l.sequencial_item_pedido IS NULL OR l.sequencial_item_pedido = :6)
    AND NVL(l.peso_minimo_liberacao, 0) <= :7
-   AND NVL(l.venda_liberada, 1) = 1
  ORDER BY CASE WHEN l.sequencial_item_pedido IS NULL THEN 1 ELSE 0 END, l.id_liberacao_preco DESC)SQL";
 
 const char* const kSqlAcordo = R"SQL(SELECT a.preco
@@ -93,8 +93,11 @@ oracle::Rows PplTabelaPreco(oracle::RoutineCall& c) {
   row[11] = Numero(preco->Value(7));
   row[12] = Numero(preco->Value(9));
   row[13] = Numero(preco->Value(3));
-  row[2] = Numero(Primeiro(s, kSqlLiberado, {c.Arg(kCliente), produto, tabela, c.Arg(kEmpresa), data, c.Arg(kItemPedido),
-                                             medida}));
+  auto liberacao = s.Query(kSqlLiberado, {c.Arg(kCliente), produto, tabela, c.Arg(kEmpresa), data, c.Arg(kItemPedido), medida});
+  if (liberacao->Next()) {
+    row[2] = Numero(liberacao->Value(0));
+    if (Numero(liberacao->Value(1)) == 1) row[5] = 1.0;
+  }
   // A release lowers the sale's floor to its price.
   if (Numero(row[2]) > 0 && Numero(row[0]) > Numero(row[2])) row[0] = row[2];
   row[4] = Numero(Primeiro(s, kSqlAcordo, {c.Arg(kCliente), produto, tabela, data}));

@@ -5,9 +5,10 @@
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_items/price_release/liberacao_preco_detalhe.h"
 #include "order_items/price_release/liberacao_preco_produto.h"
-#include "platform/core/scope_exit.h"
 #include "order_items/price_release/regras_liberacao.h"
 #include "platform/core/exceptions.h"
+#include "platform/db/number_limit.h"
+#include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -242,6 +243,20 @@ void TF_LiberacaoPreco::MainTableAfterOpen(db::TDataSet& d) {
   for (const char* c : {"Preço Anterior", "Preço Liberado", "PRECO_CUSTO_ANTERIOR", "PRECO_CUSTO_LIBERADO"})
     if (db::TField* f = d.FindField(c)) f->SetDisplayFormat("##,###,##0.0000");
   if (db::TField* f = d.FindField("COMISSAO")) f->SetDisplayFormat("##,###,##0.00");
+  // What the columns cannot hold is refused as it is typed, by the caption the form shows.
+  struct Limite {
+    const char* campo;
+    const char* rotulo;
+    int precisao, escala;
+  };
+  for (Limite l : {Limite{"Preço Liberado", "Preço Liberado", 15, 4}, {"PRECO_CUSTO_LIBERADO", "Preço Custo Liberado", 15, 4},
+                   {"COMISSAO", "Comissão", 7, 4}, {"PESO_MINIMO_LIBERACAO", "Quantidade Prevista", 15, 3}})
+    if (db::TField* f = d.FindField(l.campo)) db::LimitToColumn(*f, l.rotulo, l.precisao, l.escala);
+  if (db::TField* f = d.FindField("Data")) {
+    f->OnValidate = [](db::TField& data) {
+      if (!data.IsNull()) ConfereDataLiberacao(data.AsDateTime(), "Data");
+    };
+  }
 }
 
 void TF_LiberacaoPreco::MainTableAfterInsert(db::TDataSet& d) {
@@ -277,6 +292,11 @@ void TF_LiberacaoPreco::MainTableBeforePost(db::TDataSet& d) {
            "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
   entidade("CODIGO_ENTIDADE_REPRESENTANTE", "Representante não cadastrado!",
            "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+  // A release names its client and its agent: the list shows no other.
+  if (d.FieldByName("CODIGO_CLIENTE").IsNull())
+    Recusa("Não foi informado o cliente. Por favor, verifique!", ui::TMsgDlgType::mtError, form.DBEdit1, &form);
+  if (d.FieldByName("CODIGO_REPRESENTANTE").IsNull())
+    Recusa("Não foi informado o representante. Por favor, verifique!", ui::TMsgDlgType::mtError, form.DBEdit3, &form);
   if (d.FieldByName("SEQUENCIAL_PRODUTO").IsNull())
     Recusa("Não foi informado o produto. Por favor, verifique!", ui::TMsgDlgType::mtError, form.DBEdit2, &form);
   if (d.FieldByName("Preço Liberado").IsNull())
@@ -325,20 +345,15 @@ void TF_LiberacaoPreco::RecalculaPrecoAnterior(db::TDataSet& d) {
 }
 
 void TF_LiberacaoPreco::RegraAlcada(db::TDataSet& d) {
-  TAlcada alcada = AlcadaLiberacao(Numero(d.FieldByName("Preço Anterior").Value()),
-                                   Numero(d.FieldByName("Preço Liberado").Value()));
-  switch (alcada.Resultado) {
-    case TResultadoAlcada::NaoEhCorte: return;
-    case TResultadoAlcada::Recusado: Recusa(alcada.Mensagem, ui::TMsgDlgType::mtWarning);
-    case TResultadoAlcada::ForaDeAlcada: d.FieldByName("LIBERADO_PRECO_FORA_ALCADA").SetAsFloat(1); [[fallthrough]];
-    case TResultadoAlcada::DentroDaFaixa: d.FieldByName("Usuário Liberação").SetAsString(spine::RetornaUsuario());
-  }
+  const double anterior = Numero(d.FieldByName("Preço Anterior").Value());
+  const double liberado = Numero(d.FieldByName("Preço Liberado").Value());
+  d.FieldByName("LIBERADO_PRECO_FORA_ALCADA").SetAsFloat(LiberadoPrecoForaAlcada(anterior, liberado));
+  // A cut the rule let through names who granted it.
+  if (liberado < anterior) d.FieldByName("Usuário Liberação").SetAsString(spine::RetornaUsuario());
 }
 
 void TF_LiberacaoPreco::SpeedButton1Click(ui::TObject*) {
-  F_LiberacaoPrecoProduto = ui::CreateForm<TF_LiberacaoPrecoProduto>(this);
-  core::ScopeExit libera([this] { ui::FreeAndNil(F_LiberacaoPrecoProduto); });
-  F_LiberacaoPrecoProduto->ShowModal();
+  ui::ShowModalOnce(F_LiberacaoPrecoProduto, ui::CreateForm<TF_LiberacaoPrecoProduto>(this));
   MainTable.Close();
   MainTable.Open();
 }

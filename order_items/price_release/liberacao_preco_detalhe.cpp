@@ -6,6 +6,7 @@
 #include "order_items/price_release/liberacao_preco.h"
 #include "order_items/price_release/regras_liberacao.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
@@ -207,7 +208,19 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TF_LiberacaoPreco* lista)
   FirstTabField = DBEdit3;
   OnCreate = [this](ui::TObject* s) { framework::TF_DetailGrid5::FormCreate(s); };
   OnShow = [this](ui::TObject* s) { FormShow(s); };
-  OnClose = [this](ui::TObject* s, ui::TCloseAction& a) { FormClose(s, a); };
+  OnClose = [this](ui::TObject* s, ui::TCloseAction& a) {
+    core::ScopeExit fim([this, antes = gravando_] { gravando_ = antes; });
+    gravando_ = true;
+    FormClose(s, a);
+  };
+  // The save judges the released price itself: the exit it runs first says nothing of it.
+  for (ui::TSpeedButton* b : {B_Novo, B_Grava}) {
+    b->OnClick = [this, grava = b->OnClick](ui::TObject* s) {
+      core::ScopeExit fim([this, antes = gravando_] { gravando_ = antes; });
+      gravando_ = true;
+      grava(s);
+    };
+  }
 }
 
 db::TDataSet& TF_LiberacaoPrecoDetalhe::Liberacao() { return lista_->MainTable; }
@@ -253,7 +266,13 @@ void TF_LiberacaoPrecoDetalhe::FormClose(ui::TObject* Sender, ui::TCloseAction& 
 bool TF_LiberacaoPrecoDetalhe::ExitEntidade(ui::TDBEdit* edit, const char* tabela, const char* campo,
                                             const char* nome, const char* naoCadastrado, const char* inativo) {
   db::TField& entidade = *edit->Field();
-  if (Numero(entidade.Value()) == 0 || !spine::RegistroAlterado(&Liberacao())) return true;
+  // Code 0 names no client or agent, as any other code of none.
+  if (!entidade.IsNull() && Numero(entidade.Value()) == 0) {
+    Avisa(naoCadastrado);
+    if (edit->CanFocus()) SetActiveControl(edit);
+    core::Abort();
+  }
+  if (entidade.IsNull() || !spine::RegistroAlterado(&Liberacao())) return true;
   Q_Entidade.Close();
   Q_Entidade.ParamByName("CODIGO_ENTIDADE").SetValue(entidade.Value());
   Q_Entidade.Open();
@@ -427,7 +446,14 @@ void TF_LiberacaoPrecoDetalhe::AdrockDBDateTimeEdit1Exit(ui::TObject*) {
 void TF_LiberacaoPrecoDetalhe::DBEdit9Exit(ui::TObject* Sender) { AdrockDBDateTimeEdit1Exit(Sender); }
 
 void TF_LiberacaoPrecoDetalhe::DBEdit4Exit(ui::TObject*) {
+  if (gravando_) return;
   db::TDataSet& l = Liberacao();
+  // A price that is no price is told as such; the bands judge a cut only.
+  const db::TField& liberado = l.FieldByName("Preço Liberado");
+  if (!liberado.IsNull() && liberado.AsFloat() <= 0) {
+    ui::MessageDlg("O Preço Liberado deve ser maior que zero. Por favor, verifique!", ui::TMsgDlgType::mtError, ui::mbOK);
+    return;
+  }
   TAlcada alcada = AlcadaLiberacao(Numero(l.FieldByName("Preço Anterior").Value()),
                                    Numero(l.FieldByName("Preço Liberado").Value()));
   if (alcada.Resultado == TResultadoAlcada::Recusado) Avisa(alcada.Mensagem);

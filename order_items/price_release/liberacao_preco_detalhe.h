@@ -72,6 +72,7 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe {
                 int operador, void (TF_LiberacaoPrecoDetalhe::*saida)(ui::TObject*));
   void AplicaCaixa(ui::TDBCheckBox* caixa, ui::TDBEdit* edit, const char* campo);
   TF_LiberacaoPreco* lista_;
+  bool gravando_ = false;  // a save, or a close that may save, runs the focused edit's exit
 };
 
 }  // namespace order_items

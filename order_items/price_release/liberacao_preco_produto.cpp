@@ -9,7 +9,9 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
 #include "platform/db/database.h"
+#include "platform/db/number_limit.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -265,6 +267,14 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
     col->Options.Editing = c.edita;
     if (c.estilo) estilos[col] = c.estilo;
   }
+  // The two switches are check boxes storing 1 and 0; a null reads as off.
+  for (const char* campo : {"VENDA_LIBERADA", "ALTERA_COMISSAO"}) {
+    ui::TcxColumnProperties& p = DTVProduto->FindColumnByFieldName(campo)->Properties();
+    p.Kind = ui::TcxPropertiesKind::pkCheckBox;
+    p.ValueChecked = core::Variant(1.0);
+    p.ValueUnchecked = core::Variant(0.0);
+    p.NullStyle = ui::TcxCheckBoxNullValueShowingStyle::nssUnchecked;
+  }
   DTVProduto->FindColumnByFieldName("CODIGO_PRODUTO")->Properties().OnButtonClick = [this](ui::TObject* s) {
     DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s);
   };
@@ -316,6 +326,9 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
   SpeedButton2->OnClick = [this](ui::TObject* s) { SpeedButton2Click(s); };
   SpeedButton3->OnClick = [this](ui::TObject* s) { SpeedButton3Click(s); };
   SpeedButton4->OnClick = [this](ui::TObject* s) { SpeedButton4Click(s); };
+  AdrockDateTimeEdit1->OnExit = [this](ui::TObject*) {
+    if (!AdrockDateTimeEdit1->IsNull()) ConfereDataLiberacao(AdrockDateTimeEdit1->Date(), "Data");
+  };
   AdrockDateTimeEdit2->OnExit = [this](ui::TObject* s) { AdrockDateTimeEdit2Exit(s); };
   b_execute->OnClick = [this](ui::TObject* s) { b_executeClick(s); };
   CheckBox1->OnClick = [this](ui::TObject* s) { CheckBox1Click(s); };
@@ -370,7 +383,10 @@ void TF_LiberacaoPrecoProduto::FormShow(ui::TObject* Sender) {
 }
 
 void TF_LiberacaoPrecoProduto::dblEmpresaClick(ui::TObject*) { Atualiza(); }
-void TF_LiberacaoPrecoProduto::AdrockDateTimeEdit2Exit(ui::TObject*) { Atualiza(); }
+void TF_LiberacaoPrecoProduto::AdrockDateTimeEdit2Exit(ui::TObject*) {
+  if (!AdrockDateTimeEdit2->IsNull()) ConfereDataLiberacao(AdrockDateTimeEdit2->Date(), "Data");
+  Atualiza();
+}
 void TF_LiberacaoPrecoProduto::b_executeClick(ui::TObject*) { Atualiza(); }
 
 void TF_LiberacaoPrecoProduto::NumEdit2Exit(ui::TObject*) {
@@ -542,6 +558,9 @@ void TF_LiberacaoPrecoProduto::HabilitaBotoes() {
 void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(db::TDataSet& d) {
   HabilitaBotoes();
   for (const char* c : {"PRECO_ANTERIOR", "PRECO_LIBERADO", "COMISSAO"}) d.FieldByName(c).SetDisplayFormat(",0.00");
+  // What the columns cannot hold is refused in the cell, by the column's caption.
+  db::LimitToColumn(d.FieldByName("PRECO_LIBERADO"), "Preço Liberado", 15, 4);
+  db::LimitToColumn(d.FieldByName("COMISSAO"), "Comissão", 7, 4);
   db::TField& peso = d.FieldByName("PESO_MINIMO_LIBERACAO");
   peso.SetDisplayFormat(",0.000");
   const bool acordo = Numero(Q_Parametros.IsEmpty() ? core::Variant() : Q_Parametros.Fields(0).Value()) == 1;
@@ -553,6 +572,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(db::TDataSet& d) {
   } else if (!CheckBox1->Checked() && acordo) {
     coluna->SetCaption("Peso Mínimo");
   }
+  db::LimitToColumn(peso, coluna->Caption(), 15, 3);
   d.FieldByName("CODIGO_PRODUTO").OnChange = [this](db::TField&) {
     if (Editando() && !Q_Produtos.FieldByName("CODIGO_PRODUTO").IsNull()) CarregaDadosProduto();
   };
@@ -640,6 +660,18 @@ void TF_LiberacaoPrecoProduto::FormKeyUp(ui::TObject*, ui::Word& Key, ui::TShift
 // ---- saving a row -----------------------------------------------------------------------------
 
 void TF_LiberacaoPrecoProduto::PeriodoValido() {
+  for (ui::TcxDateEdit* e : {AdrockDateTimeEdit1, AdrockDateTimeEdit2}) {
+    if (e->IsNull()) {
+      Avisa("Não foi informada a Data. Por favor, verifique!");
+      core::Abort();
+    }
+    try {
+      ConfereDataLiberacao(e->Date(), "Data");
+    } catch (const core::EConvertError& erro) {
+      Avisa(erro.Message());
+      core::Abort();
+    }
+  }
   if (AdrockDateTimeEdit2->Date() < AdrockDateTimeEdit1->Date()) {
     Avisa("A data final do período não pode ser anterior à data inicial.");
     core::Abort();
@@ -673,13 +705,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(db::TDataSet& d) {
     Avisa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !");
     core::Abort();
   }
-  double foraDeAlcada = 0;
-  const TAlcada alcada = AlcadaLiberacao(Numero(d.FieldByName("PRECO_ANTERIOR").Value()), liberado);
-  if (alcada.Resultado == TResultadoAlcada::Recusado) {
-    Avisa(alcada.Mensagem);
-    core::Abort();
-  }
-  if (alcada.Resultado == TResultadoAlcada::ForaDeAlcada) foraDeAlcada = 1;
+  const double foraDeAlcada = LiberadoPrecoForaAlcada(Numero(d.FieldByName("PRECO_ANTERIOR").Value()), liberado);
   const double id = spine::ProximoSequencial("VELKA_VEN.SQ_LIBERACAO_PRECO");
   if (liberado == 0) return;
   EmpresaParaGravar();
@@ -744,9 +770,7 @@ void TF_LiberacaoPrecoProduto::B_ExcluiClick(ui::TObject*) {
 }
 
 void TF_LiberacaoPrecoProduto::b_produtosClick(ui::TObject*) {
-  F_LiberacaoPrecoProdutoPadrao = ui::CreateForm<TF_LiberacaoPrecoProdutoPadrao>(this);
-  F_LiberacaoPrecoProdutoPadrao->ShowModal();
-  ui::FreeAndNil(F_LiberacaoPrecoProdutoPadrao);
+  ui::ShowModalOnce(F_LiberacaoPrecoProdutoPadrao, ui::CreateForm<TF_LiberacaoPrecoProdutoPadrao>(this));
   if (Editando()) Q_Produtos.Cancel();
   Q_Produtos.Close();
   Q_Produtos.Open();

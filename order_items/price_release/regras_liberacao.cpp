@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "platform/core/datetime.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 
@@ -104,6 +107,22 @@ TAlcada AlcadaLiberacao(double anterior, double liberado) {
   if (PermiteForaDaFaixa()) return {TResultadoAlcada::ForaDeAlcada, {}};
   if (!temFaixa) return {TResultadoAlcada::Recusado, "Usuário não tem permissão para liberação de preço."};
   return {TResultadoAlcada::Recusado, Recusa(ultimoTipo, percentual, liberado)};
+}
+
+void ConfereDataLiberacao(double data, const std::string& campo) {
+  static const double primeira = core::EncodeDate(1900, 1, 1), ultima = core::EncodeDate(2099, 12, 31);
+  if (data >= primeira && std::floor(data) <= ultima) return;
+  throw core::EConvertError("A data " + core::DateToStr(data) + " não é aceita no campo " + campo + ": de " +
+                            core::DateToStr(primeira) + " a " + core::DateToStr(ultima) + ".");
+}
+
+double LiberadoPrecoForaAlcada(double anterior, double liberado) {
+  const TAlcada alcada = AlcadaLiberacao(anterior, liberado);
+  if (alcada.Resultado == TResultadoAlcada::Recusado) {
+    ui::MessageDlg(alcada.Mensagem, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    core::Abort();
+  }
+  return alcada.Resultado == TResultadoAlcada::ForaDeAlcada ? 1 : 0;
 }
 
 std::string SqlCondicoesValidas(bool principal) {

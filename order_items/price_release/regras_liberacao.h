@@ -30,6 +30,13 @@ struct TAlcada {
 // The cut from `anterior` to `liberado` against the bands of the session's user, each band on its
 // own (a gap between two bands is not held by either).
 TAlcada AlcadaLiberacao(double anterior, double liberado);
+// The bands' rule as a save applies it: a refusal is shown as a warning and aborts the save;
+// otherwise the release's LIBERADO_PRECO_FORA_ALCADA, 1 for a cut outside every band of a user
+// who may release outside them, else 0.
+double LiberadoPrecoForaAlcada(double anterior, double liberado);
+// A release's date lies in the years a release is made for (1900 to 2099); otherwise an
+// EConvertError that names the field by its caption `campo`.
+void ConfereDataLiberacao(double data, const std::string& campo);
 // PERMITE_PREC_FORA_FX_LIBERACAO of the session's user, read afresh; no row is no.
 bool PermiteForaDaFaixa();
 

@@ -328,7 +328,8 @@ class TcxGridTableView : public TComponent {
   void UserToggleGroup(int rowIndex);
   // The user types a value into a cell: the row is focused, the dataset put into edit, the text
   // written into the column's field; OnEditValueChanged; with ImmediatePost the row is posted.
-  // A column or view that may not be edited leaves everything as it was (false).
+  // A column or view that may not be edited leaves everything as it was (false); so does a
+  // check-box cell for any text but its checked or unchecked value's.
   bool UserEditCell(int rowIndex, TcxGridColumn* column, const std::string& text);
   // The new-item row (or a key that adds a row): appends a row to the dataset when the view
   // allows inserting; the new row takes the focus.

@@ -39,10 +39,16 @@ bool TcxGridTableView::UserEditCell(int rowIndex, TcxGridColumn* column, const s
   if (!OptionsData.Editing || !column->Options.Editing || column->Properties().ReadOnly) return false;
   db::TField* f = column->Field();
   if (!f || f->ReadOnly()) return false;
+  const TcxColumnProperties& p = column->Properties();
+  const bool checkBox = p.Kind == TcxPropertiesKind::pkCheckBox;
+  const bool checked = checkBox && SameAsText(core::Variant(text), p.ValueChecked);
+  if (checkBox && !checked && !SameAsText(core::Variant(text), p.ValueUnchecked)) return false;
   if (!d_->FocusRow(row, true)) return false;
   if (column->Options.Focusing) Controller().SetFocusedColumn(column);
   if (!d_->link.Edit()) return false;
-  if (auto& validate = column->Properties().OnValidate) {
+  if (checkBox) {
+    f->SetValue(checked ? p.ValueChecked : p.ValueUnchecked);
+  } else if (auto& validate = column->Properties().OnValidate) {
     core::Variant value(text);
     std::string errorText;
     bool error = false;
@@ -54,7 +60,8 @@ bool TcxGridTableView::UserEditCell(int rowIndex, TcxGridColumn* column, const s
   }
   if (column->Properties().OnEditValueChanged) column->Properties().OnEditValueChanged(column);
   db::TDataSet* ds = DataController().DataSet();
-  if (OptionsBehavior.ImmediatePost && ds->State() != db::dsBrowse) ds->Post();
+  const bool post = OptionsBehavior.ImmediatePost || (checkBox && p.ImmediatePost);
+  if (post && ds->State() != db::dsBrowse) ds->Post();
   return true;
 }
 

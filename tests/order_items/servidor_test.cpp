@@ -82,9 +82,11 @@ TEST_F(ServidorTest, CandidatePricesOfATableRow) {
 
 TEST_F(ServidorTest, EachCandidateFollowsItsOwnRule) {
   s->ExecuteScript(R"SQL(
-INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO) VALUES (1, 7, 1, 1, 10, 9.1, 0, TO_DATE('20/03/2026', 'DD/MM/YYYY'));
-INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO, SEQUENCIAL_ITEM_PEDIDO) VALUES (2, 7, 1, 1, 10, 8.8, 0, TO_DATE('20/03/2026', 'DD/MM/YYYY'), 55);
-INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO) VALUES (3, 7, 1, 1, 10, 7.0, 500, TO_DATE('20/03/2026', 'DD/MM/YYYY'));
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL, VENDA_LIBERADA) VALUES (1, 7, 1, 1, 10, 9.1, 0, TO_DATE('10/03/2026', 'DD/MM/YYYY'), TO_DATE('20/03/2026', 'DD/MM/YYYY'), 0);
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL, SEQUENCIAL_ITEM_PEDIDO) VALUES (2, 7, 1, 1, 10, 8.8, 0, TO_DATE('10/03/2026', 'DD/MM/YYYY'), TO_DATE('20/03/2026', 'DD/MM/YYYY'), 55);
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, PESO_MINIMO_LIBERACAO, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL) VALUES (3, 7, 1, 1, 10, 7.0, 500, TO_DATE('10/03/2026', 'DD/MM/YYYY'), TO_DATE('20/03/2026', 'DD/MM/YYYY'));
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, DATA_VENCIMENTO, VENDA_LIBERADA) VALUES (4, 7, 1, 2, 20, 30, TO_DATE('15/03/2026', 'DD/MM/YYYY'), 1);
+INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_PRODUTO, PRECO_LIBERADO, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL, VENDA_LIBERADA) VALUES (5, 9, 1, 2, 20, 29, TO_DATE('10/03/2026', 'DD/MM/YYYY'), TO_DATE('20/03/2026', 'DD/MM/YYYY'), 0);
 INSERT INTO VELKA_VEN.ACORDO_PRECO_CLIENTE (ID_ACORDO_PRECO_CLIENTE, CODIGO_CLIENTE, SEQUENCIAL_PRODUTO, PRECO, DATA_INICIAL, DATA_FINAL) VALUES (1, 7, 10, 9.8, TO_DATE('10/03/2026', 'DD/MM/YYYY'), TO_DATE('15/03/2026', 'DD/MM/YYYY'));
 INSERT INTO VELKA_VEN.CAMPANHA_FIFO (ID_CAMPANHA_FIFO, CODIGO_EMPRESA, DESCRICAO) VALUES (5, 1, 'Giro');
 INSERT INTO VELKA_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO_ITEM, ID_CAMPANHA_FIFO, SEQUENCIAL_PRODUTO, PRECO) VALUES (1, 5, 10, 8.25)
@@ -112,7 +114,21 @@ INSERT INTO VELKA_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO_ITEM, ID_CAMPANHA_FIF
       {"the client's release for another item", com([](Chamada& c) { c.item = 56; }), "PRECO_LIBERADO", 9.1},
       {"a release from a weight not reached", com([](Chamada& c) { c.item = 56, c.peso = 499; }), "PRECO_LIBERADO", 9.1},
       {"a release from a weight reached", com([](Chamada& c) { c.item = 56, c.peso = 500; }), "PRECO_LIBERADO", 7.0},
-      {"a release past its due date", com([](Chamada& c) { c.data = "21/03/2026 08:00"; }), "PRECO_LIBERADO", 0},
+      {"a release past its final date", com([](Chamada& c) { c.data = "21/03/2026 08:00"; }), "PRECO_LIBERADO", 0},
+      {"a release before its first date", com([](Chamada& c) { c.data = "09/03/2026 23:59"; }), "PRECO_LIBERADO", 0},
+      {"a release on its first date", com([](Chamada& c) { c.data = "10/03/2026 00:00"; }), "PRECO_LIBERADO", 8.8},
+      {"a release on its final date, late", com([](Chamada& c) { c.data = "20/03/2026 23:59"; }), "PRECO_LIBERADO", 8.8},
+      {"a release without a final date holds on its date", com([](Chamada& c) { c.tabela = 2, c.produto = 20; }),
+       "PRECO_LIBERADO", 30},
+      {"... and not the day after", com([](Chamada& c) { c.tabela = 2, c.produto = 20, c.data = "16/03/2026 08:00"; }),
+       "PRECO_LIBERADO", 0},
+      {"a forced release sells what the table blocks", com([](Chamada& c) { c.tabela = 2, c.produto = 20; }),
+       "VENDA_LIBERADA", 1},
+      {"a release not forcing the sale still gives its price",
+       com([](Chamada& c) { c.tabela = 2, c.produto = 20, c.cliente = 9; }), "PRECO_LIBERADO", 29},
+      {"... but does not sell what the table blocks", com([](Chamada& c) { c.tabela = 2, c.produto = 20, c.cliente = 9; }),
+       "VENDA_LIBERADA", 0},
+      {"nor blocks what the table sells", com([](Chamada& c) { c.item = 56; }), "VENDA_LIBERADA", 1},
       {"another client has no release", com([](Chamada& c) { c.cliente = 8; }), "PRECO_LIBERADO", 0},
       {"agreement within its dates", Chamada{}, "PRECO_ACORDO", 9.8},
       {"agreement after its last day", com([](Chamada& c) { c.data = "16/03/2026 00:00"; }), "PRECO_ACORDO", 0},
@@ -126,7 +142,8 @@ INSERT INTO VELKA_VEN.CAMPANHA_FIFO_ITEM (ID_CAMPANHA_FIFO_ITEM, ID_CAMPANHA_FIF
       {"the product in the base table", com([](Chamada& c) { c.tabela = 2; }), "SEQUENCIAL_PRODUTO_BASE", 10},
       {"a product missing from the base table", com([](Chamada& c) { c.tabela = 2, c.produto = 20; }),
        "SEQUENCIAL_PRODUTO_BASE", -1},
-      {"a product the table does not sell", com([](Chamada& c) { c.tabela = 2, c.produto = 20; }), "VENDA_LIBERADA", 0},
+      {"a product the table does not sell", com([](Chamada& c) { c.tabela = 2, c.produto = 20, c.cliente = 8; }),
+       "VENDA_LIBERADA", 0},
       {"a product without a price row", com([](Chamada& c) { c.produto = 20; }), "VENDA_LIBERADA", 0},
       {"a product without a price row has no price", com([](Chamada& c) { c.produto = 20; }), "PRECO_TABELA", 0},
   };

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "framework/lookups.h"
 #include "order_items/price_release/liberacao_preco_produto.h"
 #include "order_items/price_release/regras_liberacao.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/input.h"
+#include "spine/global_routines.h"
 #include "tests/order_editor/itens_fixture.h"
 
 namespace {
@@ -179,8 +181,9 @@ TEST_F(PlanilhaTest, TheCompanyChosenIsWrittenAndDeletedAndAllCompaniesWriteNoth
   EXPECT_EQ(Liberacoes("CODIGO_EMPRESA = 0"), 0);
 }
 
-// Bands 0-5 % and 10-15 %: a 7 % cut is held by neither, as the rule over each band says.
-TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedAndNothingIsWritten) {
+// Bands 0-5 % and 10-15 %: a 7 % cut is held by neither, as the rule over each band says, and
+// goes through only for a user who may release outside the bands.
+TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedOrMarkedOutsideTheBands) {
   Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
     db::TQuery& q = p.Q_Produtos;
     ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1050.0)));
@@ -190,6 +193,95 @@ TEST_F(PlanilhaTest, ACutInTheGapBetweenTwoBandsIsRefusedAndNothingIsWritten) {
     EXPECT_THROW(q.Post(), core::EAbort);
     ASSERT_FALSE(ui.Dialogs().empty());
     EXPECT_EQ(ui.Dialogs().back().request.text, "Usuário não tem permissão de liberação de preço de 7%");
+    q.Cancel();
+  });
+  EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050"), 0);
+  // A user who may release outside his bands saves the same cut, marked as outside them; a cut in
+  // a band is not.
+  session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_PREC_FORA_FX_LIBERACAO = 1 WHERE USERNAME = USER");
+  Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    for (auto [produto, corte] : {std::pair{50, 0.93}, {51, 0.97}}) {
+      ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1000.0 + produto)));
+      q.Edit();
+      q.FieldByName("PRECO_LIBERADO").SetAsFloat(Tabela(produto) * corte);
+      q.Post();
+    }
+  });
+  EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050 AND LIBERADO_PRECO_FORA_ALCADA = 1"), 1);
+  EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1051 AND LIBERADO_PRECO_FORA_ALCADA = 0"), 1);
+}
+
+// "Forçar Venda Liberada" and the commission switch are check boxes: a click turns each on and
+// off (the second time on the release the first one saved), the grid shows the box, and the row
+// saved stores 1 or 0.
+TEST_F(PlanilhaTest, TheTwoSwitchesAreCheckBoxesStoringOneAndZero) {
+  for (const double marca : {1.0, 0.0}) {
+    SCOPED_TRACE(marca);
+    Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+      db::TQuery& q = p.Q_Produtos;
+      ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1050.0)));
+      const int linha = Linha(p);
+      for (const char* campo : {"VENDA_LIBERADA", "ALTERA_COMISSAO"}) {
+        EXPECT_EQ(q.FieldByName(campo).AsFloat(), 1 - marca) << "as listed";
+        ASSERT_TRUE(ui::input::ClickCell(*p.DTVProduto, linha, Coluna(p, campo)));
+        EXPECT_EQ(q.FieldByName(campo).AsFloat(), marca) << campo;
+        const ui::TGridDisplayRow r = p.DTVProduto->DisplayRows().at(p.DTVProduto->DisplayRowIndex(linha));
+        EXPECT_EQ(r.checkState.at(Coluna(p, campo)->VisibleIndex()), marca == 1 ? 1 : 0) << campo;
+      }
+      EXPECT_FALSE(ui::input::EditCell(*p.DTVProduto, linha, *Coluna(p, "VENDA_LIBERADA"), "x") &&
+                   q.FieldByName("VENDA_LIBERADA").AsFloat() != marca)
+          << "a text is no value of a check box";
+      ASSERT_TRUE(ui::input::EditCell(*p.DTVProduto, linha, *Coluna(p, "PRECO_LIBERADO"), "59,5"));
+      q.Post();
+    });
+    EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+    EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050 AND VENDA_LIBERADA = " + std::to_string(int(marca)) +
+                         " AND ALTERA_COMISSAO = " + std::to_string(int(marca))),
+              1);
+  }
+}
+
+// A price or a commission the column cannot hold, typed into its cell, and a date no release can
+// hold, typed into the period: refused where typed, naming the field; nothing is written.
+TEST_F(PlanilhaTest, ValuesNoReleaseCanHoldAreRefusedWhereTyped) {
+  Planilha(1, [&](TF_LiberacaoPrecoProduto& p) {
+    db::TQuery& q = p.Q_Produtos;
+    for (auto [campo, texto, mensagem] :
+         {std::tuple{"PRECO_LIBERADO", "1E20",
+                     "O valor 1E20 não cabe no campo Preço Liberado: até 11 algarismos antes da vírgula e 4 depois."},
+          {"COMISSAO", "12345", "O valor 12345 não cabe no campo Comissão: até 3 algarismos antes da vírgula e 4 depois."}}) {
+      SCOPED_TRACE(campo);
+      ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1050.0)));
+      const size_t erros = ui.Exceptions().size();
+      ui.ClearDialogs();
+      ui::input::EditCell(*p.DTVProduto, Linha(p), *Coluna(p, campo), texto);
+      std::vector<std::string> ditos = ui.DialogTexts();
+      for (size_t i = erros; i < ui.Exceptions().size(); ++i) ditos.push_back(ui.Exceptions()[i]);
+      ASSERT_FALSE(ditos.empty());
+      EXPECT_EQ(ditos.front(), mensagem);
+      if (q.State() != db::dsBrowse) q.Cancel();
+    }
+    for (ui::TcxDateEdit* e : {p.AdrockDateTimeEdit1, p.AdrockDateTimeEdit2}) {
+      SCOPED_TRACE(e->Name());
+      const size_t erros = ui.Exceptions().size();
+      ASSERT_TRUE(ui.Focus(*e));
+      e->SelectAll();
+      ui.Type("01/01/0001");
+      ui.Tab();
+      ASSERT_GT(ui.Exceptions().size(), erros);
+      EXPECT_EQ(ui.Exceptions().back(), "A data 01/01/0001 não é aceita no campo Data: de 01/01/1900 a 31/12/2099.");
+      EXPECT_EQ(ui.FocusedName(), e->Name());
+      e->SetDate(spine::DataHoraServidor());
+    }
+    // An empty period is left freely and refused by the save.
+    p.AdrockDateTimeEdit2->SetText("");
+    ui.ClearDialogs();
+    ASSERT_TRUE(q.Locate("SEQUENCIAL_PRODUTO", Variant(1050.0)));
+    q.Edit();
+    q.FieldByName("PRECO_LIBERADO").SetAsFloat(Liberado(50));
+    EXPECT_THROW(q.Post(), core::EAbort);
+    EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{"Não foi informada a Data. Por favor, verifique!"});
     q.Cancel();
   });
   EXPECT_EQ(Liberacoes("SEQUENCIAL_PRODUTO = 1050"), 0);

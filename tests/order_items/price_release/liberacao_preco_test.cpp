@@ -188,16 +188,18 @@ class SaveRuleTest : public LiberacaoPrecoTest {
     ui::TComponent::Free(lista);
     LiberacaoPrecoTest::TearDown();
   }
+  // Client 1, agent 1, table 10 and product 1001 of a new release.
+  static void Chaves(db::TDataSet& l) {
+    for (const char* c : {"CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "SEQUENCIAL_TABELA_PRECO", "SEQUENCIAL_PRODUTO"})
+      l.FieldByName(c).SetAsFloat(1);
+    l.FieldByName("Número Tabela").SetAsFloat(10);
+  }
   // A new release at `preco`, `mais` setting what else the case needs; the dialogs shown.
   std::vector<std::string> Nova(double preco, std::function<void(db::TDataSet&)> mais = {}) {
     ui.ClearDialogs();
     ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
       db::TDataSet& l = *d.MainTable;
-      l.FieldByName("CODIGO_CLIENTE").SetAsFloat(1);
-      l.FieldByName("CODIGO_REPRESENTANTE").SetAsFloat(1);
-      l.FieldByName("SEQUENCIAL_TABELA_PRECO").SetAsFloat(1);
-      l.FieldByName("Número Tabela").SetAsFloat(10);
-      l.FieldByName("SEQUENCIAL_PRODUTO").SetAsFloat(1);
+      Chaves(l);
       l.FieldByName("Preço Liberado").SetAsFloat(preco);
       if (mais) mais(l);
       d.SetActiveControl(nullptr);
@@ -242,6 +244,89 @@ TEST_F(SaveRuleTest, BadPricesAndCutsBeyondTheBandsAreRefusedAndNothingIsWritten
                       "A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor verifique."),
             textos.end());
   EXPECT_EQ(Gravadas(), 0);
+  // A release without its client or its agent is one the database or the list cannot hold.
+  for (auto [campo, mensagem] : {std::pair{"CODIGO_CLIENTE", "Não foi informado o cliente. Por favor, verifique!"},
+                                 {"CODIGO_REPRESENTANTE", "Não foi informado o representante. Por favor, verifique!"}}) {
+    const std::vector<std::string> ditos = Nova(29.5, [campo](db::TDataSet& l) { l.FieldByName(campo).Clear(); });
+    EXPECT_EQ(ditos, std::vector<std::string>{mensagem}) << campo;
+    EXPECT_EQ(Gravadas(), 0);
+  }
+}
+
+// The released price typed and "Grava" clicked while the price is focused, or the price left
+// with Tab: a price of zero or below is told as such, never as a cut, and each refusal once.
+TEST_F(SaveRuleTest, APriceTypedIsJudgedBeforeTheBandsAndEachRefusalShownOnce) {
+  const char* const zero = "O Preço Liberado deve ser maior que zero. Por favor, verifique!";
+  const char* const corte = "Usuário não tem permissão de liberação de preço de 7%";
+  struct Caso {
+    const char* preco;
+    bool grava;  // else Tab
+    const char* mensagem;
+  };
+  for (Caso c : {Caso{"-5", true, zero}, {"-5", false, zero}, {"0", true, zero}, {"27,9", true, corte},
+                 {"27,9", false, corte}}) {
+    SCOPED_TRACE(std::string(c.preco) + (c.grava ? " saved" : " left"));
+    ui.ClearDialogs();
+    ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
+      db::TDataSet& l = *d.MainTable;
+      Chaves(l);
+      l.FieldByName("Preço Anterior").SetAsFloat(30);
+      ASSERT_TRUE(ui.Focus(*d.DBEdit4));
+      d.DBEdit4->SelectAll();
+      ui.Type(c.preco);
+      if (c.grava) ui.Click(*d.B_Grava);
+      else ui.Tab();
+      EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{c.mensagem});
+      d.MainTable->Cancel();
+      d.B_Sair->Click();
+    });
+    lista->B_NovoClick(lista->B_Novo);
+    EXPECT_EQ(Gravadas(), 0);
+  }
+}
+
+// Values no release can hold, typed into the form's edits: refused as they are typed, naming the
+// field, and then by the save as its last guard; nothing is written.
+TEST_F(SaveRuleTest, ValuesNoReleaseCanHoldAreRefusedWhereTyped) {
+  const char* const datas = ": de 01/01/1900 a 31/12/2099.";
+  struct Caso {
+    const char* edit;
+    const char* texto;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"DBEdit1", "0", "Cliente não cadastrado!"},
+      {"DBEdit3", "0", "Representante não cadastrado!"},
+      {"AdrockDBDateTimeEdit1", "01/01/0001", std::string("A data 01/01/0001 não é aceita no campo Data") + datas},
+      {"AdrockDBDateTimeEdit1", "31/12/9999", std::string("A data 31/12/9999 não é aceita no campo Data") + datas},
+      {"DBEdit4", "1E20", "O valor 1E20 não cabe no campo Preço Liberado: até 11 algarismos antes da vírgula e 4 depois."},
+      {"DBEdit4", "99999999999999999999",
+       "O valor 1E20 não cabe no campo Preço Liberado: até 11 algarismos antes da vírgula e 4 depois."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.edit) + " " + c.texto);
+    ui.ClearDialogs();
+    const size_t erros = ui.Exceptions().size();
+    std::vector<std::string> ditos;
+    ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
+      auto* edit = dynamic_cast<ui::TCustomEdit*>(d.FindComponent(c.edit));
+      ASSERT_TRUE(edit && ui.Focus(*edit));
+      edit->SelectAll();
+      ui.Type(c.texto);
+      ui.Tab();
+      EXPECT_EQ(ui.FocusedName(), c.edit) << "the focus stays on what was refused";
+      ui.Click(*d.B_Grava);
+      ditos = ui.DialogTexts();
+      for (size_t i = erros; i < ui.Exceptions().size(); ++i) ditos.push_back(ui.Exceptions()[i]);
+      EXPECT_TRUE(d.Visible()) << "not saved";
+      d.MainTable->Cancel();
+      d.B_Sair->Click();
+    });
+    lista->B_NovoClick(lista->B_Novo);
+    ASSERT_FALSE(ditos.empty());
+    EXPECT_EQ(ditos.front(), c.mensagem);
+    EXPECT_EQ(Gravadas(), 0);
+  }
 }
 
 TEST_F(SaveRuleTest, ACutOutsideTheBandsWithTheRightIsMarkedAndNamesWhoReleased) {

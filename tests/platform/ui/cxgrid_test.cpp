@@ -433,6 +433,25 @@ TEST_F(CxGrid, CheckBoxClickPostsAtOnceAndHeaderClickSortsAfterTheHandler) {
                                                  TcxDataSortOrder::soNone}));
 }
 
+// A check-box cell typed into takes its two values only: anything else writes nothing.
+TEST_F(CxGrid, ACheckBoxCellTakesOnlyItsTwoValuesTyped) {
+  view->DataController().FullExpand();
+  const int picanha = RowOf("PICANHA") + 1;
+  struct Caso {
+    const char* texto;
+    bool aceito;
+    const char* guardado;
+  };
+  for (Caso c : {Caso{"x", false, "0"}, {"", false, "0"}, {"sim", false, "0"}, {"1", true, "1"}, {"0", true, "0"}}) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(view->UserEditCell(picanha, f->Ativo, c.texto), c.aceito);
+    EXPECT_EQ(f->data.State(), db::dsBrowse) << "the check box posts at once";
+    ASSERT_TRUE(f->data.Locate("CODIGO", Variant(2)));
+    EXPECT_EQ(f->data.FieldByName("ATIVO").AsString(), c.guardado);
+  }
+  EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
+}
+
 TEST_F(CxGrid, HiddenBandsAndGroupingHideColumnsAndColumnSelectionNeedsCellSelection) {
   EXPECT_EQ(view->VisibleColumns(), (std::vector<TcxGridColumn*>{f->Peso, f->Ativo}));
   f->Linha->SetGroupIndex(-1);

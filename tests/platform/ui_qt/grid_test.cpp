@@ -543,6 +543,41 @@ TEST_F(QtGrid, ADoubleClickOnAnEditableCellOpensAnEditorWhoseTextTheModelWrites)
   EXPECT_NE(GridLines(DumpText(*f))[5].find("PICANHA\t7,5"), std::string::npos);
 }
 
+// A check-box column is drawn and dumped as boxes; a click on one turns its field's value over,
+// and a double click opens no editor: a box takes no typed text.
+TEST_F(QtGrid, ACheckBoxColumnShowsBoxesThatAClickTurnsOver) {
+  f->data.Close();
+  f->data.columns.push_back({"ATIVO", db::ftInteger});
+  for (size_t i = 0; i < f->data.rows.size(); ++i) f->data.rows[i].push_back(Variant(i % 2 == 0 ? 1 : 0));
+  f->data.Open();
+  f->View->DataController().FullExpand();
+  TcxGridDBBandedColumn* ativo = f->View->CreateColumn("DBTVConsultaAtivo", 1);
+  ativo->SetFieldName("ATIVO");
+  ativo->SetCaption("Ativo");
+  ativo->Properties().Kind = TcxPropertiesKind::pkCheckBox;
+  ativo->Properties().ValueChecked = Variant(1);
+  ativo->Properties().ValueUnchecked = Variant(0);
+  ExtRefresh();
+  QApplication::processEvents();
+  auto ativoDe = [&](const char* produto) {
+    for (int r = 0; r < f->data.RowCount(); ++r)
+      if (f->data.RowDisplayText(r, *f->data.FindField("PRODUTO")) == produto)
+        return f->data.RowDisplayText(r, *f->data.FindField("ATIVO"));
+    return std::string();
+  };
+  std::vector<std::string> lines = GridLines(DumpText(*f));
+  ASSERT_GT(lines.size(), 6u);
+  EXPECT_EQ(lines[5], "row\tPICANHA\t-2\t[ ]");
+  EXPECT_EQ(lines[6], "row\tALCATRA\t4\t[x]");
+  const QPoint caixa = GridCellRect(*f->Grid, 2, 2).center();  // PICANHA's Ativo
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, caixa);
+  EXPECT_EQ(ativoDe("PICANHA"), "1");
+  EXPECT_EQ(GridLines(DumpText(*f))[5], "row*\tPICANHA\t-2\t[x]") << "focused and checked";
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, caixa);
+  for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>()) EXPECT_FALSE(e->isVisible()) << "no editor";
+  EXPECT_EQ(ativoDe("ALCATRA"), "1") << "the other rows stay as they were";
+}
+
 TEST_F(QtGrid, TheNewItemRowAppendsAndACellsButtonRunsItsHandler) {
   int clicked = 0;
   f->Peso->Properties().OnButtonClick = [&](TComponent*) { ++clicked; };
