@@ -19,10 +19,10 @@ using hosttest::Outcome;
 using Rows = std::vector<std::string>;
 
 // The demo's order 700102 of the first company and 700201 of the second, each with 10 boxes of
-// 10001 (200 kg) and 25,5 kg of 10002, and the new orders (numbered from 900001).
+// 10001 (249,74 kg: boxes of 24,974 kg) and 25,5 kg of 10002, and the new orders (numbered from 900001).
 const Rows kDemo = {
-    "700102|1|E|10001|10|U|25|10|200", "700102|1|E|10002|25,5|P|32,9|1|25,5",
-    "700201|2|E|10001|10|U|25|10|200", "700201|2|E|10002|25,5|P|32,9|1|25,5",
+    "700102|1|E|10001|10|U|25|10|249,74", "700102|1|E|10002|25,5|P|32,9|1|25,5",
+    "700201|2|E|10001|10|U|25|10|249,74", "700201|2|E|10002|25,5|P|32,9|1|25,5",
 };
 
 class HostPedido : public HostScript {
@@ -90,7 +90,7 @@ TEST_F(HostPedido, AChangedItemKeepsItsPriceAndReservesWhatItNowHolds) {
        "click B_Altera\npick cxGridItensDBTV Produto 10001\nclick B_Altera\nset DBEdit2 12\nfocus DBEdit3\n"
        "click B_Grava\nanswer no\nclick B_Grava\n");
   Rows expected = kDemo;
-  expected[0] = "700102|1|E|10001|12|U|25|12|240";
+  expected[0] = "700102|1|E|10001|12|U|25|12|299,688";
   EXPECT_EQ(Stored(), expected);
 }
 
@@ -101,9 +101,9 @@ TEST_F(HostPedido, AMovedOrderIsCopiedWithItsItemsAndReservationsAndTheOriginalC
        "set ComboCampo \"Número Pedido\"\ntype Word_Search 700201\nclick B_Localiza\nclick B_MoverPedido\n"
        "answer yes\nclick B_Confirmar\n");
   Rows expected = kDemo;
-  expected[2] = "700201|2|C|10001|10|U|25|10|200";
+  expected[2] = "700201|2|C|10001|10|U|25|10|249,74";
   expected[3] = "700201|2|C|10002|25,5|P|32,9|1|25,5";
-  EXPECT_EQ(Stored(), With(expected, {"900001|1|E|10001|10|U|25|10|200", "900001|1|E|10002|25,5|P|32,9|1|25,5"}));
+  EXPECT_EQ(Stored(), With(expected, {"900001|1|E|10001|10|U|25|10|249,74", "900001|1|E|10002|25,5|P|32,9|1|25,5"}));
 }
 
 TEST_F(HostPedido, ADeletedItemLeavesTheOrderWithItsReservation) {
