@@ -9,9 +9,9 @@
 
 #include "framework/lookups.h"
 #include "platform/core/datetime.h"
-#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/application.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
@@ -575,7 +575,7 @@ void TF_ConsultaEstoqueVendas::B_LocalizaClick(ui::TObject* Sender) {
   {
     // Re-opening the products must not run the detail once per row on the way.
     Q_ConsultaDetalhe.SetDataSource(nullptr);
-    core::ScopeExit religa([this] { Q_ConsultaDetalhe.SetDataSource(&DS_Consulta); });
+    ui::Afterwards religa([this] { Q_ConsultaDetalhe.SetDataSource(&DS_Consulta); }, this);
 
     LayoutConsulta.reset();
     LayoutDetalhe.reset();

@@ -184,6 +184,33 @@ TEST_F(CortesTest, BadQuantitiesAndMissingReasonsAreRefusedAndNothingIsWritten) 
   EXPECT_EQ(Item(20), antes);
 }
 
+// The refresh after a cut fails (the client's table is gone): the cut stays done, the failure
+// reaches the error handler once, and the editor goes on working.
+TEST_F(CortesTest, ARefreshThatFailsAfterACutIsShownAndTheEditorGoesOn) {
+  NoPedido(20, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ui.ExpectModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& d) {
+      ASSERT_TRUE(ui.Focus(*d.nedtQtdeCortar));
+      ui.Type("3");
+      ASSERT_TRUE(ui.Focus(*d.mmJustificativa));
+      ui.Type("Falta na câmara");
+      session->Exec("CREATE TABLE VELKA_FIN.CLIENTE_GUARDADO AS SELECT * FROM VELKA_FIN.CLIENTE");
+      session->Exec("DROP TABLE VELKA_FIN.CLIENTE");
+      d.btnCortarProduto->Click();
+    });
+    EXPECT_TRUE(ui.Click(*f.btnCortarProdutoPedido)) << "the refresh's failure escaped the click";
+    ASSERT_EQ(ui.Exceptions().size(), 1u) << ::testing::PrintToString(ui.Exceptions());
+    EXPECT_NE(ui.Exceptions()[0].find("ORA-00942"), std::string::npos) << ui.Exceptions()[0];
+    EXPECT_EQ(Item(20), "7 10 3 0 0");
+    ASSERT_TRUE(f.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", Variant(int64_t{20})));
+    EXPECT_EQ(f.Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat(), 7) << "the items were not read again";
+    // With the table back, the same editor cuts again.
+    session->Exec("CREATE TABLE VELKA_FIN.CLIENTE AS SELECT * FROM VELKA_FIN.CLIENTE_GUARDADO");
+    Corta(f, "2", "Avaria");
+    EXPECT_EQ(ui.Exceptions().size(), 1u) << ::testing::PrintToString(ui.Exceptions());
+    EXPECT_EQ(Item(20), "5 10 5 0 0");
+  });
+}
+
 // Enter cuts only once the quantity and the reason are there: before that it does nothing.
 TEST_F(CortesTest, EnterCutsOnlyWithAQuantityAndAReason) {
   NoPedido(20, [&](TF_DigitacaoPedidoDetalhe& f) {
