@@ -55,14 +55,17 @@ class CortesTest : public editortest::PedidoDetalheTest {
     });
   }
   // The cut dialog on the current item: `quantidade` and `justificativa` typed, the button pressed;
-  // `depois` sees the dialog afterwards (a refused cut leaves it open, and it is then left).
+  // `depois` sees the dialog afterwards (a refused cut leaves it open, and it is then left);
+  // `antes` runs just before the button is pressed.
   void Corta(TF_DigitacaoPedidoDetalhe& f, const std::string& quantidade, const std::string& justificativa,
-             const std::function<void(TF_DigitacaoPedidoCorteProduto&)>& depois = {}) {
+             const std::function<void(TF_DigitacaoPedidoCorteProduto&)>& depois = {},
+             const std::function<void()>& antes = {}) {
     ui.ExpectModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& d) {
       ASSERT_TRUE(ui.Focus(*d.nedtQtdeCortar));
       ui.Type(quantidade);
       ASSERT_TRUE(ui.Focus(*d.mmJustificativa));
       ui.Type(justificativa);
+      if (antes) antes();
       d.btnCortarProduto->Click();
       if (depois) depois(d);
       if (d.Visible() && d.ModalResult() == ui::mrNone) d.B_Sair->Click();
@@ -209,6 +212,54 @@ TEST_F(CortesTest, ARefreshThatFailsAfterACutIsShownAndTheEditorGoesOn) {
     EXPECT_EQ(ui.Exceptions().size(), 1u) << ::testing::PrintToString(ui.Exceptions());
     EXPECT_EQ(Item(20), "5 10 5 0 0");
   });
+}
+
+// Another user's work on the item lands between the dialog's figures and the cut: the stored row
+// decides. A cut that would now pass the original is refused with the rule's message (the dialog
+// stays open and shows the stored figures), an item gone into shipping or deleted is not cut.
+TEST_F(CortesTest, WhatAnotherUserDidToTheItemMeanwhileIsCheckedBeforeTheCut) {
+  struct Caso {
+    const char* nome;
+    const char* outro;  // what the other session committed
+    std::string mensagem;
+    const char* item;   // the item afterwards
+    bool aberto;        // the dialog is still open
+  };
+  const Caso casos[] = {
+      {"cut 6 of 10 by the other user",
+       "UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE = 4, QUANTIDADE_CORTE = 6, JUSTIFICATIVA_CORTE = 'Outro usuário' "
+       "WHERE SEQUENCIAL_ITEM_PEDIDO = 20",
+       "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!",
+       "4 10 6 0 0", true},
+      {"gone into shipping",
+       "INSERT INTO VELKA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 20)",
+       "encontra-se em expedição", "10 10 0 0 0", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE = 10, QUANTIDADE_CORTE = 0, JUSTIFICATIVA_CORTE = NULL "
+                  "WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
+    session->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO_LOTE");
+    auto outra = database->Connect(cfg.user, cfg.password);
+    NoPedido(20, [&](TF_DigitacaoPedidoDetalhe& f) {
+      ui.ClearDialogs();
+      Corta(f, "6", "Falta na câmara", [&](TF_DigitacaoPedidoCorteProduto& d) {
+        EXPECT_EQ(d.ModalResult() == ui::mrNone, c.aberto);
+        if (c.aberto) {
+          EXPECT_EQ(d.lblQuantidadeCortada->Caption(), "6 " + f.Q_Item_Pedido.FieldByName("DESC_UNIDADE").AsString());
+        }
+      }, [&] { outra->Exec(c.outro); });
+      ASSERT_EQ(ui.DialogTexts().size(), 1u) << ::testing::PrintToString(ui.DialogTexts());
+      EXPECT_NE(ui.DialogTexts()[0].find(c.mensagem), std::string::npos) << ui.DialogTexts()[0];
+      EXPECT_TRUE(ui.Exceptions().empty()) << ::testing::PrintToString(ui.Exceptions());
+    });
+    EXPECT_EQ(Item(20), c.item);
+    if (c.aberto) {
+      EXPECT_EQ(session->QueryValue("SELECT JUSTIFICATIVA_CORTE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 20")
+                    .AsString(),
+                "Outro usuário");
+    }
+  }
 }
 
 // Enter cuts only once the quantity and the reason are there: before that it does nothing.
