@@ -116,8 +116,10 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TF_DigitacaoPedid
   lblValorUnitario = Linha(this, "lblValorUnitario", "Valor Unitário", 2);
   lblQuantidadeOriginal = Linha(this, "lblQuantidadeOriginal", "Quantidade Original", 3);
   lblQuantidadeCortada = Linha(this, "lblQuantidadeCortada", "Quantidade Já Cortada", 4);
-  ui::Ctl<ui::TLabel>(this, "lblQtdeCortar", this, "Quantidade à Cortar")->SetBounds(12, 195, 150, 17);
+  auto* lblQtdeCortar = ui::Ctl<ui::TLabel>(this, "lblQtdeCortar", this, "Quantidade à Cortar");
+  lblQtdeCortar->SetBounds(12, 195, 150, 17);
   nedtQtdeCortar = ui::Ctl<framework::TNumEdit>(this, "nedtQtdeCortar", this);
+  lblQtdeCortar->SetFocusControl(nedtQtdeCortar);
   nedtQtdeCortar->SetAlignment(ui::TAlignment::taRightJustify);
   nedtQtdeCortar->SetShowSeparator(true);
   nedtQtdeCortar->SetBounds(170, 192, 120, 21);
@@ -185,7 +187,9 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(ui::TObject* Sender) {
 
 void TF_DigitacaoPedidoCorteProduto::FormKeyUp(ui::TObject*, ui::Word& Key, ui::TShiftState) {
   if (Key != ui::VK_RETURN && Key != ui::VK_TAB) return;
-  if (nedtQtdeCortar->Value() > 0 && !core::Trim(mmJustificativa->Text()).empty()) btnCortarProduto->Click();
+  // A quantity that is no number is refused where it is left or when the button is pressed.
+  if (nedtQtdeCortar->HoldsNumber() && nedtQtdeCortar->Value() > 0 && !core::Trim(mmJustificativa->Text()).empty())
+    btnCortarProduto->Click();
 }
 
 void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(ui::TObject*) {

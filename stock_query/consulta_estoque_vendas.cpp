@@ -205,6 +205,7 @@ void TF_ConsultaEstoqueVendas::CriaFiltros() {
   Lbl_Regiao->SetBounds(6, 2, 100, 14);
   NumEdit1 = ui::Make<framework::TNumEdit>(this, "NumEdit1", Pnl_Regiao);
   NumEdit1->SetBounds(6, 18, 70, 21);
+  Lbl_Regiao->SetFocusControl(NumEdit1);
   NumEdit1->SetDecimals(0);
   NumEdit1->SetShowSeparator(true);
   NumEdit1->OnExit = [this](ui::TObject* s) { NumEdit1Exit(s); };

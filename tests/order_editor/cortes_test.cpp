@@ -164,7 +164,6 @@ TEST_F(CortesTest, BadQuantitiesAndMissingReasonsAreRefusedAndNothingIsWritten) 
   const Caso casos[] = {
       {"0", "x", "A quantidade à cortar deve ser maior que zero!"},
       {"-5", "x", "A quantidade à cortar deve ser maior que zero!"},
-      {"dez", "x", "A quantidade à cortar deve ser maior que zero!"},
       {"3", "", "A Justificativa deve ser preenchida!"},
       {"11", "x",
        "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!"},
@@ -260,6 +259,40 @@ TEST_F(CortesTest, WhatAnotherUserDidToTheItemMeanwhileIsCheckedBeforeTheCut) {
                 "Outro usuário");
     }
   }
+}
+
+// A quantity that is no number in the box item's format is refused naming the field, when it is
+// left and when the button is pressed, and nothing is cut; the weight item takes its decimals.
+TEST_F(CortesTest, AQuantityThatIsNoNumberIsRefusedNamingTheFieldAndNothingIsCut) {
+  const std::string antes = Item(20);
+  NoPedido(20, [&](TF_DigitacaoPedidoDetalhe& f) {
+    for (const char* texto : {"1,5", "0,5", "12a", "31/02/2026", "1'; DELETE FROM VELKA_VEN", "-"}) {
+      SCOPED_TRACE(texto);
+      ui.ExpectModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& d) {
+        ASSERT_TRUE(ui.Focus(*d.mmJustificativa));
+        ui.Type("Avaria");
+        ASSERT_TRUE(ui.Focus(*d.nedtQtdeCortar));
+        ui.Type(texto);
+        const size_t antesDoTab = ui.Exceptions().size();
+        ui.Tab();
+        EXPECT_EQ(d.ActiveControl(), d.nedtQtdeCortar) << "the field was left";
+        ui.Enter();  // moves on as Tab does: refused again, and no cut
+        ui.Click(*d.btnCortarProduto);
+        ASSERT_EQ(ui.Exceptions().size(), antesDoTab + 3) << ::testing::PrintToString(ui.Exceptions());
+        for (size_t i = antesDoTab; i < ui.Exceptions().size(); ++i)
+          EXPECT_NE(ui.Exceptions()[i].find("não é um número inteiro válido para o campo Quantidade à Cortar"),
+                    std::string::npos)
+              << ui.Exceptions()[i];
+        EXPECT_EQ(d.ModalResult(), ui::mrNone);
+        d.B_Sair->Click();
+      });
+      f.btnCortarProdutoPedido->Click();
+      EXPECT_EQ(Item(20), antes);
+    }
+    ASSERT_TRUE(f.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", Variant(int64_t{21})));
+    Corta(f, "0,5", "Quebra");
+    EXPECT_EQ(Item(21), "29,5 30 ,5 0 0") << "half a kilo cut";
+  });
 }
 
 // Enter cuts only once the quantity and the reason are there: before that it does nothing.
