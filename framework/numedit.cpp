@@ -88,14 +88,7 @@ bool TNumEdit::HoldsNumber() const {
   return (!Name().empty() && Text() == Name()) || ParseStrict(Text(), decimals_, v);
 }
 
-std::string TNumEdit::Caption() const {
-  if (!FieldCaption.empty()) return FieldCaption;
-  if (ui::TComponent* owner = Owner())
-    for (int i = 0; i < owner->ComponentCount(); ++i)
-      if (auto* label = dynamic_cast<ui::TCustomLabel*>(owner->Components(i)); label && label->FocusControl() == this)
-        return core::StringReplace(label->Caption(), "&", "", core::rfReplaceAll);
-  return Name();
-}
+std::string TNumEdit::Caption() const { return FieldCaption.empty() ? ui::FieldCaptionOf(*this) : FieldCaption; }
 
 void TNumEdit::NotANumber() const {
   std::string typed = core::Trim(Text());
