@@ -16,9 +16,6 @@ TF_DigitacaoPedidoCorteProduto* F_DigitacaoPedidoCorteProduto = nullptr;
 
 namespace {
 
-// The item loses what is cut, never below 0, and the cut records what the item really lost: a
-// cut above the item's quantity cannot later be put back as goods that were never there. The
-// part already put back stays recorded, so that a second cut does not offer it again.
 const char* const kMsgCorteAcimaDoOriginal =
     "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!";
 const char* const kMsgItemExcluido = "O item foi excluído do pedido por outro usuário. Nada foi cortado.";
@@ -26,17 +23,21 @@ const char* const kMsgItemExcluido = "O item foi excluído do pedido por outro u
 // What the block refuses, by its error number.
 constexpr int kRecusaCorteAcima = 20001, kRecusaEmExpedicao = 20002, kRecusaItemExcluido = 20003;
 
-// The rules are checked again against the stored row as the block takes it for writing, so that
-// of two users cutting one item from the same figures the second finds the first one's cut.
-std::string SqlCortaProduto() {
-  return std::string(R"SQL(DECLARE
+// The item loses what is cut, never below 0, and the cut records what the item really lost: a
+// cut above the item's quantity cannot later be put back as goods that were never there. The
+// part already put back stays recorded, so that a second cut does not offer it again.
+// The rules are checked again against the stored row as the block takes it for writing (a write
+// of the quantity as it stands, which the block writes next anyway), so that of two users cutting
+// one item from the same figures the second finds the first one's cut.
+const std::string& SqlCortaProduto() {
+  static const std::string sql = std::string(R"SQL(DECLARE
   v_removido NUMBER;
   v_lotes NUMBER;
   v_itens NUMBER;
 BEGIN
   /*PRG #8960*/
   UPDATE VELKA_VEN.ITEM_PEDIDO IT
-     SET QUANTIDADE_CORTE = NVL(QUANTIDADE_CORTE, 0)
+     SET QUANTIDADE = QUANTIDADE
    WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
      AND :QUANTIDADE_CORTE <= ROUND(NVL(IT.QUANTIDADE_ORIGINAL, 0) - NVL(IT.QUANTIDADE_CORTE, 0), 6)
      AND NOT EXISTS (SELECT 1 FROM VELKA_VEN.ITEM_PEDIDO_LOTE L WHERE L.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO);
@@ -78,6 +79,7 @@ BEGIN
   END;
   COMMIT;
 END;)SQL";
+  return sql;
 }
 
 // The item's quantities as stored, once another user's cut came first.
@@ -173,12 +175,11 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(ui::TObject* Sender) {
   const bool peso = !tipo.IsEmpty() && tipo.Fields(0).AsString() == "P";
   mascara_ = peso ? "###,##0.000" : "###,##0";
   unidade_ = " " + item.FieldByName("DESC_UNIDADE").AsString();
-  const std::string& unidade = unidade_;
   armazenados_.clear();
   lblProduto->SetCaption(item.FieldByName("CODIGO_PRODUTO").AsString() + " - " + item.FieldByName("NOME").AsString());
   lblValorUnitario->SetCaption(core::FormatFloat("###,##0.0000", Campo("VALOR_UNITARIO")));
   MostraQuantidades();
-  lblUnidadeCortar->SetCaption(unidade);
+  lblUnidadeCortar->SetCaption(unidade_);
   nedtQtdeCortar->SetDecimals(peso ? 3 : 0);
   nedtQtdeCortar->SetValue(0);
   nedtQtdeCortar->SetText("");
