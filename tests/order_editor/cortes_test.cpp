@@ -215,7 +215,8 @@ TEST_F(CortesTest, ARefreshThatFailsAfterACutIsShownAndTheEditorGoesOn) {
 
 // Another user's work on the item lands between the dialog's figures and the cut: the stored row
 // decides. A cut that would now pass the original is refused with the rule's message (the dialog
-// stays open and shows the stored figures), an item gone into shipping or deleted is not cut.
+// stays open and shows the stored figures); an item gone into shipping or deleted is not cut, and
+// the dialog closes.
 TEST_F(CortesTest, WhatAnotherUserDidToTheItemMeanwhileIsCheckedBeforeTheCut) {
   struct Caso {
     const char* nome;
@@ -233,6 +234,9 @@ TEST_F(CortesTest, WhatAnotherUserDidToTheItemMeanwhileIsCheckedBeforeTheCut) {
       {"gone into shipping",
        "INSERT INTO VELKA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 20)",
        "encontra-se em expedição", "10 10 0 0 0", false},
+      {"deleted (the last case: the row is not put back)",
+       "DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 20",
+       "O item foi excluído do pedido por outro usuário. Nada foi cortado.", "", false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
