@@ -62,6 +62,7 @@ TF_Preview::TF_Preview(ui::TComponent* owner) : ui::TForm(owner) {
   NumEdit1->SetShowSeparator(true);
   NumEdit1->SetValue(1);
   NumEdit1->SetHint("Ir para a página ...");
+  NumEdit1->FieldCaption = "Página";
   NumEdit1->SetShowHint(true);
   SpeedButton5 = Button(this, "SpeedButton5", GroupBoxPaginacao, ">", "Próxima página", 86 + 2 * kPageButtonWidth, 16,
                         kPageButtonWidth);

@@ -16,13 +16,45 @@ TF_DigitacaoPedidoCorteProduto* F_DigitacaoPedidoCorteProduto = nullptr;
 
 namespace {
 
+const char* const kMsgCorteAcimaDoOriginal =
+    "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!";
+const char* const kMsgItemExcluido = "O item foi excluído do pedido por outro usuário. Nada foi cortado.";
+
+// What the block refuses, by its error number.
+constexpr int kRecusaCorteAcima = 20001, kRecusaEmExpedicao = 20002, kRecusaItemExcluido = 20003;
+
 // The item loses what is cut, never below 0, and the cut records what the item really lost: a
 // cut above the item's quantity cannot later be put back as goods that were never there. The
 // part already put back stays recorded, so that a second cut does not offer it again.
-const char* const kSqlCortaProduto = R"SQL(DECLARE
+// The rules are checked again against the stored row as the block takes it for writing (a write
+// of the quantity as it stands, which the block writes next anyway), so that of two users cutting
+// one item from the same figures the second finds the first one's cut.
+const std::string& SqlCortaProduto() {
+  static const std::string sql = std::string(R"SQL(DECLARE
   v_removido NUMBER;
+  v_lotes NUMBER;
+  v_itens NUMBER;
 BEGIN
   /*PRG #8960*/
+  UPDATE VELKA_VEN.ITEM_PEDIDO IT
+     SET QUANTIDADE = QUANTIDADE
+   WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
+     AND :QUANTIDADE_CORTE <= ROUND(NVL(IT.QUANTIDADE_ORIGINAL, 0) - NVL(IT.QUANTIDADE_CORTE, 0), 6)
+     AND NOT EXISTS (SELECT 1 FROM VELKA_VEN.ITEM_PEDIDO_LOTE L WHERE L.SEQUENCIAL_ITEM_PEDIDO = IT.SEQUENCIAL_ITEM_PEDIDO);
+  IF SQL%ROWCOUNT = 0 THEN
+    SELECT COUNT(*) INTO v_itens FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;
+    IF v_itens = 0 THEN
+      RAISE_APPLICATION_ERROR(-)SQL") +
+         std::to_string(kRecusaItemExcluido) + ", '" + kMsgItemExcluido + R"SQL(');
+    END IF;
+    SELECT COUNT(*) INTO v_lotes FROM VELKA_VEN.ITEM_PEDIDO_LOTE WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;
+    IF v_lotes > 0 THEN
+      RAISE_APPLICATION_ERROR(-)SQL" +
+         std::to_string(kRecusaEmExpedicao) + R"SQL(, 'O item encontra-se em expedição.');
+    END IF;
+    RAISE_APPLICATION_ERROR(-)SQL" +
+         std::to_string(kRecusaCorteAcima) + ", '" + kMsgCorteAcimaDoOriginal + R"SQL(');
+  END IF;
   SELECT GREATEST(LEAST(NVL(IT.QUANTIDADE, 0), :QUANTIDADE_CORTE), 0) INTO v_removido
     FROM VELKA_VEN.ITEM_PEDIDO IT
    WHERE IT.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;
@@ -47,6 +79,13 @@ BEGIN
   END;
   COMMIT;
 END;)SQL";
+  return sql;
+}
+
+// The item's quantities as stored, once another user's cut came first.
+const char* const kSqlQuantidades = R"SQL(SELECT /*PRG #8960*/ QUANTIDADE, QUANTIDADE_ORIGINAL, QUANTIDADE_CORTE
+  FROM VELKA_VEN.ITEM_PEDIDO
+ WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)SQL";
 
 // How the item is sold, as stored: the editor's grid shows it decoded.
 const char* const kSqlTipoUnidade = R"SQL(SELECT /*PRG #8960*/ TIPO_UNIDADE_MEDIDA
@@ -79,8 +118,10 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TF_DigitacaoPedid
   lblValorUnitario = Linha(this, "lblValorUnitario", "Valor Unitário", 2);
   lblQuantidadeOriginal = Linha(this, "lblQuantidadeOriginal", "Quantidade Original", 3);
   lblQuantidadeCortada = Linha(this, "lblQuantidadeCortada", "Quantidade Já Cortada", 4);
-  ui::Ctl<ui::TLabel>(this, "lblQtdeCortar", this, "Quantidade à Cortar")->SetBounds(12, 195, 150, 17);
+  auto* lblQtdeCortar = ui::Ctl<ui::TLabel>(this, "lblQtdeCortar", this, "Quantidade à Cortar");
+  lblQtdeCortar->SetBounds(12, 195, 150, 17);
   nedtQtdeCortar = ui::Ctl<framework::TNumEdit>(this, "nedtQtdeCortar", this);
+  lblQtdeCortar->SetFocusControl(nedtQtdeCortar);
   nedtQtdeCortar->SetAlignment(ui::TAlignment::taRightJustify);
   nedtQtdeCortar->SetShowSeparator(true);
   nedtQtdeCortar->SetBounds(170, 192, 120, 21);
@@ -102,8 +143,27 @@ TF_DigitacaoPedidoCorteProduto::~TF_DigitacaoPedidoCorteProduto() {
 }
 
 double TF_DigitacaoPedidoCorteProduto::Campo(const char* nome) const {
+  if (auto lido = armazenados_.find(nome); lido != armazenados_.end()) return lido->second;
   const db::TField* f = editor_->Q_Item_Pedido.FindField(nome);
   return f && !f->IsNull() ? f->AsFloat() : 0.0;
+}
+
+void TF_DigitacaoPedidoCorteProduto::MostraQuantidades() {
+  lblQuantidade->SetCaption(core::FormatFloat(mascara_, Campo("QUANTIDADE")) + unidade_);
+  lblQuantidadeOriginal->SetCaption(core::FormatFloat(mascara_, Campo("QUANTIDADE_ORIGINAL")) + unidade_);
+  lblQuantidadeCortada->SetCaption(core::FormatFloat(mascara_, Campo("QUANTIDADE_CORTE")) + unidade_);
+}
+
+void TF_DigitacaoPedidoCorteProduto::LeQuantidadesArmazenadas(const core::Variant& item) {
+  spine::SharedQuery q(kSqlQuantidades);
+  q.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(item);
+  q.Open();
+  if (q.IsEmpty()) return;
+  for (const char* nome : {"QUANTIDADE", "QUANTIDADE_ORIGINAL", "QUANTIDADE_CORTE"}) {
+    const db::TField& f = q.FieldByName(nome);
+    armazenados_[nome] = f.IsNull() ? 0.0 : f.AsFloat();
+  }
+  MostraQuantidades();
 }
 
 void TF_DigitacaoPedidoCorteProduto::FormShow(ui::TObject* Sender) {
@@ -113,14 +173,13 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(ui::TObject* Sender) {
   tipo.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(item.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
   tipo.Open();
   const bool peso = !tipo.IsEmpty() && tipo.Fields(0).AsString() == "P";
-  const std::string mascara = peso ? "###,##0.000" : "###,##0";
-  const std::string unidade = " " + item.FieldByName("DESC_UNIDADE").AsString();
+  mascara_ = peso ? "###,##0.000" : "###,##0";
+  unidade_ = " " + item.FieldByName("DESC_UNIDADE").AsString();
+  armazenados_.clear();
   lblProduto->SetCaption(item.FieldByName("CODIGO_PRODUTO").AsString() + " - " + item.FieldByName("NOME").AsString());
-  lblQuantidade->SetCaption(core::FormatFloat(mascara, Campo("QUANTIDADE")) + unidade);
   lblValorUnitario->SetCaption(core::FormatFloat("###,##0.0000", Campo("VALOR_UNITARIO")));
-  lblQuantidadeOriginal->SetCaption(core::FormatFloat(mascara, Campo("QUANTIDADE_ORIGINAL")) + unidade);
-  lblQuantidadeCortada->SetCaption(core::FormatFloat(mascara, Campo("QUANTIDADE_CORTE")) + unidade);
-  lblUnidadeCortar->SetCaption(unidade);
+  MostraQuantidades();
+  lblUnidadeCortar->SetCaption(unidade_);
   nedtQtdeCortar->SetDecimals(peso ? 3 : 0);
   nedtQtdeCortar->SetValue(0);
   nedtQtdeCortar->SetText("");
@@ -129,7 +188,9 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(ui::TObject* Sender) {
 
 void TF_DigitacaoPedidoCorteProduto::FormKeyUp(ui::TObject*, ui::Word& Key, ui::TShiftState) {
   if (Key != ui::VK_RETURN && Key != ui::VK_TAB) return;
-  if (nedtQtdeCortar->Value() > 0 && !core::Trim(mmJustificativa->Text()).empty()) btnCortarProduto->Click();
+  // A quantity that is no number is refused where it is left or when the button is pressed.
+  if (nedtQtdeCortar->HoldsNumber() && nedtQtdeCortar->Value() > 0 && !core::Trim(mmJustificativa->Text()).empty())
+    btnCortarProduto->Click();
 }
 
 void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(ui::TObject*) {
@@ -145,17 +206,30 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(ui::TObject*) {
     return;
   }
   if (corte > Campo("QUANTIDADE_ORIGINAL") - Campo("QUANTIDADE_CORTE")) {
-    ui::MessageDlg("Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do "
-                   "item do pedido!",
-                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+    ui::MessageDlg(kMsgCorteAcimaDoOriginal, ui::TMsgDlgType::mtWarning, ui::mbOK);
     return;
   }
-  spine::SharedQuery bloco(kSqlCortaProduto);
+  const core::Variant item = editor_->Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value();
+  spine::SharedQuery bloco(SqlCortaProduto());
   bloco.ParamByName("QUANTIDADE_CORTE").SetAsFloat(corte);
-  bloco.ParamByName("SEQUENCIAL_ITEM_PEDIDO")
-      .SetValue(editor_->Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
+  bloco.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(item);
   bloco.ParamByName("JUSTIFICATIVA_CORTE").SetAsString(mmJustificativa->Text());
-  bloco.ExecSQL();
+  try {
+    bloco.ExecSQL();
+  } catch (const core::EDatabaseError& e) {
+    // Another user got there first: the same messages as for the figures shown, from the stored ones.
+    switch (e.NativeCode()) {
+      case kRecusaCorteAcima:
+        LeQuantidadesArmazenadas(item);
+        ui::MessageDlg(kMsgCorteAcimaDoOriginal, ui::TMsgDlgType::mtWarning, ui::mbOK);
+        return;
+      case kRecusaEmExpedicao:
+        editor_->VerificaItemEmExpedicao(item.AsFloat());
+        break;
+      case kRecusaItemExcluido: ui::MessageDlg(kMsgItemExcluido, ui::TMsgDlgType::mtWarning, ui::mbOK); break;
+      default: throw;
+    }
+  }
   Close();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The cut of the editor's current item: part of its quantity taken off because it cannot be
 // delivered, with why, when and by whom, kept pending until it is put back or discarded.
+#include <map>
+#include <string>
+
 #include "framework/base_forms.h"
 #include "framework/numedit.h"
 #include "platform/ui/stdctrls.h"
@@ -26,8 +29,13 @@ class TF_DigitacaoPedidoCorteProduto : public framework::TF_Single_Form5 {
   void btnCortarProdutoClick(ui::TObject* Sender);
 
  private:
+  // An item figure: as stored once a cut was refused over another user's, else as the editor read it.
   double Campo(const char* nome) const;
+  void MostraQuantidades();
+  void LeQuantidadesArmazenadas(const core::Variant& item);
   TF_DigitacaoPedidoDetalhe* editor_;
+  std::string mascara_, unidade_;
+  std::map<std::string, double, std::less<>> armazenados_;
 };
 
 extern TF_DigitacaoPedidoCorteProduto* F_DigitacaoPedidoCorteProduto;

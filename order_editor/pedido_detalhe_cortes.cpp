@@ -1,11 +1,13 @@
 // The products page's cut actions: each dialog is made for one use and released, and the items,
-// their weight and the client's credit are read again afterwards, also when the dialog failed.
+// their weight and the client's credit are read again afterwards, also when the dialog failed
+// (a failure of that refresh is shown once the dialog's own error, if any, has been).
 #include <exception>
 
 #include "order_editor/digitacao_pedido_corte_produto.h"
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/digitacao_pedido_lista_cortes_produtos.h"
 #include "platform/core/scope_exit.h"
+#include "platform/ui/afterwards.h"
 
 namespace order_editor {
 
@@ -13,7 +15,7 @@ namespace {
 
 template <class Dialogo, class Global>
 void MostraDialogo(TF_DigitacaoPedidoDetalhe* editor, Global*& global, const std::function<void()>& recarrega) {
-  core::ScopeExit depois([&] { recarrega(); });
+  ui::Afterwards depois(recarrega, editor);
   auto* f = ui::CreateForm<Dialogo>(editor);
   global = f;
   core::ScopeExit libera([&] {
@@ -64,7 +66,7 @@ void TF_DigitacaoPedidoDetalhe::RecarregaAposCorte() {
       if (!falha) falha = std::current_exception();
     }
   }
-  if (falha && !std::uncaught_exceptions()) std::rethrow_exception(falha);
+  if (falha) std::rethrow_exception(falha);
 }
 
 void TF_DigitacaoPedidoDetalhe::VerificaLimitesRecuperacao(double valor) {

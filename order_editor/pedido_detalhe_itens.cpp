@@ -8,6 +8,7 @@
 #include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/db/database.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -185,12 +186,7 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(ui::TObject*) {
     }
   }
   {
-    core::ScopeExit reabre([this] {
-      try {
-        ReabreItens();
-      } catch (...) {
-      }
-    });
+    ui::Afterwards reabre([this] { ReabreItens(); }, this);
     ComEditorItem(B_Adiciona, [this] {
       if (B_Adiciona->Enabled()) {
         if (Editando()) {

@@ -8,10 +8,10 @@
 
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/core/exceptions.h"
-#include "platform/core/scope_exit.h"
 #include "platform/core/textforms.h"
 #include "platform/db/clientdataset.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -206,13 +206,12 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(ui::TObject*) {
   if (cxGridItens->CanFocus()) SetActiveControl(cxGridItens);
   Q_Item_Pedido.CancelUpdates();
   Q_Item_Pedido.DisableControls();
-  core::ScopeExit reabre([this] {
-    Q_Item_Pedido.EnableControls();
-    try {
-      AbreItens();
-    } catch (...) {
-    }
-  });
+  ui::Afterwards reabre(
+      [this] {
+        Q_Item_Pedido.EnableControls();
+        AbreItens();
+      },
+      this);
   // Every item with its own line and table, all of them or none.
   db::RunInTransaction(BaseDeDados(), [this] {
     db::TQuery& it = Q_Item_Pedido;
@@ -243,13 +242,12 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(ui::TObject*) {
     return;
   }
   ILiberacaoPreco& liberacao = *F_LiberacaoPreco;
-  core::ScopeExit fim([this, &liberacao] {
-    liberacao.vLiberacaoTelaPedido().clear();
-    try {
-      AbreItens();
-    } catch (...) {
-    }
-  });
+  ui::Afterwards fim(
+      [this, &liberacao] {
+        liberacao.vLiberacaoTelaPedido().clear();
+        AbreItens();
+      },
+      this);
   // The release is looked up with the quantity a new one would be made with, so that the same
   // item finds its release again instead of making another.
   const std::string tipo = cab.FieldByName("TIPO_QTDE_NEGOCIADA").AsString();

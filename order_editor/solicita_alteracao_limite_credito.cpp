@@ -121,6 +121,7 @@ void TF_Solicita_Alteracao_Limite_Credito::CriaFiltro() {
   edtCliente->SetDecimals(0);
   edtCliente->SetShowSeparator(false);
   edtCliente->SetBounds(338, 9, 72, 21);
+  lblTituloCliente->SetFocusControl(edtCliente);
   edtCliente->OnExit = [this](ui::TObject* s) { edtClienteExit(s); };
   edtCliente->OnKeyDown = [this](ui::TObject* s, ui::Word& k, ui::TShiftState sh) { edtClienteKeyDown(s, k, sh); };
   B_ClienteSolicitaLimite = ui::Ctl<ui::TSpeedButton>(this, "B_ClienteSolicitaLimite", pnlFiltro);

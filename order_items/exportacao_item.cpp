@@ -5,8 +5,8 @@
 #include "order_items/digitacao_pedido_detalhe_produto_exportacao.h"
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "platform/core/exceptions.h"
-#include "platform/core/scope_exit.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -212,12 +212,14 @@ namespace {
 template <class Operacao>
 void ComItemGravado(TF_DigitacaoPedidoDetalheProduto& f, Operacao operacao) {
   f.SalvaItemAntes();
-  core::ScopeExit relista([&f] {
-    f.Q_ItemPedidoExportacao.Close();
-    f.Q_ItemPedidoExportacao.ParamByName("SEQUENCIAL_ITEM_PEDIDO")
-        .SetValue(f.Editor().Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
-    f.Q_ItemPedidoExportacao.Open();
-  });
+  ui::Afterwards relista(
+      [&f] {
+        f.Q_ItemPedidoExportacao.Close();
+        f.Q_ItemPedidoExportacao.ParamByName("SEQUENCIAL_ITEM_PEDIDO")
+            .SetValue(f.Editor().Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").Value());
+        f.Q_ItemPedidoExportacao.Open();
+      },
+      &f);
   operacao(*f.F_DigitacaoPedidoDetalheProdutoExportacao);
 }
 

@@ -9,9 +9,9 @@
 
 #include "framework/lookups.h"
 #include "platform/core/datetime.h"
-#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/application.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
@@ -205,6 +205,7 @@ void TF_ConsultaEstoqueVendas::CriaFiltros() {
   Lbl_Regiao->SetBounds(6, 2, 100, 14);
   NumEdit1 = ui::Make<framework::TNumEdit>(this, "NumEdit1", Pnl_Regiao);
   NumEdit1->SetBounds(6, 18, 70, 21);
+  Lbl_Regiao->SetFocusControl(NumEdit1);
   NumEdit1->SetDecimals(0);
   NumEdit1->SetShowSeparator(true);
   NumEdit1->OnExit = [this](ui::TObject* s) { NumEdit1Exit(s); };
@@ -575,7 +576,7 @@ void TF_ConsultaEstoqueVendas::B_LocalizaClick(ui::TObject* Sender) {
   {
     // Re-opening the products must not run the detail once per row on the way.
     Q_ConsultaDetalhe.SetDataSource(nullptr);
-    core::ScopeExit religa([this] { Q_ConsultaDetalhe.SetDataSource(&DS_Consulta); });
+    ui::Afterwards religa([this] { Q_ConsultaDetalhe.SetDataSource(&DS_Consulta); }, this);
 
     LayoutConsulta.reset();
     LayoutDetalhe.reset();

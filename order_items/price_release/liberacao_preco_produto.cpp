@@ -169,7 +169,9 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
   filtros->SetHeight(150);
   int y = 8;
   auto rotulo = [&](const char* nome, const char* texto) {
-    Ctl<ui::TLabel>(this, nome, filtros, texto)->SetBounds(8, y + 3, 110, 20);
+    auto* label = Ctl<ui::TLabel>(this, nome, filtros, texto);
+    label->SetBounds(8, y + 3, 110, 20);
+    return label;
   };
   rotulo("lbEmpresa", "Empresa");
   dblEmpresa = Ctl<ui::TDBLookupComboBox>(this, "dblEmpresa", filtros);
@@ -181,7 +183,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(ui::TComponent* owner) : fram
   y += 26;
   auto chave = [&](const char* rotuloNome, const char* texto, ui::TCustomEdit* edit, const char* botao,
                    const char* dica, ui::TSpeedButton*& b, const char* nomeLabel, ui::TLabel*& label) {
-    rotulo(rotuloNome, texto);
+    rotulo(rotuloNome, texto)->SetFocusControl(edit);
     edit->SetBounds(120, y, 90, 22);
     b = Ctl<ui::TSpeedButton>(this, botao, filtros, "...");
     b->SetHint(dica);

@@ -2,8 +2,8 @@
 // Puts something back when a scope ends, by return or by exception: a flag cleared, a query
 // closed, controls enabled again, a dialog freed.
 //
-// The destructor is noexcept, as every destructor is: an undo that can fail, and must not end
-// the program over it, catches its own failure.
+// The destructor is noexcept, as every destructor is: this is for undos that cannot fail. Work
+// that can (a statement, a query opened again) goes into ui::Afterwards, which reports its failure.
 #include <utility>
 
 namespace core {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
 #include "platform/core/strings.h"
 #include "platform/ui/application.h"
@@ -132,16 +133,51 @@ int TSpinEdit::Clamp(int v) const {
   return std::clamp(v, std::min(min_, max_), std::max(min_, max_));
 }
 
+bool TSpinEdit::TryValue(int& value) const {
+  const std::string t = core::Trim(Text());
+  if (t.empty()) {
+    value = min_;
+    return true;
+  }
+  const size_t digits = t[0] == '-' ? 1 : 0;
+  if (t.size() == digits || t.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+  int v = 0;
+  if (!core::TryStrToInt(t, v)) return false;
+  value = Clamp(v);
+  return true;
+}
+
 int TSpinEdit::Value() const {
   int v = 0;
-  return core::TryStrToInt(core::Trim(Text()), v) ? Clamp(v) : min_;
+  if (!TryValue(v)) {
+    std::string typed = core::Trim(Text());
+    if (typed.size() > 40) typed = typed.substr(0, 40) + "...";
+    throw core::EConvertError("\"" + typed + "\" não é um número inteiro válido para o campo " + FieldCaptionOf(*this) +
+                              ": digite só algarismos, sem vírgula (por exemplo 1234).");
+  }
+  return v;
+}
+
+bool TSpinEdit::DoExit() {
+  const int v = [this] {
+    try {
+      return Value();
+    } catch (...) {
+      SelectAll();
+      throw;
+    }
+  }();
+  if (!core::Trim(Text()).empty() && Text() != std::to_string(v)) SetText(std::to_string(v));
+  return TCustomEdit::DoExit();
 }
 
 void TSpinEdit::SetValue(int v) { SetText(std::to_string(Clamp(v))); }
 
 void TSpinEdit::UserStep(bool up) {
+  int v = 0;
   if (ReadOnly()) return;
-  SetValue(Value() + (up ? increment_ : -increment_));
+  if (!TryValue(v)) return Beep();
+  SetValue(v + (up ? increment_ : -increment_));
   SelectAll();
 }
 
@@ -151,8 +187,9 @@ void TSpinEdit::DefaultKeyDown(Word key, TShiftState shift) {
 }
 
 void TSpinEdit::DefaultKeyPress(TKeyChar key) {
-  // Digits, the minus sign and the editing keys only.
-  if (key >= 32 && !(key >= U'0' && key <= U'9') && key != U'-') return Beep();
+  // Anything but digits and the minus sign beeps, and stays in the text to be refused as a whole:
+  // dropped, "1,5" would read as 15.
+  if (key >= 32 && !(key >= U'0' && key <= U'9') && key != U'-') Beep();
   TCustomEdit::DefaultKeyPress(key);
 }
 

@@ -156,10 +156,12 @@ class TPageControl : public TWinControl {
 };
 
 // A number typed or stepped with Up/Down (and the view's arrow buttons) by Increment, kept within
-// MinValue..MaxValue unless both are equal. A text that is no number reads as MinValue.
+// MinValue..MaxValue unless both are equal. An empty text reads as MinValue; one that is no whole
+// number is refused, never read as some other number.
 class TSpinEdit : public TCustomEdit {
  public:
   explicit TSpinEdit(TComponent* owner);
+  // Throws EConvertError naming the field when the text is no whole number.
   int Value() const;
   void SetValue(int v);
   int MinValue() const { return min_; }
@@ -172,9 +174,14 @@ class TSpinEdit : public TCustomEdit {
   void UserStep(bool up);
   void DefaultKeyDown(Word key, TShiftState shift) override;
   void DefaultKeyPress(TKeyChar key) override;
+  // A text that is no whole number is refused naming the field, and the focus stays; a number
+  // beyond the range is shown as the end it reads as.
+  bool DoExit() override;
 
  private:
   int Clamp(int v) const;
+  // The number typed (an empty text is the minimum); false when the text is no whole number.
+  bool TryValue(int& value) const;
   int min_ = 0, max_ = 0, increment_ = 1;
 };
 

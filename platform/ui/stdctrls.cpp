@@ -267,6 +267,14 @@ void TCustomEdit::DefaultKeyDown(Word key, TShiftState shift) {
   }
 }
 
+std::string FieldCaptionOf(const TWinControl& control) {
+  if (const TComponent* owner = control.Owner())
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+      if (auto* label = dynamic_cast<const TCustomLabel*>(owner->Components(i)); label && label->FocusControl() == &control)
+        return core::StringReplace(label->Caption(), "&", "", core::rfReplaceAll);
+  return control.Name();
+}
+
 // ---- memos ---------------------------------------------------------------------------------------
 TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner) { SetAutoSelect(false); }
 

@@ -44,6 +44,10 @@ class TLabel : public TCustomLabel {
   using TCustomLabel::TCustomLabel;
 };
 
+// The caption that names a control's field in messages: that of a label of its owner which
+// focuses it (without its accelerator mark), else the control's name.
+std::string FieldCaptionOf(const TWinControl& control);
+
 class TButtonControl : public TWinControl {
  public:
   using TWinControl::TWinControl;

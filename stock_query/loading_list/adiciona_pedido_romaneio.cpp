@@ -7,6 +7,7 @@
 #include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
@@ -285,7 +286,7 @@ void TF_AdicionaPedidoRomaneioBase::AtualizaPesoRomaneio() {
   const std::vector<double> chaves = romaneio::Chaves(Q_Pedido_Romaneio);
   clausula_in = romaneio::Juntas(chaves);
   romaneio::GuardaChaves(romaneio::kChavePeso, chaves);
-  core::ScopeExit limpa([] { spine::LimpaClausulaIn(romaneio::kChavePeso); });
+  ui::Afterwards limpa([] { spine::LimpaClausulaIn(romaneio::kChavePeso); }, this);
   const core::Variant peso = Valor(romaneio::PesoRomaneio(carregamento_, romaneio::kChavePeso), {});
   Label5->SetCaption(core::FormatFloat("###,###,##0.000", peso.IsNull() ? 0.0 : peso.AsFloat()) + " KG");
 }

@@ -13,6 +13,7 @@
 #include "platform/core/textforms.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
@@ -152,7 +153,7 @@ void TF_AdicionaPedidoRomaneioBase::ValidaObjetoCusto(const std::vector<double>&
 void TF_AdicionaPedidoRomaneioBase::ValidaObjetoCustoDe(const std::vector<double>& pedidos, const core::Variant& objeto) {
   if (pedidos.empty()) return;
   romaneio::GuardaChaves(romaneio::kChaveObjetoCusto, pedidos);
-  core::ScopeExit limpa([] { spine::LimpaClausulaIn(romaneio::kChaveObjetoCusto); });
+  ui::Afterwards limpa([] { spine::LimpaClausulaIn(romaneio::kChaveObjetoCusto); }, this);
   const core::Variant diferente = Valor(
       "SELECT /*PRG# 0231*/ MIN(P.SEQUENCIAL_PEDIDO) FROM VELKA_VEN.PEDIDO P, VELKA_VEN.CATEGORIA_PEDIDO C "
       "WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO "
@@ -458,7 +459,7 @@ void TF_AdicionaPedidoRomaneioBase::b_Adiciona_TodosClick(ui::TObject*) {
 // ---- taking off ---------------------------------------------------------------------------------
 void TF_AdicionaPedidoRomaneioBase::RetiraPedidos(const std::vector<int>& linhas) {
   spine::LimpaClausulaIn(romaneio::kChaveRemocao);
-  core::ScopeExit limpa([] { spine::LimpaClausulaIn(romaneio::kChaveRemocao); });
+  ui::Afterwards limpa([] { spine::LimpaClausulaIn(romaneio::kChaveRemocao); }, this);
   db::TQuery& q = Q_Pedido_Romaneio;
   std::vector<double> chaves;
   for (int r : linhas) {

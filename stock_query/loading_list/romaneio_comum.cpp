@@ -1,8 +1,8 @@
 #include "stock_query/loading_list/romaneio_comum.h"
 
-#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/afterwards.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 #include "stock_query/order_list/pedido_statements.h"
@@ -46,7 +46,7 @@ std::vector<double> ClientesInadimplentes(const std::vector<double>& clientes, d
   std::vector<double> v;
   if (clientes.empty()) return v;
   GuardaChaves(kChaveClientes, clientes);
-  core::ScopeExit limpa([] { spine::LimpaClausulaIn(kChaveClientes); });
+  ui::Afterwards limpa([] { spine::LimpaClausulaIn(kChaveClientes); });
   const std::string todos = core::StringReplace(
       kSqlClienteInadimplente, " = :CODIGO_CLIENTE",
       " IN (SELECT NUMERO FROM VELKA.CLAUSULA_IN WHERE CHAVE = " + std::to_string(kChaveClientes) + ")", core::rfReplaceAll);

@@ -55,6 +55,7 @@ TF_DigitacaoPedidoSelecionaRomaneio::TF_DigitacaoPedidoSelecionaRomaneio(ui::TCo
   Label1->SetBounds(12, 60, 60, 14);
   NumEdit1 = ui::Make<framework::TNumEdit>(this, "NumEdit1", this);
   NumEdit1->SetBounds(76, 56, 150, 21);
+  Label1->SetFocusControl(NumEdit1);
   NumEdit1->SetDecimals(0);
   NumEdit1->SetShowSeparator(true);
   NumEdit1->SetAlignment(ui::TAlignment::taRightJustify);

@@ -56,6 +56,7 @@ TF_CEP::TF_CEP(ui::TComponent* owner) : ui::TForm(owner) {
   seLimite = ui::Make<ui::TSpinEdit>(this, "seLimite", this);
   seLimite->SetBounds(340, 26, 80, 21);
   seLimite->SetValue(30);
+  limite->SetFocusControl(seLimite);
   auto* resultados = ui::Make<ui::TLabel>(this, "lbResultados", this);
   resultados->SetBounds(12, 100, 200, 14);
   resultados->SetCaption("Resultados");

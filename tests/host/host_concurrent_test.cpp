@@ -1,6 +1,7 @@
-// Two users typing items at once: two host programs on one database file, each adding twenty
-// products to its own order with Enter after each quantity, the second started 0.2 s after the
-// first. Neither editor stops taking products, every item is there once, with its reservation.
+// Two users at once: two host programs on one database file. Each adding twenty products to its
+// own order with Enter after each quantity, the second started 0.2 s after the first: neither
+// editor stops taking products, every item is there once, with its reservation. Each cutting 6 of
+// the same item's 10 boxes: one cut goes through, the other is refused with the rule's message.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -110,6 +111,35 @@ TEST_F(HostConcorrente, TwoEditorsTypingAtOnceBothTakeEveryProduct) {
                           "VELKA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_ITEM_PEDIDO = R.SEQUENCIAL_ITEM_PEDIDO)")
                 .AsInteger(),
             0);
+}
+
+TEST_F(HostConcorrente, TwoUsersCuttingOneItemAtOnceCutItOnceAndTheSecondIsTold) {
+  fs::create_directories(fs::path(DemoPath()).parent_path());
+  fs::copy_file(hosttest::PreparedDemo(), DemoPath());
+  auto corte = [](const std::string& motivo) {
+    return "click B_Localiza\npick DBTVConsulta CODIGO_PRODUTO 10001\n"
+           "pick DBTVConsultaDetalhe NUMERO_PEDIDO 700102 double\npick cxGridItensDBTV CODIGO_PRODUTO 10001\n"
+           "click btnCortarProdutoPedido\ntype nedtQtdeCortar 6\ntype mmJustificativa " + motivo +
+           "\nclick btnCortarProduto\n";
+  };
+  // Started together, both dialogs read the item before either cuts it.
+  const pid_t a = Start("a", corte("Motivo A"));
+  const pid_t b = Start("b", corte("Motivo B"));
+  const int fimA = Wait(a), fimB = Wait(b);
+  const std::string outA = Slurp(home_ + "/a.out"), outB = Slurp(home_ + "/b.out");
+  EXPECT_EQ(fimA, 0) << Slurp(home_ + "/a.err");
+  EXPECT_EQ(fimB, 0) << Slurp(home_ + "/b.err");
+  const std::string recusa =
+      "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!";
+  const bool recusouA = outA.find(recusa) != std::string::npos, recusouB = outB.find(recusa) != std::string::npos;
+  EXPECT_NE(recusouA, recusouB) << "A:\n" << outA << "\nB:\n" << outB;
+
+  auto db = oracle::StandInDatabase::Open(DemoPath(), nullptr);
+  auto s = db->ConnectTrusted("SYS");
+  EXPECT_EQ(s->QueryValue("SELECT QUANTIDADE || ' ' || QUANTIDADE_ORIGINAL || ' ' || QUANTIDADE_CORTE || ' ' || "
+                          "JUSTIFICATIVA_CORTE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 8001021")
+                .AsString(),
+            std::string("4 10 6 ") + (recusouA ? "Motivo B" : "Motivo A"));
 }
 
 }  // namespace

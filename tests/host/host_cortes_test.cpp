@@ -57,5 +57,30 @@ TEST_F(HostCortes, TheStockQueryFollowsACutAndItsRecovery) {
   EXPECT_NE(o.out.find("10\t10\t4\t4\tFalta de produto na câmara"), std::string::npos) << o.out;
 }
 
+// The editor's refresh fails after a cut (the client's table dropped before it): the error form
+// shows the failure, and once it is closed the editor is there with the cut done.
+TEST_F(HostCortes, ARefreshThatFailsAfterACutShowsTheErrorFormAndTheProgramGoesOn) {
+  Outcome o = RunScript(
+      "click B_Localiza\n"
+      "pick DBTVConsulta CODIGO_PRODUTO 10001\n"
+      "pick DBTVConsultaDetalhe NUMERO_PEDIDO 700102 double\n"
+      "pick cxGridItensDBTV CODIGO_PRODUTO 10001\n"
+      "click btnCortarProdutoPedido\n"
+      "type nedtQtdeCortar 4\n"
+      "type mmJustificativa Falta de produto na câmara\n"
+      "sql DROP TABLE VELKA_FIN.CLIENTE\n"
+      "click btnCortarProduto\n"
+      "dump\n"
+      "click SpeedButton1\n"
+      "sql SELECT QUANTIDADE, QUANTIDADE_CORTE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 8001021\n"
+      "dump\n");
+  ASSERT_EQ(o.exitCode, 0) << o.out << o.err;
+  const size_t erro = o.out.find("form\tF_Erro\t");
+  ASSERT_NE(erro, std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("ORA-00942", erro), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("QUANTIDADE\tQUANTIDADE_CORTE\n6\t4\n", erro), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("form\tF_DigitacaoPedidoDetalhe\t", erro), std::string::npos) << "the editor is gone\n" << o.out;
+}
+
 }  // namespace
 #endif

@@ -55,14 +55,17 @@ class CortesTest : public editortest::PedidoDetalheTest {
     });
   }
   // The cut dialog on the current item: `quantidade` and `justificativa` typed, the button pressed;
-  // `depois` sees the dialog afterwards (a refused cut leaves it open, and it is then left).
+  // `depois` sees the dialog afterwards (a refused cut leaves it open, and it is then left);
+  // `antes` runs just before the button is pressed.
   void Corta(TF_DigitacaoPedidoDetalhe& f, const std::string& quantidade, const std::string& justificativa,
-             const std::function<void(TF_DigitacaoPedidoCorteProduto&)>& depois = {}) {
+             const std::function<void(TF_DigitacaoPedidoCorteProduto&)>& depois = {},
+             const std::function<void()>& antes = {}) {
     ui.ExpectModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& d) {
       ASSERT_TRUE(ui.Focus(*d.nedtQtdeCortar));
       ui.Type(quantidade);
       ASSERT_TRUE(ui.Focus(*d.mmJustificativa));
       ui.Type(justificativa);
+      if (antes) antes();
       d.btnCortarProduto->Click();
       if (depois) depois(d);
       if (d.Visible() && d.ModalResult() == ui::mrNone) d.B_Sair->Click();
@@ -161,7 +164,6 @@ TEST_F(CortesTest, BadQuantitiesAndMissingReasonsAreRefusedAndNothingIsWritten) 
   const Caso casos[] = {
       {"0", "x", "A quantidade à cortar deve ser maior que zero!"},
       {"-5", "x", "A quantidade à cortar deve ser maior que zero!"},
-      {"dez", "x", "A quantidade à cortar deve ser maior que zero!"},
       {"3", "", "A Justificativa deve ser preenchida!"},
       {"11", "x",
        "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!"},
@@ -182,6 +184,119 @@ TEST_F(CortesTest, BadQuantitiesAndMissingReasonsAreRefusedAndNothingIsWritten) 
     EXPECT_NE(ui.DialogTexts()[0].find("encontra-se em expedição"), std::string::npos);
   });
   EXPECT_EQ(Item(20), antes);
+}
+
+// The refresh after a cut fails (the client's table is gone): the cut stays done, the failure
+// reaches the error handler once, and the editor goes on working.
+TEST_F(CortesTest, ARefreshThatFailsAfterACutIsShownAndTheEditorGoesOn) {
+  NoPedido(20, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ui.ExpectModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& d) {
+      ASSERT_TRUE(ui.Focus(*d.nedtQtdeCortar));
+      ui.Type("3");
+      ASSERT_TRUE(ui.Focus(*d.mmJustificativa));
+      ui.Type("Falta na câmara");
+      session->Exec("CREATE TABLE VELKA_FIN.CLIENTE_GUARDADO AS SELECT * FROM VELKA_FIN.CLIENTE");
+      session->Exec("DROP TABLE VELKA_FIN.CLIENTE");
+      d.btnCortarProduto->Click();
+    });
+    EXPECT_TRUE(ui.Click(*f.btnCortarProdutoPedido)) << "the refresh's failure escaped the click";
+    ASSERT_EQ(ui.Exceptions().size(), 1u) << ::testing::PrintToString(ui.Exceptions());
+    EXPECT_NE(ui.Exceptions()[0].find("ORA-00942"), std::string::npos) << ui.Exceptions()[0];
+    EXPECT_EQ(Item(20), "7 10 3 0 0");
+    ASSERT_TRUE(f.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", Variant(int64_t{20})));
+    EXPECT_EQ(f.Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat(), 7) << "the items were not read again";
+    // With the table back, the same editor cuts again.
+    session->Exec("CREATE TABLE VELKA_FIN.CLIENTE AS SELECT * FROM VELKA_FIN.CLIENTE_GUARDADO");
+    Corta(f, "2", "Avaria");
+    EXPECT_EQ(ui.Exceptions().size(), 1u) << ::testing::PrintToString(ui.Exceptions());
+    EXPECT_EQ(Item(20), "5 10 5 0 0");
+  });
+}
+
+// Another user's work on the item lands between the dialog's figures and the cut: the stored row
+// decides. A cut that would now pass the original is refused with the rule's message (the dialog
+// stays open and shows the stored figures); an item gone into shipping or deleted is not cut, and
+// the dialog closes.
+TEST_F(CortesTest, WhatAnotherUserDidToTheItemMeanwhileIsCheckedBeforeTheCut) {
+  struct Caso {
+    const char* nome;
+    const char* outro;  // what the other session committed
+    std::string mensagem;
+    const char* item;   // the item afterwards
+    bool aberto;        // the dialog is still open
+  };
+  const Caso casos[] = {
+      {"cut 6 of 10 by the other user",
+       "UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE = 4, QUANTIDADE_CORTE = 6, JUSTIFICATIVA_CORTE = 'Outro usuário' "
+       "WHERE SEQUENCIAL_ITEM_PEDIDO = 20",
+       "Operação não permitida! A Quantidade de Corte não pode ser maior que a Quantidade Original do item do pedido!",
+       "4 10 6 0 0", true},
+      {"gone into shipping",
+       "INSERT INTO VELKA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 20)",
+       "encontra-se em expedição", "10 10 0 0 0", false},
+      {"deleted (the last case: the row is not put back)",
+       "DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 20",
+       "O item foi excluído do pedido por outro usuário. Nada foi cortado.", "", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE = 10, QUANTIDADE_CORTE = 0, JUSTIFICATIVA_CORTE = NULL "
+                  "WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
+    session->Exec("DELETE FROM VELKA_VEN.ITEM_PEDIDO_LOTE");
+    auto outra = database->Connect(cfg.user, cfg.password);
+    NoPedido(20, [&](TF_DigitacaoPedidoDetalhe& f) {
+      ui.ClearDialogs();
+      Corta(f, "6", "Falta na câmara", [&](TF_DigitacaoPedidoCorteProduto& d) {
+        EXPECT_EQ(d.ModalResult() == ui::mrNone, c.aberto);
+        if (c.aberto) {
+          EXPECT_EQ(d.lblQuantidadeCortada->Caption(), "6 " + f.Q_Item_Pedido.FieldByName("DESC_UNIDADE").AsString());
+        }
+      }, [&] { outra->Exec(c.outro); });
+      ASSERT_EQ(ui.DialogTexts().size(), 1u) << ::testing::PrintToString(ui.DialogTexts());
+      EXPECT_NE(ui.DialogTexts()[0].find(c.mensagem), std::string::npos) << ui.DialogTexts()[0];
+      EXPECT_TRUE(ui.Exceptions().empty()) << ::testing::PrintToString(ui.Exceptions());
+    });
+    EXPECT_EQ(Item(20), c.item);
+    if (c.aberto) {
+      EXPECT_EQ(session->QueryValue("SELECT JUSTIFICATIVA_CORTE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 20")
+                    .AsString(),
+                "Outro usuário");
+    }
+  }
+}
+
+// A quantity that is no number in the box item's format is refused naming the field, when it is
+// left and when the button is pressed, and nothing is cut; the weight item takes its decimals.
+TEST_F(CortesTest, AQuantityThatIsNoNumberIsRefusedNamingTheFieldAndNothingIsCut) {
+  const std::string antes = Item(20);
+  NoPedido(20, [&](TF_DigitacaoPedidoDetalhe& f) {
+    for (const char* texto : {"1,5", "0,5", "12a", "31/02/2026", "1'; DELETE FROM VELKA_VEN", "-"}) {
+      SCOPED_TRACE(texto);
+      ui.ExpectModal<TF_DigitacaoPedidoCorteProduto>([&](TF_DigitacaoPedidoCorteProduto& d) {
+        ASSERT_TRUE(ui.Focus(*d.mmJustificativa));
+        ui.Type("Avaria");
+        ASSERT_TRUE(ui.Focus(*d.nedtQtdeCortar));
+        ui.Type(texto);
+        const size_t antesDoTab = ui.Exceptions().size();
+        ui.Tab();
+        EXPECT_EQ(d.ActiveControl(), d.nedtQtdeCortar) << "the field was left";
+        ui.Enter();  // moves on as Tab does: refused again, and no cut
+        ui.Click(*d.btnCortarProduto);
+        ASSERT_EQ(ui.Exceptions().size(), antesDoTab + 3) << ::testing::PrintToString(ui.Exceptions());
+        for (size_t i = antesDoTab; i < ui.Exceptions().size(); ++i)
+          EXPECT_NE(ui.Exceptions()[i].find("não é um número inteiro válido para o campo Quantidade à Cortar"),
+                    std::string::npos)
+              << ui.Exceptions()[i];
+        EXPECT_EQ(d.ModalResult(), ui::mrNone);
+        d.B_Sair->Click();
+      });
+      f.btnCortarProdutoPedido->Click();
+      EXPECT_EQ(Item(20), antes);
+    }
+    ASSERT_TRUE(f.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", Variant(int64_t{21})));
+    Corta(f, "0,5", "Quebra");
+    EXPECT_EQ(Item(21), "29,5 30 ,5 0 0") << "half a kilo cut";
+  });
 }
 
 // Enter cuts only once the quantity and the reason are there: before that it does nothing.

@@ -347,4 +347,24 @@ TEST_P(PrecoIgualTest, PriceEqualAtFourDecimalsIsSaved) {
 INSTANTIATE_TEST_SUITE_P(Itens, PrecoIgualTest, ::testing::ValuesIn(kPrecosIguais),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// The items read again after the item editor closes fail: the failure reaches the handler instead
+// of leaving the grid silently as it was, and the editor goes on.
+TEST_F(ItensTest, AFailedReadingOfTheItemsAfterAddingOneIsShown) {
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    ui.ExpectModal<framework::TF_DetailGrid5>([&](framework::TF_DetailGrid5& d) {
+      Novo("1001", 5, 30)(f.Q_Item_Pedido);
+      tentativas = Grava(d, 1);
+      session->Exec("CREATE TABLE VELKA_PEC.DESTINO_ABATE_GUARDADO AS SELECT * FROM VELKA_PEC.DESTINO_ABATE");
+      session->Exec("DROP TABLE VELKA_PEC.DESTINO_ABATE");
+    });
+    ui.Click(*f.B_Adiciona);
+    session->Exec("CREATE TABLE VELKA_PEC.DESTINO_ABATE AS SELECT * FROM VELKA_PEC.DESTINO_ABATE_GUARDADO");
+    ASSERT_EQ(ui.Exceptions().size(), 1u) << ::testing::PrintToString(ui.Exceptions());
+    EXPECT_NE(ui.Exceptions()[0].find("ORA-00942"), std::string::npos) << ui.Exceptions()[0];
+    ui.Answer(ui::mrNo);
+    f.B_Sair->Click();
+  });
+  EXPECT_EQ(Itens(2), 2) << "the item was not saved";
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/exceptions.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/ui/driver/driver.h"
 
 namespace ui {
@@ -90,12 +92,31 @@ TEST(SpinEditAndSwitch, StepsStayInRangeAndTheSwitchTellsOnOrOff) {
   ui.Key(VK_UP);
   ui.Key(VK_UP);
   EXPECT_EQ(spin->Value(), 31);
-  spin->SelectAll();
-  ui.Type("7x");
-  EXPECT_EQ(spin->Text(), "7");
-  EXPECT_EQ(ui.Beeps(), 1);
-  spin->SetText("abc");
-  EXPECT_EQ(spin->Value(), 1) << "no number reads as the minimum";
+  // What is no whole number beeps, stays as typed and is refused naming the field, also when left.
+  auto* label = Make<TLabel>(f, "lbLimite", f);
+  label->SetCaption("&Limitar ao máximo");
+  label->SetFocusControl(spin);
+  Make<TEdit>(f, "Outro", f);
+  for (const char* typed : {"7x", "1,5", "abc", "-", "5-5"}) {
+    SCOPED_TRACE(typed);
+    spin->SelectAll();
+    ui.Type(typed);
+    EXPECT_EQ(spin->Text(), typed);
+    EXPECT_THROW(spin->Value(), core::EConvertError);
+    const size_t before = ui.Exceptions().size();
+    ui.Tab();
+    EXPECT_EQ(f->ActiveControl(), spin);
+    ASSERT_EQ(ui.Exceptions().size(), before + 1);
+    EXPECT_EQ(ui.Exceptions().back(), "\"" + std::string(typed) +
+                                          "\" não é um número inteiro válido para o campo Limitar ao máximo: digite só "
+                                          "algarismos, sem vírgula (por exemplo 1234).");
+  }
+  EXPECT_GE(ui.Beeps(), 4);
+  spin->SetText("");
+  EXPECT_EQ(spin->Value(), 1) << "an empty text reads as the minimum";
+  spin->SetText("500");
+  ui.Tab();
+  EXPECT_EQ(spin->Text(), "31") << "left beyond the range, it shows the number it reads as";
 
   std::vector<std::string> log;
   sw->OnOn = [&](TComponent*) { log.push_back("on"); };
