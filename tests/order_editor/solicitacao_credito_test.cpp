@@ -21,7 +21,7 @@ class SolicitacaoCreditoTest : public editortest::PedidoDetalheTest {
   void SetUp() override {
     PedidoDetalheTest::SetUp();
     session->Exec("UPDATE VELKA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1");
-    session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET SOLICITAR_CREDITO = 1 WHERE USERNAME = USER");
+    DireitoSolicitaCredito(1);
   }
   int64_t Solicitacoes() { return session->QueryValue("SELECT COUNT(*) FROM VELKA_FIN.LIMITE_SOLICITACAO").AsInteger(); }
   // The order's request button clicked in the editor, `script` run in the request editor.
@@ -203,7 +203,7 @@ TEST_F(ListaSolicitacoesTest, WithoutTheCompanysSwitchOrTheUsersRightTheListClos
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.inicio);
     session->Exec("UPDATE VELKA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = :1 WHERE CODIGO_EMPRESA = 1", {c.ativa});
-    session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET SOLICITAR_CREDITO = :1 WHERE USERNAME = USER", {c.solicita});
+    DireitoSolicitaCredito(c.solicita);
     ui.ClearDialogs();
     auto* l = ui::CreateForm<TF_Solicita_Alteracao_Limite_Credito>(nullptr);
     const ui::TModalResult resultado = l->ShowModal();  // closed by its show: no modal loop runs
