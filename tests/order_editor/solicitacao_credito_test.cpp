@@ -55,6 +55,7 @@ TEST_F(SolicitacaoCreditoTest, ARequestFromTheOrderIsWrittenPendingForItsClientW
     EXPECT_FALSE(d.B_Novo->Enabled());
     EXPECT_EQ(d.lblCGC->Caption(), "CNPJ ");
     EXPECT_EQ(d.MainTable->FieldByName("CGC").EditMask(), "99.999.999/9999-99;0;_");
+    EXPECT_EQ(d.DBE_CGC->Text(), "11.222.333/0001-44") << "the CNPJ in its mask";
     EXPECT_EQ(d.MainTable->FieldByName("RAZAO_SOCIAL").AsString(), "Mercado Central Ltda");
     EXPECT_EQ(d.DBT_Situacao->Caption(), "Pendente");
     EXPECT_EQ(d.DBT_Situacao->Font()->Color(), ui::clRed);
@@ -169,6 +170,7 @@ TEST_F(ListaSolicitacoesTest, TheListShowsThePeriodsRequestsAndChangesAPendingOn
     ASSERT_TRUE(q.Locate("ID_LIMITE_SOLICITACAO", Variant(int64_t{901})));
     ui.ExpectModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe& d) {
       EXPECT_EQ(d.lblCGC->Caption(), "CPF ");
+      EXPECT_EQ(d.DBE_CGC->Text(), "123.456.789-00") << "the CPF in its mask";
       EXPECT_EQ(d.lblRazaoSocial->Caption(), "Nome ");
       EXPECT_FALSE(d.DBE_Codigo->Enabled());
       EXPECT_TRUE(d.B_Grava->Enabled());
