@@ -90,10 +90,16 @@ TEST_F(SolicitacaoCreditoTest, ANegativeOrMissingLimitOrLettersAreRefusedAndNoth
   struct Caso {
     const char* digitado;
     const char* mensagem;  // empty: the field itself refuses the text
+    const char* erro = "";  // the field's refusal, when it matters
   };
+  // Beyond the limit's own form ("###,###,##0.00"): nine digits before the comma.
+  const char* const kAlem = ": até 9 algarismos antes da vírgula e 2 depois.";
   const Caso casos[] = {{"-10", "O Limite Solicitado não pode ser negativo!"},
                         {"", "Informe o Limite Solicitado!"},
-                        {"dez mil", ""}};
+                        {"dez mil", ""},
+                        {"1E20", "", "O valor 1E20 não cabe no campo Limite Solicitado"},
+                        {"999.999.999.999,00", "", "O valor 999999999999 não cabe no campo Limite Solicitado"},
+                        {"1000000000", "", "O valor 1000000000 não cabe no campo Limite Solicitado"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.digitado);
     ui.ClearDialogs();
@@ -104,6 +110,9 @@ TEST_F(SolicitacaoCreditoTest, ANegativeOrMissingLimitOrLettersAreRefusedAndNoth
       EXPECT_EQ(d.ModalResult(), ui::mrNone) << "the request editor closed on a refused value";
       if (*c.mensagem) EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{c.mensagem});
       else EXPECT_FALSE(ui.Exceptions().empty() && ui.Dialogs().empty()) << "letters taken as a limit";
+      if (*c.erro) {
+        EXPECT_EQ(ui.Exceptions(), std::vector<std::string>{std::string(c.erro) + kAlem});
+      }
       EXPECT_EQ(Solicitacoes(), 0);
       ui.Answer(ui::mrNo);  // leave without saving
       d.B_Sair->Click();
