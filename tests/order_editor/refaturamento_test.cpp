@@ -167,8 +167,8 @@ TEST_F(RefaturamentoTest, ASecondOrderReusesTheBulletinsOpenList) {
   EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.ROMANEIO").AsInteger(), listas) << "no list was made";
 }
 
-// The link cannot be written (its key is taken): the list this run made is removed again, the
-// order keeps its items, its place and the link it had to another bulletin, and nothing is added.
+// The link cannot be written (its key is taken): the list this run made is not stored, the order
+// keeps its items, its place and the link it had to another bulletin, and nothing is added.
 TEST_F(RefaturamentoTest, AFailedRunUndoesOnlyWhatItCreatedNeverThePriorOrder) {
   const int64_t proximo = session->QueryValue("SELECT VELKA_VEN.SQ_BOLETIM_PEDIDO_REFATURADO.NEXTVAL FROM DUAL").AsInteger() + 1;
   session->Exec("INSERT INTO VELKA_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_PEDIDO_REFATURADO, ID_BOLETIM_OCORRENCIA_DEV, "
