@@ -271,6 +271,25 @@ TEST_F(RefaturamentoTest, TheEditorShowsTheStoredStateAfterARunAndWhenOpenedAgai
   });
 }
 
+// A re-invoiced order opened again for its bulletin while open (reopened after its run): its
+// items may be changed, never added or cut, from the first showing on, as after a reload.
+TEST_F(RefaturamentoTest, AnOpenReInvoicedOrderShowsNoAddOrCutFromItsFirstShowing) {
+  session->Exec("UPDATE VELKA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+  session->Exec("INSERT INTO VELKA_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_PEDIDO_REFATURADO, ID_BOLETIM_OCORRENCIA_DEV, "
+                "SEQUENCIAL_PEDIDO) VALUES (800, 77, 2)");
+  NoBoletim([&](TF_DigitacaoPedidoDetalhe& f) {
+    auto botoes = [&] {
+      return std::to_string(f.B_Adiciona->Enabled()) + std::to_string(f.B_Altera->Enabled()) +
+             std::to_string(f.btnCortarProdutoPedido->Enabled()) + std::to_string(f.btnListaCortesProdutos->Enabled());
+    };
+    const std::string mostrado = botoes();
+    f.Q_Item_Pedido.Close();
+    f.Q_Item_Pedido.Open();
+    EXPECT_EQ(mostrado, botoes()) << "add, change, cut, cut list: the showing differs from a reload";
+    EXPECT_EQ(botoes(), "0100");
+  });
+}
+
 // Refusals come before anything is written.
 TEST_F(RefaturamentoTest, BadInputIsRefusedWithAMessageAndNothingIsWritten) {
   struct Caso {
