@@ -364,8 +364,11 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void B_AdicionaItensClick(ui::TObject* Sender);
   // 'B' refused; 'N' only once a supervisor released the order with a reason.
   bool SintegraPermiteRefaturamento();
-  // One item per bulletin product the order lacks, the counts shown at the end.
-  void IncluiProdutosBoletim(double boletim);
+  // One item per bulletin product the order lacks; the counts for the message shown once the
+  // run is stored. A failed write throws (the run goes back whole).
+  std::string IncluiProdutosBoletim(double boletim);
+  // The order as the run stored it, and what may still be done with it.
+  void MostraPedidoRefaturado();
   void Q_IncluirItemRefaturamentoBeforePost(db::TDataSet& DataSet);
   void Q_IncluirItemRefaturamentoAfterPost(db::TDataSet& DataSet);
   ui::TDBEdit* DBNotaDevolucao = nullptr;

@@ -91,7 +91,7 @@ double Numero(const db::TField* f) { return f ? detalhe::Numero(*f) : 0.0; }
 void TF_DigitacaoPedidoDetalhe::CriaExibicao() {
   for (db::TQuery* q : {&Q_ValidaBotaoSolicitaCredito, &Q_HistoricoReentrega, &Q_ItemComissao})
     q->SetDatabaseName(spine::kDatabaseName);
-  Q_ValidaBotaoSolicitaCredito.SQL().SetText(kSqlPermissaoSolicitaCredito);
+  Q_ValidaBotaoSolicitaCredito.SQL().SetText(kSqlPermissaoBotaoSolicitaCredito);
   Q_HistoricoReentrega.SQL().SetText(kSqlHistoricoReentrega);
   DS_HistoricoReentrega.SetDataSet(&Q_HistoricoReentrega);
   Q_ItemComissao.SQL().SetText(kSqlItemComissao);
@@ -100,7 +100,7 @@ void TF_DigitacaoPedidoDetalhe::CriaExibicao() {
   Q_ItemComissao.AfterOpen = [this](db::TDataSet& d) { Q_ItemComissaoAfterOpen(d); };
 
   B_SolicitaCredito = ui::Make<ui::TSpeedButton>(this, "B_SolicitaCredito", gbSituacaoCliente);
-  B_SolicitaCredito->SetCaption("Solicitar Crédito");
+  B_SolicitaCredito->SetCaption("Solicitar &Crédito");
   B_SolicitaCredito->SetVisible(false);
   B_SolicitaCredito->OnClick = [this](ui::TObject* s) { B_SolicitaCreditoClick(s); };
   Q_LogoAnaliseCredito.SetDatabaseName(spine::kDatabaseName);
@@ -189,7 +189,6 @@ void TF_DigitacaoPedidoDetalhe::AjustaSolicitaCredito() {
 void TF_DigitacaoPedidoDetalhe::PermissaoSolicitaCredito() {
   Q_ValidaBotaoSolicitaCredito.Close();
   Q_ValidaBotaoSolicitaCredito.ParamByName("CODIGO_EMPRESA").SetValue(Lista().Q_Empresa.FieldByName("CODIGO_EMPRESA").Value());
-  Q_ValidaBotaoSolicitaCredito.ParamByName("USUARIO").SetValue(core::Variant());  // the connected user
   Q_ValidaBotaoSolicitaCredito.Open();
   B_SolicitaCredito->SetVisible(Inteiro(Q_ValidaBotaoSolicitaCredito.FieldByName("ATIVAR_CONTROLE_ANALI_CREDITO").Value()) == 1);
   B_SolicitaCredito->SetEnabled(Inteiro(Q_ValidaBotaoSolicitaCredito.FieldByName("SOLICITAR_CREDITO").Value()) == 1);

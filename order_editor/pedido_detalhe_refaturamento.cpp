@@ -8,10 +8,13 @@
 #include "order_editor/refaturamento.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/settings.h"
 #include "spine/shared_query.h"
+#include "stock_query/order_list/digitacao_pedido.h"
 
 namespace order_editor {
 
@@ -71,6 +74,10 @@ const char* const kSqlCarregaProducaoDia =
 const char* const kSqlItemDoProduto =
     "SELECT SEQUENCIAL_ITEM_PEDIDO FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO "
     "AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
+
+const char* const kSqlPedidoRefaturado =
+    "SELECT /*PRG# 8339*/ FECHADO, ORDEM_CARREGAMENTO, SEQUENCIAL_ROMANEIO, EXPEDIDO FROM VELKA_VEN.PEDIDO "
+    "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
 
 const char* const kSqlPedidoExpedido = "UPDATE /*PRG #270*/ VELKA_VEN.PEDIDO SET EXPEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO";
 
@@ -157,36 +164,84 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(ui::TObject*) {
                    ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }
-  if (Editando()) {
+  const bool editando = Editando();
+  if (editando) {
     Grava();
     contexto.pedido = MainTable;
     PoeEmEdicao();
-    const double pedido = Sequencial();
-    RefaturamentoCriado criado;
-    try {
-      GeraRomaneioRefaturamento(contexto, boletim, pedido, criado);
-    } catch (const std::exception& e) {
-      DesfazPedidoRefaturamento(contexto, pedido, criado);
-      ui::MessageDlg(std::string("Não foi possível incluir o pedido. \r") + e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-      return;
-    }
-    // The order's place on the list as the block left it, so that the next save keeps it.
-    if (db::TField* ordem = MainTable->FindField("ORDEM_CARREGAMENTO")) ordem->SetValue(core::Variant(int64_t{0}));
   }
-  if (B_AdicionaItens->Enabled()) IncluiProdutosBoletim(boletim);
-  AbreItens();
-  AbrePeso();
+  const double pedido = Sequencial();
+  const core::Variant total = MainTable->FieldByName("VALOR_TOTAL").Value();
+  std::string falhaRomaneio, contagem;
+  try {
+    // The list, the link, the order's closing, its new items and its shipped mark are stored
+    // together or not at all: a run cut short leaves the order as its save left it, and the next
+    // "Boletim" on it does the whole run again.
+    db::Transaction<db::TDatabase> transacao(BaseDeDados());
+    if (editando) {
+      try {
+        GeraRomaneioRefaturamento(contexto, boletim, pedido);
+      } catch (const core::EAbort&) {
+        throw;
+      } catch (const std::exception& e) {
+        falhaRomaneio = e.what();
+        throw;
+      }
+    }
+    if (B_AdicionaItens->Enabled()) contagem = IncluiProdutosBoletim(boletim);
+    transacao.Commit();
+  } catch (const std::exception& e) {
+    // Nothing of the run is stored: the order's working total goes back with it.
+    PoeEmEdicao();
+    MainTable->FieldByName("VALOR_TOTAL").SetValue(total);
+    AtualizaSituacaoRefaturamentoBoletim(contexto);
+    AbreItens();
+    AbrePeso();
+    if (dynamic_cast<const core::EAbort*>(&e)) throw;
+    ui::MessageDlg(falhaRomaneio.empty()
+                       ? std::string("Não foi possível incluir os produtos do Boletim de Ocorrência; nada foi gravado.\r") + e.what()
+                       : "Não foi possível incluir o pedido. \r" + falhaRomaneio,
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+    return;
+  }
+  MostraPedidoRefaturado();
+  if (!contagem.empty()) ui::MessageDlg(contagem, ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 
-void TF_DigitacaoPedidoDetalhe::IncluiProdutosBoletim(double boletim) {
+void TF_DigitacaoPedidoDetalhe::MostraPedidoRefaturado() {
+  spine::SharedQuery q(kSqlPedidoRefaturado);
+  q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value());
+  q.Open();
+  // The row takes what the run stored, so that the next save keeps it.
+  for (const char* coluna : {"FECHADO", "ORDEM_CARREGAMENTO", "SEQUENCIAL_ROMANEIO", "EXPEDIDO"}) {
+    db::TField* f = MainTable->FindField(coluna);
+    if (q.IsEmpty() || !f || f->Value() == q.FieldByName(coluna).Value()) continue;
+    PoeEmEdicao();
+    f->SetValue(q.FieldByName(coluna).Value());
+  }
+  // The set-up's steps that read what the run changed, in their order: the items, their buttons,
+  // the bulletin panel, the situation with the enabling, the credit request.
+  AbreItens();
+  AbrePeso();
+  AjustaBotoesItensFaturamento();
+  spine::HabilitaControles(gbAdicionaItensBO, Lista().origem == "BO" && Editando() && Texto("SITUACAO_PED") != "Faturado");
+  atualizaSituacao();
+  AjustaSolicitaCredito();
+}
+
+std::string TF_DigitacaoPedidoDetalhe::IncluiProdutosBoletim(double boletim) {
   db::TQuery& bo = Q_boletim_ocorrencia_dev_item;
   db::TQuery& item = Q_IncluirItemRefaturamento;
   const double pedido = Sequencial();
   // The limits refresh no item of the editor's grid: it is read again once the walk is over.
   Q_Item_Pedido.Close();
   int incluidos = 0, existentes = 0, semSaldo = 0;
-  std::string falha;
-  core::Variant totalAntes = MainTable->FieldByName("VALOR_TOTAL").Value();
+  // Nothing half-made stays behind for the next run.
+  auto limpa = [&item] {
+    if (item.Active() && item.State() == db::dsInsert) item.Cancel();
+    if (item.Active()) item.CancelUpdates();
+    item.Close();
+  };
   try {
     for (bo.First(); !bo.Eof(); bo.Next()) {
       const core::Variant produto = bo.FieldByName("SEQUENCIAL_PRODUTO").Value();
@@ -236,22 +291,18 @@ void TF_DigitacaoPedidoDetalhe::IncluiProdutosBoletim(double boletim) {
                                                               ? "QUANTIDADE_BO"
                                                               : "PESO_BO")
                                                .Value());
-      totalAntes = MainTable->FieldByName("VALOR_TOTAL").Value();
       item.Post();
       ++incluidos;
     }
   } catch (const core::EAbort&) {
-    // A limit refused the item with its own warning: the walk stops there.
-  } catch (const std::exception& e) {
-    falha = e.what();
-    // The item that could not be written adds nothing to the order.
-    PoeEmEdicao();
-    MainTable->FieldByName("VALOR_TOTAL").SetValue(totalAntes);
+    // A limit refused the item with its own warning: the walk stops there, what it added stays
+    // and the next run adds what is missing.
+  } catch (const std::exception&) {
+    // A write that failed: the whole run goes back (the caller's transaction).
+    limpa();
+    throw;
   }
-  // Nothing half-made stays behind for the next run.
-  if (item.Active() && item.State() == db::dsInsert) item.Cancel();
-  if (item.Active()) item.CancelUpdates();
-  item.Close();
+  limpa();
   bo.First();
   if (!bo.IsEmpty() && Numero(bo.FieldByName("RASTREABILIDADE_REFATURAMENTO").Value()) == 0) {
     spine::SharedQuery expedido(kSqlPedidoExpedido);
@@ -260,11 +311,7 @@ void TF_DigitacaoPedidoDetalhe::IncluiProdutosBoletim(double boletim) {
   }
   const std::string contagem = "Produtos incluídos: " + Conta(incluidos) + "\rJá existentes no pedido: " +
                                Conta(existentes) + "\rSem quantidade a refaturar: " + Conta(semSaldo);
-  if (!falha.empty())
-    ui::MessageDlg("Não foi possível incluir todos os produtos do Boletim de Ocorrência.\r" + falha + "\r" + contagem,
-                   ui::TMsgDlgType::mtError, ui::mbOK);
-  else
-    ui::MessageDlg(contagem, ui::TMsgDlgType::mtInformation, ui::mbOK);
+  return contagem;
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(db::TDataSet& DataSet) {

@@ -112,6 +112,10 @@ void TF_DigitacaoPedidoDetalhe::HabilitaEdicaoPedido() {
     DBEdit6->SetEnabled(semItens && !derivado);
     b_condicao_pagamento->SetEnabled(semItens && !derivado);
     B_FecharPedido->SetEnabled(true);
+    // The item buttons keep what the items' own rules give them (the current item's, then the
+    // billing method's), as the set-up applied them before this enabling and a reload would.
+    if (Q_Item_Pedido.Active()) Q_Item_PedidoAfterScroll(Q_Item_Pedido);
+    AjustaBotoesItensFaturamento();
   } else {
     if (fechado) {
       B_FecharPedido->SetCaption(kReabrir);

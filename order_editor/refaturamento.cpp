@@ -33,10 +33,6 @@ SELECT :SEQUENCIAL_ROMANEIO, P.CODIGO_EMPRESA, P.SEQUENCIAL_REGIAO_VENDA, SYSDAT
   FROM VELKA_VEN.PEDIDO P
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
 
-const char* const kSqlPedidoNoRomaneio = R"SQL(SELECT /*PRG# 8339*/ FECHADO, ORDEM_CARREGAMENTO, SEQUENCIAL_ROMANEIO
-  FROM VELKA_VEN.PEDIDO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)SQL";
-
 const char* const kSqlRelacionaPedido = R"SQL(BEGIN /*PRG# 8339*/
   UPDATE VELKA_VEN.PEDIDO SET FECHADO = 1, ORDEM_CARREGAMENTO = 0, SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO
    WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
@@ -54,27 +50,6 @@ BEGIN /*PRG# 8339*/
     VALUES (VELKA_VEN.SQ_BOLETIM_PEDIDO_REFATURADO.NEXTVAL, :ID_BOLETIM_OCORRENCIA_DEV, :SEQUENCIAL_ROMANEIO,
             :SEQUENCIAL_PEDIDO);
   END IF;
-  :INSERIDO ::= 1 - v_existe;
-  COMMIT;
-END;)SQL";
-
-// Only what the run recorded: its link row, the order's former place, its own loading list
-// (while no other order is on it).
-const char* const kSqlDesfaz = R"SQL(BEGIN /*PRG# 8321*/
-  IF :VINCULO = 1 THEN
-    DELETE FROM VELKA_VEN.BOLETIM_PEDIDO_REFATURADO
-     WHERE ID_BOLETIM_OCORRENCIA_DEV = :ID_BOLETIM_OCORRENCIA_DEV AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
-  END IF;
-  IF :PEDIDO_ALTERADO = 1 THEN
-    UPDATE VELKA_VEN.PEDIDO SET FECHADO = :FECHADO, ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO,
-           SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO_ANTERIOR
-     WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
-  END IF;
-  DELETE FROM VELKA_VEN.ROMANEIO R
-   WHERE R.SEQUENCIAL_ROMANEIO = :ROMANEIO_CRIADO
-     AND NOT EXISTS (SELECT 1 FROM VELKA_VEN.PEDIDO P WHERE P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO)
-     AND NOT EXISTS (SELECT 1 FROM VELKA_VEN.BOLETIM_PEDIDO_REFATURADO B WHERE B.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO);
-  COMMIT;
 END;)SQL";
 
 const char* const kSqlSituacaoBoletim = R"SQL(SELECT /*PRG# 8339*/ PENDENTE_REFATURAMENTO,
@@ -131,7 +106,7 @@ double BuscaRomaneioRefaturamento(double boletim) {
   return q.IsEmpty() ? 0.0 : q.Fields(0).AsFloat();
 }
 
-void GeraRomaneioRefaturamento(ContextoBoletim& contexto, double boletim, double pedido, RefaturamentoCriado& criado) {
+void GeraRomaneioRefaturamento(ContextoBoletim& contexto, double boletim, double pedido) {
   double romaneio = BuscaRomaneioRefaturamento(boletim);
   if (romaneio == 0) {
     romaneio = Passo("Problemas ao Gerar o Romaneio! ", [&] {
@@ -151,53 +126,25 @@ void GeraRomaneioRefaturamento(ContextoBoletim& contexto, double boletim, double
       if (q.RowsAffected() != 1) throw core::Exception("Pedido " + std::to_string(static_cast<int64_t>(pedido)) + " não encontrado!");
       return novo;
     });
-    criado.romaneio = romaneio;
   }
   if (romaneio <= 0) return;
-  criado.vinculo = VinculaPedidoRefaturadoBoletim(boletim, pedido, romaneio);
+  VinculaPedidoRefaturadoBoletim(boletim, pedido, romaneio);
   Passo("Problemas ao Relacionar o Pedido com o Romaneio! ", [&] {
-    spine::SharedQuery antes(kSqlPedidoNoRomaneio);
-    antes.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Chave(pedido));
-    antes.Open();
-    if (!antes.IsEmpty()) {
-      criado.fechado = antes.FieldByName("FECHADO").Value();
-      criado.ordem_carregamento = antes.FieldByName("ORDEM_CARREGAMENTO").Value();
-      criado.sequencial_romaneio = antes.FieldByName("SEQUENCIAL_ROMANEIO").Value();
-    }
     spine::SharedQuery q(kSqlRelacionaPedido);
     q.ParamByName("SEQUENCIAL_ROMANEIO").SetValue(Chave(romaneio));
     q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Chave(pedido));
-    criado.pedidoAlterado = true;
     q.ExecSQL();
   });
 }
 
-bool VinculaPedidoRefaturadoBoletim(double boletim, double pedido, double romaneio) {
-  return Passo("Problemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! ", [&] {
+void VinculaPedidoRefaturadoBoletim(double boletim, double pedido, double romaneio) {
+  Passo("Problemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! ", [&] {
     spine::SharedQuery q(kSqlVincula);
     q.ParamByName("ID_BOLETIM_OCORRENCIA_DEV").SetValue(Chave(boletim));
     q.ParamByName("SEQUENCIAL_ROMANEIO").SetValue(Chave(romaneio));
     q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Chave(pedido));
-    db::TParam& inserido = q.ParamByName("INSERIDO");
-    inserido.SetParamType(db::ptOutput);
-    inserido.SetDataType(db::TFieldType::ftFloat);
     q.ExecSQL();
-    return !inserido.IsNull() && inserido.AsFloat() == 1;
   });
-}
-
-void DesfazPedidoRefaturamento(ContextoBoletim& contexto, double pedido, const RefaturamentoCriado& criado) {
-  spine::SharedQuery q(kSqlDesfaz);
-  q.ParamByName("VINCULO").SetValue(core::Variant(int64_t{criado.vinculo ? 1 : 0}));
-  q.ParamByName("ID_BOLETIM_OCORRENCIA_DEV").SetValue(core::Variant(contexto.id_boletim_ocorrencia_dev));
-  q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Chave(pedido));
-  q.ParamByName("PEDIDO_ALTERADO").SetValue(core::Variant(int64_t{criado.pedidoAlterado ? 1 : 0}));
-  q.ParamByName("FECHADO").SetValue(criado.fechado);
-  q.ParamByName("ORDEM_CARREGAMENTO").SetValue(criado.ordem_carregamento);
-  q.ParamByName("SEQUENCIAL_ROMANEIO_ANTERIOR").SetValue(criado.sequencial_romaneio);
-  q.ParamByName("ROMANEIO_CRIADO").SetValue(Chave(criado.romaneio));
-  q.ExecSQL();
-  AtualizaSituacaoRefaturamentoBoletim(contexto);
 }
 
 void AtualizaSituacaoRefaturamentoBoletim(ContextoBoletim& contexto) {

@@ -31,14 +31,6 @@ struct ContextoBoletim {
 // The context of the bulletin, read from its stored row; an unknown bulletin is refused.
 ContextoBoletim LeContextoBoletim(int64_t boletim);
 
-// What one run wrote, so that a failure undoes that and nothing else.
-struct RefaturamentoCriado {
-  double romaneio = 0;  // a loading list this run created
-  bool vinculo = false;  // the link row this run inserted
-  bool pedidoAlterado = false;  // the order put on the list by this run, with its former place
-  core::Variant fechado, ordem_carregamento, sequencial_romaneio;
-};
-
 // A plate of 7 characters as "ABC 1234"; any other as it is.
 core::Variant FormataPlaca(const core::Variant& placa);
 
@@ -46,13 +38,10 @@ core::Variant FormataPlaca(const core::Variant& placa);
 // cancelled outgoing invoice), 0 when there is none.
 double BuscaRomaneioRefaturamento(double boletim);
 // Puts the order on the bulletin's open loading list (made when there is none), links it to the
-// bulletin and closes it; `criado` records each step as it is done.
-void GeraRomaneioRefaturamento(ContextoBoletim& contexto, double boletim, double pedido, RefaturamentoCriado& criado);
-// True when the link row was inserted (none was there).
-bool VinculaPedidoRefaturadoBoletim(double boletim, double pedido, double romaneio);
-// Undoes what a failed run recorded in `criado`, in one block that commits; the order itself,
-// its items and the links it had before stay.
-void DesfazPedidoRefaturamento(ContextoBoletim& contexto, double pedido, const RefaturamentoCriado& criado);
+// bulletin and closes it. Nothing here commits: the caller's transaction holds the run whole, and
+// its rollback is the undoing of a run that failed.
+void GeraRomaneioRefaturamento(ContextoBoletim& contexto, double boletim, double pedido);
+void VinculaPedidoRefaturadoBoletim(double boletim, double pedido, double romaneio);
 // The bulletin record's re-invoicing state, read again from the database.
 void AtualizaSituacaoRefaturamentoBoletim(ContextoBoletim& contexto);
 

@@ -10,12 +10,21 @@
 
 namespace order_editor {
 
-// The same two figures for the order editor's button and the list: the user's right is kept with
-// the user's other rights of the sales screens.
-const char* const kSqlPermissaoSolicitaCredito = R"SQL(SELECT /*PRG#270*/
+namespace {
+// The company's switch and the user's right to ask, 0 when either has no row; `usuario` is how
+// the statement names the user.
+std::string SqlPermissao(const char* usuario) {
+  return std::string(R"SQL(SELECT /*PRG#270*/
        NVL((SELECT P.ATIVAR_CONTROLE_ANALI_CREDITO FROM VELKA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA), 0) ATIVAR_CONTROLE_ANALI_CREDITO,
-       NVL((SELECT F.SOLICITAR_CREDITO FROM VELKA_RH.FUNCIONARIO F WHERE F.USERNAME = NVL(:USUARIO, USER)), 0) SOLICITAR_CREDITO
-  FROM DUAL)SQL";
+       NVL((SELECT A.SOLICITAR_CREDITO FROM VELKA_VEN.PERMISSAO_ANALISE_CREDITO A
+             WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA AND A.USUARIO = )SQL") +
+         usuario + "), 0) SOLICITAR_CREDITO\n  FROM DUAL";
+}
+}  // namespace
+
+// The list binds the user it was opened for; the order editor asks for the connected one.
+const std::string kSqlPermissaoSolicitaCredito = SqlPermissao(":USUARIO");
+const std::string kSqlPermissaoBotaoSolicitaCredito = SqlPermissao("USER");
 
 namespace {
 

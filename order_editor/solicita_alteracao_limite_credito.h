@@ -18,7 +18,8 @@ namespace order_editor {
 class TF_Solicita_Alteracao_Limite_Credito_Detalhe;
 
 // The company's credit-analysis switch and the user's right to ask for credit, one row always.
-extern const char* const kSqlPermissaoSolicitaCredito;
+extern const std::string kSqlPermissaoSolicitaCredito;
+extern const std::string kSqlPermissaoBotaoSolicitaCredito;
 
 class TF_Solicita_Alteracao_Limite_Credito : public framework::TF_EntryGrid5 {
  public:

@@ -3,6 +3,7 @@
 #include "order_editor/solicita_alteracao_limite_credito.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_exit.h"
+#include "platform/db/number_limit.h"
 #include "platform/ui/services.h"
 #include "spine/shared_query.h"
 
@@ -191,6 +192,9 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(const std::strin
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormShow(ui::TObject* Sender) {
   TF_DetailGrid5::FormShow(Sender);
+  // What the limit's own form ("###,###,##0.00") shows, nine digits before the comma and two
+  // after, is what may be asked for: a larger value is refused where it is typed.
+  db::LimitToColumn(MainTable->FieldByName("VALOR_SOLICITADO"), "Limite Solicitado", 11, 2);
   MascarasPorTipoPessoa(MainTable->FieldByName("TIPO_PESSOA").AsString());
   if (MainTable->State() == db::dsEdit) {
     if (gbEstaSolicitacao->CanFocus()) SetActiveControl(gbEstaSolicitacao);

@@ -12,7 +12,8 @@ void Demo_stock_orders_solicitacao_demo(oracle::StandInSession& s, const erpdb::
   db::Transaction transaction(s);
   s.Exec("UPDATE VELKA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1");
   const std::string usuario = options.settings.user.empty() ? s.UserName() : options.settings.user;
-  s.Exec("UPDATE VELKA_RH.FUNCIONARIO SET SOLICITAR_CREDITO = 1 WHERE USERNAME = :1", {usuario});
+  s.Exec("INSERT INTO VELKA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES (1, :1, 1)",
+         {usuario});
   const int64_t cliente = s.QueryValue("SELECT MIN(CODIGO_CLIENTE) FROM VELKA_FIN.CLIENTE").AsInteger();
   s.Exec("INSERT INTO VELKA_FIN.LIMITE_SOLICITACAO (ID_LIMITE_SOLICITACAO, CODIGO_CLIENTE, DATA, USUARIO, "
          "VALOR_SOLICITADO, MOTIVO, SITUACAO, ORIGEM) "

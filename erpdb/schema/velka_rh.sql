@@ -31,7 +31,5 @@ CREATE TABLE VELKA_RH.FUNCIONARIO (
   -- 1 = may release an order the registry gave no answer for.
   LIBERA_PEDIDO_SEM_SINTEGRA     NUMBER(1) DEFAULT 0,
   -- Loading lists: may change a list the routing system already has.
-  PERMITE_ALTERAR_ROM_INTEGRADO  NUMBER(1) DEFAULT 0,
-  -- Order editor, when shown:
-  SOLICITAR_CREDITO              NUMBER(1) DEFAULT 0
+  PERMITE_ALTERAR_ROM_INTEGRADO  NUMBER(1) DEFAULT 0
 );

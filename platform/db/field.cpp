@@ -45,6 +45,12 @@ void TField::SetDisplayFormat(std::string format) {
   if (dataSet_->Active()) dataSet_->DataEvent(deFieldChange, this);
 }
 
+void TField::SetEditMask(std::string mask) {
+  if (editMask_ == mask) return;
+  editMask_ = std::move(mask);
+  if (dataSet_->Active()) dataSet_->DataEvent(deFieldChange, this);
+}
+
 core::Variant TField::Value() const {
   if (kind_ == fkLookup) return dataSet_->LookupValue(*this, dataSet_->CurrentRow());
   return dataSet_->CellValue(*this);

@@ -34,9 +34,9 @@ class TField {
   // FormatFloat pattern for numbers, FormatDateTime pattern for dates; "" is the plain text form.
   const std::string& DisplayFormat() const { return displayFormat_; }
   void SetDisplayFormat(std::string format);
-  // Kept for the edit controls that apply it; the field itself does not use it.
+  // Kept for the edit controls and labels that apply it; the field's own texts do not use it.
   const std::string& EditMask() const { return editMask_; }
-  void SetEditMask(std::string mask) { editMask_ = std::move(mask); }
+  void SetEditMask(std::string mask);
 
   bool IsBlob() const { return type_ == ftBlob || type_ == ftMemo || type_ == ftGraphic; }
   bool IsNumeric() const;

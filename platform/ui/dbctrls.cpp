@@ -21,7 +21,7 @@ struct TDBBinding::Link : db::TFieldDataLink {
     bool valid = false;
     db::TFieldType type = db::ftUnknown;
     core::Variant value;
-    std::string format;
+    std::string format, mask;
     core::FormatSettings settings;
     std::string text;
   } made[2];
@@ -50,10 +50,14 @@ const std::string& TDBBinding::FieldText(bool display) {
   core::Variant value = f->Value();
   const core::FormatSettings& settings = core::DefaultFormatSettings();
   if (m.valid && m.type == f->DataType() && Identical(value, m.value) && m.format == f->DisplayFormat() &&
-      SameSettings(m.settings, settings))
+      m.mask == f->EditMask() && SameSettings(m.settings, settings))
     return m.text;
   m.valid = false;  // a text that fails to form keeps nothing
   m.text = display ? f->FormatValue(value) : f->Text();
+  // A text field shows its edit mask, as on the original platform.
+  if (display && !f->EditMask().empty() && (f->DataType() == db::ftString || f->DataType() == db::ftMemo))
+    m.text = TEditMask(f->EditMask()).FormatText(m.text);
+  m.mask = f->EditMask();
   m.type = f->DataType();
   m.value = std::move(value);
   m.format = f->DisplayFormat();
@@ -109,19 +113,31 @@ bool EditingKeyDown(Word key, TShiftState shift) {
 TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {
   binding_.OnDataChange = [this] { ShowField(); };
   binding_.OnUpdateData = [this] {
-    if (db::TField* f = binding_.Field()) f->SetText(Text());
+    if (db::TField* f = binding_.Field()) f->SetText(UnmaskedText());
   };
 }
 TDBEdit::~TDBEdit() { binding_.OnDataChange = nullptr; }
 
 void TDBEdit::ShowField() {
-  // While focused the edit text, otherwise the formatted one.
+  const db::TField* field = binding_.Field();
+  const std::string& mask = field ? field->EditMask() : std::string();
+  showing_ = true;
+  try {
+    SetEditMask(mask);
+  } catch (...) {
+    showing_ = false;
+    throw;
+  }
+  showing_ = false;
+  // While focused the edit text, otherwise the formatted one; a mask lays out the edit text.
   bool focused = Focused() && !exiting_;
-  const std::string& text = binding_.FieldText(!focused);
+  std::string text = binding_.FieldText(!focused && !IsMasked());
+  int caret = focused ? SelStart() : 0;
+  Shape(text, caret);
   if (text == Text()) return;  // keeps the caret and the selection (entering edit re-shows the row)
   showing_ = true;
   try {
-    SetTextKeepCaret(text, focused ? SelStart() : 0);
+    SetTextKeepCaret(text, caret);
   } catch (...) {
     showing_ = false;
     throw;

@@ -98,8 +98,14 @@ std::u32string TCustomEdit::Filter(std::u32string s) const {
 
 void TCustomEdit::SetText(std::string s) { SetTextKeepCaret(std::move(s), 0); }
 
+void TCustomEdit::Shape(std::string& text, int&) const {
+  if (charCase_ != TEditCharCase::ecNormal) text = utf::Encode(Filter(utf::Decode(text)));
+}
+
+bool TCustomEdit::Full() const { return maxLength_ > 0 && TextLength() - selLength_ >= maxLength_; }
+
 void TCustomEdit::SetTextKeepCaret(std::string s, int caret) {
-  if (charCase_ != TEditCharCase::ecNormal) s = utf::Encode(Filter(utf::Decode(s)));
+  Shape(s, caret);
   if (s == Text()) {
     if (caret != selStart_ || selLength_) {
       selStart_ = std::clamp(caret, 0, TextLength());
@@ -228,8 +234,7 @@ void TCustomEdit::DefaultKeyPress(TKeyChar key) {
     }
     default: break;
   }
-  if (key < 32 || readOnly_) return;
-  if (maxLength_ > 0 && TextLength() - selLength_ >= maxLength_) return;
+  if (key < 32 || readOnly_ || Full()) return;
   SetSelText(utf::Encode(key));
   modified_ = true;
 }
@@ -274,6 +279,29 @@ std::string FieldCaptionOf(const TWinControl& control) {
         return core::StringReplace(label->Caption(), "&", "", core::rfReplaceAll);
   return control.Name();
 }
+
+// ---- masked edits --------------------------------------------------------------------------------
+void TCustomMaskEdit::SetEditMask(std::string m) {
+  if (m == editMask_) return;
+  const std::string typed = UnmaskedText();
+  editMask_ = std::move(m);
+  mask_ = TEditMask(editMask_);
+  SetTextKeepCaret(typed, 0);
+}
+
+std::string TCustomMaskEdit::UnmaskedText() const { return IsMasked() ? mask_.Value(Text()) : Text(); }
+
+std::string TCustomMaskEdit::DisplayText() const {
+  return IsMasked() && mask_.Filled(Text()) == 0 ? std::string() : TCustomEdit::DisplayText();
+}
+
+void TCustomMaskEdit::Shape(std::string& text, int& caret) const {
+  TCustomEdit::Shape(text, caret);
+  if (IsMasked()) text = mask_.EditText(text, &caret);
+}
+
+// The mask holds as many characters as it has places.
+bool TCustomMaskEdit::Full() const { return !IsMasked() && TCustomEdit::Full(); }
 
 // ---- memos ---------------------------------------------------------------------------------------
 TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner) { SetAutoSelect(false); }

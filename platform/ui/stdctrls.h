@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/control.h"
+#include "platform/ui/mask.h"
 
 namespace ui {
 
@@ -158,6 +159,10 @@ class TCustomEdit : public TWinControl {
   // Applies the char case and the maximum length to typed text.
   std::u32string Filter(std::u32string s) const;
   void SetTextKeepCaret(std::string s, int caret);
+  // Every new text passes here first, with the caret meant for it (a masked edit lays it out).
+  virtual void Shape(std::string& text, int& caret) const;
+  // No more characters may be typed.
+  virtual bool Full() const;
 
  private:
   int selStart_ = 0, selLength_ = 0;
@@ -171,14 +176,27 @@ class TEdit : public TCustomEdit {
  public:
   using TCustomEdit::TCustomEdit;
 };
+// With an edit mask the text is laid out in it as the user types (the literals in their places,
+// the mask's blank in the places still empty), and UnmaskedText is what a field takes of it.
 class TCustomMaskEdit : public TCustomEdit {
  public:
   using TCustomEdit::TCustomEdit;
   const std::string& EditMask() const { return editMask_; }
-  void SetEditMask(std::string m) { editMask_ = std::move(m); }
+  // The text is laid out again in the new mask, keeping what was typed.
+  void SetEditMask(std::string m);
+  bool IsMasked() const { return !mask_.Empty(); }
+  // The characters typed, with the literals when the mask keeps them; the text without a mask.
+  std::string UnmaskedText() const;
+  // Nothing typed shows nothing while the edit does not have the focus.
+  std::string DisplayText() const override;
+
+ protected:
+  void Shape(std::string& text, int& caret) const override;
+  bool Full() const override;
 
  private:
   std::string editMask_;
+  TEditMask mask_;
 };
 class TMaskEdit : public TCustomMaskEdit {
  public:

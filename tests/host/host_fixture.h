@@ -40,6 +40,18 @@ class HostRun : public ::testing::Test {
 
   // Runs the program with HOME and XDG_DATA_HOME inside the scratch folder (a fresh machine).
   Outcome Run(const std::string& program, std::vector<std::string> args) {
+    Outcome o;
+    const pid_t pid = Spawn(program, std::move(args));
+    if (pid < 0) return o;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = Slurp(home_ + "/out.txt");
+    o.err = Slurp(home_ + "/err.txt");
+    return o;
+  }
+  // Starts the program as Run does, without waiting for it; -1 when it cannot start.
+  pid_t Spawn(const std::string& program, std::vector<std::string> args) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
@@ -62,16 +74,10 @@ class HostRun : public ::testing::Test {
     argv.push_back(nullptr);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    pid_t pid;
-    Outcome o;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) return o;
+    pid_t pid = -1;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = Slurp(outFile);
-    o.err = Slurp(errFile);
-    return o;
+    return started == 0 ? pid : -1;
   }
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path);

@@ -223,7 +223,7 @@ TEST_F(ExibicaoTest, TheCreditRequestButtonFollowsTheCompanysSwitchAndTheUsersRi
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.numero * 100 + c.ativa * 10 + c.solicita);
     Parametro("ATIVAR_CONTROLE_ANALI_CREDITO = " + std::to_string(c.ativa));
-    session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET SOLICITAR_CREDITO = " + std::to_string(c.solicita) + " WHERE USERNAME = USER");
+    DireitoSolicitaCredito(c.solicita);
     Mostra(c.numero, [&](TF_DigitacaoPedidoDetalhe& f) {
       EXPECT_EQ(f.B_SolicitaCredito->Visible(), c.visivel);
       EXPECT_EQ(f.B_SolicitaCredito->Enabled(), c.habilitado);
@@ -233,6 +233,30 @@ TEST_F(ExibicaoTest, TheCreditRequestButtonFollowsTheCompanysSwitchAndTheUsersRi
   }
 }
 
+// The right is the connected user's in the order's company: another company's row or another
+// user's gives none; Alt+C asks for credit as the click does.
+TEST_F(ExibicaoTest, TheCreditRequestRightIsTheConnectedUsersInTheCompanyAndAltCAsks) {
+  Parametro("ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+  session->Exec("INSERT INTO VELKA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES (2, USER, 1)");
+  session->Exec("INSERT INTO VELKA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES (1, 'OUTRO', 1)");
+  Mostra(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    EXPECT_TRUE(f.B_SolicitaCredito->Visible());
+    EXPECT_FALSE(f.B_SolicitaCredito->Enabled());
+  });
+  DireitoSolicitaCredito(1);
+  Mostra(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    EXPECT_EQ(f.B_SolicitaCredito->Caption(), "Solicitar &Crédito");
+    ASSERT_TRUE(f.B_SolicitaCredito->Enabled());
+    bool pedido = false;
+    ui.ExpectModal("F_Solicita_Alteracao_Limite_Credito_Detalhe", [&](ui::TCustomForm& d) {
+      pedido = true;
+      d.Close();
+    });
+    ui.Key('C', ui::ssAlt);
+    EXPECT_TRUE(pedido) << "Alt+C did not open a request";
+  });
+}
+
 // The client's credit left to supplier 2: its logo instead of the request button; any other way
 // of analysis shows no logo and the button opens a request.
 TEST_F(ExibicaoTest, AClientAnalysedByTheSupplierShowsItsLogoAndAnyOtherOpensACreditRequest) {
@@ -240,7 +264,7 @@ TEST_F(ExibicaoTest, AClientAnalysedByTheSupplierShowsItsLogoAndAnyOtherOpensACr
   session->Exec("INSERT INTO VELKA_FIN.TIPO_ANALISE_CREDITO (FORMA_ANALISE_CREDITO, DESCRICAO, SUPPLIER_LOGOTIPO) VALUES (2, 'Análise externa', :1)",
                 {Variant::Blob(logo)});
   Parametro("ATIVAR_CONTROLE_ANALI_CREDITO = 1");
-  session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET SOLICITAR_CREDITO = 1 WHERE USERNAME = USER");
+  DireitoSolicitaCredito(1);
   for (int forma : {2, 1}) {
     SCOPED_TRACE(forma);
     session->Exec("UPDATE VELKA_FIN.CLIENTE SET FORMA_ANALISE_CREDITO = :1 WHERE CODIGO_CLIENTE = 1", {forma});

@@ -68,6 +68,14 @@ class PedidoDetalheTest : public ordertest::ListaComDialogo {
     AbreListaPreparada(std::string(kEditor) + ";\n" + ordertest::kCadastroGravacao, order_editor::InstalaEditorPedido);
   }
 
+  // The connected user's right to ask for credit in company 1 (no row: no right).
+  void DireitoSolicitaCredito(int direito) {
+    session->Exec("DELETE FROM VELKA_VEN.PERMISSAO_ANALISE_CREDITO WHERE CODIGO_EMPRESA = 1 AND USUARIO = USER");
+    session->Exec("INSERT INTO VELKA_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) "
+                  "VALUES (1, USER, :1)",
+                  {Variant(int64_t{direito})});
+  }
+
   // The list searched by the order's number, the order focused.
   void Foca(int64_t numero) {
     BuscaPedido(std::to_string(numero));

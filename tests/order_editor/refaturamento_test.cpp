@@ -167,8 +167,8 @@ TEST_F(RefaturamentoTest, ASecondOrderReusesTheBulletinsOpenList) {
   EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.ROMANEIO").AsInteger(), listas) << "no list was made";
 }
 
-// The link cannot be written (its key is taken): the list this run made is removed again, the
-// order keeps its items, its place and the link it had to another bulletin, and nothing is added.
+// The link cannot be written (its key is taken): the list this run made is not stored, the order
+// keeps its items, its place and the link it had to another bulletin, and nothing is added.
 TEST_F(RefaturamentoTest, AFailedRunUndoesOnlyWhatItCreatedNeverThePriorOrder) {
   const int64_t proximo = session->QueryValue("SELECT VELKA_VEN.SQ_BOLETIM_PEDIDO_REFATURADO.NEXTVAL FROM DUAL").AsInteger() + 1;
   session->Exec("INSERT INTO VELKA_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_PEDIDO_REFATURADO, ID_BOLETIM_OCORRENCIA_DEV, "
@@ -191,6 +191,103 @@ TEST_F(RefaturamentoTest, AFailedRunUndoesOnlyWhatItCreatedNeverThePriorOrder) {
   EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.BOLETIM_PEDIDO_REFATURADO WHERE ID_BOLETIM_OCORRENCIA_DEV = 99")
                 .AsInteger(),
             1);
+}
+
+// A run is stored whole or not at all: whichever of its writes fails (the new list, the link, the
+// order's closing, the second new item, the shipped mark), nothing of it is left, the user is told,
+// and the next "Boletim" on the order does the whole run.
+TEST_F(RefaturamentoTest, AStepThatFailsMidwayLeavesNothingOfTheRunAndTheNextRunDoesItAll) {
+  struct Caso {
+    const char* passo;
+    const char* gatilho;  // the event and, in its body, the rows it refuses
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"the new list", "AFTER INSERT ON VELKA_VEN.ROMANEIO FOR EACH ROW BEGIN INSERT INTO VELKA_VEN.FALHA (X) SELECT NULL FROM DUAL; END;",
+       "Não foi possível incluir o pedido. \rProblemas ao Gerar o Romaneio! \r"},
+      {"the link", "AFTER INSERT ON VELKA_VEN.BOLETIM_PEDIDO_REFATURADO FOR EACH ROW BEGIN INSERT INTO VELKA_VEN.FALHA (X) SELECT NULL FROM DUAL; END;",
+       "Não foi possível incluir o pedido. \rProblemas ao Relacionar o Pedido Refaturado ao Boletim de Ocorrência! \r"},
+      {"the closing", "AFTER UPDATE ON VELKA_VEN.PEDIDO FOR EACH ROW BEGIN INSERT INTO VELKA_VEN.FALHA (X) SELECT NULL FROM DUAL WHERE :NEW.FECHADO = 1 AND NVL(:OLD.FECHADO, 0) = 0; END;",
+       "Não foi possível incluir o pedido. \rProblemas ao Relacionar o Pedido com o Romaneio! \r"},
+      {"the second item", "AFTER INSERT ON VELKA_VEN.ITEM_PEDIDO FOR EACH ROW BEGIN INSERT INTO VELKA_VEN.FALHA (X) SELECT NULL FROM DUAL WHERE :NEW.SEQUENCIAL_PRODUTO = 3; END;",
+       "Não foi possível incluir os produtos do Boletim de Ocorrência; nada foi gravado.\r"},
+      {"the shipped mark", "AFTER UPDATE ON VELKA_VEN.PEDIDO FOR EACH ROW BEGIN INSERT INTO VELKA_VEN.FALHA (X) SELECT NULL FROM DUAL WHERE :NEW.EXPEDIDO = 1 AND NVL(:OLD.EXPEDIDO, 0) = 0; END;",
+       "Não foi possível incluir os produtos do Boletim de Ocorrência; nada foi gravado.\r"},
+  };
+  session->Exec("CREATE TABLE VELKA_VEN.FALHA (X NUMBER NOT NULL)");
+  const std::vector<std::string> itens = Itens();
+  const std::string escrito = Escrito();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.passo);
+    session->ExecuteScript(std::string("CREATE OR REPLACE TRIGGER VELKA_VEN.TG_FALHA ") + c.gatilho + "\n/\n");
+    NoBoletim([&](TF_DigitacaoPedidoDetalhe& f) {
+      f.B_AdicionaItens->Click();
+      EXPECT_TRUE(ui.Exceptions().empty()) << ::testing::PrintToString(ui.Exceptions());
+      ASSERT_EQ(ui.DialogTexts().size(), 1u);
+      EXPECT_EQ(ui.DialogTexts()[0].rfind(c.mensagem, 0), 0u) << ui.DialogTexts()[0];
+      EXPECT_EQ(f.Q_Item_Pedido.RecordCount(), 1) << "the grid shows what is stored";
+      EXPECT_EQ(f.B_FecharPedido->Caption(), "&Fechar") << "the order is shown open, as it is stored";
+    });
+    EXPECT_EQ(Itens(), itens);
+    EXPECT_EQ(Escrito(), escrito) << "lists/links/items/closed/list/shipped";
+    session->Exec("DROP TRIGGER VELKA_VEN.TG_FALHA");
+  }
+  NoBoletim([&](TF_DigitacaoPedidoDetalhe& f) {
+    Adiciona(f);
+    EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{
+                                    "Produtos incluídos: 2\rJá existentes no pedido: 1\rSem quantidade a refaturar: 1"});
+  });
+  EXPECT_EQ(Itens().size(), 3u);
+  EXPECT_EQ(session->QueryValue("SELECT COUNT(*) FROM VELKA_VEN.PEDIDO P JOIN VELKA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = "
+                                "P.SEQUENCIAL_ROMANEIO JOIN VELKA_VEN.BOLETIM_PEDIDO_REFATURADO B ON B.SEQUENCIAL_PEDIDO = "
+                                "P.SEQUENCIAL_PEDIDO AND B.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO "
+                                "WHERE P.SEQUENCIAL_PEDIDO = 2 AND P.FECHADO = 1 AND B.ID_BOLETIM_OCORRENCIA_DEV = 77")
+                .AsInteger(),
+            1);
+}
+
+// After a run the editor shows the order as stored: closed on the list, its situation read again,
+// no item to add or cut; leaving asks nothing, and opened again it shows the same.
+TEST_F(RefaturamentoTest, TheEditorShowsTheStoredStateAfterARunAndWhenOpenedAgain) {
+  auto confere = [&](TF_DigitacaoPedidoDetalhe& f, const char* quando) {
+    SCOPED_TRACE(quando);
+    EXPECT_EQ(lista->MainTable.FieldByName("FECHADO").AsInteger(), 1);
+    EXPECT_EQ(f.B_FecharPedido->Caption(), "&Reabrir");
+    EXPECT_NE(lista->MainTable.FieldByName("SITUACAO_PED").AsString(), "Incompleto");
+    EXPECT_FALSE(f.B_Adiciona->Enabled());
+    EXPECT_FALSE(f.btnCortarProdutoPedido->Enabled());
+    EXPECT_FALSE(f.btnListaCortesProdutos->Enabled());
+    EXPECT_FALSE(f.B_SolicitaCredito->Enabled());
+  };
+  session->Exec("UPDATE VELKA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+  NoBoletim([&](TF_DigitacaoPedidoDetalhe& f) {
+    Adiciona(f);
+    confere(f, "after the run");
+  });
+  lista->origem = "BO";
+  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    confere(f, "opened again");
+    f.B_Sair->Click();
+  });
+}
+
+// A re-invoiced order opened again for its bulletin while open (reopened after its run): its
+// items may be changed, never added or cut, from the first showing on, as after a reload.
+TEST_F(RefaturamentoTest, AnOpenReInvoicedOrderShowsNoAddOrCutFromItsFirstShowing) {
+  session->Exec("UPDATE VELKA_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1 WHERE CODIGO_EMPRESA = 1");
+  session->Exec("INSERT INTO VELKA_VEN.BOLETIM_PEDIDO_REFATURADO (ID_BOLETIM_PEDIDO_REFATURADO, ID_BOLETIM_OCORRENCIA_DEV, "
+                "SEQUENCIAL_PEDIDO) VALUES (800, 77, 2)");
+  NoBoletim([&](TF_DigitacaoPedidoDetalhe& f) {
+    auto botoes = [&] {
+      return std::to_string(f.B_Adiciona->Enabled()) + std::to_string(f.B_Altera->Enabled()) +
+             std::to_string(f.btnCortarProdutoPedido->Enabled()) + std::to_string(f.btnListaCortesProdutos->Enabled());
+    };
+    const std::string mostrado = botoes();
+    f.Q_Item_Pedido.Close();
+    f.Q_Item_Pedido.Open();
+    EXPECT_EQ(mostrado, botoes()) << "add, change, cut, cut list: the showing differs from a reload";
+    EXPECT_EQ(botoes(), "0100");
+  });
 }
 
 // Refusals come before anything is written.

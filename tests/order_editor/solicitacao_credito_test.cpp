@@ -21,7 +21,7 @@ class SolicitacaoCreditoTest : public editortest::PedidoDetalheTest {
   void SetUp() override {
     PedidoDetalheTest::SetUp();
     session->Exec("UPDATE VELKA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1 WHERE CODIGO_EMPRESA = 1");
-    session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET SOLICITAR_CREDITO = 1 WHERE USERNAME = USER");
+    DireitoSolicitaCredito(1);
   }
   int64_t Solicitacoes() { return session->QueryValue("SELECT COUNT(*) FROM VELKA_FIN.LIMITE_SOLICITACAO").AsInteger(); }
   // The order's request button clicked in the editor, `script` run in the request editor.
@@ -55,6 +55,7 @@ TEST_F(SolicitacaoCreditoTest, ARequestFromTheOrderIsWrittenPendingForItsClientW
     EXPECT_FALSE(d.B_Novo->Enabled());
     EXPECT_EQ(d.lblCGC->Caption(), "CNPJ ");
     EXPECT_EQ(d.MainTable->FieldByName("CGC").EditMask(), "99.999.999/9999-99;0;_");
+    EXPECT_EQ(d.DBE_CGC->Text(), "11.222.333/0001-44") << "the CNPJ in its mask";
     EXPECT_EQ(d.MainTable->FieldByName("RAZAO_SOCIAL").AsString(), "Mercado Central Ltda");
     EXPECT_EQ(d.DBT_Situacao->Caption(), "Pendente");
     EXPECT_EQ(d.DBT_Situacao->Font()->Color(), ui::clRed);
@@ -89,10 +90,16 @@ TEST_F(SolicitacaoCreditoTest, ANegativeOrMissingLimitOrLettersAreRefusedAndNoth
   struct Caso {
     const char* digitado;
     const char* mensagem;  // empty: the field itself refuses the text
+    const char* erro = "";  // the field's refusal, when it matters
   };
+  // Beyond the limit's own form ("###,###,##0.00"): nine digits before the comma.
+  const char* const kAlem = ": até 9 algarismos antes da vírgula e 2 depois.";
   const Caso casos[] = {{"-10", "O Limite Solicitado não pode ser negativo!"},
                         {"", "Informe o Limite Solicitado!"},
-                        {"dez mil", ""}};
+                        {"dez mil", ""},
+                        {"1E20", "", "O valor 1E20 não cabe no campo Limite Solicitado"},
+                        {"999.999.999.999,00", "", "O valor 999999999999 não cabe no campo Limite Solicitado"},
+                        {"1000000000", "", "O valor 1000000000 não cabe no campo Limite Solicitado"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.digitado);
     ui.ClearDialogs();
@@ -103,6 +110,9 @@ TEST_F(SolicitacaoCreditoTest, ANegativeOrMissingLimitOrLettersAreRefusedAndNoth
       EXPECT_EQ(d.ModalResult(), ui::mrNone) << "the request editor closed on a refused value";
       if (*c.mensagem) EXPECT_EQ(ui.DialogTexts(), std::vector<std::string>{c.mensagem});
       else EXPECT_FALSE(ui.Exceptions().empty() && ui.Dialogs().empty()) << "letters taken as a limit";
+      if (*c.erro) {
+        EXPECT_EQ(ui.Exceptions(), std::vector<std::string>{std::string(c.erro) + kAlem});
+      }
       EXPECT_EQ(Solicitacoes(), 0);
       ui.Answer(ui::mrNo);  // leave without saving
       d.B_Sair->Click();
@@ -169,6 +179,7 @@ TEST_F(ListaSolicitacoesTest, TheListShowsThePeriodsRequestsAndChangesAPendingOn
     ASSERT_TRUE(q.Locate("ID_LIMITE_SOLICITACAO", Variant(int64_t{901})));
     ui.ExpectModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe& d) {
       EXPECT_EQ(d.lblCGC->Caption(), "CPF ");
+      EXPECT_EQ(d.DBE_CGC->Text(), "123.456.789-00") << "the CPF in its mask";
       EXPECT_EQ(d.lblRazaoSocial->Caption(), "Nome ");
       EXPECT_FALSE(d.DBE_Codigo->Enabled());
       EXPECT_TRUE(d.B_Grava->Enabled());
@@ -203,7 +214,7 @@ TEST_F(ListaSolicitacoesTest, WithoutTheCompanysSwitchOrTheUsersRightTheListClos
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.inicio);
     session->Exec("UPDATE VELKA_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = :1 WHERE CODIGO_EMPRESA = 1", {c.ativa});
-    session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET SOLICITAR_CREDITO = :1 WHERE USERNAME = USER", {c.solicita});
+    DireitoSolicitaCredito(c.solicita);
     ui.ClearDialogs();
     auto* l = ui::CreateForm<TF_Solicita_Alteracao_Limite_Credito>(nullptr);
     const ui::TModalResult resultado = l->ShowModal();  // closed by its show: no modal loop runs

@@ -346,6 +346,26 @@ TEST_F(QtView, ClicksAndKeysOnTheWidgetsReachTheModelsHandlers) {
   EXPECT_EQ(f->log.back(), "sair");
 }
 
+// The window shows a masked edit's text in its mask; digits typed into it fall into the mask's
+// places, the caret after the last one.
+TEST_F(QtView, AMaskedEditShowsItsMaskAndTypedDigitsFallIntoIt) {
+  auto* cpf = Make<TMaskEdit>(f, "EdCpf", f);
+  cpf->SetBounds(8, 200, 120, 21);
+  cpf->SetEditMask("999.999.999-99;0;_");
+  cpf->SetText("12345678909");
+  ShowForm();
+  auto* line = Shown<QLineEdit>(cpf);
+  EXPECT_EQ(line->text().toStdString(), "123.456.789-09");
+  f->SetActiveControl(cpf);
+  cpf->SelectAll();
+  QApplication::processEvents();
+  QTest::keyClicks(KeyTarget(), "98765");
+  EXPECT_EQ(cpf->Text(), "987.65_.___-__");
+  EXPECT_EQ(line->text().toStdString(), "987.65_.___-__");
+  EXPECT_EQ(line->cursorPosition(), 6);
+  EXPECT_EQ(cpf->UnmaskedText(), "98765");
+}
+
 TEST_F(QtView, AClickIntoAnUnfocusedEditKeepsWhatEnteringSelected) {
   // EdCidade selects its whole text on entering, as a numeric edit does.
   ShowForm();
