@@ -15,7 +15,7 @@
 #include "stock_query/loading_list/romaneio_comum.h"
 #include "stock_query/loading_list/romaneio_statements.h"
 #include "stock_query/order_list/dialogos_pedido.h"
-#include "stock_query/order_list/digitacao_pedido_impl.h"
+#include "stock_query/order_list/digitacao_pedido.h"
 
 namespace stock_query {
 
@@ -80,7 +80,11 @@ TF_AdicionaPedidoRomaneioBase::~TF_AdicionaPedidoRomaneioBase() {
   if (F_AdicionaPedidoRomaneioCarregamento == this) F_AdicionaPedidoRomaneioCarregamento = nullptr;
 }
 
-TF_DigitacaoPedido& TF_AdicionaPedidoRomaneioBase::Lista() const { return *F_DigitacaoPedido; }
+DigitacaoPedido& TF_AdicionaPedidoRomaneioBase::Lista() const {
+  auto* lista = dynamic_cast<DigitacaoPedido*>(Owner());
+  if (!lista) throw core::Exception("A lista de romaneio só abre a partir da digitação de pedidos");
+  return *lista;
+}
 
 std::string TF_AdicionaPedidoRomaneioBase::Tag() const {
   return carregamento_ ? romaneio::kTagCarregamento : romaneio::kTag;
@@ -247,20 +251,20 @@ void TF_AdicionaPedidoRomaneioBase::AjustaLayout() {
 
 // ---- the two grids' queries ---------------------------------------------------------------------
 void TF_AdicionaPedidoRomaneioBase::ParametrosPedidos(bool ateDataFinal) {
-  TF_DigitacaoPedido& lista = Lista();
+  DigitacaoPedido& lista = Lista();
   if (FIsRegiao)
     Q_Pedidos.ParamByName("SEQUENCIAL_REGIAO_VENDA").SetAsInteger(core::StrToInt(lista.RegVenda()));
   else
     Q_Pedidos.ParamByName("CODIGO_EQUIPE_VENDA").SetAsString(core::Trim(lista.EqpVenda()));
-  Q_Pedidos.ParamByName("CODIGO_EMPRESA").SetValue(lista.ComboEmpresa->KeyValue());
+  Q_Pedidos.ParamByName("CODIGO_EMPRESA").SetValue(lista.EmpresaEscolhida());
   // The twin takes the dates the order list shows; the plain form the list's last search.
   if (carregamento_) {
-    Q_Pedidos.ParamByName("DATA").SetAsDate(lista.Data->Date());
-    Q_Pedidos.ParamByName("DATA_FINAL").SetAsDate(lista.DataFinal->Date());
+    Q_Pedidos.ParamByName("DATA").SetAsDate(lista.DataInicialEscolhida());
+    Q_Pedidos.ParamByName("DATA_FINAL").SetAsDate(lista.DataFinalEscolhida());
   } else {
     Q_Pedidos.ParamByName("DATA").SetValue(lista.MainTable.ParamByName("DATA").Value());
     if (ateDataFinal)
-      Q_Pedidos.ParamByName("DATA_FINAL").SetAsDate(lista.DataFinal->Date());
+      Q_Pedidos.ParamByName("DATA_FINAL").SetAsDate(lista.DataFinalEscolhida());
     else
       Q_Pedidos.ParamByName("DATA_FINAL").SetValue(lista.MainTable.ParamByName("DATA_FINAL").Value());
   }
@@ -274,7 +278,7 @@ void TF_AdicionaPedidoRomaneioBase::AtualizaPedidos(bool ateDataFinal) {
 
 void TF_AdicionaPedidoRomaneioBase::AtualizaRomaneio() {
   Q_Pedido_Romaneio.Close();
-  Q_Pedido_Romaneio.ParamByName("CODIGO_EMPRESA").SetValue(Lista().ComboEmpresa->KeyValue());
+  Q_Pedido_Romaneio.ParamByName("CODIGO_EMPRESA").SetValue(Lista().EmpresaEscolhida());
   Q_Pedido_Romaneio.ParamByName("ROMANEIO").SetValue(
       sequencial_romaneio.empty() ? core::Variant() : core::Variant(core::StrToFloat(sequencial_romaneio)));
   Q_Pedido_Romaneio.Open();
@@ -314,8 +318,7 @@ void TF_AdicionaPedidoRomaneioBase::FormShow(ui::TObject* Sender) {
   Q_Pedidos.Open();
   HabilitaBotaoRomaneio();
   if (chkMeusPedidos) {
-    const bool meus = Lista().Q_VerificaPermissao.Active() &&
-                      Lista().Q_VerificaPermissao.FieldByName("VISUALIZA_PEDIDOS_USUARIO").AsInteger() == 1;
+    const bool meus = Lista().PermissaoUsuario("VISUALIZA_PEDIDOS_USUARIO") == 1;
     chkMeusPedidos->SetChecked(meus);
     chkMeusPedidos->SetEnabled(!meus);
   }
@@ -326,11 +329,7 @@ void TF_AdicionaPedidoRomaneioBase::FormShow(ui::TObject* Sender) {
 }
 
 void TF_AdicionaPedidoRomaneioBase::Q_PedidosBeforeOpen(db::TDataSet&) {
-  TF_DigitacaoPedido& lista = Lista();
-  if (!lista.Q_VerificaPermissao.Active()) {
-    lista.Q_VerificaPermissao.ParamByName("USUARIO").SetAsString(spine::RetornaUsuario());
-    lista.Q_VerificaPermissao.Open();
-  }
+  Lista().PermissaoUsuario("VISUALIZA_PEDIDOS_USUARIO");  // the rights row read before the orders
   Q_Pedidos.ParamByName("VISUALIZA_PEDIDOS_USUARIO").SetAsInteger(chkMeusPedidos && chkMeusPedidos->Checked() ? 1 : 0);
 }
 
@@ -459,7 +458,7 @@ void TF_AdicionaPedidoRomaneioBase::HabilitaBotoesRoteirizacao(const std::string
 
 void TF_AdicionaPedidoRomaneioBase::b_RomaneioClick(ui::TObject*) {
   const core::Variant escolhido = framework::F_PesquisaGlobal5->Open(
-      romaneio::kPesquisaRomaneio, {{"CODIGO_EMPRESA", Lista().ComboEmpresa->KeyValue()}}, 1, 1, 1, framework::pgWordSearch);
+      romaneio::kPesquisaRomaneio, {{"CODIGO_EMPRESA", Lista().EmpresaEscolhida()}}, 1, 1, 1, framework::pgWordSearch);
   if (escolhido.IsNull()) return;
   const std::string numero = escolhido.AsString();
   if (!VerificaRoteirizacao(numero)) throw core::EAbort();
@@ -511,9 +510,9 @@ void TF_AdicionaPedidoRomaneioBase::FormCloseQuery(ui::TComponent*, bool& CanClo
 namespace {
 
 template <class Form>
-void MostraRomaneio(Form*& variavel, TF_DigitacaoPedido& lista, const std::string& filtroPedidos) {
+void MostraRomaneio(Form*& variavel, DigitacaoPedido& lista, const std::string& filtroPedidos) {
   ui::ShowModalOnce(variavel, ui::CreateForm<Form>(&lista), [&](Form& f) {
-    f.vFiltro_digitacao_pedido = Publico(lista).vFiltro_digitacao_pedido;
+    f.vFiltro_digitacao_pedido = lista.vFiltro_digitacao_pedido;
     if (filtroPedidos.empty()) return;
     for (std::string* texto : {&f.Q_PedidosEquipe, &f.Q_PedidosRegiao})
       *texto = core::StringReplace(*texto, romaneio::kFiltroPedidos, filtroPedidos, core::rfReplaceAll);
@@ -525,9 +524,9 @@ void MostraRomaneio(Form*& variavel, TF_DigitacaoPedido& lista, const std::strin
 void InstalaRomaneio() {
   Dialogos().romaneio = [](TF_DigitacaoPedido& lista, bool ordemCarregamento, const std::string& filtroPedidos) {
     if (ordemCarregamento)
-      MostraRomaneio(F_AdicionaPedidoRomaneioCarregamento, lista, filtroPedidos);
+      MostraRomaneio(F_AdicionaPedidoRomaneioCarregamento, Publico(lista), filtroPedidos);
     else
-      MostraRomaneio(F_AdicionaPedidoRomaneio, lista, filtroPedidos);
+      MostraRomaneio(F_AdicionaPedidoRomaneio, Publico(lista), filtroPedidos);
   };
 }
 

@@ -17,7 +17,7 @@
 
 namespace stock_query {
 
-class TF_DigitacaoPedido;
+class DigitacaoPedido;
 
 class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
  public:
@@ -100,8 +100,8 @@ class TF_AdicionaPedidoRomaneioBase : public framework::TF_Single_Form5 {
   void AtualizaRomaneio();
 
   bool Carregamento() const { return carregamento_; }
-  // The running order list the form was opened from.
-  TF_DigitacaoPedido& Lista() const;
+  // The running order list the form was opened from (its owner).
+  DigitacaoPedido& Lista() const;
 
  protected:
   TF_AdicionaPedidoRomaneioBase(ui::TComponent* owner, bool carregamento);

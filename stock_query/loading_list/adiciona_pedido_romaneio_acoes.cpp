@@ -23,7 +23,7 @@
 #include "stock_query/loading_list/romaneio_comum.h"
 #include "stock_query/loading_list/romaneio_statements.h"
 #include "stock_query/loading_list/seleciona_romaneio.h"
-#include "stock_query/order_list/digitacao_pedido_impl.h"
+#include "stock_query/order_list/digitacao_pedido.h"
 
 namespace stock_query {
 
@@ -104,7 +104,7 @@ bool TF_AdicionaPedidoRomaneioBase::RomaneioMudou() {
       "SELECT /*PRG# 0231*/ SEQUENCIAL_PEDIDO, NVL(ORDEM_CARREGAMENTO, 0) ORDEM_CARREGAMENTO FROM VELKA_VEN.PEDIDO "
       "WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
   q.ParamByName("ROMANEIO").SetAsFloat(core::StrToFloat(sequencial_romaneio));
-  q.ParamByName("CODIGO_EMPRESA").SetValue(Lista().ComboEmpresa->KeyValue());
+  q.ParamByName("CODIGO_EMPRESA").SetValue(Lista().EmpresaEscolhida());
   q.Open();
   std::set<std::pair<double, double>> gravados, mostrados;
   for (; !q.Eof(); q.Next())
@@ -185,8 +185,8 @@ void TF_AdicionaPedidoRomaneioBase::Renumera() {
 
 // ---- adding -------------------------------------------------------------------------------------
 bool TF_AdicionaPedidoRomaneioBase::DefineRomaneio(Adicao& a) {
-  TF_DigitacaoPedido& lista = Lista();
-  if (lista.Q_VerificaPermissao.FieldByName("ALTERAR_PEDIDOS").AsInteger() == 1 &&
+  DigitacaoPedido& lista = Lista();
+  if (lista.PermissaoUsuario("ALTERAR_PEDIDOS") == 1 &&
       ui::MessageDlg("Deseja gerar um novo romaneio? ", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
     const bool escolheu = ui::ShowModalOnce(
         F_DigitacaoPedidoSelecionaRomaneio, ui::CreateForm<TF_DigitacaoPedidoSelecionaRomaneio>(this),
@@ -217,7 +217,7 @@ bool TF_AdicionaPedidoRomaneioBase::DefineRomaneio(Adicao& a) {
 }
 
 void TF_AdicionaPedidoRomaneioBase::IncluiPedidosRomaneio(Adicao& a) {
-  TF_DigitacaoPedido& lista = Lista();
+  DigitacaoPedido& lista = Lista();
   // The clients with no debt are found for all the orders at once; those are put on the list by
   // the connected user, and only an overdue client's order goes through the check one by one
   // (its question is asked per order).
@@ -588,7 +588,7 @@ void TF_AdicionaPedidoRomaneioBase::b_DesceClick(ui::TObject*) {
 
 // ---- dispatch -----------------------------------------------------------------------------------
 void TF_AdicionaPedidoRomaneioBase::b_EnviarClick(ui::TObject*) {
-  TF_DigitacaoPedido& lista = Lista();
+  DigitacaoPedido& lista = Lista();
   const double romaneio = core::StrToFloat(sequencial_romaneio);
   // What is sent is what the user sees: a list another user dispatched, removed or changed since
   // the form read it is shown as it now stands instead.
@@ -620,7 +620,7 @@ void TF_AdicionaPedidoRomaneioBase::b_EnviarClick(ui::TObject*) {
       if (!carregamento_) {
         spine::SharedQuery q(
             " select /*PRG# 0231*/ utiliza_ordem_entrega from velka_ven.parametros where codigo_empresa = :CODIGO_EMPRESA");
-        q.ParamByName("CODIGO_EMPRESA").SetValue(lista.ComboEmpresa->KeyValue());
+        q.ParamByName("CODIGO_EMPRESA").SetValue(lista.EmpresaEscolhida());
         q.Open();
         semParametros = q.IsEmpty();
         if (semParametros) throw core::EAbort();

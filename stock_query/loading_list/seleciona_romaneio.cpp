@@ -7,7 +7,7 @@
 #include "platform/ui/services.h"
 #include "stock_query/loading_list/adiciona_pedido_romaneio.h"
 #include "stock_query/loading_list/romaneio_comum.h"
-#include "stock_query/order_list/digitacao_pedido_impl.h"
+#include "stock_query/order_list/digitacao_pedido.h"
 
 namespace stock_query {
 
@@ -78,7 +78,7 @@ std::string TF_DigitacaoPedidoSelecionaRomaneio::Romaneios(bool comNumero) const
 
 void TF_DigitacaoPedidoSelecionaRomaneio::SpeedButton1Click(ui::TObject*) {
   NumEdit1->SetFocus();
-  const core::Variant empresa = Destino ? Destino->Lista().ComboEmpresa->KeyValue() : core::Variant();
+  const core::Variant empresa = Destino ? Destino->Lista().EmpresaEscolhida() : core::Variant();
   const core::Variant escolhido =
       framework::F_PesquisaGlobal5->Open(Romaneios(false), {{"CODIGO_EMPRESA", empresa}}, 1, 2, 3, framework::pgWordSearch);
   if (!escolhido.IsNull()) NumEdit1->SetValue(escolhido.AsFloat());
@@ -86,7 +86,7 @@ void TF_DigitacaoPedidoSelecionaRomaneio::SpeedButton1Click(ui::TObject*) {
 
 void TF_DigitacaoPedidoSelecionaRomaneio::B_SairClick(ui::TObject*) {
   const double numero = NumEdit1->Value();
-  const core::Variant empresa = Destino ? Destino->Lista().ComboEmpresa->KeyValue() : core::Variant();
+  const core::Variant empresa = Destino ? Destino->Lista().EmpresaEscolhida() : core::Variant();
   if (romaneio::Valor(Romaneios(true), {{"CODIGO_EMPRESA", empresa}, {"SEQUENCIAL_ROMANEIO", numero}}).IsNull()) {
     ui::MessageDlg("Atenção! Romaneio não encontrado.", ui::TMsgDlgType::mtInformation, ui::mbOK);
     return;

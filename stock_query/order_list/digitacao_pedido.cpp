@@ -516,6 +516,15 @@ std::string TF_DigitacaoPedido::RegVenda() {
   return ComboCampo->ItemIndex() == 6 ? core::Trim(Word_Search->Text()) : "0";
 }
 
+core::Variant TF_DigitacaoPedido::EmpresaEscolhida() const { return ComboEmpresa->KeyValue(); }
+core::TDateTime TF_DigitacaoPedido::DataInicialEscolhida() const { return Data->Date(); }
+core::TDateTime TF_DigitacaoPedido::DataFinalEscolhida() const { return DataFinal->Date(); }
+
+int TF_DigitacaoPedido::PermissaoUsuario(const char* coluna) {
+  if (!Q_VerificaPermissao.Active()) AbreVerificaPermissao();
+  return static_cast<int>(Q_VerificaPermissao.FieldByName(coluna).AsInteger());
+}
+
 void TF_DigitacaoPedido::visualizaPedido(bool Visualiza) { vVisualizaPedido = Visualiza; }
 
 void TF_DigitacaoPedido::AbreVerificaPermissao() {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "framework/entry_grid.h"
+#include "platform/core/datetime.h"
+#include "platform/core/variant.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 
@@ -31,6 +33,24 @@ class DigitacaoPedido : public framework::TF_EntryGrid5 {
   bool vQtdeNegociadaPorItem = false;
 
   void setFiltroDigitacaoPedido(const std::string& Filtro) { vFiltro_digitacao_pedido = Filtro; }
+
+  // ---- what the loading lists read of the list ---------------------------------------------------
+  // The company chosen above the list.
+  virtual core::Variant EmpresaEscolhida() const = 0;
+  // The search's sales team and region codes ("0" when the search is by another field).
+  virtual std::string EqpVenda() = 0;
+  virtual std::string RegVenda() = 0;
+  // The period as its edits show it now; the last search's own is MainTable's DATA and DATA_FINAL.
+  virtual core::TDateTime DataInicialEscolhida() const = 0;
+  virtual core::TDateTime DataFinalEscolhida() const = 0;
+  // A column of the user's rights row (read for the user when it is not yet).
+  virtual int PermissaoUsuario(const char* coluna) = 0;
+  virtual bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio) = 0;
+  // Whether an order of the client may go on a loading list: no overdue debt, or a supervisor with
+  // the right released it (usuarioInclusaoRomaneio and dataInclusaoRomaneio say who and when).
+  virtual bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa) = 0;
+  std::string usuarioInclusaoRomaneio;
+  core::TDateTime dataInclusaoRomaneio = 0;
 
  protected:
   explicit DigitacaoPedido(ui::TComponent* owner) : framework::TF_EntryGrid5(owner) {}

@@ -112,8 +112,6 @@ class TF_DigitacaoPedido final : public DigitacaoPedido {
   std::string Log;
   double codigo_agente = 0;
   double CODIGO_CLIENTE_REFATURAMENTO = 0;
-  std::string usuarioInclusaoRomaneio;
-  core::TDateTime dataInclusaoRomaneio = 0;
   bool ChamadaTelaDetalhe = false;
 
   // ---- creation, showing, grid -----------------------------------------------------------------
@@ -138,8 +136,12 @@ class TF_DigitacaoPedido final : public DigitacaoPedido {
   int ContaPedidosSelecionados();
   void b_ExpandirClick(ui::TObject* Sender);
   void b_RetrairClick(ui::TObject* Sender);
-  std::string EqpVenda();
-  std::string RegVenda();
+  std::string EqpVenda() override;
+  std::string RegVenda() override;
+  core::Variant EmpresaEscolhida() const override;
+  core::TDateTime DataInicialEscolhida() const override;
+  core::TDateTime DataFinalEscolhida() const override;
+  int PermissaoUsuario(const char* coluna) override;
   void visualizaPedido(bool Visualiza);
 
   // ---- search ----------------------------------------------------------------------------------
@@ -178,10 +180,8 @@ class TF_DigitacaoPedido final : public DigitacaoPedido {
   void btnExportaExcelClick(ui::TObject* Sender);
   void view_PedidoFocusedRecordChanged(ui::TcxGridTableView* Sender, ui::TcxCustomGridRow* APrevFocusedRecord,
                                        ui::TcxCustomGridRow* AFocusedRecord);
-  bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
-  // Whether an order of the client may go on a loading list: no overdue debt, or a supervisor with
-  // the right released it (usuarioInclusaoRomaneio and dataInclusaoRomaneio say who and when).
-  bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa);
+  bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio) override;
+  bool validaClienteInadimplenteRomaneio(double codigoCliente, double codigoEmpresa) override;
   void AtualizaListaPedidos();
   // The routing integration of an order: none in this installation (both ids 0).
   TRetornoPedido verificaPedidoTemRoteirizador(double codigoEmpresa, double sequencialPedido);
