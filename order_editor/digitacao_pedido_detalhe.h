@@ -57,6 +57,9 @@ class DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   explicit DigitacaoPedidoDetalhe(ui::TComponent* owner) : framework::TF_DetailGrid5(owner) {}
 };
 
+// The editor while one is shown (none between showings).
+extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
+
 // The editor handed to the item editor's factory, as the item editor sees it.
 DigitacaoPedidoDetalhe& Publico(TF_DigitacaoPedidoDetalhe& editor);
 

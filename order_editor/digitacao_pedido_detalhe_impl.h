@@ -595,8 +595,6 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   bool pedidoExistente_ = false;
 };
 
-extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
-
 // What the order list's save handlers read of a shown editor.
 std::unique_ptr<stock_query::IEditorGravacao> CriaEditorGravacao(TF_DigitacaoPedidoDetalhe& f);
 

@@ -152,7 +152,7 @@ TEST_F(CampanhaTest, AnItemSoldUnderACampaignIsSavedWithItAndOpensLocked) {
   EXPECT_DOUBLE_EQ(Item("I.VALOR_UNITARIO", novo).AsFloat(), 24);
   EXPECT_DOUBLE_EQ(Item("I.QUANTIDADE", novo).AsFloat(), 2);
   const double item = Item("I.SEQUENCIAL_ITEM_PEDIDO", novo).AsFloat();
-  Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+  Altera(502, [&](editortest::Editor& e) {
     ASSERT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(item)));
     ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
       EXPECT_TRUE(f.PnlItemPedidoCampanhaFIFO->Visible());
@@ -162,7 +162,7 @@ TEST_F(CampanhaTest, AnItemSoldUnderACampaignIsSavedWithItAndOpensLocked) {
       EXPECT_EQ(f.DBText13->Caption(), "Picanha");
       f.B_Sair->Click();
     });
-    e.B_Altera->Click();
+    editortest::Controle<ui::TSpeedButton>(e, "B_Altera").Click();
     ui.Answer(ui::mrNo);
     e.B_Grava->Click();
   });

@@ -27,13 +27,13 @@ class CriteriosTest : public ItensTest {
   // The item editor on item `item` of order 502 (or of the closed order 501), `script` run in it;
   // the editor left and the open order saved as they stand.
   void NoItem(double item, std::function<void(TF_DigitacaoPedidoDetalheProduto&)> script, int64_t pedido = 502) {
-    Altera(pedido, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+    Altera(pedido, [&](editortest::Editor& e) {
       ASSERT_TRUE(e.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", core::Variant(item)));
       ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
         script(f);
         Sai(f);
       });
-      e.B_Altera->Click();
+      editortest::Controle<ui::TSpeedButton>(e, "B_Altera").Click();
       if (pedido == 501) return e.B_Sair->Click();
       ui.Answer(ui::mrNo);  // "Fechar o pedido?"
       e.B_Grava->Click();

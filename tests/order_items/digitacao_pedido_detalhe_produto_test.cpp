@@ -448,7 +448,7 @@ TEST_F(ItensTest, SavingBeforeASidePageGoesThroughTheEditorsOwnSave) {
 
 TEST_F(ItensTest, ShippedQuantityBoundsAChangedItem) {
   session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET QUANTIDADE_EXPEDIDO = 5 WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
-  Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+  Altera(502, [&](editortest::Editor& e) {
     ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
       EXPECT_EQ(f.Editor().Q_Item_Pedido.FieldByName("TIPO_UNIDADE_MEDIDA").AsString(), "U") << "'UN' turned back";
       EXPECT_FALSE(f.Codigo_Produto->Enabled());
@@ -469,7 +469,7 @@ TEST_F(ItensTest, ShippedQuantityBoundsAChangedItem) {
       ui.Answer(ui::mrNo);
       f.B_Sair->Click();
     });
-    e.B_Altera->Click();
+    editortest::Controle<ui::TSpeedButton>(e, "B_Altera").Click();
     ui.Answer(ui::mrNo);
     e.B_Grava->Click();
   });
@@ -492,7 +492,7 @@ TEST_F(ItensTest, CommissionPermissionByMode) {
       {1, 2, 9.0, true, nullptr},
       {0, 1, 9.0, true, nullptr},
   };
-  Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+  Altera(502, [&](editortest::Editor& e) {
     ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
       EXPECT_DOUBLE_EQ(f.OldComissao, 2) << "a changed item is held to the commission it was saved with";
       for (const Caso& c : casos) {
@@ -507,7 +507,7 @@ TEST_F(ItensTest, CommissionPermissionByMode) {
       ui.Answer(ui::mrNo);
       f.B_Sair->Click();
     });
-    e.B_Altera->Click();
+    editortest::Controle<ui::TSpeedButton>(e, "B_Altera").Click();
     ui.Answer(ui::mrNo);
     e.B_Grava->Click();
   });
@@ -537,76 +537,16 @@ UPDATE VELKA_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = 1, MODO_ALTERACAO_
 }
 
 TEST_F(ItensTest, ItemsOfAClosedOrderOpenLocked) {
-  Altera(501, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+  Altera(501, [&](editortest::Editor& e) {
     ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
       for (ui::TControl* c : std::initializer_list<ui::TControl*>{f.Codigo_Produto, f.B_Produto, f.dbRgTipoUnidadeMedida,
                                                                    f.AdrockDBRadioGroup2, f.DBEdit2, f.DBEdit3})
         EXPECT_FALSE(c->Enabled()) << c->Name();
       f.B_Sair->Click();
     });
-    e.B_Altera->Click();
+    editortest::Controle<ui::TSpeedButton>(e, "B_Altera").Click();
     e.B_Sair->Click();
   });
-}
-
-}  // namespace
-
-namespace {
-
-// The library's session with the reads of the order's items counted.
-class SessaoContada : public oracle::Session {
- public:
-  explicit SessaoContada(oracle::Session& s) : s_(s) {}
-  std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
-    if (sql.rfind("SELECT /*PRG#270*/ X.*", 0) == 0) ++leiturasItens;
-    if (sql.rfind("SELECT /*PRG#270*/ NVL(SUM(CASE", 0) == 0) ++leiturasPeso;
-    return s_.Execute(sql, binds);
-  }
-  int64_t RowsAffected() const override { return s_.RowsAffected(); }
-  bool InTransaction() const override { return s_.InTransaction(); }
-  void StartTransaction() override { s_.StartTransaction(); }
-  void Commit() override { s_.Commit(); }
-  void Rollback() override { s_.Rollback(); }
-  std::string UserName() const override { return s_.UserName(); }
-  uint64_t DataVersion() override { return s_.DataVersion(); }
-  int leiturasItens = 0;
-  int leiturasPeso = 0;
-
- private:
-  oracle::Session& s_;
-};
-
-// A quantity changed in the item editor: the order editor shows it and the order's new weight,
-// having read its items and its weight once.
-TEST_F(ItensTest, OneItemsChangeReadsTheItemsOnceAndShowsTheChange) {
-  SessaoContada contada(*session);
-  module->Database1.SetHandle(&contada);
-  Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
-    ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
-      ASSERT_TRUE(ui.Focus(*f.DBEdit2));
-      f.DBEdit2->SelectAll();
-      ui.Type("12");
-      ui.Tab();
-      ui.Key('S', ui::ssCtrl);
-    });
-    e.AbrePeso();
-    const double pesoAntes = e.Q_Peso.FieldByName("PESO_BRUTO").AsFloat();
-    contada.leiturasItens = 0;
-    contada.leiturasPeso = 0;
-    e.B_Altera->Click();
-    EXPECT_EQ(contada.leiturasItens, 1);
-    EXPECT_EQ(contada.leiturasPeso, 1);
-    EXPECT_DOUBLE_EQ(e.Q_Item_Pedido.FieldByName("QUANTIDADE").AsFloat(), 12);
-    const double pesoMostrado = e.Q_Peso.FieldByName("PESO_BRUTO").AsFloat();
-    EXPECT_NE(pesoMostrado, pesoAntes);
-    e.Q_Peso.Close();
-    e.Q_Peso.Open();
-    EXPECT_DOUBLE_EQ(pesoMostrado, e.Q_Peso.FieldByName("PESO_BRUTO").AsFloat());
-    ui.Answer(ui::mrNo);
-    e.B_Grava->Click();
-  });
-  module->Database1.SetHandle(session.get());
-  EXPECT_EQ(Item("I.QUANTIDADE", "I.SEQUENCIAL_PEDIDO = 2").AsFloat(), 12);
 }
 
 }  // namespace

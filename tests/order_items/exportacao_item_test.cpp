@@ -53,12 +53,12 @@ class ExportacaoTest : public itenstest::ItensTest {
   // Item 20 of order 502 opened for change and `script` run in the item editor.
   void NoItem(std::function<void(TF_DigitacaoPedidoDetalheProduto&)> script) {
     bool aberto = false;
-    Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+    Altera(502, [&](editortest::Editor& e) {
       ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
         aberto = true;
         script(f);
       });
-      e.B_Altera->Click();
+      editortest::Controle<ui::TSpeedButton>(e, "B_Altera").Click();
       ui.Answer(ui::mrNo);
       e.B_Grava->Click();
     });

@@ -12,8 +12,9 @@
 
 #include <string>
 
+#include "order_editor/pedido_detalhe_itens.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
-#include "tests/order_editor/pedido_detalhe_fixture.h"
+#include "tests/order_editor/editor_fixture.h"
 
 namespace itenstest {
 
@@ -55,23 +56,23 @@ INSERT INTO VELKA_VEN.ACORDO_PRECO_CLIENTE (ID_ACORDO_PRECO_CLIENTE, CODIGO_CLIE
 UPDATE VELKA_VEN.PEDIDO SET SEQUENCIAL_TABELA_PRECO = 1
 )SQL";
 
-class ItensTest : public editortest::PedidoDetalheTest {
+class ItensTest : public editortest::EditorTest {
  protected:
   void SetUp() override {
-    editortest::PedidoDetalheTest::SetUp();
+    editortest::EditorTest::SetUp();
     session->ExecuteScript(kItens);
     order_items::InstalaEditorItemPedido();
   }
   void TearDown() override {
     order_editor::InstalaEditorItem(nullptr);
-    editortest::PedidoDetalheTest::TearDown();
+    editortest::EditorTest::TearDown();
   }
 
   // The order editor on order `numero`, its add button clicked, `script` run in the item editor.
   void Adiciona(int64_t numero, std::function<void(TF_DigitacaoPedidoDetalheProduto&)> script) {
-    Altera(numero, [&](editortest::TF_DigitacaoPedidoDetalhe& f) {
+    Altera(numero, [&](editortest::Editor& f) {
       ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>(script);
-      f.B_Adiciona->Click();
+      editortest::Controle<ui::TSpeedButton>(f, "B_Adiciona").Click();
       ui.Answer(ui::mrNo);  // "Fechar o pedido?"
       f.B_Grava->Click();
     });

@@ -73,7 +73,7 @@ class ReservasTest : public itenstest::ItensTest {
   // Item 20 of order 502 opened for change, `script` run in the item editor, left with Esc.
   void NoItem(std::function<void(TF_DigitacaoPedidoDetalheProduto&)> script) {
     bool aberto = false;
-    Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+    Altera(502, [&](editortest::Editor& e) {
       ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
         aberto = true;
         EXPECT_TRUE(f.tsCriterioExpedicao->TabVisible());
@@ -83,7 +83,7 @@ class ReservasTest : public itenstest::ItensTest {
         if (item.UpdatesPending() || spine::RegistroAlterado(&item)) ui.Answer(ui::mrNo);  // "Dados alterados"
         f.B_Sair->Click();
       });
-      e.B_Altera->Click();
+      editortest::Controle<ui::TSpeedButton>(e, "B_Altera").Click();
       ui.Answer(ui::mrNo);
       e.B_Grava->Click();
     });

@@ -67,7 +67,7 @@ TEST_F(ConsultaDetalheTest, AnEditorClosedWithoutAChangeRunsNoJobAndReadsNothing
   const core::TDateTime antes = UltimaExecucao();
   int aberturas = 0;
   form->Q_ConsultaDetalhe.AfterOpen = [&](db::TDataSet&) { ++aberturas; };
-  Detalhe([](TF_DigitacaoPedidoDetalhe& f) { f.B_Sair->Click(); });
+  Detalhe([](Editor& f) { f.B_Sair->Click(); });
   EXPECT_EQ(ui.ModalLog(), (std::vector<std::string>{"TF_DigitacaoPedidoDetalhe"}));
   EXPECT_DOUBLE_EQ(UltimaExecucao(), antes);
   EXPECT_EQ(aberturas, 0);
@@ -80,7 +80,7 @@ TEST_F(ConsultaDetalheTest, WithoutTheUpdateRightTheEditorOpensReadOnly) {
   session->State().noUpdate = Variant(1);
   Foca(1001, 1, "1|11|1");
   bool grava = true, sair = false;
-  Detalhe([&](TF_DigitacaoPedidoDetalhe& f) {
+  Detalhe([&](Editor& f) {
     grava = f.B_Grava->Enabled();
     sair = f.B_Sair->Enabled();
     f.B_Sair->Click();

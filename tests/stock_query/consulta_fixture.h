@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/lookups.h"
-#include "order_editor/digitacao_pedido_detalhe_impl.h"
+#include "order_editor/digitacao_pedido_detalhe.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/driver/driver.h"
 #include "stock_query/consulta_estoque_vendas.h"
@@ -20,7 +20,8 @@
 namespace stocktest {
 
 using core::Variant;
-using order_editor::TF_DigitacaoPedidoDetalhe;
+// The order editor through its public face, its other controls by name.
+using Editor = order_editor::DigitacaoPedidoDetalhe;
 using stock_query::TF_ConsultaEstoqueVendas;
 
 // What the order list and the editor need of the stock company: the branch of activity, the
@@ -101,19 +102,24 @@ class ConsultaTest : public ::testing::Test, protected stocktest::StockCompany {
     return session->QueryValue("SELECT LAST_DATE FROM DBA_JOBS WHERE JOB = 5").AsDateTime();
   }
   // The drill-down with `editor` run in the order editor while it is shown.
-  void Detalhe(std::function<void(TF_DigitacaoPedidoDetalhe&)> editor) {
-    if (editor) ui.ExpectModal<TF_DigitacaoPedidoDetalhe>(std::move(editor));
+  void Detalhe(std::function<void(Editor&)> editor) {
+    if (editor)
+      ui.ExpectModal("TF_DigitacaoPedidoDetalhe", [editor](ui::TCustomForm& f) { editor(dynamic_cast<Editor&>(f)); });
     ui.Click(*form->B_DetalhePedido);
   }
   // In the editor: a new delivery date, saved without closing the order, and the editor closed.
-  std::function<void(TF_DigitacaoPedidoDetalhe&)> Entrega(const std::string& data) {
-    return [this, data](TF_DigitacaoPedidoDetalhe& f) {
-      f.CheckBox1->SetChecked(true);
-      f.CheckBox1->Click();
-      ASSERT_TRUE(ui.Focus(*f.AdrockDBDateTimeEdit1));
-      f.AdrockDBDateTimeEdit1->SelectAll();
+  std::function<void(Editor&)> Entrega(const std::string& data) {
+    return [this, data](Editor& f) {
+      auto* entrega = f.Find<ui::TCheckBox>("CheckBox1");
+      auto* dataEntrega = f.Find<ui::TCustomEdit>("AdrockDBDateTimeEdit1");
+      auto* especie = f.Find<ui::TWinControl>("DBEdit11");
+      ASSERT_TRUE(entrega && dataEntrega && especie);
+      entrega->SetChecked(true);
+      entrega->Click();
+      ASSERT_TRUE(ui.Focus(*dataEntrega));
+      dataEntrega->SelectAll();
       ui.Type(data);
-      ui.Focus(*f.DBEdit11);
+      ui.Focus(*especie);
       ui.Answer(ui::mrNo);  // "Fechar o pedido?"
       f.B_Grava->Click();
       f.B_Sair->Click();

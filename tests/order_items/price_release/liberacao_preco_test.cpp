@@ -17,7 +17,7 @@ namespace {
 
 using core::Variant;
 using itenstest::ItensTest;
-using order_editor::TF_DigitacaoPedidoDetalhe;
+using editortest::Editor;
 using order_items::TF_LiberacaoPrecoDetalhe;
 using order_items::TResultadoAlcada;
 
@@ -144,7 +144,7 @@ INSERT INTO VELKA_VEN.TABELA_PRECO_CONDICAO (SEQUENCIAL_TABELA_PRECO, SEQUENCIAL
 // rule with the releasing user, and found again by the next click with the same key.
 TEST_F(LiberacaoPrecoTest, OrderEditorCreatesTheItemsReleaseAndFindsItAgain) {
   session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 29 WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
-  Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+  Altera(502, [&](Editor& f) {
     ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
       db::TDataSet& l = *d.MainTable;
       EXPECT_EQ(l.State(), db::dsInsert);
@@ -157,14 +157,14 @@ TEST_F(LiberacaoPrecoTest, OrderEditorCreatesTheItemsReleaseAndFindsItAgain) {
       EXPECT_TRUE(d.DBEdit4->Enabled());
       d.B_Grava->Click();
     });
-    ui.Click(*f.btnLiberarPrecoVenda);
+    ui.Click(editortest::Controle<ui::TSpeedButton>(f, "btnLiberarPrecoVenda"));
     EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
     ui.ExpectModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe& d) {
       EXPECT_EQ(d.MainTable->State(), db::dsEdit) << "the release made for the item is opened again";
       EXPECT_DOUBLE_EQ(d.MainTable->FieldByName("Preço Liberado").AsFloat(), 29);
       d.B_Sair->Click();
     });
-    ui.Click(*f.btnLiberarPrecoVenda);
+    ui.Click(editortest::Controle<ui::TSpeedButton>(f, "btnLiberarPrecoVenda"));
     f.B_Sair->Click();
   });
   ASSERT_EQ(Liberacoes(), 1);

@@ -52,7 +52,7 @@ class VigenciaTest : public ItensTest {
   // Item 20's price typed as 24.00 and saved; the dialogs from the typing on.
   std::vector<std::string> GravaA24() {
     std::vector<std::string> textos;
-    Altera(502, [&](editortest::TF_DigitacaoPedidoDetalhe& e) {
+    Altera(502, [&](editortest::Editor& e) {
       ui.ExpectModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto& f) {
         ui.ClearDialogs();
         Digita(f, *f.DBEdit3, "24");
@@ -62,7 +62,7 @@ class VigenciaTest : public ItensTest {
         ui.Answer(ui::mrNo);
         f.B_Sair->Click();
       });
-      e.B_Altera->Click();
+      editortest::Controle<ui::TSpeedButton>(e, "B_Altera").Click();
       ui.Answer(ui::mrNo);
       e.B_Grava->Click();
     });

@@ -11,21 +11,20 @@
 
 #include "platform/core/datetime.h"
 #include "platform/core/textforms.h"
-#include "tests/order_editor/pedido_detalhe_fixture.h"
+#include "tests/order_editor/editor_fixture.h"
 #include "tests/stock_query/order_list/sessao_com_falha.h"
 
 namespace {
 
-using editortest::PedidoDetalheTest;
-using order_editor::TF_DigitacaoPedidoDetalhe;
+using editortest::Editor;
 
-class AposGravarTest : public PedidoDetalheTest {
+class AposGravarTest : public editortest::EditorTest {
  protected:
   int64_t Conta(const std::string& sql) { return session->QueryValue(sql).AsInteger(); }
   std::string Texto(const std::string& sql) { return session->QueryValue(sql).AsString(); }
   // Starts a new order from the list and abandons it; `olha` sees the editor with the new row.
-  void NovoAbandonado(const std::function<void(TF_DigitacaoPedidoDetalhe&)>& olha) {
-    ui.ExpectModal<TF_DigitacaoPedidoDetalhe>([&](TF_DigitacaoPedidoDetalhe& f) {
+  void NovoAbandonado(const std::function<void(Editor&)>& olha) {
+    editortest::EsperaEditor(ui, [&](Editor& f) {
       if (olha) olha(f);
       ui.Answer(ui::mrNo);  // "Dados alterados. Deseja gravar o registro?"
       f.B_Sair->Click();
@@ -58,7 +57,7 @@ TEST_F(AposGravarTest, ANewOrderTakesItsKeyFromTheCompanysSequenceAndTheLaterOfT
     session->Exec("UPDATE VELKA_VEN.PARAMETROS SET SQ_PEDIDO = :1 WHERE CODIGO_EMPRESA = 1",
                   {c.sequencia ? core::Variant(std::string(c.sequencia)) : core::Variant()});
     lista->Data->SetDate(stocktest::kAgora + c.diasData);
-    NovoAbandonado([&](TF_DigitacaoPedidoDetalhe&) {
+    NovoAbandonado([&](Editor&) {
       db::TQuery& m = lista->MainTable;
       EXPECT_EQ(m.FieldByName("SEQUENCIAL_PEDIDO").AsInteger(), c.chave);
       EXPECT_EQ(m.FieldByName("NUMERO_PEDIDO").AsString(), std::to_string(c.chave));
@@ -123,7 +122,7 @@ TEST_F(AposGravarTest, StartingAnOrderWarnsOfTheUsersOldOpenOrdersAndNeverStopsI
     lista->Q_Parametros.Close();
     ui.ClearDialogs();
     bool aberto = false;
-    NovoAbandonado([&](TF_DigitacaoPedidoDetalhe&) { aberto = true; });
+    NovoAbandonado([&](Editor&) { aberto = true; });
     EXPECT_TRUE(aberto);
     EXPECT_EQ(Alertas(), c.alertas);
     if (session->InTransaction()) session->Rollback();
@@ -172,9 +171,9 @@ TEST_F(AposGravarTest, ASaveWithTheDeliveryDateTickedIsRefusedPastTheLimitAndThe
                   {core::Variant::DateTime(c.emissao)});
     lista->Q_Parametros.Close();
     ui.ClearDialogs();
-    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+    Altera(502, [&](Editor& f) {
       db::TQuery& m = lista->MainTable;
-      f.CheckBox1->SetChecked(true);
+      editortest::Controle<ui::TCheckBox>(f, "CheckBox1").SetChecked(true);
       m.FieldByName("DATA_ENTREGA").SetValue(core::Variant::DateTime(c.entrega));
       ui.Answer(ui::mrNo);  // "Fechar o pedido?"
       try {
