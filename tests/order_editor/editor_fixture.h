@@ -78,6 +78,8 @@ inline void EsperaEditor(ui::testing::TestDriver& ui, std::function<void(Editor&
 
 class EditorTest : public ordertest::ListaComDialogo {
  protected:
+  using Form = Editor;
+
   void SetUp() override {
     AbreListaPreparada(std::string(kEditor) + ";\n" + ordertest::kCadastroGravacao, order_editor::InstalaEditorPedido);
   }

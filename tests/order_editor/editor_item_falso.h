@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/detail_grid.h"
-#include "order_editor/digitacao_pedido_detalhe_impl.h"
+#include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_editor/pedido_detalhe_itens.h"
 
 namespace itenstest {
@@ -23,7 +23,7 @@ struct FigurasEditor {
 class EditorItemFalso : public order_editor::IEditorItemPedido {
  public:
   EditorItemFalso(TF_DigitacaoPedidoDetalhe& editor, FigurasEditor& figuras)
-      : form_(ui::CreateForm<framework::TF_DetailGrid5>(&editor)), figuras_(figuras) {
+      : form_(ui::CreateForm<framework::TF_DetailGrid5>(&order_editor::Publico(editor))), figuras_(figuras) {
     estoque_.SetDatabaseName("Data_Base");
   }
   ~EditorItemFalso() override { ui::TComponent::Free(form_); }

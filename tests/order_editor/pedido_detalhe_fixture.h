@@ -12,6 +12,8 @@ using order_editor::TF_DigitacaoPedidoDetalhe;
 
 class PedidoDetalheTest : public EditorTest {
  protected:
+  using Form = TF_DigitacaoPedidoDetalhe;
+
   // The list's change action on the order, with `script` run in the editor while it is shown.
   void Altera(int64_t numero, std::function<void(TF_DigitacaoPedidoDetalhe&)> script) {
     EditorTest::Altera(numero, [script = std::move(script)](Editor& e) {

@@ -12,12 +12,12 @@
 #include "platform/core/exceptions.h"
 #include "platform/ui/input.h"
 #include "spine/global_routines.h"
-#include "tests/order_editor/itens_fixture.h"
+#include "tests/order_editor/itens_base_fixture.h"
 
 namespace {
 
 using core::Variant;
-using itenstest::ItensTest;
+using ItensTest = itenstest::ItensSobre<editortest::EditorTest>;
 using order_items::TF_LiberacaoPrecoProduto;
 
 constexpr int kProdutos = 300;

@@ -11,12 +11,12 @@
 #include "order_items/price_release/liberacao_preco_detalhe.h"
 #include "order_items/price_release/liberacao_preco_produto_padrao.h"
 #include "order_items/price_release/regras_liberacao.h"
-#include "tests/order_editor/itens_fixture.h"
+#include "tests/order_editor/itens_base_fixture.h"
 
 namespace {
 
 using core::Variant;
-using itenstest::ItensTest;
+using ItensTest = itenstest::ItensSobre<editortest::EditorTest>;
 using editortest::Editor;
 using order_items::TF_LiberacaoPrecoDetalhe;
 using order_items::TResultadoAlcada;
