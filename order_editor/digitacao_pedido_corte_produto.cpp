@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe_impl.h"
+#include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_editor/pedido_detalhe_comum.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -102,7 +102,7 @@ ui::TLabel* Linha(TF_DigitacaoPedidoCorteProduto* f, const char* nome, const cha
 
 }  // namespace
 
-TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TF_DigitacaoPedidoDetalhe* editor)
+TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(DigitacaoPedidoDetalhe* editor)
     : TF_Single_Form5(editor), editor_(editor) {
   SetName("F_DigitacaoPedidoCorteProduto");
   SetCaption("Cortar Produto do Pedido");
@@ -224,7 +224,7 @@ void TF_DigitacaoPedidoCorteProduto::btnCortarProdutoClick(ui::TObject*) {
         ui::MessageDlg(kMsgCorteAcimaDoOriginal, ui::TMsgDlgType::mtWarning, ui::mbOK);
         return;
       case kRecusaEmExpedicao:
-        editor_->VerificaItemEmExpedicao(item.AsFloat());
+        detalhe::VerificaItemEmExpedicao(item.AsFloat());
         break;
       case kRecusaItemExcluido: ui::MessageDlg(kMsgItemExcluido, ui::TMsgDlgType::mtWarning, ui::mbOK); break;
       default: throw;

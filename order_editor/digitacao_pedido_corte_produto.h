@@ -10,12 +10,12 @@
 
 namespace order_editor {
 
-class TF_DigitacaoPedidoDetalhe;
+class DigitacaoPedidoDetalhe;
 
 class TF_DigitacaoPedidoCorteProduto : public framework::TF_Single_Form5 {
  public:
   // `editor`: the running order editor, the owner; its current item is the one cut.
-  explicit TF_DigitacaoPedidoCorteProduto(TF_DigitacaoPedidoDetalhe* editor);
+  explicit TF_DigitacaoPedidoCorteProduto(DigitacaoPedidoDetalhe* editor);
   ~TF_DigitacaoPedidoCorteProduto() override;
 
   ui::TSpeedButton* btnCortarProduto;
@@ -33,7 +33,7 @@ class TF_DigitacaoPedidoCorteProduto : public framework::TF_Single_Form5 {
   double Campo(const char* nome) const;
   void MostraQuantidades();
   void LeQuantidadesArmazenadas(const core::Variant& item);
-  TF_DigitacaoPedidoDetalhe* editor_;
+  DigitacaoPedidoDetalhe* editor_;
   std::string mascara_, unidade_;
   std::map<std::string, double, std::less<>> armazenados_;
 };

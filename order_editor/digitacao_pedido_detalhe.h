@@ -52,6 +52,9 @@ class DigitacaoPedidoDetalhe : public framework::TF_DetailGrid5 {
   // other kind the tables' own columns. Its values are binds, set by BindTabelaPreco.
   virtual std::string alimentaSqlTabelaPreco(const std::string& tipo) = 0;
   virtual void BindTabelaPreco(db::TQuery& query) = 0;
+  // The client's limits against what the list of cuts recovers into the order (aborts with the
+  // warning).
+  virtual void VerificaLimitesRecuperacao(double valor) = 0;
 
  protected:
   explicit DigitacaoPedidoDetalhe(ui::TComponent* owner) : framework::TF_DetailGrid5(owner) {}

@@ -347,8 +347,7 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void CriaCortes();
   void btnCortarProdutoPedidoClick(ui::TObject* Sender);
   void btnListaCortesProdutosClick(ui::TObject* Sender);
-  // The client's limits against what a recovery adds to the order (aborts with the warning).
-  void VerificaLimitesRecuperacao(double valor);
+  void VerificaLimitesRecuperacao(double valor) override;
   void RecarregaAposCorte();
   // A button of the bulletin panel, disabled until the panel is enabled, and its popup item.
   ui::TSpeedButton* BotaoBoletim(const char* nome, const char* titulo, const char* dica, int x, const char* menu,
@@ -450,8 +449,6 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   void cxGridItensDBTVMouseLeave(ui::TObject* Sender);
   // The order's items stored in the database (the cache not counted).
   double QuantidadeItensPedido(double seqPedido);
-  // False, with a message, when the item is being shipped (batches picked).
-  bool VerificaItemEmExpedicao(double sequencial_item_pedido);
   static double ArredondaValor(int decimais, double valor);
   static double TruncaValor(int decimais, double valor);
   static double Truncar(double Valor);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe_impl.h"
+#include "order_editor/digitacao_pedido_detalhe.h"
 #include "platform/core/exceptions.h"
 #include "platform/ui/services.h"
 #include "spine/shared_query.h"
@@ -55,7 +55,7 @@ END;)SQL";
 
 }  // namespace
 
-TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(TF_DigitacaoPedidoDetalhe* editor)
+TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(DigitacaoPedidoDetalhe* editor)
     : TF_Single_Form5(editor), editor_(editor) {
   SetName("F_DigitacaoPedidoDetalhesRedeLojas");
   SetCaption("Redes Lojas");

@@ -12,7 +12,7 @@
 
 namespace order_editor {
 
-class TF_DigitacaoPedidoDetalhe;
+class DigitacaoPedidoDetalhe;
 
 constexpr int kLojasDistribuicaoRede = 50;
 // `molde` once a slot (1 to `ate`), each with the slot's number in place of every '#', joined by
@@ -27,7 +27,7 @@ std::string SqlDefineLojaDistribuicao(int slot, bool limpa);
 class TF_DigitacaoPedidoDetalhesRedeLojas : public framework::TF_Single_Form5 {
  public:
   // `editor`: the running order editor, the owner and the keeper of the order.
-  explicit TF_DigitacaoPedidoDetalhesRedeLojas(TF_DigitacaoPedidoDetalhe* editor);
+  explicit TF_DigitacaoPedidoDetalhesRedeLojas(DigitacaoPedidoDetalhe* editor);
   ~TF_DigitacaoPedidoDetalhesRedeLojas() override;
 
   db::TQuery Q_RedesLojas{"Q_RedesLojas"};
@@ -51,7 +51,7 @@ class TF_DigitacaoPedidoDetalhesRedeLojas : public framework::TF_Single_Form5 {
   // The first slot no store holds, preferably one that holds no quantity either; 0 when none.
   int SlotLivre();
   void Executa(const std::string& sql, const core::Variant& loja);
-  TF_DigitacaoPedidoDetalhe* editor_;
+  DigitacaoPedidoDetalhe* editor_;
 };
 
 extern TF_DigitacaoPedidoDetalhesRedeLojas* F_DigitacaoPedidoDetalhesRedeLojas;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "order_editor/digitacao_pedido_detalhe_impl.h"
+#include "order_editor/digitacao_pedido_detalhe.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_exit.h"
 #include "platform/ui/services.h"
@@ -197,7 +197,7 @@ void Somas(ui::TcxGridDBBandedTableView* v, std::initializer_list<std::pair<cons
 
 }  // namespace
 
-TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TF_DigitacaoPedidoDetalhe* editor)
+TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(DigitacaoPedidoDetalhe* editor)
     : TF_Single_Form5(editor), editor_(editor) {
   SetName("F_DigitacaoPedidoListaCortesProdutos");
   SetCaption("Lista de Cortes de Produtos");

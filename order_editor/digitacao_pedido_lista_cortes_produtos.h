@@ -12,7 +12,7 @@
 
 namespace order_editor {
 
-class TF_DigitacaoPedidoDetalhe;
+class DigitacaoPedidoDetalhe;
 
 // The key of VELKA.CLAUSULA_IN that carries the chosen cut items to the server.
 constexpr int kChaveCortes = 19;
@@ -20,7 +20,7 @@ constexpr int kChaveCortes = 19;
 class TF_DigitacaoPedidoListaCortesProdutos : public framework::TF_Single_Form5 {
  public:
   // `editor`: the running order editor, the owner; its order receives what is put back.
-  explicit TF_DigitacaoPedidoListaCortesProdutos(TF_DigitacaoPedidoDetalhe* editor);
+  explicit TF_DigitacaoPedidoListaCortesProdutos(DigitacaoPedidoDetalhe* editor);
   ~TF_DigitacaoPedidoListaCortesProdutos() override;
 
   db::TQuery Q_Pendentes{"Q_Pendentes"};
@@ -58,7 +58,7 @@ class TF_DigitacaoPedidoListaCortesProdutos : public framework::TF_Single_Form5 
   // Walks the pending list with the redraw off and comes back to the current row: each ticked
   // row goes to `ticado`. The number of ticked rows.
   int PercorreMarcados(const std::function<void(db::TDataSet&)>& ticado);
-  TF_DigitacaoPedidoDetalhe* editor_;
+  DigitacaoPedidoDetalhe* editor_;
 };
 
 extern TF_DigitacaoPedidoListaCortesProdutos* F_DigitacaoPedidoListaCortesProdutos;

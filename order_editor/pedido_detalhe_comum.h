@@ -27,6 +27,9 @@ void Abre(db::TQuery& q, const Parametros& parametros);
 core::Variant Valor(const std::string& sql, const Parametros& parametros);
 int ContaLinhas(const std::string& sql, const Parametros& parametros);
 
+// False, with a message, when the item is being shipped (batches picked): it can then not be cut.
+bool VerificaItemEmExpedicao(double sequencial_item_pedido);
+
 // A typed code as a number, 0 when it is empty or not a number.
 double Numero(const std::string& texto);
 double Numero(const db::TField& campo);

@@ -6,6 +6,7 @@
 #include "order_editor/digitacao_pedido_corte_produto.h"
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/digitacao_pedido_lista_cortes_produtos.h"
+#include "order_editor/pedido_detalhe_comum.h"
 #include "platform/core/scope_exit.h"
 #include "platform/ui/afterwards.h"
 
@@ -44,7 +45,7 @@ void TF_DigitacaoPedidoDetalhe::CriaCortes() {
 void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(ui::TObject*) {
   if (!btnCortarProdutoPedido->Enabled()) return;
   if (!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty()) return;
-  if (!VerificaItemEmExpedicao(Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsFloat())) return;
+  if (!detalhe::VerificaItemEmExpedicao(Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsFloat())) return;
   MostraDialogo<TF_DigitacaoPedidoCorteProduto>(this, F_DigitacaoPedidoCorteProduto, [this] { RecarregaAposCorte(); });
 }
 

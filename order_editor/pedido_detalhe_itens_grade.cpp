@@ -4,6 +4,7 @@
 #include <string>
 
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
+#include "order_editor/pedido_detalhe_comum.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/services.h"
@@ -278,7 +279,7 @@ double TF_DigitacaoPedidoDetalhe::QuantidadeItensPedido(double seqPedido) {
   return q.IsEmpty() ? 0.0 : q.FieldByName("QTD_ITENS").AsFloat();
 }
 
-bool TF_DigitacaoPedidoDetalhe::VerificaItemEmExpedicao(double sequencial_item_pedido) {
+bool detalhe::VerificaItemEmExpedicao(double sequencial_item_pedido) {
   spine::SharedQuery q(R"SQL(SELECT /*PRG#270*/ PR.CODIGO_PRODUTO || ' - ' || PR.NOME PRODUTO, NVL(IT.EXPEDIDO, 0) EXPEDIDO,
        COUNT(L.SEQUENCIAL_ITEM_PEDIDO) LOTES
   FROM VELKA_VEN.ITEM_PEDIDO IT

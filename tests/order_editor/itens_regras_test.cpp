@@ -4,6 +4,7 @@
 // automatic-cut notice and the payment-condition lock.
 #include <gtest/gtest.h>
 
+#include "order_editor/pedido_detalhe_comum.h"
 #include "tests/order_editor/itens_fixture.h"
 
 namespace {
@@ -332,7 +333,7 @@ TEST_F(ItensTest, AnItemWithBatchesIsBeingShippedAndCannotBeCut) {
     bool livre = !c.livre;
     Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
       ui.ClearDialogs();
-      livre = f.VerificaItemEmExpedicao(c.item);
+      livre = order_editor::detalhe::VerificaItemEmExpedicao(c.item);
       ui.Answer(ui::mrNo);
       f.B_Sair->Click();
     });
