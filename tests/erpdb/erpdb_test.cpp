@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "erpdb/erpdb.h"
 #include "platform/core/exceptions.h"
+#include "tests/erpdb/equivalentes.h"
 #include "tests/erpdb/sessao_demo.h"
 
 namespace {
@@ -142,6 +144,17 @@ INSERT INTO VELKA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SE
     ASSERT_TRUE(c->Next());
     EXPECT_EQ(Text(c->Value(0)) + "|" + Text(c->Value(1)), pesos);
   }
+}
+
+// Each text equivalent stands for a statement of the library, and a test of that statement's own
+// screen checks that the statement still has the equivalent's shape (the kept table is read):
+// the stock search's reservations (stock_query_statements_test) and the order editor's lookup of
+// an agent's clients, without and with the dialog's search (order_editor_pedido_detalhe_cabecalho_test).
+// An equivalent added here needs such a test too.
+TEST(ErpDbEquivalentes, EveryTextEquivalentHasTheTestOfItsStatement) {
+  EXPECT_EQ(erpdbtest::TabelasMantidas(),
+            (std::vector<std::string>{"VELKA_VEN.ESTOQUE_RESERVADO_ENTREGA", "VELKA_VEN.ENTIDADE_CLIENTE_REPRESENTANTE",
+                                      "VELKA_VEN.ENTIDADE_CLIENTE_REPRESENTANTE"}));
 }
 
 TEST(ErpDemo, DemoFileIsCreatedOnceAndReopened) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/erpdb/equivalentes.h"
 #include "tests/order_editor/pedido_detalhe_fixture.h"
 
 namespace {
@@ -75,6 +76,32 @@ TEST_F(CabecalhoTest, ClientLookupListsTheAgentsClientsOfTheOrdersRegion) {
       Sai(f);
     });
     EXPECT_EQ(listados, c.listados);
+  }
+}
+
+// The lookup of an agent's clients, as the dialog opens it and after a word search, is the text
+// the server reads from its kept entities of each agent's clients
+// (VELKA_VEN.ENTIDADE_CLIENTE_REPRESENTANTE); the lookup by region is read as written.
+TEST_F(CabecalhoTest, ClientLookupOfAnAgentIsTheTextTheServerReadsFromItsKeptRows) {
+  const std::string mantida = "VELKA_VEN.ENTIDADE_CLIENTE_REPRESENTANTE";
+  for (const char* filtro : {"N", "R"}) {
+    SCOPED_TRACE(filtro);
+    Parametro(std::string("FILTRO_DIGITACAO_PEDIDO = '") + filtro + "'");
+    std::vector<std::string> textos;
+    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      ui.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& d) {
+        textos.push_back(d.Query.SQL().Text());
+        d.Word_Search->SetText("A");
+        d.B_Localiza->Click();
+        textos.push_back(d.Query.SQL().Text());
+        d.B_Cancela->Click();
+      });
+      f.B_Cliente->Click();
+      Sai(f);
+    });
+    ASSERT_EQ(textos.size(), 2u);
+    EXPECT_NE(textos[0], textos[1]) << "the word search changed the text";
+    for (const std::string& texto : textos) EXPECT_EQ(erpdbtest::Le(texto, mantida), *filtro == 'N') << texto;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/datetime.h"
 #include "platform/oracle/stand_in.h"
+#include "tests/erpdb/equivalentes.h"
 #include "tests/stock_query/stock_fixture.h"
 
 namespace {
@@ -164,6 +165,15 @@ const Figuras kCota1002Regiao1 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 // rows, and was not ordered there today, so its weight balance is 0 while its boxes are all free.
 const Figuras kCota1001Empresa2 = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                    20, 40, 0, 0, 0, 0, 0, 40, 0};
+
+// The search's reservations due by the delivery day come from the server's kept join
+// (ESTOQUE_RESERVADO_ENTREGA): the statement as the screen runs it still has the shape the
+// equivalent reads, and only the equivalent makes it read the kept rows.
+TEST(StockStatementsText, TheSearchsReservationsAreReadFromTheKeptJoin) {
+  const std::string mantida = "VELKA_VEN.ESTOQUE_RESERVADO_ENTREGA";
+  EXPECT_TRUE(erpdbtest::Le(stock_query::kSqlConsulta, mantida));
+  EXPECT_FALSE(erpdbtest::Le(stock_query::kSqlConsulta, mantida, false));
+}
 
 TEST_F(StockStatementsTest, ProductFiguresMatchHandComputedValues) {
   const std::vector<CasoConsulta> casos = {
