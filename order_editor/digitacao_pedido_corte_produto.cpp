@@ -29,6 +29,8 @@ constexpr int kRecusaCorteAcima = 20001, kRecusaEmExpedicao = 20002, kRecusaItem
 // The rules are checked again against the stored row as the block takes it for writing (a write
 // of the quantity as it stands, which the block writes next anyway), so that of two users cutting
 // one item from the same figures the second finds the first one's cut.
+// The reservation follows the cut through TG_ITEM_PEDIDO_RESERVA_UPD, the order's value through
+// TG_ITEM_PEDIDO_VALOR_UPD (erpdb/schema/velka_ven.sql).
 const std::string& SqlCortaProduto() {
   static const std::string sql = std::string(R"SQL(DECLARE
   v_removido NUMBER;

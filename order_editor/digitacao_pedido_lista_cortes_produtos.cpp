@@ -84,6 +84,8 @@ END;)SQL";
 // What the order receives is exactly what the cut records as put back: all that is pending when
 // the boxes suffice, else the boxes there are (in kilos at the item's average weight for an item
 // sold by weight).
+// The reservation and the order's value follow what is put back through TG_ITEM_PEDIDO_RESERVA_INS/_UPD
+// and TG_ITEM_PEDIDO_VALOR_INS/_UPD (erpdb/schema/velka_ven.sql).
 std::string SqlRecupera() {
   return "DECLARE\n"
          "  v_caixas NUMBER;\n"

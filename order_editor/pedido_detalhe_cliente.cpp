@@ -19,6 +19,8 @@ using detalhe::Recusa;
 
 namespace {
 
+// With the agent's links and ORDER BY 2 the server reads it from ENTIDADE_CLIENTE_REPRESENTANTE (an
+// equivalent of erpdb/routines/velka_ven_entidade_cliente_representante.cpp, kept by TG_*_REP_* triggers).
 const char* const kClientesPesquisa =
     "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.RAZAO_SOCIAL \"Razão Social\", "
     "E.CPF_CNPJ \"CNPJ\" FROM VELKA_VEN.V_ENTIDADE E, VELKA_FIN.CLIENTE C, VELKA_FIN.CLIENTE_REPRESENTANTE CR "

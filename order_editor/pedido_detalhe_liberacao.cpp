@@ -36,6 +36,8 @@ const char* const kSqlLiberacaoPreco = R"SQL(SELECT /*PRG#270*/ ID_LIBERACAO_PRE
    AND (SEQUENCIAL_ITEM_PEDIDO IS NULL OR SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO)
  ORDER BY SEQUENCIAL_ITEM_PEDIDO)SQL";
 
+// The order's value for the credit figures follows the new price through TG_ITEM_PEDIDO_VALOR_UPD
+// (erpdb/schema/velka_ven.sql).
 const char* const kSqlPrecoMinimoItem = R"SQL(UPDATE VELKA_VEN.ITEM_PEDIDO
    SET VALOR_UNITARIO = :PRECO_MINIMO,
        VALOR_UNITARIO_MINIMO = :PRECO_MINIMO,

@@ -155,6 +155,8 @@ const std::string& SqlItemPedido() {
 
 // Every column the item editor and the order editor's post may change; the commission, the first
 // quantity and the campaign stay as inserted.
+// The reservation follows through TG_ITEM_PEDIDO_RESERVA_UPD, the order's value for the credit figures
+// through TG_ITEM_PEDIDO_VALOR_UPD (erpdb/schema/velka_ven.sql); so do they for the three statements after this one.
 const char* const kSqlModificaItemPedido = R"SQL(UPDATE /*PRG#270*/ VELKA_VEN.ITEM_PEDIDO
    SET SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO,
        QUANTIDADE = :QUANTIDADE,
@@ -371,6 +373,8 @@ const char* const kSqlModalidadePadrao = R"SQL(SELECT X.CODIGO_MODALIDADE_FRETE,
          WHERE M.CODIGO_MODALIDADE_FRETE NOT IN (3, 4) OR TO_NUMBER(NVL(SUBSTR(P.VERSAO_XML_NFE, 1, INSTR(P.VERSAO_XML_NFE || '.', '.') - 1), '0')) >= 4) X
  ORDER BY X.ORDEM, X.PADRAO DESC, X.CODIGO_MODALIDADE_FRETE)SQL";
 
+// The reservations and the order's value go with the items through TG_ITEM_PEDIDO_RESERVA_DEL and
+// TG_ITEM_PEDIDO_VALOR_DEL (erpdb/schema/velka_ven.sql), here and in kSqlExcluirItensPedido.
 const char* const kSqlExcluiPedidoBoletim = R"SQL(BEGIN
   DELETE /*PRG# 8339*/ FROM VELKA_VEN.BOLETIM_PEDIDO_REFATURADO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;
   DELETE FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;

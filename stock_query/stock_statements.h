@@ -12,6 +12,8 @@ namespace stock_query {
 // Product query (Q_Consulta): one row per product and company, physical part for base "F",
 // quota part for base "C". Parameters: data_entrega, base_estoque_comercial, id_campanha_fifo,
 // sequencial_regiao_venda, sequencial_setor_venda.
+// The server reads its reservations due by the delivery day from the kept join ESTOQUE_RESERVADO_ENTREGA
+// (an equivalent of erpdb/routines/velka_mat_pkg_saldo_estoque.cpp, kept by TG_RESERVA_ENTREGA_*).
 extern const char* const kSqlConsulta;
 
 // Order items behind the focused product (Q_ConsultaDetalhe). Parameters: base_estoque_comercial,

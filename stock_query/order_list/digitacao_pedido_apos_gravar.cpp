@@ -224,6 +224,8 @@ void TF_DigitacaoPedido::Registra_Log_Velka(std::string& log, const std::string&
 // The order, its items and its integrations go together or not at all.
 void TF_DigitacaoPedido::excluiPedido(double codigoEmpresa, double sequencialPedido) {
   db::RunInTransaction(BaseDe(MainTable), [&] {
+    // The reservations and the order's value go with the items through TG_ITEM_PEDIDO_RESERVA_DEL and
+    // TG_ITEM_PEDIDO_VALOR_DEL (erpdb/schema/velka_ven.sql).
     Executa("DELETE /*PRG# 0263*/ FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
             {{"SEQUENCIAL_PEDIDO", core::Variant(sequencialPedido)}});
     Executa("DELETE /*PRG# 0263*/ FROM VELKA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
