@@ -115,6 +115,9 @@ TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {
 TDBEdit::~TDBEdit() { binding_.OnDataChange = nullptr; }
 
 void TDBEdit::ShowField() {
+  // As the VCL's: unless the form gave one, a text field's size is what the edit takes.
+  if (db::TField* f = binding_.Field(); f && MaxLength() == 0 && f->DataType() == db::ftString && f->Size() > 0)
+    SetMaxLength(f->Size());
   // While focused the edit text, otherwise the formatted one.
   bool focused = Focused() && !exiting_;
   const std::string& text = binding_.FieldText(!focused);

@@ -208,7 +208,10 @@ void TCustomEdit::DefaultKeyPress(TKeyChar key) {
       return;
     case 22:  // Ctrl+V
       if (!readOnly_) {
-        SetSelText(Clipboard().Text());
+        // A limited edit takes what room is left of the pasted text.
+        std::u32string pasted = utf::Decode(Clipboard().Text());
+        if (maxLength_ > 0) pasted.resize(std::min<size_t>(pasted.size(), std::max(0, maxLength_ - (TextLength() - selLength_))));
+        SetSelText(utf::Encode(pasted));
         modified_ = true;
       }
       return;

@@ -105,6 +105,28 @@ TEST_F(DataControls, ARefusedValueKeepsTheFocusAndEscPutsTheFieldBack) {
   EXPECT_EQ(ui.FocusedName(), "Ativo");
 }
 
+// A text field's size is the edit's limit, typed or pasted, unless the form set one of its own.
+TEST_F(DataControls, AnEditStopsAtItsTextFieldsSize) {
+  EXPECT_EQ(f->Nome->MaxLength(), 30);
+  EXPECT_EQ(f->Peso->MaxLength(), 0) << "a number field has no length";
+  ui.Focus(*f->Nome);
+  f->Nome->SelectAll();
+  ui.Type(std::string(40, 'a'));
+  EXPECT_EQ(f->Nome->TextLength(), 30);
+  f->Nome->SelectAll();
+  ui.Type("ção");
+  Clipboard().SetText(std::string(40, 'b'));
+  ui.Type("\x16");  // Ctrl+V
+  EXPECT_EQ(f->Nome->Text(), "ção" + std::string(27, 'b'));
+  ui.Tab();
+  EXPECT_EQ(f->data.FieldByName("NOME").AsString(), "ção" + std::string(27, 'b'));
+  auto* own = Make<TDBEdit>(f, "Own", f);
+  own->SetMaxLength(5);
+  own->SetDataField("NOME");
+  own->SetDataSource(&f->source);
+  EXPECT_EQ(own->MaxLength(), 5);
+}
+
 TEST_F(DataControls, PostingWritesWhatAFocusedEditHolds) {
   ui.Focus(*f->Nome);
   f->Nome->SelectAll();
