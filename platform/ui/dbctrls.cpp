@@ -109,7 +109,16 @@ bool EditingKeyDown(Word key, TShiftState shift) {
 TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {
   binding_.OnDataChange = [this] { ShowField(); };
   binding_.OnUpdateData = [this] {
-    if (db::TField* f = binding_.Field()) f->SetText(Text());
+    db::TField* f = binding_.Field();
+    if (!f) return;
+    try {
+      f->SetText(Text());
+    } catch (const db::EFieldText& e) {
+      // Named as the user reads it beside the edit, unless the form labelled the field itself.
+      const std::string caption = f->HasDisplayLabel() ? std::string() : CaptionOf(*this);
+      if (caption.empty()) throw;
+      throw e.For(caption);
+    }
   };
 }
 TDBEdit::~TDBEdit() { binding_.OnDataChange = nullptr; }
@@ -454,7 +463,10 @@ bool TcxDateEdit::IsNull() const { return core::Trim(Text()).empty(); }
 bool TcxDateEdit::DoExit() {
   std::string t = core::Trim(Text());
   core::TDateTime d = 0;
-  if (!t.empty() && !core::TryStrToDate(t, d)) throw core::EConvertError("'" + t + "' não é uma data válida");
+  if (!t.empty() && !core::TryStrToDate(t, d)) {
+    const std::string caption = CaptionOf(*this);
+    throw db::EFieldText(caption.empty() ? Name() : caption, t, db::EFieldText::Kind::Date);
+  }
   return TCustomEdit::DoExit();
 }
 core::TDateTime TcxDBDateEdit::Date() const {

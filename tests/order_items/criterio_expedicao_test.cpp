@@ -426,7 +426,7 @@ TEST_F(CriterioExpedicaoTest, TheDestinationIsAnActiveOne) {
     EXPECT_TRUE(item.FieldByName("ID_DESTINO_ABATE").IsNull());
     EXPECT_EQ(ui.FocusedName(), "dbedtDestinoAbate");
     ASSERT_FALSE(ui.Exceptions().empty());
-    EXPECT_NE(ui.Exceptions().back().find("não é um número válido para o campo ID_DESTINO_ABATE"), std::string::npos);
+    EXPECT_NE(ui.Exceptions().back().find("\"1'a\" não é um número válido para o campo Mercado Destino:"), std::string::npos);
     std::vector<std::string> lista;
     ui.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& l) {
       for (l.Query.First(); !l.Query.Eof(); l.Query.Next()) lista.push_back(l.Query.Fields(1).AsString());

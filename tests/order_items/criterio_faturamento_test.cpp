@@ -112,7 +112,7 @@ TEST_F(CriterioFaturamentoTest, AnUnknownBillingProductIsRefused) {
     EXPECT_EQ(f.ModalResult(), ui::mrNone);
     Deixa(f, *f.DBEdit4, "10a");
     ASSERT_FALSE(ui.Exceptions().empty());
-    EXPECT_NE(ui.Exceptions().back().find("CODIGO_PRODUTO_FATURAMENTO"), std::string::npos);
+    EXPECT_NE(ui.Exceptions().back().find("\"10a\" não é um número válido para o campo Produto Faturamento:"), std::string::npos);
     Deixa(f, *f.DBEdit4, "1002");
     EXPECT_EQ(Texto(f, "NOME_PRODUTO_FATURAMENTO"), "Alcatra kg");
     EXPECT_EQ(Ultima(), "");
