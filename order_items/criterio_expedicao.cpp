@@ -79,7 +79,8 @@ void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::B_GravaClick(ui::TObject
   if (!quantidade.IsNull() && quantidade.AsFloat() <= 0) Recusa("Quantidade Deve Ser Maior Que Zero.", DBEdit2);
   // An item sold by volumes is served in whole ones.
   const double volumes = quantidade.IsNull() ? 0 : quantidade.AsFloat();
-  if (item_->Editor().Q_Item_Pedido.FieldByName("TIPO_UNIDADE_MEDIDA").AsString() == "U" && volumes != std::trunc(volumes))
+  const std::string unidade = item_->Editor().Q_Item_Pedido.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
+  if ((unidade == "U" || unidade == "UN") && volumes != std::trunc(volumes))
     Recusa("Quantidade Deve Ser um Número Inteiro de Volumes.", DBEdit2);
   framework::TF_DetailGrid5::B_GravaClick(Sender);
 }

@@ -26,7 +26,8 @@ double ValorLido(const db::TField& f) {
 void ConfereVolumes(const db::TQuery& item, const char* campo) {
   const db::TField& quantidade = item.FieldByName("QUANTIDADE");
   const double q = ValorLido(quantidade);
-  if (item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString() == "U" && q != std::trunc(q))
+  const std::string unidade = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
+  if ((unidade == "U" || unidade == "UN") && q != std::trunc(q))
     throw core::EConvertError("O valor " + core::FloatToStr(q) + " não serve para o campo " + campo +
                               ": o item é vendido em volumes, digite um número inteiro de volumes.");
 }
