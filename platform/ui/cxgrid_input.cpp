@@ -42,15 +42,21 @@ bool TcxGridTableView::UserEditCell(int rowIndex, TcxGridColumn* column, const s
   if (!d_->FocusRow(row, true)) return false;
   if (column->Options.Focusing) Controller().SetFocusedColumn(column);
   if (!d_->link.Edit()) return false;
-  if (auto& validate = column->Properties().OnValidate) {
-    core::Variant value(text);
-    std::string errorText;
-    bool error = false;
-    validate(column, value, errorText, error);
-    if (error) throw core::Exception(errorText.empty() ? "Valor inválido" : errorText);
-    f->SetValue(value);
-  } else {
-    f->SetText(text);
+  try {
+    if (auto& validate = column->Properties().OnValidate) {
+      core::Variant value(text);
+      std::string errorText;
+      bool error = false;
+      validate(column, value, errorText, error);
+      if (error) throw core::Exception(errorText.empty() ? "Valor inválido" : errorText);
+      f->SetValue(value);
+    } else {
+      f->SetText(text);
+    }
+  } catch (const db::EFieldText& e) {
+    // Named by the column's caption, the name the user reads, unless the form labelled the field.
+    if (f->HasDisplayLabel() || column->Caption().empty()) throw;
+    throw e.For(column->Caption());
   }
   if (column->Properties().OnEditValueChanged) column->Properties().OnEditValueChanged(column);
   db::TDataSet* ds = DataController().DataSet();
