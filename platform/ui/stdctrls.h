@@ -393,4 +393,9 @@ class TListBox : public TCustomListBox {
   using TCustomListBox::TCustomListBox;
 };
 
+// The caption a user reads for a control: the label whose FocusControl it is, else the label
+// closest before it on its line or just above it in the same parent, without its accelerator
+// mark and closing colon; "" when none is there.
+std::string CaptionOf(const TControl& control);
+
 }  // namespace ui
