@@ -278,11 +278,8 @@ void TCustomEdit::DefaultKeyDown(Word key, TShiftState shift) {
 }
 
 std::string FieldCaptionOf(const TWinControl& control) {
-  if (const TComponent* owner = control.Owner())
-    for (int i = 0; i < owner->ComponentCount(); ++i)
-      if (auto* label = dynamic_cast<const TCustomLabel*>(owner->Components(i)); label && label->FocusControl() == &control)
-        return core::StringReplace(label->Caption(), "&", "", core::rfReplaceAll);
-  return control.Name();
+  std::string caption = CaptionOf(control);
+  return caption.empty() ? control.Name() : caption;
 }
 
 // ---- masked edits --------------------------------------------------------------------------------

@@ -45,8 +45,7 @@ class TLabel : public TCustomLabel {
   using TCustomLabel::TCustomLabel;
 };
 
-// The caption that names a control's field in messages: that of a label of its owner which
-// focuses it (without its accelerator mark), else the control's name.
+// The caption that names a control's field in messages: its CaptionOf, else the control's name.
 std::string FieldCaptionOf(const TWinControl& control);
 
 class TButtonControl : public TWinControl {
