@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "order_editor/pedido_detalhe_sql.h"
+#include "order_editor/refaturamento.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"

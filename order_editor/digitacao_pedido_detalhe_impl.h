@@ -30,6 +30,8 @@ class IEditorGravacao;
 
 namespace order_editor {
 
+struct InclusaoBoletim;
+
 class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
  public:
   // `lista` is the running order list, the owner and the keeper of the edited order.
@@ -355,10 +357,7 @@ class TF_DigitacaoPedidoDetalhe final : public DigitacaoPedidoDetalhe {
   // The re-invoicing of the bulletin's products (pedido_detalhe_refaturamento.cpp) and the
   // return note (pedido_detalhe_nota_devolucao.cpp).
   ui::TSpeedButton* B_AdicionaItens = nullptr;
-  db::TQuery Q_boletim_ocorrencia_dev_item{"Q_boletim_ocorrencia_dev_item"};
-  db::TQuery spQuantidadeRefaturar{"spQuantidadeRefaturar"};
-  db::TQuery Q_IncluirItemRefaturamento{"Q_IncluirItemRefaturamento"};
-  db::TUpdateSQL UpdQ_Item_Refaturado{"UpdQ_Item_Refaturado"};
+  std::unique_ptr<InclusaoBoletim> inclusaoBoletim_;
   void CriaRefaturamento();
   void B_AdicionaItensClick(ui::TObject* Sender);
   // 'B' refused; 'N' only once a supervisor released the order with a reason.

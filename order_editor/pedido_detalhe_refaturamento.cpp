@@ -108,7 +108,7 @@ std::string Conta(int n) { return std::to_string(n); }
 
 }  // namespace
 
-void TF_DigitacaoPedidoDetalhe::CriaRefaturamento() {
+InclusaoBoletim::InclusaoBoletim() {
   for (db::TQuery* q : {&Q_boletim_ocorrencia_dev_item, &spQuantidadeRefaturar, &Q_IncluirItemRefaturamento})
     q->SetDatabaseName(spine::kDatabaseName);
   Q_boletim_ocorrencia_dev_item.SQL().SetText(kSqlBoletimItens);
@@ -123,8 +123,13 @@ void TF_DigitacaoPedidoDetalhe::CriaRefaturamento() {
   Q_IncluirItemRefaturamento.SetCachedUpdates(true);
   Q_IncluirItemRefaturamento.SetUpdateObject(&UpdQ_Item_Refaturado);
   UpdQ_Item_Refaturado.InsertSQL().SetText(kSqlInsereItemRefaturado);
-  Q_IncluirItemRefaturamento.BeforePost = [this](db::TDataSet& d) { Q_IncluirItemRefaturamentoBeforePost(d); };
-  Q_IncluirItemRefaturamento.AfterPost = [this](db::TDataSet& d) { Q_IncluirItemRefaturamentoAfterPost(d); };
+}
+
+void TF_DigitacaoPedidoDetalhe::CriaRefaturamento() {
+  inclusaoBoletim_ = std::make_unique<InclusaoBoletim>();
+  db::TQuery& item = inclusaoBoletim_->Q_IncluirItemRefaturamento;
+  item.BeforePost = [this](db::TDataSet& d) { Q_IncluirItemRefaturamentoBeforePost(d); };
+  item.AfterPost = [this](db::TDataSet& d) { Q_IncluirItemRefaturamentoAfterPost(d); };
 
   B_AdicionaItens = BotaoBoletim("B_AdicionaItens", "Boletim", "Inclui Produto do Boletim de Ocorrência", 122,
                                  "IncluirProdutoBoletim1", [this](ui::TObject* s) { B_AdicionaItensClick(s); });
@@ -156,11 +161,12 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(ui::TObject*) {
   if (!SintegraPermiteRefaturamento()) return;
   ContextoBoletim contexto = LeContextoBoletim(spine::LoadBoletimRefaturamento());
   const double boletim = static_cast<double>(contexto.id_boletim_ocorrencia_dev);
-  Q_boletim_ocorrencia_dev_item.Close();
-  Q_boletim_ocorrencia_dev_item.ParamByName("ID_BOLETIM_OCORRENCIA_DEV").SetAsFloat(boletim);
-  Q_boletim_ocorrencia_dev_item.ParamByName("CLIENTE_REFATURAMENTO").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
-  Q_boletim_ocorrencia_dev_item.Open();
-  if (Q_boletim_ocorrencia_dev_item.IsEmpty()) {
+  db::TQuery& produtos = inclusaoBoletim_->Q_boletim_ocorrencia_dev_item;
+  produtos.Close();
+  produtos.ParamByName("ID_BOLETIM_OCORRENCIA_DEV").SetAsFloat(boletim);
+  produtos.ParamByName("CLIENTE_REFATURAMENTO").SetValue(MainTable->FieldByName("CODIGO_CLIENTE").Value());
+  produtos.Open();
+  if (produtos.IsEmpty()) {
     ui::MessageDlg("O Boletim de Ocorrência " + std::to_string(contexto.id_boletim_ocorrencia_dev) +
                        " não possui produtos a refaturar para o cliente deste pedido!",
                    ui::TMsgDlgType::mtError, ui::mbOK);
@@ -232,8 +238,9 @@ void TF_DigitacaoPedidoDetalhe::MostraPedidoRefaturado() {
 }
 
 std::string TF_DigitacaoPedidoDetalhe::IncluiProdutosBoletim(double boletim) {
-  db::TQuery& bo = Q_boletim_ocorrencia_dev_item;
-  db::TQuery& item = Q_IncluirItemRefaturamento;
+  db::TQuery& bo = inclusaoBoletim_->Q_boletim_ocorrencia_dev_item;
+  db::TQuery& item = inclusaoBoletim_->Q_IncluirItemRefaturamento;
+  db::TQuery& spQuantidadeRefaturar = inclusaoBoletim_->spQuantidadeRefaturar;
   const double pedido = Sequencial();
   // The limits refresh no item of the editor's grid: it is read again once the walk is over.
   Q_Item_Pedido.Close();
@@ -326,9 +333,10 @@ void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(db::TDataSe
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoAfterPost(db::TDataSet&) {
-  if (!Q_IncluirItemRefaturamento.UpdatesPending()) return;
-  Q_IncluirItemRefaturamento.ApplyUpdates();
-  Q_IncluirItemRefaturamento.CommitUpdates();
+  db::TQuery& item = inclusaoBoletim_->Q_IncluirItemRefaturamento;
+  if (!item.UpdatesPending()) return;
+  item.ApplyUpdates();
+  item.CommitUpdates();
 }
 
 }  // namespace order_editor

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/core/variant.h"
+#include "platform/db/query.h"
+#include "platform/db/updatesql.h"
 
 namespace db {
 class TDataSet;
@@ -26,6 +28,16 @@ struct ContextoBoletim {
       sequencial_transportadora;
   // The order being re-invoiced (the order editor's row).
   db::TDataSet* pedido = nullptr;
+};
+
+// The order editor's run of the bulletin's products: the products for the order's client, the
+// server's quantity of each to invoice again, and the new items with the statement that writes them.
+struct InclusaoBoletim {
+  InclusaoBoletim();
+  db::TQuery Q_boletim_ocorrencia_dev_item{"Q_boletim_ocorrencia_dev_item"};
+  db::TQuery spQuantidadeRefaturar{"spQuantidadeRefaturar"};
+  db::TQuery Q_IncluirItemRefaturamento{"Q_IncluirItemRefaturamento"};
+  db::TUpdateSQL UpdQ_Item_Refaturado{"UpdQ_Item_Refaturado"};
 };
 
 // The context of the bulletin, read from its stored row; an unknown bulletin is refused.
