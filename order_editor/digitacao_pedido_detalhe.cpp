@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "order_editor/pedido_detalhe_sql.h"
+#include "framework/protocolos.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
@@ -382,8 +383,7 @@ std::string TF_DigitacaoPedidoDetalhe::Texto(const char* campo) const {
 }
 
 db::TDatabase& TF_DigitacaoPedidoDetalhe::BaseDeDados() {
-  if (db::TDatabase* d = MainTable->Database()) return *d;
-  return db::DefaultSession().DatabaseByName(MainTable->DatabaseName());
+  return framework::BaseDe(*MainTable);
 }
 
 void TF_DigitacaoPedidoDetalhe::PoeEmEdicao() {

@@ -283,12 +283,7 @@ bool TF_ExpedicaoNovoConsultaClienteSefaz::validarPedidosSemConsulta() {
     ui::MessageDlg("Usuário sem permissão para Liberar Romaneio", ui::TMsgDlgType::mtWarning, ui::mbOK);
     throw core::EAbort();
   }
-  try {
-    return ui::ShowModalOnce(F_ExpedicaoLogin, ui::CreateForm<TF_ExpedicaoLogin>(this), ui::NoSetUp(),
-                             [](TF_ExpedicaoLogin& f) { return f.Conectou(); });
-  } catch (...) {
-    throw core::EAbort();
-  }
+  return framework::ConfirmaLogin(F_ExpedicaoLogin, this, [](TF_ExpedicaoLogin& f) { return f.Conectou(); });
 }
 
 // ---- TF_ExpedicaoLogin ------------------------------------------------------------------------
