@@ -69,6 +69,12 @@ class TCorvantaCheckoutConn {
   // The method and the log's operation word of an operation letter.
   static net::HttpMethod RetornaMetodoRequisicao(const std::string& letter);
   static std::string OperationWord(const std::string& letter);
+  // The log row of a failed call that was made without one (the token request): the resource's
+  // row with what was sent and the error JSON.
+  void GravaLogFalha(const std::string& AIdAPI, const std::string& ARecurso, const std::string& AMetodoLog,
+                     int status, const std::string& chave, const std::string& envio, const std::string& retorno) {
+    GravaLogIntegracao(AIdAPI, ARecurso, OperationWord(AMetodoLog), status, true, chave, envio, retorno);
+  }
 
  private:
   struct Api;

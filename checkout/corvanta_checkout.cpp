@@ -12,25 +12,48 @@ namespace {
 
 const double kMillisecondsPerDay = 86400000.0;
 
+// The message of an error JSON, or the text itself when it is none.
+std::string MensagemDe(const std::string& errorJson) {
+  try {
+    return net::Text(net::Member(net::ParseJsonObject(errorJson), "message"));
+  } catch (const std::exception&) {
+    return errorJson;
+  }
+}
+
 // Requests a new token with the API's user and password on a connection module of its own; the
-// new token and its validity go to the API row on the operation's connection.
+// new token and its validity go to the API row on the operation's connection. A granted token
+// leaves no log row; a refused or unreadable one is logged under the resource, with its cause, so
+// that the order's attempt to reach the processor is on record.
 void GeraToken(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, const std::string& idApi) {
   std::string reply;
   int status = 0;
+  net::Json token;
   {
     TCorvantaCheckoutConn tokenConn;
-    std::string result = "";
-    if (tokenConn.RecursoHabilitado(idApi, "Token")) {
-      result = tokenConn.RequestJson(idApi, "I", tokenConn.RetornaNomeServico(idApi, "Token"), "", AIdPedido,
-                                     net::Json::object(), "", status, reply, "I", TAutenticacao::BASIC, false, true);
+    if (!tokenConn.RecursoHabilitado(idApi, "Token"))
+      throw core::Exception("O recurso Token não está habilitado na integração.");
+    const std::string envio = net::Dump(net::Json::object());
+    const std::string result =
+        tokenConn.RequestJson(idApi, "I", tokenConn.RetornaNomeServico(idApi, "Token"), "", AIdPedido,
+                              net::Json::object(), "", status, reply, "I", TAutenticacao::BASIC, false, true);
+    auto falha = [&](const std::string& cause) {
+      tokenConn.GravaLogFalha(idApi, "Token", "I", status, AIdPedido, envio,
+                              result != "OK" ? result : TCorvantaCheckoutConn::RetornaJsonErro(cause).dump());
+      throw core::Exception(cause);
+    };
+    if (result != "OK") falha(MensagemDe(result));
+    if (status < 200 || status > 299) falha("A operadora respondeu HTTP " + std::to_string(status) + " ao pedido do token.");
+    try {
+      token = net::ParseJsonObject(reply, "o retorno do token");
+      if (net::Text(net::Member(token, "access_token")).empty()) throw core::Exception("o retorno do token não traz \"access_token\"");
+      net::Member(token, "token_type");
+      net::WholeNumber(net::Member(token, "expires_in"), "expires_in");
+    } catch (const std::exception& e) {
+      falha("Retorno do token ilegível: " + std::string(e.what()));
     }
-    if (result != "OK" || status < 200 || status > 299)
-      throw core::Exception("Falha ao gerar o Token de Autenticação.");
   }
-  net::Json token = net::ParseJsonObject(reply, "o retorno do token");
   const std::string accessToken = net::Text(net::Member(token, "access_token"));
-  if (accessToken.empty()) throw core::Exception("Falha ao gerar o Token de Autenticação.");
-  net::Member(token, "token_type");
   const int64_t expiresIn = net::WholeNumber(net::Member(token, "expires_in"), "expires_in");
   const core::TDateTime validity = core::Now() + expiresIn * 1000 / kMillisecondsPerDay;
   auto update = conn.NewQuery(
@@ -53,8 +76,8 @@ void AtualizaToken(TCorvantaCheckoutConn& conn, const std::string& AIdPedido, co
   if (!api->IsEmpty() && !validade.IsNull() && core::Now() < validade.AsDateTime()) return;
   try {
     GeraToken(conn, AIdPedido, idApi);
-  } catch (const std::exception&) {
-    throw core::Exception("Falha ao gerar novo token.");
+  } catch (const std::exception& e) {
+    throw core::Exception("Falha ao gerar novo token. " + std::string(e.what()));
   }
 }
 

@@ -1,5 +1,8 @@
 #include "order_items/criterio_expedicao.h"
 
+#include <cmath>
+
+#include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "platform/core/clock.h"
 #include "platform/core/exceptions.h"
@@ -74,6 +77,11 @@ void TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao::B_GravaClick(ui::TObject
   // An empty quantity is the form's own to leave open; a zero or negative one serves nothing.
   const db::TField& quantidade = criterio.FieldByName("QUANTIDADE");
   if (!quantidade.IsNull() && quantidade.AsFloat() <= 0) Recusa("Quantidade Deve Ser Maior Que Zero.", DBEdit2);
+  // An item sold by volumes is served in whole ones.
+  const double volumes = quantidade.IsNull() ? 0 : quantidade.AsFloat();
+  const std::string unidade = item_->Editor().Q_Item_Pedido.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
+  if ((unidade == "U" || unidade == "UN") && volumes != std::trunc(volumes))
+    Recusa("Quantidade Deve Ser um Número Inteiro de Volumes.", DBEdit2);
   framework::TF_DetailGrid5::B_GravaClick(Sender);
 }
 

@@ -5,6 +5,7 @@
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
+#include "platform/db/number_limit.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -89,6 +90,10 @@ void TF_DigitacaoPedidoDetalheProduto::AbreAbaCriterioFaturamento() {
   habilita.Open();
   vVisualizaCriterioFat = habilita.IsEmpty() || habilita.Fields(0).IsNull() ? 0 : habilita.Fields(0).AsInteger();
   tsCriterioFaturamento->SetTabVisible(vVisualizaCriterioFat == 1);
+  // The columns' NUMBER(15,3) and NUMBER(15,4), refused as they are typed; a unit value to invoice
+  // is never below zero.
+  db::LimitToColumn(Item().FieldByName("QUANTIDADE_FATURAMENTO"), "Quantidade Faturamento", 15, 3);
+  db::LimitToColumn(Item().FieldByName("VALOR_UNITARIO_FATURAMENTO"), "Valor Unitário Faturamento", 15, 4, false);
   vUnidadeMedida = Inserindo() || Item().FieldByName("TIPO_UNIDADE_MEDIDA").AsString() == "U" ? "UN" : "KG";
 }
 

@@ -1,5 +1,7 @@
 #include "order_items/digitacao_pedido_detalhe_reserva.h"
 
+#include <cmath>
+
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "platform/core/exceptions.h"
@@ -324,6 +326,13 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(ui::TObject*) {
       if (oferta <= 0 || oferta > temLivre) {
         ui::MessageDlg("Atenção! O Disponível do pallet " + pallet.AsString() + " deve ser maior que zero e no máximo " +
                            core::FloatToStr(temLivre) + "! Por favor verifique!",
+                       ui::TMsgDlgType::mtWarning, ui::mbOK);
+        return false;
+      }
+      // Reservations count whole volumes: a lowered offer is a whole number of them.
+      if (oferta != temLivre && oferta != std::trunc(oferta)) {
+        ui::MessageDlg("Atenção! O Disponível do pallet " + pallet.AsString() + " deve ser um número inteiro de volumes (" +
+                           core::FloatToStr(oferta) + " não é)! Por favor verifique!",
                        ui::TMsgDlgType::mtWarning, ui::mbOK);
         return false;
       }

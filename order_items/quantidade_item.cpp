@@ -1,8 +1,11 @@
 // The item's quantity, value, discount and commission, and the automatic advance to the next item.
+#include <cmath>
+
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
+#include "platform/core/textforms.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
 #include "stock_query/order_list/digitacao_pedido.h"
@@ -19,6 +22,29 @@ double ValorLido(const db::TField& f) {
   }
 }
 
+// An item sold by volumes counts whole ones: its reservations and criteria count them so.
+void ConfereVolumes(const db::TQuery& item, const char* campo) {
+  const db::TField& quantidade = item.FieldByName("QUANTIDADE");
+  const double q = ValorLido(quantidade);
+  const std::string unidade = item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString();
+  if ((unidade == "U" || unidade == "UN") && q != std::trunc(q))
+    throw core::EConvertError("O valor " + core::FloatToStr(q) + " não serve para o campo " + campo +
+                              ": o item é vendido em volumes, digite um número inteiro de volumes.");
+}
+
+// The weight the quantity reserves (volumes times the average weight) is a NUMBER(15,3) column of
+// the stock reservation: a quantity whose weight does not fit is refused where it is typed.
+void ConferePesoReservado(const db::TQuery& item, double pesoMedio, const char* campo) {
+  if (item.FieldByName("TIPO_UNIDADE_MEDIDA").AsString() == "P") return;  // the quantity is the weight
+  const double q = ValorLido(item.FieldByName("QUANTIDADE"));
+  const double peso = core::RoundHalfAwayFromZero(q * pesoMedio, 3);
+  if (std::fabs(peso) >= 1e12)
+    throw core::EConvertError("O valor " + core::FloatToStr(q) + " não cabe no campo " + campo + ": " +
+                              core::FloatToStr(q) + " volumes de " + core::FloatToStr(pesoMedio) + " kg pesam " +
+                              core::FloatToStr(peso) +
+                              " kg, e o peso reservado vai até 12 algarismos antes da vírgula e 3 depois.");
+}
+
 }  // namespace
 
 void TF_DigitacaoPedidoDetalheProduto::DBEdit2Enter(ui::TObject*) {
@@ -31,6 +57,7 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit2Exit(ui::TObject*) {
   if (ActiveControl()) VerificaExpedicao();
   New_quantidade = ValorLido(Item().FieldByName("QUANTIDADE"));
   if (!Editando() || New_quantidade == Old_quantidade) return;
+  ConfereVolumes(Item(), "Quantidade");
   const bool altera = AlteraPreco && Numero("CONDICAO_DESCONTO_ACRESCER") != 1;
   const std::string codigo = Item().FieldByName("CODIGO_PRODUTO").AsString();
   bool determina = false;
@@ -40,6 +67,7 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit2Exit(ui::TObject*) {
   if (Item().FieldByName("ID_CAMPANHA_FIFO").AsFloat() != 0) determina = true;
   if (determina) Item().FieldByName("VALOR_UNITARIO").SetValue(DeterminaPrecoItem(codigo, vSequencialTabelaPreco));
   Valor_Total();
+  ConferePesoReservado(Item(), xPeso, "Quantidade");
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {

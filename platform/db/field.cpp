@@ -79,12 +79,31 @@ bool TField::AsBoolean() const { return Value().AsBoolean(); }
 
 namespace {
 
-// A number typed in a form that is none: which field, and the form a number takes.
+// What was typed, which field, and the form the field's value takes.
+std::string FieldTextMessage(const std::string& label, const std::string& typed, EFieldText::Kind kind) {
+  switch (kind) {
+    case EFieldText::Kind::Whole:
+      return "\"" + typed + "\" não é um número válido para o campo " + label +
+             ": digite só algarismos, sem pontos nem vírgula (por exemplo 1234).";
+    case EFieldText::Kind::Number:
+      return "\"" + typed + "\" não é um número válido para o campo " + label +
+             ": digite os algarismos com vírgula antes dos decimais e sem pontos (por exemplo 1234,5).";
+    case EFieldText::Kind::Date: break;
+  }
+  return "\"" + typed + "\" não é uma data válida para o campo " + label +
+         ": digite dia, mês e ano como dd/mm/aaaa (por exemplo 10/03/2026).";
+}
+
+}  // namespace
+
+EFieldText::EFieldText(std::string label, std::string typed, Kind kind)
+    : core::EConvertError(FieldTextMessage(label, typed, kind)), typed_(std::move(typed)), kind_(kind) {}
+
+namespace {
+
+// A number typed in a form that is none.
 [[noreturn]] void NotANumber(const TField& field, const std::string& text, bool whole) {
-  throw core::EConvertError("\"" + core::Trim(text) + "\" não é um número válido para o campo " +
-                            field.DisplayLabel() + ": " +
-                            (whole ? "digite só algarismos, sem pontos nem vírgula (por exemplo 1234)."
-                                   : "digite os algarismos com vírgula antes dos decimais e sem pontos (por exemplo 1234,5)."));
+  throw EFieldText(field.DisplayLabel(), core::Trim(text), whole ? EFieldText::Kind::Whole : EFieldText::Kind::Number);
 }
 
 double TypedNumber(const TField& field, const std::string& text, bool whole) {
@@ -126,9 +145,17 @@ core::Variant TField::Convert(const core::Variant& v) const {
     case ftCurrency:
       if (v.Type() == core::VarType::String && core::Trim(v.Bytes()).empty()) return core::Variant();
       return core::Variant(v.AsCurrency());
-    case ftDate: case ftTime: case ftDateTime:
-      if (v.Type() == core::VarType::String && core::Trim(v.Bytes()).empty()) return core::Variant();
-      return core::Variant::DateTime(v.AsDateTime());
+    case ftDate: case ftTime: case ftDateTime: {
+      if (v.Type() != core::VarType::String || type_ == ftTime) {
+        if (v.Type() == core::VarType::String && core::Trim(v.Bytes()).empty()) return core::Variant();
+        return core::Variant::DateTime(v.AsDateTime());
+      }
+      const std::string text = core::Trim(v.Bytes());
+      if (text.empty()) return core::Variant();
+      core::TDateTime d = 0;
+      if (!core::TryStrToDateTime(text, d)) throw EFieldText(DisplayLabel(), text, EFieldText::Kind::Date);
+      return core::Variant::DateTime(d);
+    }
     case ftBoolean: return core::Variant(v.AsBoolean());
     case ftBlob:
     case ftGraphic:

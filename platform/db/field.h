@@ -5,10 +5,25 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/exceptions.h"
 #include "platform/core/variant.h"
 #include "platform/db/types.h"
 
 namespace db {
+
+// A typed text that a number or date field cannot take. The message names the field by its label;
+// a control that shows the field under a caption of its own re-words it with that caption (For).
+class EFieldText : public core::EConvertError {
+ public:
+  enum class Kind { Number, Whole, Date };
+  EFieldText(std::string label, std::string typed, Kind kind);
+  EFieldText For(const std::string& label) const { return EFieldText(label, typed_, kind_); }
+  const std::string& Typed() const { return typed_; }
+
+ private:
+  std::string typed_;
+  Kind kind_;
+};
 
 class TField {
  public:
@@ -27,6 +42,7 @@ class TField {
   const std::string& DisplayLabel() const { return label_.empty() ? name_ : label_; }
   const std::string& DisplayName() const { return DisplayLabel(); }
   void SetDisplayLabel(std::string label) { label_ = std::move(label); }
+  bool HasDisplayLabel() const { return !label_.empty(); }
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
   bool ReadOnly() const { return readOnly_; }

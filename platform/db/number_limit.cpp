@@ -7,11 +7,14 @@
 
 namespace db {
 
-void LimitToColumn(TField& field, std::string label, int precision, int scale) {
+void LimitToColumn(TField& field, std::string label, int precision, int scale, bool negative) {
   field.SetDisplayLabel(std::move(label));
-  field.OnValidate = [precision, scale](TField& f) {
+  field.OnValidate = [precision, scale, negative](TField& f) {
     if (f.IsNull()) return;
     const double v = f.AsFloat();
+    if (!negative && v < 0)
+      throw core::EConvertError("O valor " + core::FloatToStr(v) + " não serve para o campo " + f.DisplayLabel() +
+                                ": o valor não pode ser negativo.");
     const double fitted = std::isfinite(v) ? core::RoundHalfAwayFromZero(v, scale) : v;
     const std::string digits = "até " + std::to_string(precision - scale) + " algarismos antes da vírgula e " +
                                std::to_string(scale) + " depois";

@@ -6,7 +6,8 @@
 
 namespace db {
 
-// `label` names the field in the messages (its display label).
-void LimitToColumn(TField& field, std::string label, int precision, int scale);
+// `label` names the field in the messages (its display label). Without `negative`, a value below
+// zero is refused too.
+void LimitToColumn(TField& field, std::string label, int precision, int scale, bool negative = true);
 
 }  // namespace db

@@ -90,12 +90,14 @@ struct StandInSession::Impl : sql::Catalog {
   int64_t StepDirect(const std::string& text, const Binds& binds);
   void AfterDdl(const sql::Translation& t);
   void CreateConversionTriggers(const std::string& table, bool temp);
-  struct NumberColumn {
+  struct SizedColumn {
     std::string name;
-    int precision, scale;
+    int precision = 0, scale = 0;
+    int length = 0;  // a text column's; then no precision
   };
-  // Refuses with ORA-01438 what the columns' precision cannot hold.
-  void CreatePrecisionTriggers(const std::string& table, bool temp, const std::vector<NumberColumn>& columns);
+  // Refuses with ORA-01438 what the columns' precision cannot hold, with ORA-12899 a text longer
+  // than its column.
+  void CreatePrecisionTriggers(const std::string& table, bool temp, const std::vector<SizedColumn>& columns);
   // The tables' column lists of those checks, read once per connection (a trigger's call keeps
   // nothing from one row to the next).
   struct FitTable;
@@ -135,6 +137,8 @@ void CheckSingleStatement(const std::string& text);
 // full (kDiskFull), or the file or its folder not writable by this process; "" when neither holds.
 extern const char* const kDiskFull;
 std::string FileFaultReason(const std::string& path);
+// A refusal of the engine's own, as an Oracle error.
+[[noreturn]] void EngineFault(const std::string& engineMessage, const std::string& statement);
 // Joins the sessions of this process that share a file, so a write never waits on one of them.
 void EnlistWriter(StandInSession::Impl& impl, const std::string& path);
 // The wait for the file's write lock on behalf of `impl` (a busy handler's).
@@ -157,6 +161,8 @@ void RegisterBuiltins(sqlite3* db, StandInSession::Impl* impl);
 void RegisterNumberFit(sqlite3* db, StandInSession::Impl* impl);
 // The precision and scale of a column declared NUMBER(p) or NUMBER(p,s).
 bool NumberPrecision(const std::string& declared, int& precision, int& scale);
+// The length of a column declared VARCHAR2(n), CHAR(n) and the like; 0 for any other.
+int TextLength(const std::string& declared);
 // Table functions of the registry as eponymous virtual tables ora_tf_<id>.
 void RegisterTableFunctions(sqlite3* db, StandInSession::Impl* impl);
 

@@ -1,8 +1,12 @@
-// Columns declared NUMBER(p,s) refuse what Oracle's would: a value whose integer part, once rounded
-// to s decimals, has more than p-s digits is refused with ORA-01438. The check runs on every
-// written row, so it is one call per row for all of a table's columns, kept apart from the
-// engine's own work; the values are stored as they come (the screens round what they compute).
+// Columns declared NUMBER(p,s) or VARCHAR2(n) refuse what Oracle's would: a value whose integer
+// part, once rounded to s decimals, has more than p-s digits is refused with ORA-01438, a text of
+// more than n characters with ORA-12899. The check runs on every written row, so it is one call per
+// row for all of a table's columns, kept apart from the engine's own work; the values are stored as
+// they come (the screens round what they compute). Lengths count characters, as a database in a
+// single-byte character set counts its bytes.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,6 +28,7 @@ struct FitColumn {
   std::string name;
   int scale = 0;
   double limit = 0;  // 10^(p-s): the first value the column cannot hold
+  int64_t length = 0;  // a text column's most characters; 0 for a number
 };
 
 }  // namespace
@@ -38,7 +43,7 @@ namespace {
 
 using FitTable = StandInSession::Impl::FitTable;
 
-// "TABLE|COLUMN:p:s|COLUMN:p:s..."
+// "TABLE|COLUMN:p:s|COLUMN:n..." (a number's precision and scale, a text's length)
 std::shared_ptr<FitTable> ParseFitSpec(const std::string& spec) {
   auto t = std::make_shared<FitTable>();
   t->spec = spec;
@@ -48,12 +53,16 @@ std::shared_ptr<FitTable> ParseFitSpec(const std::string& spec) {
     size_t next = spec.find('|', at + 1);
     std::string item = spec.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
     size_t c1 = item.find(':'), c2 = item.rfind(':');
-    if (c1 != std::string::npos && c2 != c1) {
+    if (c1 != std::string::npos) {
       FitColumn c;
       c.name = item.substr(0, c1);
-      const int precision = std::atoi(item.c_str() + c1 + 1);
-      c.scale = std::atoi(item.c_str() + c2 + 1);
-      c.limit = std::pow(10.0, precision - c.scale);
+      if (c2 == c1) {
+        c.length = std::atoll(item.c_str() + c1 + 1);
+      } else {
+        const int precision = std::atoi(item.c_str() + c1 + 1);
+        c.scale = std::atoi(item.c_str() + c2 + 1);
+        c.limit = std::pow(10.0, precision - c.scale);
+      }
       t->columns.push_back(std::move(c));
     }
     at = next;
@@ -90,6 +99,23 @@ const FitTable* Lookup(Impl& impl, sqlite3_value* specArg) {
   ThrowOra(1438, "value larger than specified precision allowed for this column (" + t.table + "." + c.name + ")");
 }
 
+// Characters of a UTF-8 text: every byte but the continuation ones.
+int64_t Characters(sqlite3_value* v) {
+  const auto* p = sqlite3_value_text(v);
+  const int n = sqlite3_value_bytes(v);
+  int64_t count = 0;
+  for (int i = 0; i < n; ++i) count += (p[i] & 0xC0) != 0x80;
+  return count;
+}
+
+[[noreturn]] void TooLong(const FitTable& t, const FitColumn& c, int64_t actual) {
+  const size_t dot = t.table.find('.');
+  const std::string owner = dot == std::string::npos ? std::string() : "\"" + t.table.substr(0, dot) + "\".";
+  const std::string table = dot == std::string::npos ? t.table : t.table.substr(dot + 1);
+  ThrowOra(12899, "value too large for column " + owner + "\"" + table + "\".\"" + c.name + "\" (actual: " +
+                      std::to_string(actual) + ", maximum: " + std::to_string(c.length) + ")");
+}
+
 template <typename F>
 void Guarded(sqlite3_context* ctx, F&& f) {
   try {
@@ -100,15 +126,22 @@ void Guarded(sqlite3_context* ctx, F&& f) {
   }
 }
 
-// ora_fit(spec, value...): 0 when every value fits its column, else ORA-01438. Texts are left to
-// the conversion trigger, whose write comes back here with the number.
+// ora_fit(spec, value...): 0 when every value fits its column, else ORA-01438 or ORA-12899. Texts
+// of a number column are left to the conversion trigger, whose write comes back here with the
+// number.
 void FnFit(sqlite3_context* ctx, int n, sqlite3_value** a) {
   Guarded(ctx, [&] {
     const FitTable* t = Lookup(*static_cast<Impl*>(sqlite3_user_data(ctx)), a[0]);
     for (int i = 1; i < n && static_cast<size_t>(i - 1) < t->columns.size(); ++i) {
       const int type = sqlite3_value_type(a[i]);
-      if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) continue;
       const FitColumn& c = t->columns[static_cast<size_t>(i - 1)];
+      if (c.length > 0) {
+        if (type == SQLITE_NULL || type == SQLITE_BLOB || sqlite3_value_bytes(a[i]) <= c.length) continue;
+        const int64_t actual = Characters(a[i]);
+        if (actual > c.length) TooLong(*t, c, actual);
+        continue;
+      }
+      if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) continue;
       if (!Fits(sqlite3_value_double(a[i]), c)) TooLarge(*t, c);
     }
     sqlite3_result_int(ctx, 0);
@@ -119,6 +152,17 @@ std::string Quoted(const std::string& name) { return "\"" + core::StringReplace(
 std::string Literal(const std::string& text) { return "'" + core::StringReplace(text, "'", "''", core::rfReplaceAll) + "'"; }
 
 }  // namespace
+
+int TextLength(const std::string& declared) {
+  const std::string d = core::UpperCase(core::Trim(declared));
+  static const char* kinds[] = {"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "NCHAR"};
+  const size_t open = d.find('(');
+  if (open == std::string::npos) return 0;
+  const std::string kind = core::Trim(d.substr(0, open));
+  if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return kind == k; })) return 0;
+  const long n = std::strtol(d.c_str() + open + 1, nullptr, 10);  // "(30 CHAR)" and "(30 BYTE)" alike
+  return n > 0 && n <= 32767 ? static_cast<int>(n) : 0;
+}
 
 bool NumberPrecision(const std::string& declared, int& precision, int& scale) {
   const std::string d = core::UpperCase(core::Trim(declared));
@@ -149,7 +193,7 @@ void RegisterNumberFit(sqlite3* db, StandInSession::Impl* impl) {
 }
 
 void StandInSession::Impl::CreatePrecisionTriggers(const std::string& table, bool temp,
-                                                   const std::vector<NumberColumn>& columns) {
+                                                   const std::vector<SizedColumn>& columns) {
   if (columns.empty()) return;
   // The engine takes up to 127 arguments a call.
   constexpr size_t kPerCall = 100;
@@ -157,8 +201,9 @@ void StandInSession::Impl::CreatePrecisionTriggers(const std::string& table, boo
   for (size_t from = 0; from < columns.size(); from += kPerCall) {
     std::string spec = table, args;
     for (size_t i = from; i < columns.size() && i < from + kPerCall; ++i) {
-      const NumberColumn& c = columns[i];
-      spec += "|" + c.name + ":" + std::to_string(c.precision) + ":" + std::to_string(c.scale);
+      const SizedColumn& c = columns[i];
+      spec += "|" + c.name + ":" +
+              (c.length > 0 ? std::to_string(c.length) : std::to_string(c.precision) + ":" + std::to_string(c.scale));
       args += ", NEW." + Quoted(c.name);
     }
     if (!when.empty()) when += " OR ";

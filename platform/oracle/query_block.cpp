@@ -90,6 +90,7 @@ std::optional<std::vector<Item>> SelectList(const Nodes& in) {
     if (aliased) {
       item.name = tail.tok.upper;
       exprEnd = in[s[last - 1]].Is("AS") ? last - 2 : last - 1;
+      if (exprEnd < start || exprEnd > last) return std::nullopt;  // "AS B" alone: no expression to read
     }
     const bool star = in[s[exprEnd]].IsOp("*") && (exprEnd == start || in[s[exprEnd - 1]].IsOp("."));
     if (star) return std::nullopt;

@@ -512,7 +512,7 @@ void StandInSession::Impl::CreateConversionTriggers(const std::string& table, bo
   std::string pragma = std::string("PRAGMA ") + (temp ? "temp." : "main.") + "table_info(\"" + table + "\")";
   sqlite3_stmt* s = nullptr;
   std::vector<std::pair<std::string, char>> cols;
-  std::vector<NumberColumn> sized;
+  std::vector<SizedColumn> sized;
   if (sqlite3_prepare_v2(db, pragma.c_str(), -1, &s, nullptr) == SQLITE_OK) {
     while (sqlite3_step(s) == SQLITE_ROW) {
       std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
@@ -522,7 +522,8 @@ void StandInSession::Impl::CreateConversionTriggers(const std::string& table, bo
       if (type == ColumnType::Float) cols.push_back({name, 'N'});
       if (type == ColumnType::DateTime) cols.push_back({name, 'D'});
       int precision = 0, scale = 0;
-      if (decl && NumberPrecision(decl, precision, scale)) sized.push_back({name, precision, scale});
+      if (decl && NumberPrecision(decl, precision, scale)) sized.push_back({name, precision, scale, 0});
+      else if (const int length = decl ? TextLength(decl) : 0) sized.push_back({name, 0, 0, length});
     }
   }
   sqlite3_finalize(s);

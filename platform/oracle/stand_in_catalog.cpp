@@ -59,13 +59,16 @@ std::string PasswordHash(const std::string& salt, const std::string& password) {
 }
 
 // An existing file is only ever used when it holds the catalog; anything else stays as it is.
-void Verify(const std::string& path) {
+// A file another process is opening or closing is busy for a moment: the check waits for it
+// within the busy time-out, as every other connection does.
+void Verify(const std::string& path, int busyTimeout) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) ThrowOra(1157, "cannot identify/lock data file " + path);
   if (!S_ISREG(st.st_mode)) NotAStandIn(path, "not a regular file");
   if (st.st_size == 0) NotAStandIn(path, "the file is empty");
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) sqlite3_busy_timeout(db, busyTimeout);
   std::string why;
   int found = 0;
   if (rc == SQLITE_OK) {
@@ -222,7 +225,7 @@ std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
     d->path_ = path;
     fresh = ::access(path.c_str(), F_OK) != 0;
     if (!fresh) {
-      Verify(path);
+      Verify(path, d->BusyTimeout());
       d->readOnly_ = ::access(path.c_str(), W_OK) != 0;
     }
   }

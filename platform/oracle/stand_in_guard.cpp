@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -148,8 +150,45 @@ void CheckSingleStatement(const std::string& text) {
     case SQLITE_NOMEM: ThrowOra(4030, "out of process memory (" + msg + ")", original);
     default: break;
   }
-  // Anything else is the engine's own text, with the statement that caused it.
-  throw core::EDatabaseError(msg, 0, original);
+  EngineFault(msg, original);
+}
+
+// The engine's other refusals as Oracle words them; what Oracle has no word for keeps the engine's
+// text under an internal error, so every failure of a statement carries an ORA code.
+[[noreturn]] void EngineFault(const std::string& msg, const std::string& original) {
+  auto has = [&](const char* p) { return msg.find(p) != std::string::npos; };
+  if (msg.rfind("ORA-", 0) == 0 && msg.size() > 9) {
+    const int code = std::atoi(msg.c_str() + 4);
+    if (code > 0) throw core::EDatabaseError(msg, code, original);
+  }
+  if (has("syntax error")) {
+    // Where the engine stops at the first word, there is no statement at all.
+    const std::vector<sql::Token> toks = sql::Tokenize(original);
+    auto first = std::find_if(toks.begin(), toks.end(), [](const sql::Token& t) { return t.Significant(); });
+    const std::string word = first == toks.end() ? std::string() : core::UpperCase(first->text);
+    if (has(("near \"" + word + "\"").c_str()) || msg.find("near \"") == std::string::npos)
+      ThrowOra(900, "invalid SQL statement", original);
+    ThrowOra(936, "missing expression", original);
+  }
+  if (has("incomplete input") || has("unrecognized token")) ThrowOra(936, "missing expression", original);
+  if (has("ambiguous column name")) ThrowOra(918, "column ambiguously defined", original);
+  if (has("misuse of aggregate") || has("aggregate functions are not allowed"))
+    ThrowOra(934, "group function is not allowed here", original);
+  int values = 0, columns = 0;
+  const bool counted = std::sscanf(msg.c_str(), "%d values for %d columns", &values, &columns) == 2 ||
+                       (has(" has ") && has(" columns but ") && has(" values were supplied") &&
+                        std::sscanf(msg.c_str() + msg.find(" has ") + 5, "%d columns but %d", &columns, &values) == 2);
+  if (counted && values < columns) ThrowOra(947, "not enough values", original);
+  if (counted) ThrowOra(913, "too many values", original);
+  if (has("sub-select returns")) ThrowOra(913, "too many values", original);
+  if (has("do not have the same number of result columns"))
+    ThrowOra(1789, "query block has incorrect number of result columns", original);
+  if (has("ORDER BY term out of range") || has("GROUP BY term out of range"))
+    ThrowOra(1785, "ORDER BY item must be the number of a SELECT-list expression", original);
+  if (has("string or blob too big")) ThrowOra(1489, "result of string concatenation is too long", original);
+  if (has("integer overflow")) ThrowOra(1426, "numeric overflow", original);
+  if (has("no such ")) ThrowOra(904, "invalid identifier (" + msg + ")", original);
+  ThrowOra(600, "internal error code, arguments: [" + msg + "]", original);
 }
 
 // ---- One write lock per file ----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/oracle/filter_pushdown.h"
 #include "platform/oracle/routines.h"
 #include "platform/oracle/grouped_view_first.h"
+#include "platform/oracle/query_block.h"
 #include "platform/oracle/sort_once.h"
 #include "platform/oracle/sql_tokens.h"
 #include "platform/oracle/translator_totals.h"
@@ -103,6 +104,7 @@ class Translator {
       equivalents_ = ParsedEquivalents(registered ? *registered : std::vector<TextEquivalent>());
     }
     if (!equivalents_->empty()) ReadEquivalent(v, *equivalents_);
+    DateLiterals(v);
     SelectAliases(v);
     InlineRoutines(v);
     EngineNvls(v);
@@ -118,6 +120,25 @@ class Translator {
     Concatenation(v);
     NullOrdering(v);
     RowNum(v);
+  }
+
+  // ---- DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS[.FF]': dates whatever the NLS ----
+  void DateLiterals(Nodes& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      const bool date = v[i].Is("DATE"), stamp = v[i].Is("TIMESTAMP");
+      if ((!date && !stamp) || AfterDot(v, i)) continue;
+      const size_t lit = NextSig(v, i);
+      if (lit >= v.size() || !v[lit].IsLeaf() || v[lit].tok.kind != Tok::String) continue;
+      std::string text = v[lit].tok.text;  // quoted; a date literal holds no quote of its own
+      text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+      // The fraction of a second is below what a date keeps.
+      if (stamp) text = text.substr(0, text.find('.'));
+      const char* mask = date ? "YYYY-MM-DD" : text.find(':') == std::string::npos ? "YYYY-MM-DD" : "YYYY-MM-DD HH24:MI:SS";
+      // Inline, not as a rewritten piece: the date typing of the later passes reads the call.
+      v.erase(v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(lit) + 1);
+      v.insert(v.begin() + static_cast<long>(i),
+               {Node::Ident("TO_DATE"), Node::Group({Node::Str(text), Node::Op(","), Node::Str(mask)})});
+    }
   }
 
   // ---- a date as text (TO_CHAR without a mask, || ) takes the session's date format ---------
@@ -1078,7 +1099,12 @@ class Translator {
       if (v[p].Is("AND")) from = p;
       else if (next < v.size() && v[next].Is("AND")) to = next;  // WHERE ROWNUM <= 1 AND x → WHERE x
       else from = p;  // the WHERE goes with it
+      const size_t tableList = AggregateFrom(v, i);
       v.erase(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to) + 1);
+      if (tableList < v.size() && RowsBeforeAggregate(v, tableList, limit)) {
+        i = tableList;
+        continue;
+      }
       // End of this query block: the next set operator at this level, or the end.
       size_t end = from;
       while (end < v.size() && !(v[end].Is("UNION") || v[end].Is("EXCEPT") || v[end].Is("INTERSECT") ||
@@ -1090,6 +1116,62 @@ class Translator {
       v.insert(v.begin() + static_cast<long>(end), add.begin(), add.end());
       i = from;
     }
+  }
+
+  // The FROM of the query block of v[at] when that block aggregates its rows (an aggregate in its
+  // select list, or GROUP BY): there ROWNUM counts the rows before they are grouped. v.size() if not.
+  size_t AggregateFrom(const Nodes& v, size_t at) {
+    size_t select = v.size(), fromWord = v.size();
+    for (size_t k = at; k-- > 0;) {
+      if (!v[k].IsLeaf()) continue;
+      if (v[k].Is("UNION") || v[k].Is("MINUS") || v[k].Is("INTERSECT") || v[k].Is("EXCEPT")) break;
+      if (v[k].Is("FROM") && fromWord == v.size()) fromWord = k;
+      if (v[k].Is("SELECT")) {
+        select = k;
+        break;
+      }
+    }
+    if (select == v.size() || fromWord == v.size()) return v.size();
+    bool grouped = Aggregates(Nodes(v.begin() + static_cast<long>(select) + 1, v.begin() + static_cast<long>(fromWord)));
+    for (size_t k = at; !grouped && k < v.size() && !BlockEnd(v[k]); ++k) grouped = v[k].Is("GROUP");
+    return grouped ? fromWord : v.size();
+  }
+  static bool BlockEnd(const Node& n) {
+    return n.Is("UNION") || n.Is("MINUS") || n.Is("INTERSECT") || n.Is("EXCEPT") || n.IsOp(";");
+  }
+
+  // FROM t [a] [WHERE x] becomes FROM (SELECT * FROM t [a] [WHERE x] LIMIT n) a. Only a single
+  // table keeps its name through the wrapping; with a join the rows are cut after (false).
+  bool RowsBeforeAggregate(Nodes& v, size_t fromWord, const Nodes& limit) {
+    size_t end = fromWord + 1, where = v.size();
+    for (; end < v.size() && !BlockEnd(v[end]); ++end) {
+      if (v[end].Is("GROUP") || v[end].Is("HAVING") || v[end].Is("ORDER")) break;
+      if (v[end].Is("WHERE") && where == v.size()) where = end;
+    }
+    std::vector<size_t> terms;
+    for (size_t k = fromWord + 1; k < std::min(where, end); ++k) {
+      if (!v[k].Significant()) continue;
+      if (v[k].IsOp(",") || v[k].Is("JOIN")) return false;
+      terms.push_back(k);
+    }
+    if (terms.empty()) return false;
+    // The alias; a schema table comes here rewritten as one piece with its alias inside.
+    const Node& term = v[terms.back()];
+    const Nodes& inPiece = term.k == Node::K::Seq && terms.size() == 1 ? term.kids : v;
+    std::vector<size_t> named = term.k == Node::K::Seq && terms.size() == 1 ? Sig(inPiece) : terms;
+    Nodes alias;
+    if (named.size() > 1 && inPiece[named.back()].IsName() && !AfterDot(inPiece, named.back()))
+      alias = {Node::Space(), inPiece[named.back()]};
+    Nodes inner = {Node::Ident("SELECT * FROM"), Node::Space()};
+    inner.insert(inner.end(), v.begin() + static_cast<long>(fromWord) + 1, v.begin() + static_cast<long>(end));
+    inner.insert(inner.end(), {Node::Space(), Node::Ident("LIMIT"), Node::Space()});
+    inner.insert(inner.end(), limit.begin(), limit.end());
+    Nodes wrapped = {Node::Space(), Node::Group(std::move(inner))};
+    wrapped.insert(wrapped.end(), alias.begin(), alias.end());
+    wrapped.push_back(Node::Space());
+    v.erase(v.begin() + static_cast<long>(fromWord) + 1, v.begin() + static_cast<long>(end));
+    v.insert(v.begin() + static_cast<long>(fromWord) + 1, Node::Seq(std::move(wrapped)));
+    return true;
   }
 
   // ---- DDL ----------------------------------------------------------------------------------

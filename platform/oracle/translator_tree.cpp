@@ -14,9 +14,9 @@ Nodes BuildTree(const std::vector<Token>& toks, std::string_view text) {
     if (t.Is("CASE")) ++cases;
     else if (t.Is("END") && cases > 0) --cases;
     if (stack.size() + cases > kMaxNesting)
-      throw core::EDatabaseError("statement nested too deeply: more than " + std::to_string(kMaxNesting) +
-                                     " levels of parentheses or CASE",
-                                 0, std::string(text));
+      throw core::EDatabaseError("ORA-00600: internal error code, arguments: [statement nested too deeply: more than " +
+                                     std::to_string(kMaxNesting) + " levels of parentheses or CASE]",
+                                 600, std::string(text));
     if (t.IsOp("(")) {
       stack.emplace_back();
     } else if (t.IsOp(")") && stack.size() > 1) {

@@ -48,15 +48,23 @@ bool TcxGridTableView::UserEditCell(int rowIndex, TcxGridColumn* column, const s
   if (!d_->link.Edit()) return false;
   if (checkBox) {
     f->SetValue(checked ? p.ValueChecked : p.ValueUnchecked);
-  } else if (auto& validate = column->Properties().OnValidate) {
-    core::Variant value(text);
-    std::string errorText;
-    bool error = false;
-    validate(column, value, errorText, error);
-    if (error) throw core::Exception(errorText.empty() ? "Valor inválido" : errorText);
-    f->SetValue(value);
   } else {
-    f->SetText(text);
+    try {
+      if (auto& validate = column->Properties().OnValidate) {
+        core::Variant value(text);
+        std::string errorText;
+        bool error = false;
+        validate(column, value, errorText, error);
+        if (error) throw core::Exception(errorText.empty() ? "Valor inválido" : errorText);
+        f->SetValue(value);
+      } else {
+        f->SetText(text);
+      }
+    } catch (const db::EFieldText& e) {
+      // Named by the column's caption, the name the user reads, unless the form labelled the field.
+      if (f->HasDisplayLabel() || column->Caption().empty()) throw;
+      throw e.For(column->Caption());
+    }
   }
   if (column->Properties().OnEditValueChanged) column->Properties().OnEditValueChanged(column);
   db::TDataSet* ds = DataController().DataSet();

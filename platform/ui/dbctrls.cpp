@@ -113,12 +113,24 @@ bool EditingKeyDown(Word key, TShiftState shift) {
 TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {
   binding_.OnDataChange = [this] { ShowField(); };
   binding_.OnUpdateData = [this] {
-    if (db::TField* f = binding_.Field()) f->SetText(UnmaskedText());
+    db::TField* f = binding_.Field();
+    if (!f) return;
+    try {
+      f->SetText(UnmaskedText());
+    } catch (const db::EFieldText& e) {
+      // Named as the user reads it beside the edit, unless the form labelled the field itself.
+      const std::string caption = f->HasDisplayLabel() ? std::string() : CaptionOf(*this);
+      if (caption.empty()) throw;
+      throw e.For(caption);
+    }
   };
 }
 TDBEdit::~TDBEdit() { binding_.OnDataChange = nullptr; }
 
 void TDBEdit::ShowField() {
+  // As the VCL's: unless the form gave one, a text field's size is what the edit takes.
+  if (db::TField* f = binding_.Field(); f && MaxLength() == 0 && f->DataType() == db::ftString && f->Size() > 0)
+    SetMaxLength(f->Size());
   const db::TField* field = binding_.Field();
   const std::string& mask = field ? field->EditMask() : std::string();
   showing_ = true;
@@ -467,7 +479,10 @@ bool TcxDateEdit::IsNull() const { return core::Trim(Text()).empty(); }
 bool TcxDateEdit::DoExit() {
   std::string t = core::Trim(Text());
   core::TDateTime d = 0;
-  if (!t.empty() && !core::TryStrToDate(t, d)) throw core::EConvertError("'" + t + "' não é uma data válida");
+  if (!t.empty() && !core::TryStrToDate(t, d)) {
+    const std::string caption = CaptionOf(*this);
+    throw db::EFieldText(caption.empty() ? Name() : caption, t, db::EFieldText::Kind::Date);
+  }
   return TCustomEdit::DoExit();
 }
 core::TDateTime TcxDBDateEdit::Date() const {

@@ -1,6 +1,8 @@
 #include "platform/ui/stdctrls.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "platform/core/strings.h"
 #include "platform/ui/forms.h"
@@ -214,7 +216,10 @@ void TCustomEdit::DefaultKeyPress(TKeyChar key) {
       return;
     case 22:  // Ctrl+V
       if (!readOnly_) {
-        SetSelText(Clipboard().Text());
+        // A limited edit takes what room is left of the pasted text.
+        std::u32string pasted = utf::Decode(Clipboard().Text());
+        if (maxLength_ > 0) pasted.resize(std::min<size_t>(pasted.size(), std::max(0, maxLength_ - (TextLength() - selLength_))));
+        SetSelText(utf::Encode(pasted));
         modified_ = true;
       }
       return;
@@ -273,11 +278,8 @@ void TCustomEdit::DefaultKeyDown(Word key, TShiftState shift) {
 }
 
 std::string FieldCaptionOf(const TWinControl& control) {
-  if (const TComponent* owner = control.Owner())
-    for (int i = 0; i < owner->ComponentCount(); ++i)
-      if (auto* label = dynamic_cast<const TCustomLabel*>(owner->Components(i)); label && label->FocusControl() == &control)
-        return core::StringReplace(label->Caption(), "&", "", core::rfReplaceAll);
-  return control.Name();
+  std::string caption = CaptionOf(control);
+  return caption.empty() ? control.Name() : caption;
 }
 
 // ---- masked edits --------------------------------------------------------------------------------
@@ -550,6 +552,46 @@ void TCustomListBox::SetSelected(int index, bool s) {
   }
   selected_[index] = s;
   Changed(Change::Selection);
+}
+
+namespace {
+std::string LabelText(const TCustomLabel& label) {
+  std::string text;
+  const std::string& c = label.Caption();
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (label.ShowAccelChar() && c[i] == '&' && i + 1 < c.size()) ++i;  // "&x" is x, "&&" is &
+    text += c[i];
+  }
+  text = core::Trim(text);
+  while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+}  // namespace
+
+std::string CaptionOf(const TControl& control) {
+  const TWinControl* parent = control.Parent();
+  if (!parent) return {};
+  const TCustomLabel* best = nullptr;
+  long bestDistance = 0;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    const auto* label = dynamic_cast<const TCustomLabel*>(parent->Controls(i));
+    if (!label || !label->Visible() || label->Caption().empty()) continue;
+    if (label->FocusControl() == &control) return LabelText(*label);
+    if (label->FocusControl() || typeid(*label) != typeid(TLabel)) continue;  // another's, or a label of data
+    // Before it on its line, or above it overlapping its width, close by.
+    const int midLabel = label->Top() + label->Height() / 2, midControl = control.Top() + control.Height() / 2;
+    const bool before = label->Left() + label->Width() <= control.Left() + 4 && std::abs(midLabel - midControl) <= control.Height() / 2 + 2;
+    const bool above = label->Top() + label->Height() <= control.Top() + 4 && control.Top() - label->Top() <= 40 &&
+                       label->Left() < control.Left() + control.Width() && label->Left() + label->Width() > control.Left() - 4;
+    if (!before && !above) continue;
+    const long distance = before ? control.Left() - (label->Left() + label->Width()) : (control.Top() - label->Top()) + std::abs(label->Left() - control.Left());
+    if (distance > 200) continue;
+    if (!best || distance < bestDistance) {
+      best = label;
+      bestDistance = distance;
+    }
+  }
+  return best ? LabelText(*best) : std::string();
 }
 
 }  // namespace ui

@@ -45,8 +45,7 @@ class TLabel : public TCustomLabel {
   using TCustomLabel::TCustomLabel;
 };
 
-// The caption that names a control's field in messages: that of a label of its owner which
-// focuses it (without its accelerator mark), else the control's name.
+// The caption that names a control's field in messages: its CaptionOf, else the control's name.
 std::string FieldCaptionOf(const TWinControl& control);
 
 class TButtonControl : public TWinControl {
@@ -392,5 +391,10 @@ class TListBox : public TCustomListBox {
  public:
   using TCustomListBox::TCustomListBox;
 };
+
+// The caption a user reads for a control: the label whose FocusControl it is, else the label
+// closest before it on its line or just above it in the same parent, without its accelerator
+// mark and closing colon; "" when none is there.
+std::string CaptionOf(const TControl& control);
 
 }  // namespace ui

@@ -140,6 +140,7 @@ void TF_AdicionaPedidoRomaneioBase::CriaControles() {
   lbObservacoes->SetBounds(x, 21, 70, 14);
   Edit1 = ui::Make<ui::TEdit>(this, "Edit1", pnTopo);
   Edit1->SetBounds(x + 74, 18, 380, 21);
+  Edit1->SetMaxLength(4000);  // ROMANEIO.OBSERVACOES
   Edit1->SetColor(ui::RGB(255, 255, 200));
 
   pnRodape = ui::Make<ui::TPanel>(this, "pnRodape", this);

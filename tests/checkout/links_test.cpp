@@ -1,9 +1,13 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/checkout/checkout_fixture.h"
 
 namespace checkout::testing {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 const char* const kLinkReply =
     R"({"id":"lnk 1/x","shortUrl":"https://pay.example/abc","price":"999","expirationDate":"2026-12-20T15:00:00Z"})";
@@ -193,27 +197,59 @@ TEST_F(Links, TokenRefreshedWhenMissingOrExpiredNotWhenValid) {
   EXPECT_EQ(Count("VELKA_MAT.INTEGRACAO_LOG"), 4);
 }
 
-TEST_F(Links, FailedRefreshMakesNoOperationRequest) {
+// A refresh that fails makes no operation request, says why, and leaves a log row of the token
+// request under its resource: the order's attempt to reach the processor is on record.
+TEST_F(Links, FailedRefreshMakesNoOperationRequestAndIsLoggedWithItsCause) {
+  const std::string token = "Erro ao executar POST " + processor_.BaseUrl() + "/v1/oauth/token: ";
   struct Case {
     const char* what;
     ScriptedAnswer answer;
-  } cases[] = {{"refused", Reply(401, "bad client")},
-               {"no token", Reply(200, R"({"token_type":"bearer","expires_in":600})")},
-               {"empty token", Reply(200, R"({"access_token":"","token_type":"bearer","expires_in":600})")},
-               {"not JSON", Reply(200, "<html>")},
-               {"odd expiry", Reply(200, R"({"access_token":"t","token_type":"bearer","expires_in":"soon"})")},
-               {"server error", Reply(500, "")}};
+    std::string cause;
+    const char* situacao;
+  } cases[] = {
+      {"refused", Reply(401, "bad client"), token + "HTTP 401 - bad client", "Integração Pendente (Cliente)"},
+      {"no token", Reply(200, R"({"token_type":"bearer","expires_in":600})"), "Retorno do token ilegível: ",
+       "ERRO DESCONHECIDO"},
+      {"empty token", Reply(200, R"({"access_token":"","token_type":"bearer","expires_in":600})"),
+       "Retorno do token ilegível: o retorno do token não traz \"access_token\"", "ERRO DESCONHECIDO"},
+      {"not JSON", Reply(200, "<html>"), "Retorno do token ilegível: ", "ERRO DESCONHECIDO"},
+      {"odd expiry", Reply(200, R"({"access_token":"t","token_type":"bearer","expires_in":"soon"})"),
+       "Retorno do token ilegível: ", "ERRO DESCONHECIDO"},
+      {"server error", Reply(500, ""), token + "HTTP 500", "Integração Pendente (Servidor)"}};
+  int logged = 0;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TokenValidUntil("NULL");
     processor_.ClearRequests();
     processor_.Queue(c.answer);
-    EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_), "Falha ao gerar novo token.") << c.what;
-    EXPECT_EQ(Requests().size(), 1u) << c.what;
+    const std::string said = checkout_.CriarLinkPagamento(kOrder, reply_);
+    EXPECT_THAT(said, StartsWith("Falha ao gerar novo token. " + c.cause));
+    EXPECT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Count("VELKA_MAT.INTEGRACAO_LOG"), ++logged);
+    EXPECT_EQ(Text("SELECT I.IDENTIFICADOR || '|' || I.CHAVE || '|' || I.SITUACAO || '|' || R.NOME_RECURSO FROM "
+                   "VELKA_MAT.INTEGRACAO_LOG I, VELKA_MAT.INTEGRACAO_RECURSO R WHERE R.ID_INTEGRACAO_RECURSO = "
+                   "I.ID_INTEGRACAO_RECURSO AND I.ID_INTEGRACAO_LOG = (SELECT MAX(ID_INTEGRACAO_LOG) FROM "
+                   "VELKA_MAT.INTEGRACAO_LOG)"),
+              std::string("INCLUSÃO|100|") + c.situacao + "|Token");
   }
+  // The processor out of reach.
+  net::testing::ClosingServer closing;
+  Exec("UPDATE VELKA_MAT.INTEGRACAO_API SET URL = '" + closing.BaseUrl() + "'");
+  TokenValidUntil("NULL");
+  EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_),
+            "Falha ao gerar novo token. Erro ao executar POST " + closing.BaseUrl() +
+                "/oauth/token: o servidor fechou a conexão sem responder");
+  EXPECT_EQ(Count("VELKA_MAT.INTEGRACAO_LOG"), ++logged);
+  EXPECT_THAT(Text("SELECT MENSAGEM_RETORNO FROM VELKA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG = "
+                   "(SELECT MAX(ID_INTEGRACAO_LOG) FROM VELKA_MAT.INTEGRACAO_LOG)"),
+              HasSubstr("o servidor fechou a conexão sem responder"));
+  // No token resource: no request, nothing to log.
   DisableResource("Token");
   processor_.ClearRequests();
-  EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_), "Falha ao gerar novo token.");
+  EXPECT_EQ(checkout_.CriarLinkPagamento(kOrder, reply_),
+            "Falha ao gerar novo token. O recurso Token não está habilitado na integração.");
   EXPECT_TRUE(Requests().empty());
+  EXPECT_EQ(Count("VELKA_MAT.INTEGRACAO_LOG"), logged);
   EXPECT_EQ(Text("SELECT TOKEN FROM VELKA_MAT.INTEGRACAO_API"), " tok-stored ");
   EXPECT_EQ(Count("VELKA_VEN.HISTORICO_TRANSACAO_CARTAO"), 0);
 }

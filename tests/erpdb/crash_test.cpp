@@ -142,7 +142,7 @@ void SaveUntilKilled(const std::string& path, const erpdb::Settings& cfg, int ro
     std::string key = "R" + std::to_string(round) + "_" + std::to_string(i);
     editor->Novo();
     q.FieldByName("USERNAME").SetAsString(key);
-    q.FieldByName("NOME").SetAsString(std::string(200, 'n'));
+    q.FieldByName("NOME").SetAsString(std::string(60, 'n'));  // the column's whole length
     editor->Grava();
     key += "\n";
     if (write(reportFd, key.data(), key.size()) != static_cast<ssize_t>(key.size())) _exit(3);

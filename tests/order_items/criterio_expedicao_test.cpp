@@ -148,8 +148,11 @@ TEST_F(CriterioExpedicaoTest, TheCriterionEditorRefusesEmptyOrCrossedDatesAndNoQ
       {"the last day before the first", 0, -1, false, false, "2", "Data Inicial Deve Ser Menor Que a Data Final"},
       {"a zero quantity", 0, 0, false, false, "0", "Quantidade Deve Ser Maior Que Zero."},
       {"a negative quantity", 0, 0, false, false, "-2", "Quantidade Deve Ser Maior Que Zero."},
+      {"half a volume", 0, 0, false, false, "1,5", "Quantidade Deve Ser um Número Inteiro de Volumes."},
       {"one day", 0, 0, false, false, "2", ""},
   };
+  // An item of 10 volumes: a criterion serves whole ones.
+  session->Exec("UPDATE VELKA_VEN.ITEM_PEDIDO SET TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 10 WHERE SEQUENCIAL_ITEM_PEDIDO = 20");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     session->Exec("DELETE FROM VELKA_VEN.CRITERIO_EXPEDICAO");
@@ -426,7 +429,7 @@ TEST_F(CriterioExpedicaoTest, TheDestinationIsAnActiveOne) {
     EXPECT_TRUE(item.FieldByName("ID_DESTINO_ABATE").IsNull());
     EXPECT_EQ(ui.FocusedName(), "dbedtDestinoAbate");
     ASSERT_FALSE(ui.Exceptions().empty());
-    EXPECT_NE(ui.Exceptions().back().find("não é um número válido para o campo ID_DESTINO_ABATE"), std::string::npos);
+    EXPECT_NE(ui.Exceptions().back().find("\"1'a\" não é um número válido para o campo Mercado Destino:"), std::string::npos);
     std::vector<std::string> lista;
     ui.ExpectModal<framework::TF_PesquisaGlobal5>([&](framework::TF_PesquisaGlobal5& l) {
       for (l.Query.First(); !l.Query.Eof(); l.Query.Next()) lista.push_back(l.Query.Fields(1).AsString());

@@ -112,7 +112,7 @@ TEST_F(CriterioFaturamentoTest, AnUnknownBillingProductIsRefused) {
     EXPECT_EQ(f.ModalResult(), ui::mrNone);
     Deixa(f, *f.DBEdit4, "10a");
     ASSERT_FALSE(ui.Exceptions().empty());
-    EXPECT_NE(ui.Exceptions().back().find("CODIGO_PRODUTO_FATURAMENTO"), std::string::npos);
+    EXPECT_NE(ui.Exceptions().back().find("\"10a\" não é um número válido para o campo Produto Faturamento:"), std::string::npos);
     Deixa(f, *f.DBEdit4, "1002");
     EXPECT_EQ(Texto(f, "NOME_PRODUTO_FATURAMENTO"), "Alcatra kg");
     EXPECT_EQ(Ultima(), "");
@@ -178,6 +178,45 @@ TEST_F(CriterioFaturamentoTest, TheTotalIsTheQuantityTimesTheUnitValue) {
       Deixa(f, *f.DBEdit7, c.quantidade);
       Deixa(f, *f.DBEdit8, c.valor);
       EXPECT_DOUBLE_EQ(f.Editor().Q_Item_Pedido.FieldByName("VALOR_TOTAL_FATURAMENTO").AsFloat(), c.total);
+    }
+  });
+}
+
+// What the columns cannot hold, or a unit value below zero, is refused where it is typed, naming
+// the field; the focus stays and the value is not taken. Zero is a value to invoice at.
+TEST_F(CriterioFaturamentoTest, ValuesTheColumnsCannotHoldAreRefusedWhereTyped) {
+  NoItem(20, [&](TF_DigitacaoPedidoDetalheProduto& f) {
+    struct Caso {
+      ui::TDBEdit* campo;
+      const char* digitado;
+      std::string dito;  // "" when taken
+      const char* guardado;
+    } casos[] = {
+        {f.DBEdit8, "1E20", "O valor 1E20 não cabe no campo Valor Unitário Faturamento: até 11 algarismos antes da vírgula e 4 depois.", ""},
+        {f.DBEdit8, "99999999999999999999", "O valor 1E20 não cabe no campo Valor Unitário Faturamento: até 11 algarismos antes da vírgula e 4 depois.", ""},
+        {f.DBEdit8, "-1", "O valor -1 não serve para o campo Valor Unitário Faturamento: o valor não pode ser negativo.", ""},
+        {f.DBEdit8, "-0,01", "O valor -0,01 não serve para o campo Valor Unitário Faturamento: o valor não pode ser negativo.", ""},
+        {f.DBEdit8, "abc", "\"abc\" não é um número válido para o campo Valor Unitário Faturamento: digite os algarismos com vírgula antes dos decimais e sem pontos (por exemplo 1234,5).", ""},
+        {f.DBEdit8, "0", "", "0"},
+        {f.DBEdit8, "99999999999,9999", "", "99999999999,9999"},
+        {f.DBEdit7, "1000000000000", "O valor 1000000000000 não cabe no campo Quantidade Faturamento: até 12 algarismos antes da vírgula e 3 depois.", ""},
+        {f.DBEdit7, "12,5", "", "12,5"},
+    };
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.campo->Name() + " " + c.digitado);
+      const std::string antes = Texto(f, c.campo->DataField().c_str());
+      const size_t erros = ui.Exceptions().size();
+      Deixa(f, *c.campo, c.digitado);
+      if (c.dito.empty()) {
+        EXPECT_EQ(ui.Exceptions().size(), erros) << ui.Exceptions().back();
+        EXPECT_EQ(Texto(f, c.campo->DataField().c_str()), c.guardado);
+        continue;
+      }
+      ASSERT_EQ(ui.Exceptions().size(), erros + 1);
+      EXPECT_EQ(ui.Exceptions().back(), c.dito);
+      EXPECT_EQ(ui.FocusedName(), c.campo->Name());
+      EXPECT_EQ(Texto(f, c.campo->DataField().c_str()), antes);
+      ui.Escape();
     }
   });
 }

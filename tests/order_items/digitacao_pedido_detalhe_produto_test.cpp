@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "order_editor/pedido_detalhe_itens.h"
+#include "platform/core/textforms.h"
 #include "tests/order_items/itens_fixture.h"
 
 namespace {
@@ -198,6 +199,9 @@ TEST_F(ItensTest, BadProductCodesAreRefusedAndNothingIsWritten) {
 // keeps its items and reservations; the prices on a table that lets the user change them.
 TEST_F(ItensTest, BadQuantitiesAndPricesAreRefusedAndNothingIsWritten) {
   session->Exec("UPDATE VELKA_VEN.TIPO_TABELA SET PERMITIR_ALTERAR_PRECO = 1");
+  session->Exec("UPDATE VELKA_VEN.PRODUTO SET PESO_LIQUIDO = 10006 WHERE CODIGO_PRODUTO = 1001");
+  auto PesoCaixa = [] { return std::string("10006"); };
+  auto PesoDe = [](double caixas) { return core::FloatToStr(caixas * 10006); };
   const std::string numero = " não é um número válido para o campo ";
   const std::string forma = ": digite os algarismos com vírgula antes dos decimais e sem pontos (por exemplo 1234,5).";
   const std::string quantidade = " no campo Quantidade: até 12 algarismos antes da vírgula e 3 depois.";
@@ -219,6 +223,11 @@ TEST_F(ItensTest, BadQuantitiesAndPricesAreRefusedAndNothingIsWritten) {
       {"1000000000000", nullptr, "O valor 1000000000000 não cabe" + quantidade},
       {"1e-320", nullptr, "O valor 9,99988867182683E-321 é pequeno demais para o campo Quantidade: até 12 algarismos "
                           "antes da vírgula e 3 depois."},
+      // boxes come whole, and what they weigh is reserved in a NUMBER(15,3)
+      {"1,5", nullptr, "O valor 1,5 não serve para o campo Quantidade: o item é vendido em volumes, digite um número "
+                       "inteiro de volumes."},
+      {"999999999999", nullptr, "O valor 999999999999 não cabe no campo Quantidade: 999999999999 volumes de " + PesoCaixa() +
+                                " kg pesam " + PesoDe(999999999999) + " kg, e o peso reservado vai até 12 algarismos antes da vírgula e 3 depois."},
       {"2", "-1", "O item está com o valor unitário zerado. Verifique!"},
       {"2", "0", "O item está com o valor unitário zerado. Verifique!"},
       {"2", "abc", "\"abc\"" + numero + "Valor Unitário" + forma},

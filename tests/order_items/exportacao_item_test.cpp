@@ -170,13 +170,14 @@ TEST_F(ExportacaoTest, TheLookupOffersInvoicesBoughtForExportWithABalance) {
     EXPECT_EQ(ui.LastDialog()->request.text,
               std::string(Menor()) + "150, Quantidade do pedido:200.  Por Favor verifique!");
     EXPECT_EQ(f.ModalResult(), ui::mrNone);
-    Referencia(f, "801", "RE-2024", "50");
+    // The R.E. stops at its column's 30 characters as it is typed.
+    Referencia(f, "801", ("RE-2024" + std::string(40, '0')).c_str(), "50");
     EXPECT_EQ(f.cxGridExportacaoDBTV->DataController().FooterSummaryText(0), "200,000");
     ui.Click(*f.B_Grava);
     EXPECT_NE(f.ModalResult(), ui::mrNone);
   });
   EXPECT_TRUE(ui.Exceptions().empty()) << ui.Exceptions().front();
-  EXPECT_EQ(Referencias(), (std::vector<std::string>{"802:150:RE:1", "801:50:RE-2024:1"}));
+  EXPECT_EQ(Referencias(), (std::vector<std::string>{"802:150:RE:1", "801:50:RE-2024" + std::string(23, '0') + ":1"}));
 }
 
 // A typed key gets what the lookup would offer: nothing else is taken, and nothing is written.

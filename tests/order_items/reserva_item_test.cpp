@@ -237,12 +237,20 @@ TEST_F(ReservasTest, PalletsFillWhatTheItemLacksTheLastOnePartly) {
 
 // "Disponível" may be lowered to what the pallet gives; more than it has free, zero or less is
 // refused with nothing written.
+// An offer is a whole number of volumes.
 TEST_F(ReservasTest, APalletsOfferMayBeLoweredButNotRaisedOrEmptied) {
+  const std::string limites = "Atenção! O Disponível do pallet 512 deve ser maior que zero e no máximo 4! Por favor verifique!";
   struct Caso {
     const char* disponivel;
     std::vector<std::string> reservado;
+    std::string recusa = "";
   };
-  const Caso casos[] = {{"2", {"512:2"}}, {"5", {}}, {"0", {}}, {"-1", {}}};
+  const Caso casos[] = {{"2", {"512:2"}},
+                        {"5", {}, limites},
+                        {"0", {}, limites},
+                        {"-1", {}, limites},
+                        {"1,5", {}, "Atenção! O Disponível do pallet 512 deve ser um número inteiro de volumes (1,5 não é)! "
+                                    "Por favor verifique!"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.disponivel);
     session->Exec("DELETE FROM VELKA_VEN.ITEM_RESERVA_PALLET");
@@ -258,8 +266,7 @@ TEST_F(ReservasTest, APalletsOfferMayBeLoweredButNotRaisedOrEmptied) {
         d.B_Grava->Click();
         if (c.reservado.empty()) {
           ASSERT_EQ(ui.Dialogs().size(), 2u);
-          EXPECT_EQ(ui.Dialogs()[1].request.text,
-                    "Atenção! O Disponível do pallet 512 deve ser maior que zero e no máximo 4! Por favor verifique!");
+          EXPECT_EQ(ui.Dialogs()[1].request.text, c.recusa);
           EXPECT_EQ(d.ModalResult(), ui::mrNone);
           ui.Escape();
         }

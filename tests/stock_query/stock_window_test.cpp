@@ -52,7 +52,8 @@ TEST_F(StockWindowTest, AnInvalidDeliveryDateIsRefusedWhenTheFieldIsLeft) {
       seen.emplace_back(way, errors.size());
       EXPECT_EQ(f->ActiveControl(), f->cxDataEntrega) << way;
     }
-    EXPECT_EQ(errors, std::vector<std::string>{"'31/02/2026' não é uma data válida"});
+    EXPECT_EQ(errors, std::vector<std::string>{"\"31/02/2026\" não é uma data válida para o campo Entrega Programada até: digite dia, mês "
+                                      "e ano como dd/mm/aaaa (por exemplo 10/03/2026)."});
     f->cxDataEntrega->SetDate(core::EncodeDate(2026, 4, 9));
     QTest::keyClick(date, Qt::Key_Escape);
   });

@@ -82,6 +82,29 @@ TEST_F(Errors, AStatementThatIsNoneIsInvalid) {
   EXPECT_EQ(Rows("SELECT PRECO FROM VELKA_VEN.PRODUTO WHERE CODIGO = 1"), "PRECO\n1");
 }
 
+// A malformed statement, or one the engine refuses for its own reasons, answers with an Oracle
+// error and its code, never with the engine's words or an exception of another kind.
+TEST_F(Errors, MalformedStatementsAnswerWithOracleCodes) {
+  const Fault faults[] = {
+      {"ELECT 1 FROM DUAL", "ORA-00900: invalid SQL statement"},
+      {"SELEC", "ORA-00900"},
+      {"SELECT FROM DUAL", "ORA-00936: missing expression"},
+      {"SELECT 1 FROM DUAL WHERE", "ORA-00936"},
+      {"SELECT 1 FROM DUAL WHERE 1 = (", "ORA-00936"},
+      {"SELECT * FROM (SELECT 1 A, AS B FROM DUAL)", "ORA-00936"},
+      {"SELECT AS B FROM DUAL", "ORA-00936"},
+      {"SELECT 1 A, AS FROM DUAL", "ORA-00936"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P, VELKA_VEN.PRODUTO Q", "ORA-00918: column ambiguously defined"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO WHERE COUNT(*) > 1", "ORA-00934: group function is not allowed here"},
+      {"INSERT INTO VELKA_VEN.PRODUTO (CODIGO, NOME) VALUES (9)", "ORA-00947: not enough values"},
+      {"INSERT INTO VELKA_VEN.PRODUTO (CODIGO) VALUES (9, 'x')", "ORA-00913: too many values"},
+      {"SELECT 1 FROM DUAL UNION SELECT 1, 2 FROM DUAL", "ORA-01789"},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO ORDER BY 5", "ORA-01785"},
+      {"SELECT 'a FROM DUAL", "ORA-0"},
+  };
+  ExpectFaults(faults);
+}
+
 TEST_F(Errors, TextAfterTheStatementIsRefused) {
   const Fault faults[] = {
       {"UPDATE VELKA_VEN.PRODUTO SET PRECO = 1 WHERE CODIGO = 1; UPDATE VELKA_VEN.PRODUTO SET PRECO = 2",

@@ -1,5 +1,6 @@
 // A NUMBER(p,s) column refuses what Oracle's would, with ORA-01438: a value with more than p-s
-// digits before the point once rounded to s decimals, whatever writes it.
+// digits before the point once rounded to s decimals, whatever writes it; a VARCHAR2(n) column a
+// text of more than n characters, with ORA-12899.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ class Precision : public StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     Exec("CREATE TABLE VELKA_VEN.ITEM_TESTE (ID NUMBER(10) PRIMARY KEY, QUANTIDADE NUMBER(15,3), "
-         "VALOR_UNITARIO NUMBER(15, 4), FLAG NUMBER(1), LIVRE NUMBER, NOME VARCHAR2(10))");
+         "VALOR_UNITARIO NUMBER(15, 4), FLAG NUMBER(1), LIVRE NUMBER, NOME VARCHAR2(10), SIGLA CHAR(2), "
+         "OBS CLOB)");
     Exec("INSERT INTO VELKA_VEN.ITEM_TESTE (ID, QUANTIDADE, VALOR_UNITARIO) VALUES (1, 10, 2.5)");
   }
   // ORA-01438 naming the column, and the row left as it was.
@@ -68,6 +70,49 @@ TEST_F(Precision, ValuesPastAColumnsPrecisionAreRefusedByEveryKindOfWrite) {
                 "SELECT 3, 1e15 FROM DUAL",
                 "QUANTIDADE");
   s->Commit();
+}
+
+// A text past its column's length, however it is written, names the column and both lengths.
+TEST_F(Precision, TextsPastAColumnsLengthAreRefusedByEveryKindOfWrite) {
+  struct Caso {
+    std::string sql;
+    const char* message;
+    oracle::Binds binds = {};
+  } casos[] = {
+      {"INSERT INTO VELKA_VEN.ITEM_TESTE (ID, NOME) VALUES (2, 'onze letras')",
+       "ORA-12899: value too large for column \"VELKA_VEN\".\"ITEM_TESTE\".\"NOME\" (actual: 11, maximum: 10)"},
+      {"UPDATE VELKA_VEN.ITEM_TESTE SET NOME = RPAD('x', 300, 'x') WHERE ID = 1", "(actual: 300, maximum: 10)"},
+      {"UPDATE VELKA_VEN.ITEM_TESTE SET NOME = :V", "(actual: 10000, maximum: 10)",
+       {{"V", core::Variant(std::string(10000, 'a'))}}},
+      {"UPDATE VELKA_VEN.ITEM_TESTE SET NOME = 'ação ação á'", "(actual: 11, maximum: 10)"},
+      {"UPDATE VELKA_VEN.ITEM_TESTE SET NOME = 12345678901", "(actual: 11, maximum: 10)"},
+      {"UPDATE VELKA_VEN.ITEM_TESTE SET NOME = 'curto' || 'e longo'", "(actual: 12, maximum: 10)"},
+      {"UPDATE VELKA_VEN.ITEM_TESTE SET SIGLA = 'SPX'", "\"SIGLA\" (actual: 3, maximum: 2)"},
+      {"INSERT INTO VELKA_VEN.ITEM_TESTE (ID, NOME) SELECT 2, 'a' FROM DUAL UNION ALL SELECT 3, LPAD('b', 11, 'b') FROM DUAL",
+       "(actual: 11, maximum: 10)"},
+      {"MERGE INTO VELKA_VEN.ITEM_TESTE T USING (SELECT 1 ID FROM DUAL) S ON (T.ID = S.ID) "
+       "WHEN MATCHED THEN UPDATE SET T.NOME = RPAD('y', 20, 'y')",
+       "(actual: 20, maximum: 10)"},
+      {"BEGIN UPDATE VELKA_VEN.ITEM_TESTE SET NOME = 'ok' WHERE ID = 1; "
+       "INSERT INTO VELKA_VEN.ITEM_TESTE (ID, NOME) VALUES (2, RPAD('z', 4000, 'z')); END;",
+       "(actual: 4000, maximum: 10)"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sql);
+    const std::string before = Rows("SELECT * FROM VELKA_VEN.ITEM_TESTE ORDER BY ID");
+    try {
+      Exec(c.sql, c.binds);
+      ADD_FAILURE() << "stored";
+    } catch (const core::EDatabaseError& e) {
+      EXPECT_EQ(e.NativeCode(), 12899);
+      EXPECT_THAT(e.Message(), HasSubstr(c.message));
+    }
+    EXPECT_EQ(Rows("SELECT * FROM VELKA_VEN.ITEM_TESTE ORDER BY ID"), before);
+  }
+  // Up to the length, in characters, and any text in a column of no length.
+  Exec("UPDATE VELKA_VEN.ITEM_TESTE SET NOME = 'açãoaçãoçã', SIGLA = 'SP', OBS = :O WHERE ID = 1",
+       {{"O", core::Variant(std::string(5000, 'o'))}});
+  EXPECT_EQ(Rows("SELECT NOME, SIGLA, LENGTH(OBS) N FROM VELKA_VEN.ITEM_TESTE WHERE ID = 1"), "NOME|SIGLA|N\naçãoaçãoçã|SP|5000");
 }
 
 // What fits is stored as it comes, up to the last value the rounding keeps below the limit.

@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/exceptions.h"
 #include "stand_in_fixture.h"
@@ -309,6 +311,27 @@ TEST(Files, AFullDiskIsToldAsAFullDisk) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no file system of its own may be mounted here";
   EXPECT_THAT(said, AllOf(StartsWith("ORA-01114: IO error writing block to file "), HasSubstr("the disk is full")));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the file changed";
+}
+
+// Processes that start together on one file, each opening and closing it while the others do:
+// the check of the file waits for the moment it is busy instead of calling it no stand-in database.
+TEST(Files, ProcessesStartingTogetherOnOneFileAllStart) {
+  const std::string path = ::testing::TempDir() + "standin-together-" + std::to_string(getpid()) + ".db";
+  oracle::StandInDatabase::Open(path, nullptr)->ConnectTrusted("SYS")->Exec("CREATE TABLE VELKA.T (N NUMBER)");
+  constexpr int kRounds = 6, kProcesses = 12;
+  int started = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::unique_ptr<OtherProcess>> all;
+    for (int i = 0; i < kProcesses; ++i)
+      all.push_back(std::make_unique<OtherProcess>(path, 10000, i % 3 ? "SELECT COUNT(*) FROM VELKA.T" : "INSERT INTO VELKA.T VALUES (1)"));
+    for (auto& p : all) {
+      const std::string out = p->Output();
+      EXPECT_EQ(out, "ok\n");
+      started += out == "ok\n";
+    }
+  }
+  EXPECT_EQ(started, kRounds * kProcesses);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
 }
 
 TEST(Files, AFileThatIsNoStandInDatabaseIsRefusedUnchanged) {

@@ -617,6 +617,15 @@ TEST_F(CxGrid, EditValueChangedRunsWithTheRowInEditBeforeTheImmediatePost) {
   EXPECT_EQ(dbl, 1);
 }
 
+// A typed cell a number field cannot take names the column as its header shows it.
+TEST_F(CxGrid, ACellAFieldCannotTakeIsRefusedUnderItsColumnsCaption) {
+  for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
+  EXPECT_FALSE(input::EditCell(*view, 1, *f->Peso, "7.5.1"));
+  ASSERT_FALSE(ui.Exceptions().empty());
+  EXPECT_EQ(ui.Exceptions().back(), "\"7.5.1\" não é um número válido para o campo " + f->Peso->Caption() +
+                                        ": digite os algarismos com vírgula antes dos decimais e sem pontos (por exemplo 1234,5).");
+}
+
 TEST_F(CxGrid, EditedCellsPostAtOnceAndEnterGoesToTheNextFocusableCell) {
   for (auto* c : {f->Familia, f->Linha, f->Produto}) c->SetGroupIndex(-1);
   view->OptionsBehavior.ImmediatePost = true;

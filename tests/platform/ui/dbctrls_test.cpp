@@ -107,6 +107,28 @@ TEST_F(DataControls, ARefusedValueKeepsTheFocusAndEscPutsTheFieldBack) {
   EXPECT_EQ(ui.FocusedName(), "Ativo");
 }
 
+// A text field's size is the edit's limit, typed or pasted, unless the form set one of its own.
+TEST_F(DataControls, AnEditStopsAtItsTextFieldsSize) {
+  EXPECT_EQ(f->Nome->MaxLength(), 30);
+  EXPECT_EQ(f->Peso->MaxLength(), 0) << "a number field has no length";
+  ui.Focus(*f->Nome);
+  f->Nome->SelectAll();
+  ui.Type(std::string(40, 'a'));
+  EXPECT_EQ(f->Nome->TextLength(), 30);
+  f->Nome->SelectAll();
+  ui.Type("ção");
+  Clipboard().SetText(std::string(40, 'b'));
+  ui.Type("\x16");  // Ctrl+V
+  EXPECT_EQ(f->Nome->Text(), "ção" + std::string(27, 'b'));
+  ui.Tab();
+  EXPECT_EQ(f->data.FieldByName("NOME").AsString(), "ção" + std::string(27, 'b'));
+  auto* own = Make<TDBEdit>(f, "Own", f);
+  own->SetMaxLength(5);
+  own->SetDataField("NOME");
+  own->SetDataSource(&f->source);
+  EXPECT_EQ(own->MaxLength(), 5);
+}
+
 TEST_F(DataControls, PostingWritesWhatAFocusedEditHolds) {
   ui.Focus(*f->Nome);
   f->Nome->SelectAll();
@@ -246,6 +268,89 @@ TEST_F(DataControls, DateEditRefusesATextThatIsNoDate) {
   date->SetText("");
   EXPECT_TRUE(date->IsNull());
   EXPECT_TRUE(ui.Tab());
+}
+
+// A typed text a number or date field cannot take is refused in one form, naming the field as the
+// user reads it: the label of the edit (its FocusControl, else the one before it on its line or
+// just above it), unless the form labelled the field itself; an unbound date edit alike.
+struct LabelledForm : TForm {
+  explicit LabelledForm(TComponent* o) : TForm(o) {
+    data.FieldDefs().Add("QTDE", db::ftInteger);
+    data.FieldDefs().Add("PESO", db::ftFloat);
+    data.FieldDefs().Add("ENTREGA", db::ftDate);
+    data.FieldDefs().Add("VALOR", db::ftFloat);
+    data.CreateDataSet();
+    data.Append();
+    data.Post();
+    source.SetDataSet(&data);
+    auto edit = [&](const char* name, const char* field, int left, int top) {
+      auto* e = Make<TDBEdit>(this, name, this);
+      e->SetBounds(left, top, 100, 21);
+      e->SetDataField(field);
+      e->SetDataSource(&source);
+      return e;
+    };
+    auto label = [&](const char* name, const char* caption, int left, int top) {
+      auto* l = Make<TLabel>(this, name, this);
+      l->SetCaption(caption);
+      l->SetBounds(left, top, 90, 14);
+      return l;
+    };
+    label("lbQtde", "&Quantidade:", 8, 12);
+    Qtde = edit("Qtde", "QTDE", 100, 8);
+    label("lbPeso", "Peso Médio", 8, 40);
+    Peso = edit("Peso", "PESO", 8, 56);
+    label("lbOutro", "Outro", 200, 100);
+    label("lbEntrega", "Entrega", 8, 300)->SetFocusControl(edit("Entrega", "ENTREGA", 8, 100));
+    label("lbValor", "Valor", 8, 140);
+    Valor = edit("Valor", "VALOR", 8, 156);
+    data.FieldByName("VALOR").SetDisplayLabel("Valor Unitário");
+    Solta = Make<TcxDateEdit>(this, "Solta", this);
+    Solta->SetBounds(100, 200, 100, 21);
+    label("lbSolta", "Data Inicial", 8, 204);
+  }
+  db::TClientDataSet data;
+  db::TDataSource source;
+  TDBEdit *Qtde, *Peso, *Valor;
+  TcxDateEdit* Solta;
+};
+
+using LabelledControls = uitest::ShownForm<LabelledForm>;
+
+TEST_F(LabelledControls, ATextAFieldCannotTakeIsRefusedUnderTheCaptionTheUserReads) {
+  const std::string number = ": digite os algarismos com vírgula antes dos decimais e sem pontos (por exemplo 1234,5).";
+  const std::string date = ": digite dia, mês e ano como dd/mm/aaaa (por exemplo 10/03/2026).";
+  struct Caso {
+    const char* edit;
+    const char* typed;
+    std::string said;
+  } casos[] = {
+      {"Qtde", "1,5", "\"1,5\" não é um número válido para o campo Quantidade: digite só algarismos, sem pontos nem "
+                      "vírgula (por exemplo 1234)."},
+      {"Peso", "abc", "\"abc\" não é um número válido para o campo Peso Médio" + number},
+      {"Entrega", "31/02/2026", "\"31/02/2026\" não é uma data válida para o campo Entrega" + date},
+      {"Entrega", "abc", "\"abc\" não é uma data válida para o campo Entrega" + date},
+      {"Valor", "1e", "\"1e\" não é um número válido para o campo Valor Unitário" + number},
+      {"Solta", "32/01/2026", "\"32/01/2026\" não é uma data válida para o campo Data Inicial" + date},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.edit + std::string(" ") + c.typed);
+    auto* e = dynamic_cast<TCustomEdit*>(f->FindComponent(c.edit));
+    ASSERT_TRUE(e && ui.Focus(*e));
+    e->SelectAll();
+    ui.Type(c.typed);
+    EXPECT_FALSE(ui.Tab());
+    EXPECT_EQ(ui.FocusedName(), c.edit);
+    ASSERT_FALSE(ui.Exceptions().empty());
+    EXPECT_EQ(ui.Exceptions().back(), c.said);
+    ui.Escape();
+    e->SetText("");
+  }
+  // What the fields can take, they take.
+  ui.Focus(*f->Qtde);
+  ui.Type("12");
+  ui.Focus(*f->Peso);
+  EXPECT_EQ(f->data.FieldByName("QTDE").AsInteger(), 12);
 }
 
 // The standard data grid: columns per field until it has its own, the dataset's row is its row.

@@ -22,14 +22,14 @@ using stock_query::TF_DigitacaoPedidoConsultaSaldo;
 
 // Today's quota of company 1 shared out to region 1 for four products and to region 2 for one,
 // yesterday's for region 1; today's of company 2 for teams 10 and 12. 1003 has a description of
-// 230 letters; 1004 was only reallocated to region 1, never given to it.
+// 100 letters, all its column holds; 1004 was only reallocated to region 1, never given to it.
 inline const std::string kQuotas = std::string(R"SQL(
 INSERT INTO VELKA_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (2, 'Interior');
 INSERT INTO VELKA_VEN.EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES (2, '12', 'Equipe Interior');
 UPDATE VELKA_VEN.PRODUTO SET DESCRICAO = 'Picanha Cx 20 kg' WHERE SEQUENCIAL_PRODUTO = 1;
 INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA) VALUES (2, 1002, 'Alcatra kg', 2, 1);
 INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA) VALUES (3, 1003, 'Contra-filé )SQL") +
-                           std::string(218, 'x') + R"SQL(', 3, 1);
+                           std::string(88, 'x') + R"SQL(', 3, 1);
 INSERT INTO VELKA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, CODIGO_LINHA) VALUES (4, 1004, 'Fraldinha kg', 4, 1);
 INSERT INTO VELKA_VEN.DISPONIBILIDADE_VENDA (ID_DISPONIBILIDADE_VENDA, CODIGO_EMPRESA, DATA) VALUES (1, 1, TRUNC(SYSDATE));
 INSERT INTO VELKA_VEN.DISPONIBILIDADE_VENDA (ID_DISPONIBILIDADE_VENDA, CODIGO_EMPRESA, DATA) VALUES (2, 1, TRUNC(SYSDATE) - 1);
@@ -50,7 +50,7 @@ INSERT INTO VELKA_VEN.DISPONIBILIDADE_EQUIPE_VENDA (ID_DISPONIBILIDADE_EQUIPE, I
 INSERT INTO VELKA_VEN.DISPONIBILIDADE_EQUIPE_VENDA (ID_DISPONIBILIDADE_EQUIPE, ID_DISPONIBILIDADE_PRODUTO, ID_EQUIPE_VENDA, QUANTIDADE_INICIAL, QUANTIDADE_REALOCADA, VENDIDO) VALUES (2, 15, 2, 80, 0, 1)
 )SQL";
 
-inline const std::string kContraFile = "001003-Contra-filé " + std::string(200 - 12, 'x');
+inline const std::string kContraFile = "001003-Contra-filé " + std::string(88, 'x');
 
 class ConsultaSaldoTest : public ListaComDialogo {
  protected:
