@@ -15,6 +15,7 @@
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "stock_query/order_list/pedido_statements.h"
+#include "stock_query/order_list/permissoes_pedido.h"
 
 namespace stock_query {
 
@@ -252,7 +253,7 @@ void TF_DigitacaoPedido::view_PedidoFocusedRecordChanged(ui::TcxGridTableView*, 
     B_Cancela->SetEnabled(false);
     B_Carregamento->SetEnabled(false);
   } else {
-    B_Cancela->SetEnabled(Q_VerificaPermissao.FieldByName("CANCELAR_PEDIDO").AsInteger() == 1);
+    B_Cancela->SetEnabled(PodeCancelarPedidos(Q_VerificaPermissao));
   }
   B_Altera->SetEnabled(MainTable.FieldByName("ID_CONTRATO").IsNull());
   Altera1->SetEnabled(B_Altera->Enabled());
