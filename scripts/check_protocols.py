@@ -103,11 +103,11 @@ def check_file(rel, lines):
             # What runs after the try statement, up to the end of the function.
             after_end = next((j for j in range(end, len(lines)) if lines[j].rstrip() == "}"), len(lines) - 1)
             after = {t for _, t in statements(lines, end + 1, after_end)}
-            repeated = [t for _, t in body if t in after]
+            repeated = [k for k, t in body if t in after]
             if repeated:
                 found.append((i, "a catch (...) that repeats the undo its block ends with",
-                              "core::ScopeExit, or ui::Afterwards where the undo can fail (" + repeated[0] + ")"))
-    return found
+                              "core::ScopeExit, or ui::Afterwards where the undo can fail (" + lines[repeated[0]].strip() + ")"))
+    return sorted(found)
 
 
 def main():

@@ -238,7 +238,7 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::RegistraResultado(int resultado, doub
       fim = kBloqueado;
       cor = ui::clRed;
       return;
-    case 2:
+    case TF_SEFAZ::kUFSemWebservice:
       RegistraOcorrenciaExpedicao(cliente, cnpj, "Consulta Automática Sefaz");
       AtualizaSituacaoSefazPedido(pedido, "H");
       fim = kSemWebservice;
