@@ -12,7 +12,7 @@
 
 namespace framework {
 
-class TFilter : public ui::TForm {
+class TFilter : public TF_Form5 {
  public:
   explicit TFilter(ui::TComponent* owner);
 
