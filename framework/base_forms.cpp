@@ -36,7 +36,7 @@ void OrdenaQuery(db::TQuery& query, const std::string& field, WhereMarkerRule ru
 }
 
 // ---- TF_Global_Form5 ---------------------------------------------------------------------------
-TF_Global_Form5::TF_Global_Form5(ui::TComponent* owner) : ui::TForm(owner) {
+TF_Global_Form5::TF_Global_Form5(ui::TComponent* owner) : TF_Form5(owner) {
   SetCaption("<Inserir um Título>");
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
   SetPosition(ui::TPosition::poScreenCenter);

@@ -2,6 +2,7 @@
 // The frame most windows inherit: the plain form (tool bar, close button, Esc, Enter as Tab) and
 // the query form (search button, further tool-bar buttons, ordering by a column title).
 // Descendants bind these handlers by name; none of them is virtual.
+#include "framework/protocolos.h"
 #include <string>
 
 #include "framework/sql_text.h"
@@ -29,7 +30,7 @@ bool IsStandardDataGrid(const ui::TControl* control);
 void OrdenaQuery(db::TQuery& query, const std::string& field, WhereMarkerRule rule,
                  const std::string& direction = {});
 
-class TF_Global_Form5 : public ui::TForm {
+class TF_Global_Form5 : public TF_Form5 {
  public:
   explicit TF_Global_Form5(ui::TComponent* owner);
 

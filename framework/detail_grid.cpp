@@ -14,18 +14,13 @@ namespace framework {
 namespace {
 bool Editing(const db::TDataSet* ds) { return ds && (ds->State() == db::dsEdit || ds->State() == db::dsInsert); }
 
-db::TDatabase& DatabaseOf(db::TQuery& q) {
-  if (db::TDatabase* d = q.Database()) return *d;
-  return db::DefaultSession().DatabaseByName(q.DatabaseName());  // raises for an unknown name
-}
-
 [[noreturn]] void Refuse(const std::string& message) {
   ui::MessageDlg(message, ui::TMsgDlgType::mtWarning, ui::mbOK);
   core::Abort();
 }
 }  // namespace
 
-TF_DetailGrid5::TF_DetailGrid5(ui::TComponent* owner) : ui::TForm(owner) {
+TF_DetailGrid5::TF_DetailGrid5(ui::TComponent* owner) : TF_Form5(owner) {
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
   SetPosition(ui::TPosition::poScreenCenter);
   SetKeyPreview(true);
@@ -151,7 +146,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::TQuery& MTable, bool Pergunta, int Retor
     return;
   }
   db::RunInTransaction(
-      DatabaseOf(*MainTable),
+      BaseDe(*MainTable),
       [this] {
         MainTable->Delete();
         MainTable->ApplyUpdates();
@@ -195,7 +190,7 @@ void TF_DetailGrid5::Cancela() {
 void TF_DetailGrid5::Grava() {
   // Joins a transaction that was open before this save and commits it too, as the callers rely on.
   db::RunInTransaction(
-      DatabaseOf(*MainTable),
+      BaseDe(*MainTable),
       [this] {
         if (Editing(MainTable)) MainTable->Post();
         MainTable->ApplyUpdates();

@@ -2,6 +2,7 @@
 // The base of the modal record editors. An editor edits the caller's query in place (inserts,
 // changes or deletes its current row) and saves it in one transaction together with its own work
 // (OnCommit); a user without the update right sees the record read-only.
+#include "framework/protocolos.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ struct TSavedObject {
   ui::TKeyEvent OnKeyDown;
 };
 
-class TF_DetailGrid5 : public ui::TForm {
+class TF_DetailGrid5 : public TF_Form5 {
  public:
   explicit TF_DetailGrid5(ui::TComponent* owner);
 

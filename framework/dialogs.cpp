@@ -18,7 +18,7 @@ constexpr int kLogonDenied = 1017;  // ORA-01017: invalid username/password
 }  // namespace
 
 // ---- TFilter -----------------------------------------------------------------------------------
-TFilter::TFilter(ui::TComponent* owner) : ui::TForm(owner) {
+TFilter::TFilter(ui::TComponent* owner) : TF_Form5(owner) {
   SetCaption("Filter");
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
   SetPosition(ui::TPosition::poScreenCenter);

@@ -4,13 +4,15 @@
 #include <string>
 
 #include "framework/base_forms.h"
+#include "platform/core/exceptions.h"
+#include "platform/ui/application.h"
 #include "platform/ui/extctrls.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
 namespace framework {
 
-class TFilter : public ui::TForm {
+class TFilter : public TF_Form5 {
  public:
   explicit TFilter(ui::TComponent* owner);
 
@@ -60,6 +62,21 @@ extern TF_Login_Confirmacao* F_Login_Confirmacao;
 // Whether the user who proved his login in F_Login_Confirmacao may take returns from a client on
 // a loading list. False without a successful login.
 bool permiteClienteDevRomaneio();
+
+// A supervisor's login asked for once, in `variavel` while it is shown; `answer(login)` is the
+// result. The login's own failure (the dialog or its check broke) is shown to the user through the
+// error form and then stops the action that asked, as a refusal would, without a second message.
+template <class Login, class Owner, class Answer>
+bool ConfirmaLogin(Login*& variavel, Owner* owner, Answer answer) {
+  try {
+    return MostraUmaVez(variavel, owner, ui::NoSetUp(), std::move(answer));
+  } catch (const core::EAbort&) {
+    throw;
+  } catch (...) {
+    ui::Application().HandleException(owner);
+    throw core::EAbort();
+  }
+}
 
 class TF_MotivoSintegra : public TF_Single_Form5 {
  public:

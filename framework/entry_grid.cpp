@@ -10,7 +10,7 @@
 
 namespace framework {
 
-TF_EntryGrid5::TF_EntryGrid5(ui::TComponent* owner) : ui::TForm(owner) {
+TF_EntryGrid5::TF_EntryGrid5(ui::TComponent* owner) : TF_Form5(owner) {
   SetCaption("EntryGrid5");
   SetPosition(ui::TPosition::poScreenCenter);
   SetKeyPreview(true);

@@ -2,6 +2,7 @@
 // The base of the list screens: one main query with New/Change/Delete/Search/Filter/Print/Close,
 // the user's rights, the criteria filter that rewrites the main query and the ordering by a
 // column title. Descendants add their grid, SQL, update statements and their own handlers.
+#include "framework/protocolos.h"
 #include <string>
 
 #include "framework/base_forms.h"
@@ -18,7 +19,7 @@ namespace framework {
 
 class TF_FiltroGlobal2;
 
-class TF_EntryGrid5 : public ui::TForm {
+class TF_EntryGrid5 : public TF_Form5 {
  public:
   explicit TF_EntryGrid5(ui::TComponent* owner);
   ~TF_EntryGrid5() override;

@@ -1,6 +1,7 @@
 #include "framework/error_form.h"
 
 #include "framework/report_hooks.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/extctrls.h"
 #include "spine/global_routines.h"
@@ -31,7 +32,7 @@ void RunAccountingBlock(const std::string& block) {
 }
 }  // namespace
 
-TF_Erro::TF_Erro(ui::TComponent* owner) : ui::TForm(owner) {
+TF_Erro::TF_Erro(ui::TComponent* owner) : TF_Form5(owner) {
   SetName("F_Erro");
   SetCaption("Erro");
   SetBorderStyle(ui::TFormBorderStyle::bsNone);
@@ -88,16 +89,16 @@ void TF_Erro::Translate(ui::TObject*, const std::exception& E) {
 
   RunAccountingBlock("BEGIN VELKA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;");
   std::exception_ptr failure;
-  TF_ProcessarContabilizacaoInconsistencia* list = nullptr;
   try {
-    list = ui::CreateForm<TF_ProcessarContabilizacaoInconsistencia>(Owner());
+    // Shown only when it holds rows, so made and freed here rather than by MostraUmaVez.
+    auto* list = ui::CreateForm<TF_ProcessarContabilizacaoInconsistencia>(Owner());
+    core::ScopeExit free([list] { ui::TComponent::Free(list); });
     list->Q_Inconsistencia.Close();
     list->Q_Inconsistencia.Open();
     if (!list->Q_Inconsistencia.IsEmpty()) list->ShowModal();
   } catch (...) {
     failure = std::current_exception();
   }
-  ui::TComponent::Free(list);
   // The next accounting error must start from an empty list, whatever happened above.
   RunAccountingBlock(
       "BEGIN VELKA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; "

@@ -2,6 +2,7 @@
 // The application's exception handler: the raw message becomes the user's message through the
 // server's translation and shows in a small modal form that keeps the raw text for support.
 // Errors of the online accounting postings (tagged CTB_ONLINE) show the inconsistency list instead.
+#include "framework/protocolos.h"
 #include <exception>
 #include <string>
 
@@ -12,7 +13,7 @@
 
 namespace framework {
 
-class TF_Erro : public ui::TForm {
+class TF_Erro : public TF_Form5 {
  public:
   explicit TF_Erro(ui::TComponent* owner);
 

@@ -88,7 +88,7 @@ void CopyCriteria(db::TDataSet& source, db::TDataSet& target) {
   source.EnableControls();
 }
 
-TF_FiltroGlobal2::TF_FiltroGlobal2(ui::TComponent* owner) : ui::TForm(owner) {
+TF_FiltroGlobal2::TF_FiltroGlobal2(ui::TComponent* owner) : TF_Form5(owner) {
   SetName("F_FiltroGlobal2");
   SetCaption("Filtro");
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);

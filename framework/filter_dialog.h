@@ -2,6 +2,7 @@
 // The criteria filter: the user narrows a list by rows of field, operator and value joined by
 // E/OU; on OK the list's query gets a new WHERE part between its marker comments, is tested with
 // a statement that returns nothing, and re-opened.
+#include "framework/protocolos.h"
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ class EInvalidCriterion : public core::Exception {
   using core::Exception::Exception;
 };
 
-class TF_FiltroGlobal2 : public ui::TForm {
+class TF_FiltroGlobal2 : public TF_Form5 {
  public:
   explicit TF_FiltroGlobal2(ui::TComponent* owner);
 

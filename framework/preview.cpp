@@ -38,7 +38,7 @@ ui::TSpeedButton* Button(ui::TComponent* owner, const std::string& name, ui::TWi
 
 }  // namespace
 
-TF_Preview::TF_Preview(ui::TComponent* owner) : ui::TForm(owner) {
+TF_Preview::TF_Preview(ui::TComponent* owner) : TF_Form5(owner) {
   SetName("F_Preview");
   SetCaption("Visualização");
   SetWindowState(ui::TWindowState::wsMaximized);

@@ -1,6 +1,7 @@
 #pragma once
 // The preview window of the page-viewer reports: paging, zoom and keyboard scrolling. The pages
 // are produced when the page field first takes the focus, which it does as the window opens.
+#include "framework/protocolos.h"
 #include <string>
 
 #include "framework/numedit.h"
@@ -12,7 +13,7 @@
 
 namespace framework {
 
-class TF_Preview : public ui::TForm {
+class TF_Preview : public TF_Form5 {
  public:
   explicit TF_Preview(ui::TComponent* owner);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "framework/protocolos.h"
 #include "order_editor/pedido_detalhe_sql.h"
 #include "order_editor/refaturamento.h"
 #include "platform/core/exceptions.h"
@@ -383,8 +384,7 @@ std::string TF_DigitacaoPedidoDetalhe::Texto(const char* campo) const {
 }
 
 db::TDatabase& TF_DigitacaoPedidoDetalhe::BaseDeDados() {
-  if (db::TDatabase* d = MainTable->Database()) return *d;
-  return db::DefaultSession().DatabaseByName(MainTable->DatabaseName());
+  return framework::BaseDe(*MainTable);
 }
 
 void TF_DigitacaoPedidoDetalhe::PoeEmEdicao() {

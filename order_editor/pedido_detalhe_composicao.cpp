@@ -5,6 +5,7 @@
 
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -103,26 +104,25 @@ void TF_DigitacaoPedidoDetalhe::b_ComposicaoClick(ui::TObject*) {
   const core::Variant unidade = kit.IsEmpty() ? core::Variant() : kit.Fields(0).Value();
   const core::Variant pedido = MainTable->FieldByName("SEQUENCIAL_PEDIDO").Value();
   const core::Variant total = MainTable->FieldByName("VALOR_TOTAL").Value();
-  try {
-    db::RunInTransaction(
-        BaseDeDados(),
-        [&] {
-          Q_Item_Pedido.Delete();
-          for (Q_Composicao.First(); !Q_Composicao.Eof(); Q_Composicao.Next())
-            InsereComponente(pedido, Q_Composicao.FieldByName("SEQUENCIAL_PRODUTO_FILHO").Value(), unidade);
-        },
-        [&] {
-          // The kit item is back in the database: so is its value in the order's working total.
-          PoeEmEdicao();
-          MainTable->FieldByName("VALOR_TOTAL").SetValue(total);
-        });
-  } catch (...) {
-    AbreItens();
-    AbrePeso();
-    throw;
-  }
-  AbreItens();
-  AbrePeso();
+  // The items and the weight are read again whether the replacement was stored or not.
+  ui::Afterwards releitura(
+      [this] {
+        AbreItens();
+        AbrePeso();
+      },
+      this);
+  EmTransacao(
+      BaseDeDados(),
+      [&] {
+        Q_Item_Pedido.Delete();
+        for (Q_Composicao.First(); !Q_Composicao.Eof(); Q_Composicao.Next())
+          InsereComponente(pedido, Q_Composicao.FieldByName("SEQUENCIAL_PRODUTO_FILHO").Value(), unidade);
+      },
+      [&] {
+        // The kit item is back in the database: so is its value in the order's working total.
+        PoeEmEdicao();
+        MainTable->FieldByName("VALOR_TOTAL").SetValue(total);
+      });
 }
 
 }  // namespace order_editor

@@ -56,4 +56,8 @@ double Numero(const db::TField& campo) {
   }
 }
 
+bool AnaliseCreditoExterna(const db::TDataSet& credito) {
+  return credito.Active() && !credito.IsEmpty() && credito.FieldByName("FORMA_ANALISE_CREDITO").AsInteger() == 2;
+}
+
 }  // namespace order_editor::detalhe

@@ -34,4 +34,8 @@ bool VerificaItemEmExpedicao(double sequencial_item_pedido);
 double Numero(const std::string& texto);
 double Numero(const db::TField& campo);
 
+// Whether the client's credit (a row of the editor's credit query) is analysed by the outside
+// service (FORMA_ANALISE_CREDITO 2): the editor then neither asks for credit nor refreshes limits.
+bool AnaliseCreditoExterna(const db::TDataSet& credito);
+
 }  // namespace order_editor::detalhe

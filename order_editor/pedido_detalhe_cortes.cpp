@@ -7,26 +7,9 @@
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_editor/digitacao_pedido_lista_cortes_produtos.h"
 #include "order_editor/pedido_detalhe_comum.h"
-#include "platform/core/scope_exit.h"
 #include "platform/ui/afterwards.h"
 
 namespace order_editor {
-
-namespace {
-
-template <class Dialogo, class Global>
-void MostraDialogo(TF_DigitacaoPedidoDetalhe* editor, Global*& global, const std::function<void()>& recarrega) {
-  ui::Afterwards depois(recarrega, editor);
-  auto* f = ui::CreateForm<Dialogo>(editor);
-  global = f;
-  core::ScopeExit libera([&] {
-    global = nullptr;
-    ui::TComponent::Free(f);
-  });
-  f->ShowModal();
-}
-
-}  // namespace
 
 void TF_DigitacaoPedidoDetalhe::CriaCortes() {
   btnCortarProdutoPedido = ui::Ctl<ui::TSpeedButton>(this, "btnCortarProdutoPedido", pnlBotoesItens, "Cortar Produto");
@@ -46,13 +29,14 @@ void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(ui::TObject*) {
   if (!btnCortarProdutoPedido->Enabled()) return;
   if (!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty()) return;
   if (!detalhe::VerificaItemEmExpedicao(Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsFloat())) return;
-  MostraDialogo<TF_DigitacaoPedidoCorteProduto>(this, F_DigitacaoPedidoCorteProduto, [this] { RecarregaAposCorte(); });
+  ui::Afterwards recarrega([this] { RecarregaAposCorte(); }, this);
+  framework::MostraUmaVez(F_DigitacaoPedidoCorteProduto, this);
 }
 
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(ui::TObject*) {
   if (!btnListaCortesProdutos->Enabled()) return;
-  MostraDialogo<TF_DigitacaoPedidoListaCortesProdutos>(this, F_DigitacaoPedidoListaCortesProdutos,
-                                                       [this] { RecarregaAposCorte(); });
+  ui::Afterwards recarrega([this] { RecarregaAposCorte(); }, this);
+  framework::MostraUmaVez(F_DigitacaoPedidoListaCortesProdutos, this);
 }
 
 void TF_DigitacaoPedidoDetalhe::RecarregaAposCorte() {

@@ -10,6 +10,7 @@
 #include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -330,20 +331,9 @@ void TF_DigitacaoPedidoDetalhe::btnDestinosClick(ui::TObject*) {
     Grava();
     PoeEmEdicao();
   }
-  auto* lojas = ui::CreateForm<TF_DigitacaoPedidoDetalhesRedeLojas>(this);
-  try {
-    lojas->ShowModal();
-  } catch (...) {
-    ui::TComponent::Free(lojas);
-    // The chooser failed: its error is the one reported, the grid laid out again all the same.
-    try {
-      AtualizaGridDistribuicaoRede();
-    } catch (...) {
-    }
-    throw;
-  }
-  ui::TComponent::Free(lojas);
-  AtualizaGridDistribuicaoRede();
+  // The grid is laid out again also when the chooser failed (its error is then the one reported).
+  ui::Afterwards reorganiza([this] { AtualizaGridDistribuicaoRede(); }, this);
+  framework::MostraUmaVez<TF_DigitacaoPedidoDetalhesRedeLojas>(this);
 }
 
 }  // namespace order_editor

@@ -146,7 +146,7 @@ void TF_DigitacaoPedidoDetalhe::AjustaColunasTabelaPreco() {
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaBotoesItensFaturamento() {
-  if (spine::RetornaConfiguracao("CALCULO_FATURAMENTO").AsString() != "METODO_C") return;
+  if (!spine::CalculoFaturamentoMetodoC()) return;
   // -1 leaves a button as it is.
   struct Estado {
     int adiciona, altera, exclui;
@@ -235,7 +235,7 @@ void TF_DigitacaoPedidoDetalhe::ExibeFigurasCredito(db::TDataSet& DataSet) {
   const bool positivo = !DataSet.IsEmpty() && DataSet.FieldByName("VALOR_DISPONIVEL").AsFloat() > 0;
   for (ui::TDBText* saldo : {dbSaldoC, dbSaldoR}) saldo->Font()->SetColor(positivo ? ui::clNavy : ui::clRed);
   if (!B_SolicitaCredito) return;
-  const bool analiseExterna = DataSet.FieldByName("FORMA_ANALISE_CREDITO").AsInteger() == 2;
+  const bool analiseExterna = detalhe::AnaliseCreditoExterna(DataSet);
   ExibeLogoAnaliseCredito(analiseExterna);
   if (analiseExterna) B_SolicitaCredito->SetVisible(false);
   else PermissaoSolicitaCredito();

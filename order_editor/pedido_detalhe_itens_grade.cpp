@@ -175,7 +175,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(db::TDataSet&) {
     trava(false);
     return;
   }
-  if (spine::RetornaConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_C") return;
+  if (spine::CalculoFaturamentoMetodoC()) return;
   const bool refaturado = Numero(MainTable->FindField("PEDIDO_REFATURADO")) == 1;
   if (spine::RetornaConfiguracao("FORMA_FATURAMENTO").AsString() != "R") {
     if (Texto("CONDICAO_PEDIDO") == "FATURADO" || (refaturado && origem != "BO")) {

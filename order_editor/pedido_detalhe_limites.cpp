@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
+#include "order_editor/pedido_detalhe_comum.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -229,7 +230,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(db::TDataSet& DataSet
     if (db::TField* f = DataSet.FindField(c)) f->SetDisplayFormat("#,###,###,##0.00");
   const bool atualizado = DataSet.FieldByName("SITUACAO_ATUALIZACAO").AsInteger() != 0;
   dbObsAtualizacaoLimiteCredito->Font()->SetColor(atualizado ? ui::clBlack : ui::clRed);
-  const bool analiseExterna = DataSet.FieldByName("FORMA_ANALISE_CREDITO").AsInteger() == 2;
+  const bool analiseExterna = detalhe::AnaliseCreditoExterna(DataSet);
   const bool replicado = !vUtilizaLimiteCreditoRpl.IsNull() && vUtilizaLimiteCreditoRpl.AsInteger() == 1;
   if (analiseExterna) {
     dbObsAtualizacaoLimiteCredito->SetVisible(false);

@@ -3,6 +3,7 @@
 #include "framework/lookups.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
@@ -83,17 +84,15 @@ void TF_DigitacaoPedidoDetalheProduto::B_CampanhaClick(ui::TObject*) {
   framework::TF_PesquisaGlobal5& pesquisa = *framework::F_PesquisaGlobal5;
   pesquisa.SetCaption("Pesquisa Campanha FIFO");
   core::Variant escolhida;
-  try {
+  {
+    // The shared lookup gets its own caption back, whatever the search did.
+    core::ScopeExit legenda([&pesquisa] { pesquisa.SetCaption("Pesquisa"); });
     escolhida = pesquisa.Open(kSqlPesquisaCampanha,
                               {{"CODIGO_EMPRESA", Numero("CODIGO_EMPRESA")},
                                {"DATA_EMISSAO", Pedido().FieldByName("DATA_EMISSAO").Value()},
                                {"CODIGO_PRODUTO", Item().FieldByName("CODIGO_PRODUTO").Value()}},
                               1, 2, 3, framework::pgWordSearch);
-  } catch (...) {
-    pesquisa.SetCaption("Pesquisa");
-    throw;
   }
-  pesquisa.SetCaption("Pesquisa");
   if (escolhida.IsNull()) return;
   PoeItemEmEdicao();
   Item().FieldByName("ID_CAMPANHA_FIFO").SetValue(escolhida);

@@ -11,6 +11,7 @@
 #include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -260,22 +261,19 @@ void TF_DigitacaoPedidoDetalheProduto::ComEditorCriterio(const std::function<voi
     F_DigitacaoPedidoDetalheProdutoCriterioExpedicao = nullptr;
     ui::TComponent::Free(criterio);
   });
-  auto reabreCriterios = [&] {
-    if (!reabre) return;
-    AbreCriteriosExpedicao();
-    ConfiguraCriterioExpedicao();
-  };
-  try {
-    if (salvaItem) {
-      SalvaItemAntes();
-      quantidade_pedido = QuantidadeVolumesPedido();
-    }
-    acao(*criterio);
-  } catch (...) {
-    reabreCriterios();
-    throw;
+  // The criteria are read again also when the editor failed, before it is freed.
+  ui::Afterwards reabreCriterios(
+      [this] {
+        AbreCriteriosExpedicao();
+        ConfiguraCriterioExpedicao();
+      },
+      this);
+  if (!reabre) reabreCriterios.Release();
+  if (salvaItem) {
+    SalvaItemAntes();
+    quantidade_pedido = QuantidadeVolumesPedido();
   }
-  reabreCriterios();
+  acao(*criterio);
 }
 
 void TF_DigitacaoPedidoDetalheProduto::b_adicionaClick(ui::TObject*) {

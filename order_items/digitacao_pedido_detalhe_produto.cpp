@@ -547,7 +547,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(ui::TObject* Sender) {
     Estoque_Vendas(Codigo_Produto->Text());
     Gravou = false;
   } catch (const core::EDatabaseError& e) {
-    if (e.NativeCode() != 54) throw;
+    if (e.NativeCode() != core::EDatabaseError::kResourceBusy) throw;
     RegistroEmUso();
   } catch (...) {
     Estoque_Vendas(Codigo_Produto->Text());
@@ -578,7 +578,7 @@ bool TF_DigitacaoPedidoDetalheProduto::GravaItem(const std::function<void()>& gr
     grava();
     return true;
   } catch (const core::EDatabaseError& e) {
-    if (e.NativeCode() != 54) {
+    if (e.NativeCode() != core::EDatabaseError::kResourceBusy) {
       if (!core::Trim(Codigo_Produto->Text()).empty()) Estoque_Vendas(Codigo_Produto->Text());
       Gravou = false;
       throw;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/protocolos.h"
 #include "order_editor/digitacao_pedido_detalhe.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "platform/core/exceptions.h"
@@ -9,6 +10,7 @@
 #include "platform/core/textforms.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/services.h"
 #include "spine/shared_query.h"
 
@@ -227,20 +229,24 @@ void TF_DigitacaoPedidoDetalheReserva::GravaReservas(const std::string& pergunta
                                                      bool fecha) {
   if (Q_Selecao.State() == db::dsEdit) Q_Selecao.Post();
   if (ui::MessageDlg(pergunta, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-  try {
-    db::Transaction<db::TDatabase> transacao(db::DefaultSession().DatabaseByName(spine::kDatabaseName));
-    if (!reserva()) return;
-    transacao.Commit();
-  } catch (const ReservadaPorOutro& r) {
-    ItemEditor().AtualizaDadosReserva();
-    AbreSelecao();
-    ui::MessageDlg(r.texto, ui::TMsgDlgType::mtWarning, ui::mbOK);
-    return;
-  } catch (...) {
-    ItemEditor().AtualizaDadosReserva();
-    throw;
+  {
+    // The item's reservation figures are read again once the transaction is over, stored or not.
+    ui::Afterwards atualiza([this] { ItemEditor().AtualizaDadosReserva(); }, this);
+    try {
+      db::Transaction<db::TDatabase> transacao(framework::BaseCompartilhada());
+      if (!reserva()) {
+        atualiza.Release();
+        return;
+      }
+      transacao.Commit();
+    } catch (const ReservadaPorOutro& r) {
+      atualiza.Release();
+      ItemEditor().AtualizaDadosReserva();
+      AbreSelecao();
+      ui::MessageDlg(r.texto, ui::TMsgDlgType::mtWarning, ui::mbOK);
+      return;
+    }
   }
-  ItemEditor().AtualizaDadosReserva();
   if (fecha) Close();
 }
 

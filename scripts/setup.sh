@@ -12,6 +12,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev libgl-dev \
   libxlsxwriter-dev libfreexl-dev libfreetype-dev zlib1g-dev \
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcpp-httplib-dev \
-  fonts-liberation poppler-utils zbar-tools unzip python3-openpyxl libreoffice-calc-nogui \
+  fonts-liberation poppler-utils zbar-tools unzip python3 python3-openpyxl libreoffice-calc-nogui \
   xdg-utils qt6-translations-l10n \
   xvfb xauth >/dev/null

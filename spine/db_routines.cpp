@@ -70,6 +70,8 @@ core::Variant RetornaConfiguracao(const std::string& Coluna) {
   return FirstValue(q);
 }
 
+bool CalculoFaturamentoMetodoC() { return RetornaConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_C"; }
+
 std::string RetornaRamoAtividade(double Codigo) {
   SharedQuery q("SELECT RAMO_ATIVIDADE FROM VELKA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
   q.ParamByName("CODIGO_EMPRESA").SetAsFloat(Codigo);
@@ -151,7 +153,7 @@ double ProximoSequencial(const std::string& Nome) {
     return v.AsFloat();
   } catch (const core::EDatabaseError& e) {
     // Another user's save held the file past the wait: the sequence is there.
-    if (e.NativeCode() == 54) throw;
+    if (e.NativeCode() == core::EDatabaseError::kResourceBusy) throw;
     throw core::Exception("Sequence " + nome + " não existe!");
   } catch (const std::exception&) {
     throw core::Exception("Sequence " + nome + " não existe!");

@@ -35,6 +35,9 @@ int64_t RetornaCodigoUsuario();
 core::Variant RetornaEmpresa();
 // One column of the one-row configuration table; Null when the table is empty.
 core::Variant RetornaConfiguracao(const std::string& Coluna);
+// Whether the installation bills by the method C (CALCULO_FATURAMENTO): the billing of an order's
+// items then follows their billing criteria, and the screens offer what goes with it.
+bool CalculoFaturamentoMetodoC();
 std::string RetornaRamoAtividade(double Codigo);
 // True at once for 0; otherwise tells the user why a category is unknown or inactive.
 bool CategoriaPedidoAtiva(double Categoria);

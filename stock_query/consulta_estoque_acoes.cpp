@@ -6,6 +6,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/services.h"
 #include "spine/global_routines.h"
 #include "spine/shared_query.h"
@@ -47,13 +48,8 @@ void TF_ConsultaEstoqueVendas::CriaAcoes() {
 // ---- stock update --------------------------------------------------------------------------------
 
 void TF_ConsultaEstoqueVendas::AtualizaEstoque() {
-  try {
-    Q_AtualizaEstoque.ExecSQL();
-  } catch (...) {
-    lbl_ultimaAtualizacaoJob->SetCaption(UltimaAtualizacaoEstoque());
-    throw;
-  }
-  lbl_ultimaAtualizacaoJob->SetCaption(UltimaAtualizacaoEstoque());
+  ui::Afterwards legenda([this] { lbl_ultimaAtualizacaoJob->SetCaption(UltimaAtualizacaoEstoque()); }, this);
+  Q_AtualizaEstoque.ExecSQL();
 }
 
 // A job that is not there or that fails is told as such, with the server's reason; only a job

@@ -265,7 +265,7 @@ void TF_LiberacaoPreco::MainTableAfterInsert(db::TDataSet& d) {
   d.FieldByName("Data").SetAsDateTime(std::floor(spine::DataHoraServidor()));
   for (const char* c : {"ALTERA_COMISSAO", "ALTERA_PRECO_CUSTO", "VENDA_LIBERADA", "REDE"}) d.FieldByName(c).SetAsFloat(0);
   d.FieldByName("Usuário Liberação").SetAsString(spine::RetornaUsuario());
-  if (spine::RetornaConfiguracao("CALCULO_FATURAMENTO").AsString() != "METODO_C") return;
+  if (!spine::CalculoFaturamentoMetodoC()) return;
   spine::SharedQuery ultima(SqlLiberacoes("\n   AND NVL(T.CANCELADO, 0) <> 1"));
   ultima.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaSelecionada());
   ultima.Open();

@@ -445,7 +445,9 @@ void TF_LiberacaoPrecoDetalhe::AdrockDBDateTimeEdit1Exit(ui::TObject*) {
 
 void TF_LiberacaoPrecoDetalhe::DBEdit9Exit(ui::TObject* Sender) { AdrockDBDateTimeEdit1Exit(Sender); }
 
-void TF_LiberacaoPrecoDetalhe::DBEdit4Exit(ui::TObject*) {
+void TF_LiberacaoPrecoDetalhe::DBEdit4Exit(ui::TObject*) { ConfereAlcadaPrecoLiberado(); }
+
+void TF_LiberacaoPrecoDetalhe::ConfereAlcadaPrecoLiberado() {
   if (gravando_) return;
   db::TDataSet& l = Liberacao();
   // A price that is no price is told as such; the bands judge a cut only.
@@ -588,7 +590,7 @@ void TF_LiberacaoPrecoDetalhe::CarregaLiberacaoTelaPedido() {
     AdrockDBDateTimeEdit1Exit(AdrockDBDateTimeEdit1);
     l.FieldByName("PESO_MINIMO_LIBERACAO").SetAsFloat(r.PESO_MINIMO_LIBERACAO);
     AdrockDBDateTimeEdit1Exit(AdrockDBDateTimeEdit1);
-    DBEdit4Exit(DBEdit4);
+    ConfereAlcadaPrecoLiberado();
     B_Novo->SetEnabled(false);
   } else {
     PoeEmEdicao();

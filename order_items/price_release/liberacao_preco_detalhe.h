@@ -44,6 +44,7 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe {
   void DBEdit2Exit(ui::TObject* Sender);
   void AdrockDBDateTimeEdit1Exit(ui::TObject* Sender);
   void DBEdit9Exit(ui::TObject* Sender);
+  // Leaving "Preço Liberado" (DBEdit4): ConfereAlcadaPrecoLiberado.
   void DBEdit4Exit(ui::TObject* Sender);
   void SpeedButton2Click(ui::TObject* Sender);
   void SpeedButton8Click(ui::TObject* Sender);
@@ -61,6 +62,9 @@ class TF_LiberacaoPrecoDetalhe : public TCF_LiberacaoPrecoDetalhe {
   void HabilitaQuantidadePrevista(bool on);
 
  private:
+  // The band check of the typed release: a price of 0 or less is refused as no price, and a cut
+  // that lies in none of the user's bands is told at once (the save refuses it again).
+  void ConfereAlcadaPrecoLiberado();
   db::TDataSet& Liberacao();
   bool Editando();
   void PoeEmEdicao();

@@ -731,7 +731,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(db::TDataSet& d) {
     numero("LIBERADO_PRECO_FORA_ALCADA", foraDeAlcada);
   };
   // The row's write is a transaction of its own: it neither ends nor commits the caller's work.
-  db::RunInTransaction(db::DefaultSession().DatabaseByName(spine::kDatabaseName), [&] {
+  EmTransacao([&] {
     spine::SharedQuery atualiza(kSqlAtualiza);
     binds(atualiza);
     atualiza.ExecSQL();

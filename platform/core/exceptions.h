@@ -33,6 +33,9 @@ class EDatabaseError : public Exception {
  public:
   explicit EDatabaseError(std::string message, int nativeCode = 0, std::string statement = {})
       : Exception(std::move(message)), nativeCode_(nativeCode), statement_(std::move(statement)) {}
+  // ORA-00054: the row or the file is held by another session past the wait.
+  static constexpr int kResourceBusy = 54;
+
   int NativeCode() const noexcept { return nativeCode_; }
   const std::string& Statement() const noexcept { return statement_; }
 

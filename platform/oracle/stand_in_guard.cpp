@@ -132,10 +132,10 @@ void CheckSingleStatement(const std::string& text) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       if (!busyHolder.empty())
-        ThrowOra(54, "resource busy: session " + std::to_string(sid) + " (" + state.user + ") cannot write to " + path +
+        ThrowOra(core::EDatabaseError::kResourceBusy, "resource busy: session " + std::to_string(sid) + " (" + state.user + ") cannot write to " + path +
                          " while " + busyHolder + " of this process holds an open write transaction on it",
                  original);
-      FileFault(54, "resource busy and acquire with NOWAIT specified or timeout expired", path, msg, original);
+      FileFault(core::EDatabaseError::kResourceBusy, "resource busy and acquire with NOWAIT specified or timeout expired", path, msg, original);
     case SQLITE_READONLY: FileFault(16000, "database open for read-only access", path, msg, original);
     case SQLITE_CORRUPT: FileFault(1578, "ORACLE data block corrupted", path, msg, original);
     case SQLITE_NOTADB: FileFault(1122, "database file failed verification check", path, msg, original);

@@ -1,6 +1,7 @@
 #include "platform/report/preview_form.h"
 
 #include "platform/report/render.h"
+#include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
 
 namespace report {
@@ -125,14 +126,7 @@ void TReportPreviewForm::FormKeyDown(ui::Word& key, ui::TShiftState shift) {
 }
 
 void FormPreviewWindow::Show(std::shared_ptr<const Document> doc, const PreviewRequest& request) {
-  auto* form = ui::CreateForm<TReportPreviewForm>(nullptr, std::move(doc), request);
-  try {
-    form->ShowModal();
-  } catch (...) {
-    ui::TComponent::Free(form);
-    throw;
-  }
-  ui::TComponent::Free(form);
+  ui::ShowModalOnce(ui::CreateForm<TReportPreviewForm>(nullptr, std::move(doc), request));
 }
 
 }  // namespace report

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "framework/protocolos.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
@@ -43,7 +44,6 @@ const char* const kMarchantInfo =
 }
 void Informa(const std::string& texto) { ui::MessageDlg(texto, ui::TMsgDlgType::mtInformation, ui::mbOK); }
 
-db::TDatabase& BaseCompartilhada() { return db::DefaultSession().DatabaseByName(spine::kDatabaseName); }
 
 }  // namespace
 
@@ -340,7 +340,7 @@ void TF_AdicionaPedidoRomaneioBase::GravaAdicao(Adicao& a) {
   std::vector<double> pulados;
   bool listaLida = false;  // the list's grid holds what the transaction wrote
   {
-    db::Transaction<db::TDatabase> t(BaseCompartilhada());
+    db::Transaction<db::TDatabase> t(framework::BaseCompartilhada());
     if (a.listaNova) {
       sequencial_romaneio = core::FloatToStr(spine::ProximoSequencial("VELKA_VEN.SQ_ROMANEIO"));
       Executa(std::string("Insert ") + Tag() +
@@ -472,7 +472,7 @@ void TF_AdicionaPedidoRomaneioBase::RetiraPedidos(const std::vector<int>& linhas
     chaves.push_back(core::StrToFloat(chave));
   }
   if (chaves.empty()) return;
-  db::Transaction<db::TDatabase> t(BaseCompartilhada());
+  db::Transaction<db::TDatabase> t(framework::BaseCompartilhada());
   ConfereRomaneioAberto(kNadaAlterado);
   romaneio::GuardaChaves(romaneio::kChaveRemocao, chaves);
   Executa(std::string("update ") + Tag() +
@@ -616,7 +616,7 @@ void TF_AdicionaPedidoRomaneioBase::b_EnviarClick(ui::TObject*) {
   // The dispatch commits whatever the shared connection holds open, as the system always has.
   bool semParametros = false, jaExpedido = false;
   try {
-    db::RunInTransaction(BaseCompartilhada(), [&] {
+    db::RunInTransaction(framework::BaseCompartilhada(), [&] {
       if (!carregamento_) {
         spine::SharedQuery q(
             " select /*PRG# 0231*/ utiliza_ordem_entrega from velka_ven.parametros where codigo_empresa = :CODIGO_EMPRESA");

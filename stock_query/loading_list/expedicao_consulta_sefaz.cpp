@@ -226,9 +226,10 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::RegistraResultado(int resultado, doub
                                                              const std::string& cnpj, std::string& fim, ui::TColor& cor) {
   switch (resultado) {
     case TF_SEFAZ::kHabilitado:
+    case TF_SEFAZ::kUFSemWebservice:
       RegistraOcorrenciaExpedicao(cliente, cnpj, "Consulta Automática Sefaz");
       AtualizaSituacaoSefazPedido(pedido, "H");
-      fim = kHabilitado;
+      fim = resultado == TF_SEFAZ::kHabilitado ? kHabilitado : kSemWebservice;
       cor = ui::clGreen;
       return;
     case TF_SEFAZ::kNaoHabilitado:
@@ -237,12 +238,6 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::RegistraResultado(int resultado, doub
       AtualizaSituacaoSefazPedido(pedido, "B");
       fim = kBloqueado;
       cor = ui::clRed;
-      return;
-    case 2:
-      RegistraOcorrenciaExpedicao(cliente, cnpj, "Consulta Automática Sefaz");
-      AtualizaSituacaoSefazPedido(pedido, "H");
-      fim = kSemWebservice;
-      cor = ui::clGreen;
       return;
     default:
       // No usable answer (the registry unreachable, unset or answering nonsense) is no proof that
@@ -283,12 +278,7 @@ bool TF_ExpedicaoNovoConsultaClienteSefaz::validarPedidosSemConsulta() {
     ui::MessageDlg("Usuário sem permissão para Liberar Romaneio", ui::TMsgDlgType::mtWarning, ui::mbOK);
     throw core::EAbort();
   }
-  try {
-    return ui::ShowModalOnce(F_ExpedicaoLogin, ui::CreateForm<TF_ExpedicaoLogin>(this), ui::NoSetUp(),
-                             [](TF_ExpedicaoLogin& f) { return f.Conectou(); });
-  } catch (...) {
-    throw core::EAbort();
-  }
+  return framework::ConfirmaLogin(F_ExpedicaoLogin, this, [](TF_ExpedicaoLogin& f) { return f.Conectou(); });
 }
 
 // ---- TF_ExpedicaoLogin ------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "spine/settings.h"
 #include "spine/shared_query.h"
 #include "stock_query/order_list/pedido_statements.h"
+#include "stock_query/order_list/permissoes_pedido.h"
 #include "stock_query/order_list/relatorio_pedidos.h"
 
 namespace stock_query {
@@ -339,7 +340,7 @@ void TF_DigitacaoPedido::FormCreate(ui::TObject*) {
   MainTableOriginal = MainTable.SQL().Text();
   validarGravacaoPedido = true;
   AbreVerificaPermissao();
-  B_Cancela->SetEnabled(Q_VerificaPermissao.FieldByName("CANCELAR_PEDIDO").AsInteger() == 1);
+  B_Cancela->SetEnabled(PodeCancelarPedidos(Q_VerificaPermissao));
   Q_Parametros.Close();
   Q_Parametros.ParamByName("CODIGO_EMPRESA").SetValue(Q_Empresa.FieldByName("CODIGO_EMPRESA").Value());
   Q_Parametros.Open();

@@ -5,6 +5,7 @@
 #include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
+#include "platform/ui/afterwards.h"
 #include "platform/ui/application.h"
 #include "platform/ui/modal_form.h"
 #include "platform/ui/services.h"
@@ -14,6 +15,7 @@
 #include "stock_query/order_list/dialogos_pedido.h"
 #include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "stock_query/order_list/pedido_statements.h"
+#include "stock_query/order_list/permissoes_pedido.h"
 
 namespace stock_query {
 
@@ -32,14 +34,11 @@ std::string Texto(const db::TDataSet& d, const char* campo) { return d.FieldByNa
 }  // namespace
 
 void TF_DigitacaoPedido::PesquisaELocaliza(const core::Variant& chave) {
-  ChamadaTelaDetalhe = true;
-  try {
+  {
+    ChamadaTelaDetalhe = true;
+    core::ScopeExit fim([this] { ChamadaTelaDetalhe = false; });
     B_Localiza->Click();
-  } catch (...) {
-    ChamadaTelaDetalhe = false;
-    throw;
   }
-  ChamadaTelaDetalhe = false;
   if (!chave.IsNull() && MainTable.Active()) MainTable.Locate("SEQUENCIAL_PEDIDO", chave);
 }
 
@@ -237,13 +236,8 @@ void TF_DigitacaoPedido::B_CarregamentoClick(ui::TObject*) {
     }
   }
   const bool ordemCarregamento = Q_Parametros.FieldByName("UTILIZA_ORDEM_CARREGAMENTO").AsInteger() != 0;
-  try {
-    Dialogos().romaneio(*this, ordemCarregamento, algum ? kFiltroClausulaIn : "");
-  } catch (...) {
-    PesquisaELocaliza(core::Variant());
-    throw;
-  }
-  PesquisaELocaliza(core::Variant());
+  ui::Afterwards pesquisa([this] { PesquisaELocaliza(core::Variant()); }, this);
+  Dialogos().romaneio(*this, ordemCarregamento, algum ? kFiltroClausulaIn : "");
 }
 
 void TF_DigitacaoPedido::btnExportaExcelClick(ui::TObject*) { spine::ExportaGridExcel(*grd_Pedido); }
@@ -259,7 +253,7 @@ void TF_DigitacaoPedido::view_PedidoFocusedRecordChanged(ui::TcxGridTableView*, 
     B_Cancela->SetEnabled(false);
     B_Carregamento->SetEnabled(false);
   } else {
-    B_Cancela->SetEnabled(Q_VerificaPermissao.FieldByName("CANCELAR_PEDIDO").AsInteger() == 1);
+    B_Cancela->SetEnabled(PodeCancelarPedidos(Q_VerificaPermissao));
   }
   B_Altera->SetEnabled(MainTable.FieldByName("ID_CONTRATO").IsNull());
   Altera1->SetEnabled(B_Altera->Enabled());
@@ -301,22 +295,17 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoCliente,
                                "\" possui título vencido desde " + core::DateToStr(q.FieldByName("DATA_VENCIMENTO").AsDateTime()) +
                                ". Confirma a inclusão deste pedido no Romaneio?";
   if (ui::MessageBox(pergunta, ".:Aviso:.", ui::MB_ICONQUESTION | ui::MB_YESNO) != ui::mrYes) return false;
-  auto* login = ui::CreateForm<framework::TF_Login_Confirmacao>(this);
-  try {
-    return ui::ShowModalOnce(framework::F_Login_Confirmacao, login, ui::NoSetUp(), [this](framework::TF_Login_Confirmacao& f) {
-      if (!f.conectou) return false;
-      if (!framework::permiteClienteDevRomaneio()) {
-        ui::MessageBox("O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de Romaneio!",
-                       ".:Aviso:.", ui::MB_ICONERROR | ui::MB_OK);
-        return false;
-      }
-      usuarioInclusaoRomaneio = f.Usuario->Text();
-      dataInclusaoRomaneio = spine::DataHoraServidor();
-      return true;
-    });
-  } catch (...) {
-    throw core::EAbort();
-  }
+  return framework::ConfirmaLogin(framework::F_Login_Confirmacao, this, [this](framework::TF_Login_Confirmacao& f) {
+    if (!f.conectou) return false;
+    if (!framework::permiteClienteDevRomaneio()) {
+      ui::MessageBox("O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de Romaneio!",
+                     ".:Aviso:.", ui::MB_ICONERROR | ui::MB_OK);
+      return false;
+    }
+    usuarioInclusaoRomaneio = f.Usuario->Text();
+    dataInclusaoRomaneio = spine::DataHoraServidor();
+    return true;
+  });
 }
 
 }  // namespace stock_query

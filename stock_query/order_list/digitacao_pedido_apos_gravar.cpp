@@ -3,6 +3,7 @@
 // delivery-date limit after a save, and the audit log and deletion routines.
 #include <cmath>
 
+#include "framework/protocolos.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -33,11 +34,6 @@ const char* const kPedidosDoUsuario = R"SQL(
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA
    AND P.SITUACAO IN ('E', 'A')
    AND P.SEQUENCIAL_ROMANEIO IS NULL)SQL";
-
-db::TDatabase& BaseDe(db::TQuery& q) {
-  if (db::TDatabase* d = q.Database()) return *d;
-  return db::DefaultSession().DatabaseByName(q.DatabaseName());
-}
 
 void AbreParametros(db::TQuery& parametros, const core::Variant& empresa) {
   if (parametros.Active()) return;
@@ -223,7 +219,7 @@ void TF_DigitacaoPedido::Registra_Log_Velka(std::string& log, const std::string&
 
 // The order, its items and its integrations go together or not at all.
 void TF_DigitacaoPedido::excluiPedido(double codigoEmpresa, double sequencialPedido) {
-  db::RunInTransaction(BaseDe(MainTable), [&] {
+  db::RunInTransaction(framework::BaseDe(MainTable), [&] {
     // The reservations and the order's value go with the items through TG_ITEM_PEDIDO_RESERVA_DEL and
     // TG_ITEM_PEDIDO_VALOR_DEL (erpdb/schema/velka_ven.sql).
     Executa("DELETE /*PRG# 0263*/ FROM VELKA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
@@ -237,14 +233,14 @@ void TF_DigitacaoPedido::excluiPedido(double codigoEmpresa, double sequencialPed
 }
 
 void TF_DigitacaoPedido::excluiIntegracao(double, double sequencialPedido) {
-  db::RunInTransaction(BaseDe(MainTable), [&] {
+  db::RunInTransaction(framework::BaseDe(MainTable), [&] {
     Executa("DELETE /*PRG# 0263*/ FROM VELKA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
             {{"SEQUENCIAL_PEDIDO", core::Variant(sequencialPedido)}});
   });
 }
 
 void TF_DigitacaoPedido::excluiPedidoRoteirizador(double codigoEmpresa, double idRoteirizadorPedido) {
-  db::RunInTransaction(BaseDe(MainTable), [&] {
+  db::RunInTransaction(framework::BaseDe(MainTable), [&] {
     Executa("DELETE /*PRG# 0263*/ FROM VELKA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO WHERE ID_RETORNO_ROTEIRIZADOR_PEDIDO = :ID "
             "AND CODIGO_EMPRESA = :CODIGO_EMPRESA",
             {{"ID", core::Variant(idRoteirizadorPedido)}, {"CODIGO_EMPRESA", core::Variant(codigoEmpresa)}});

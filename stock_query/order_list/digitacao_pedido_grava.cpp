@@ -13,6 +13,7 @@
 #include "spine/global_routines.h"
 #include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "stock_query/order_list/digitacao_pedido_grava_comum.h"
+#include "stock_query/order_list/permissoes_pedido.h"
 
 namespace stock_query {
 
@@ -205,7 +206,7 @@ void TF_DigitacaoPedido::ConfereRegiaoEEquipe(db::TDataSet& d) {
   }
 
   const std::string usuario = core::Trim(spine::RetornaUsuario());
-  const bool todasRegioes = Q_VerificaPermissao.FieldByName("VISUALIZAR_PEDIDOS").AsInteger() != 0;
+  const bool todasRegioes = VeTodasAsRegioes(Q_VerificaPermissao);
   if (vFiltro_digitacao_pedido == "R") {
     const bool permitida =
         todasRegioes
@@ -405,7 +406,7 @@ void TF_DigitacaoPedido::ConfereEspecieERegiao(db::TDataSet& d) {
       "AND R.CODIGO_ENTIDADE = :CODIGO_ENTIDADE_REPRESENTANTE";
   const char* const regiaoDoUsuario =
       "SELECT /*PRG# 0263*/ 1 FROM VELKA_FIN.REGIAO_USUARIO WHERE SEQUENCIAL_REGIAO_VENDA = :REGIAO AND USUARIO = :USUARIO";
-  if (Q_VerificaPermissao.FieldByName("VISUALIZAR_PEDIDOS").AsInteger() != 0) {
+  if (VeTodasAsRegioes(Q_VerificaPermissao)) {
     if (!Existe(agenteDaRegiao, {{"REGIAO", regiao}, {"CODIGO_ENTIDADE_REPRESENTANTE", Campo(d, "CODIGO_ENTIDADE_REPRESENTANTE")}})) {
       Informacao("Este agente não é permitido para a região do cliente!");
       Pare();

@@ -320,11 +320,11 @@ std::string TF_DigitacaoPedido::VerificaSituacaoSefazCliente(double codigoEmpres
     return "N";
   }
   switch (resultado) {
-    case 0:
-    case 2:
+    case TF_SEFAZ::kHabilitado:
+    case TF_SEFAZ::kUFSemWebservice:
       RegistraOcorrenciaSefaz(cnpj, xml, codigoCliente);
       return "H";
-    case 1:
+    case TF_SEFAZ::kNaoHabilitado:
       RegistraOcorrenciaSefaz(cnpj, xml, codigoCliente);
       RegistraBloqueioSefaz(codigoCliente);
       return "B";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/protocolos.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
@@ -32,11 +33,6 @@ const std::vector<std::string> kCamposItem = {
     "TIPO_UNIDADE_MEDIDA_PRODUTO", "QUANTIDADE", "VALOR_UNITARIO", "EXPEDIDO", "PESO_LIQUIDO", "PESO_BRUTO",
     "CASAS_PRECO", "VALOR_ITEM", "TIPO_FRETE", "VALOR_FRETE", "ALIQ_ICMS", "ALIQ_IPI", "PROBLEMA_CADASTRAL",
     "VALOR_TOTAL", "TOTAL_ITEM_GERAL", "QTDE_DECIMAL", "FRETE", "RATEIO_FRETE", "VALOR_IPI", "TOTAL_ITEM"};
-
-db::TDatabase& BaseDe(db::TQuery& q) {
-  if (db::TDatabase* d = q.Database()) return *d;
-  return db::DefaultSession().DatabaseByName(q.DatabaseName());
-}
 
 }  // namespace
 
@@ -288,7 +284,7 @@ void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos(const std::vector<doub
   std::vector<std::string> ausentes;
   {
     // In a transaction of its own when none is open: all the marks or none.
-    db::Transaction<db::TDatabase> marca(BaseDe(Q_Pedido_Impresso));
+    db::Transaction<db::TDatabase> marca(framework::BaseDe(Q_Pedido_Impresso));
     for (double pedido : Pedidos) {
       Q_Pedido_Impresso.ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido);
       Q_Pedido_Impresso.ExecSQL();

@@ -7,6 +7,7 @@
 #include "spine/shared_query.h"
 #include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "stock_query/order_list/pedido_statements.h"
+#include "stock_query/order_list/permissoes_pedido.h"
 #include "stock_query/order_list/pesquisa_pedidos.h"
 
 namespace stock_query {
@@ -200,7 +201,7 @@ void TF_DigitacaoPedido::B_LocalizaClick(ui::TObject* Sender) {
   MainTable.Open();
   MainTable.First();
   B_Cancela->SetEnabled(!MainTable.IsEmpty() && !PedidoCancelado() &&
-                        Q_VerificaPermissao.FieldByName("CANCELAR_PEDIDO").AsInteger() == 1);
+                        PodeCancelarPedidos(Q_VerificaPermissao));
 }
 
 void TF_DigitacaoPedido::ComboEmpresaCloseUp(ui::TObject*) {
@@ -279,7 +280,7 @@ void TF_DigitacaoPedido::Word_SearchExit(ui::TObject*) {
       break;
     }
     case cpRegiaoVenda: {
-      if (Q_VerificaPermissao.FieldByName("VISUALIZAR_PEDIDOS").AsInteger() != 0) {
+      if (VeTodasAsRegioes(Q_VerificaPermissao)) {
         lbRegiaoVenda->SetCaption(
             texto.empty() ? std::string()
                           : spine::BuscaValor("VELKA_FIN.REGIAO_VENDA", "NOME", "SEQUENCIAL_REGIAO_VENDA", texto).AsString());
@@ -334,7 +335,7 @@ void TF_DigitacaoPedido::btnPesqEquipeVendasClick(ui::TObject*) {
 }
 
 void TF_DigitacaoPedido::btnPesqRegiaoVendaClick(ui::TObject*) {
-  const bool todas = Q_VerificaPermissao.Active() && Q_VerificaPermissao.FieldByName("VISUALIZAR_PEDIDOS").AsInteger() != 0;
+  const bool todas = VeTodasAsRegioes(Q_VerificaPermissao);
   Escolhe(*this, std::string("SELECT 0 \"Código\", '< Todas >' \"Nome\" FROM DUAL UNION ALL ") +
                      (todas ? "SELECT RV.SEQUENCIAL_REGIAO_VENDA, RV.NOME FROM VELKA_FIN.REGIAO_VENDA RV"
                             : "SELECT RV.SEQUENCIAL_REGIAO_VENDA, RV.NOME FROM VELKA_FIN.REGIAO_VENDA RV, "

@@ -37,6 +37,9 @@ class TF_SEFAZ : public ui::TForm {
   static constexpr int kHabilitado = 0;
   static constexpr int kNaoHabilitado = 1;
   static constexpr int kSemResposta = -1;
+  // A state whose registry has no web service: its callers take it as enabled. This registry
+  // never answers it; the code is kept for a registry that does.
+  static constexpr int kUFSemWebservice = 2;
 
   explicit TF_SEFAZ(ui::TComponent* owner);
   ~TF_SEFAZ() override;

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
+#include "order_editor/pedido_detalhe_comum.h"
+#include "platform/db/clientdataset.h"
 #include "platform/core/exceptions.h"
 #include "platform/db/database.h"
 #include "platform/ui/driver/driver.h"
@@ -97,6 +99,28 @@ struct Caso {
   double pendente;
   bool credito, pedido, dia;
 };
+
+// Both the credit figures and the limits' refresh ask this one rule: only the analysis form 2 is
+// the outside service's, and a client without a credit row is analysed here.
+TEST(AnaliseCredito, OnlyTheFormTwoIsTheOutsideServices) {
+  struct Caso {
+    core::Variant forma;
+    bool externa;
+  } casos[] = {{core::Variant(2), true}, {core::Variant(1), false}, {core::Variant(0), false}, {core::Variant(), false}};
+  for (const Caso& c : casos) {
+    db::TClientDataSet credito;
+    credito.FieldDefs().Add("FORMA_ANALISE_CREDITO", db::ftInteger);
+    credito.CreateDataSet();
+    credito.Append();
+    credito.FieldByName("FORMA_ANALISE_CREDITO").SetValue(c.forma);
+    credito.Post();
+    EXPECT_EQ(order_editor::detalhe::AnaliseCreditoExterna(credito), c.externa) << c.forma.AsString();
+  }
+  db::TClientDataSet semLinha;
+  semLinha.FieldDefs().Add("FORMA_ANALISE_CREDITO", db::ftInteger);
+  semLinha.CreateDataSet();
+  EXPECT_FALSE(order_editor::detalhe::AnaliseCreditoExterna(semLinha));
+}
 
 TEST_F(LimitesTest, CreditOrderAndDayRulesOnTheirBoundaries) {
   // Available credit with no tolerance: 2,000.00 - 1,900.00 of pending orders = 100.00.

@@ -1,6 +1,9 @@
 // The global routines that reach the database, on a fresh stand-in with a few fixture rows.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/core/clock.h"
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
@@ -65,7 +68,14 @@ TEST_F(Routines, CompanyUserAndConfiguration) {
 
   EXPECT_EQ(RetornaConfiguracao("ESTOQUE_ON_LINE"), core::Variant(0));
   EXPECT_EQ(log_.statements.back(), "SELECT ESTOQUE_ON_LINE FROM VELKA.CONFIG_VELKA");
+  // Every screen that offers the method C's billing asks this one rule.
+  for (const auto& [metodo, c] : std::vector<std::pair<const char*, bool>>{
+           {"'METODO_C'", true}, {"'METODO_A'", false}, {"'metodo_c'", false}, {"NULL", false}}) {
+    Admin().Exec(std::string("UPDATE VELKA.CONFIG_VELKA SET CALCULO_FATURAMENTO = ") + metodo);
+    EXPECT_EQ(CalculoFaturamentoMetodoC(), c) << metodo;
+  }
   Admin().Exec("DELETE FROM VELKA.CONFIG_VELKA");
+  EXPECT_FALSE(CalculoFaturamentoMetodoC());
   EXPECT_TRUE(RetornaConfiguracao("ESTOQUE_ON_LINE").IsNull());
   EXPECT_THROW(RetornaConfiguracao("NADA"), core::EDatabaseError);
 

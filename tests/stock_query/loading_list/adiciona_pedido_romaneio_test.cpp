@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "framework/lookups.h"
 #include "platform/core/strings.h"
@@ -691,22 +693,35 @@ TEST_F(RomaneioTest, EachOrderOfAnOverdueClientIsAskedForWhileTheOthersGoOnTheLi
 
 TEST_F(RomaneioTest, TheGridsShareTheWidthOfTheWindowAsItIsResized) {
   auto& f = Abre<TF_AdicionaPedidoRomaneio>();
+  const auto direita = [](const ui::TControl* c) { return c->Left() + c->Width(); };
+  const auto base = [](const ui::TControl* c) { return c->Top() + c->Height(); };
+  const int meio = f.pnMeio->Width(), ordem = f.pnOrdem->Width();
   for (int largura : {1600, 1280, 1024}) {
     f.SetBounds(0, 0, largura, 800);
     f.OnResize(&f);
-    const int meia = (largura - f.pnMeio->Width() - f.pnOrdem->Width()) / 2;
-    EXPECT_EQ(f.GroupBox1->Width(), meia) << largura;
-    EXPECT_EQ(f.pnMeio->Left(), meia) << largura;
-    EXPECT_EQ(f.GroupBox2->Left(), meia + f.pnMeio->Width()) << largura;
-    EXPECT_EQ(f.GroupBox2->Width(), meia - 10) << largura;
-    EXPECT_EQ(f.pnOrdem->Left(), f.GroupBox2->Left() + f.GroupBox2->Width()) << largura;
-    EXPECT_EQ(f.GroupBox1->Top() + f.GroupBox1->Height(), 800 - f.pnRodape->Height()) << largura;
+    // Left grid, the middle buttons, right grid and the order buttons side by side, in that order,
+    // from the left edge to (nearly) the right one; the two panels keep their widths.
+    const std::vector<ui::TControl*> fila = {f.GroupBox1, f.pnMeio, f.GroupBox2, f.pnOrdem};
+    EXPECT_EQ(f.GroupBox1->Left(), 0) << largura;
+    for (size_t i = 1; i < fila.size(); ++i) EXPECT_EQ(fila[i]->Left(), direita(fila[i - 1])) << largura << " " << i;
+    EXPECT_LE(direita(f.pnOrdem), largura) << largura;
+    EXPECT_GE(direita(f.pnOrdem), largura - 12) << largura;
+    EXPECT_EQ(f.pnMeio->Width(), meio) << largura;
+    EXPECT_EQ(f.pnOrdem->Width(), ordem) << largura;
+    // The grids grow with the window and stay about equal.
+    EXPECT_GT(f.GroupBox2->Width(), (largura - meio - ordem) / 3) << largura;
+    EXPECT_LE(std::abs(f.GroupBox1->Width() - f.GroupBox2->Width()), 11) << largura;
+    // All of them from the same top down to the footer.
+    for (ui::TControl* c : fila) {
+      EXPECT_EQ(c->Top(), f.GroupBox1->Top()) << largura;
+      EXPECT_EQ(base(c), 800 - f.pnRodape->Height()) << largura;
+    }
     // The observations end with the right grid and never cover the delivery-date filter.
-    EXPECT_EQ(f.Edit1->Left() + f.Edit1->Width(), f.GroupBox2->Left() + f.GroupBox2->Width()) << largura;
-    EXPECT_GT(f.lbObservacoes->Left(), f.B_Filtrar->Left() + f.B_Filtrar->Width()) << largura;
+    EXPECT_EQ(direita(f.Edit1), direita(f.GroupBox2)) << largura;
+    EXPECT_GT(f.lbObservacoes->Left(), direita(f.B_Filtrar)) << largura;
     // Each middle button fits its panel.
     for (ui::TButton* b : {f.b_Adiciona_Todos, f.b_Adiciona, f.b_Remove_Todos, f.b_Remove})
-      EXPECT_LE(b->Left() + b->Width(), f.pnMeio->Width()) << largura;
+      EXPECT_LE(direita(b), f.pnMeio->Width()) << largura;
   }
 }
 

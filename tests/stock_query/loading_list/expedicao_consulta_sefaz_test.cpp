@@ -199,6 +199,16 @@ TEST_F(ConsultaSefazTest, TheDispatchRefusesBlockedClientsAndAsksTheSupervisorFo
   EXPECT_EQ(Clica(*f.b_enviar), "abort");
   EXPECT_EQ(ui.DialogTexts().back(), "Usuário sem permissão para Liberar Romaneio");
   EXPECT_EQ(Conta("SELECT EXPEDIDO FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 95"), 0);
+  // A login that breaks while it is shown stops the release too, and the user is told why.
+  session->Exec("UPDATE VELKA_RH.FUNCIONARIO SET LIBERA_PEDIDO_SEM_SINTEGRA = 1 WHERE USERNAME = USER");
+  f.AtualizaRomaneio();
+  ui.ExpectModal<TF_ExpedicaoLogin>([](TF_ExpedicaoLogin&) { throw core::Exception("ORA-03113: end-of-file on communication channel"); });
+  ui.Answer(ui::mrYes);
+  EXPECT_EQ(Clica(*f.b_enviar), "abort");
+  ASSERT_FALSE(ui.Exceptions().empty());
+  EXPECT_NE(ui.Exceptions().back().find("ORA-03113"), std::string::npos);
+  EXPECT_EQ(stock_query::F_ExpedicaoLogin, nullptr);
+  EXPECT_EQ(Conta("SELECT EXPEDIDO FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 95"), 0);
 }
 
 // At the dispatch the registry answers what no registry says, an error, or nothing in its time:
