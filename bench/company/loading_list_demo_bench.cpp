@@ -104,7 +104,6 @@ void BM_RomaneioDaLista(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<int64_t> mostrados;
     for (int r : lista->RegistrosVisiveis()) mostrados.push_back(Chave(lista->MainTable, r));
-    std::fprintf(stderr, "the order list shows %zu orders (%d rows)\n", mostrados.size(), lista->MainTable.RecordCount());
     std::set<int64_t> livres;
     std::string falha, romaneio;
     Cronometro c;
@@ -129,7 +128,8 @@ void BM_RomaneioDaLista(benchmark::State& state) {
       } catch (const std::exception& e) {
         falha = e.what();
       }
-      for (const std::string& t : b->ui.DialogTexts()) std::fprintf(stderr, "said: %s\n", t.c_str());
+      if (!falha.empty())
+        for (const std::string& t : b->ui.DialogTexts()) std::fprintf(stderr, "said: %s\n", t.c_str());
       b->ui.ClearDialogs();
       f.Q_Pedido_Romaneio.Close();
       f.Close();
@@ -144,7 +144,6 @@ void BM_RomaneioDaLista(benchmark::State& state) {
                      "USUARIO_INCLUSAO_ROMANEIO = NULL, DATA_INCLUSAO_ROMANEIO = NULL WHERE SEQUENCIAL_ROMANEIO = :1",
                      {core::Variant(romaneio)});
     b->session->Exec("DELETE FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :1", {core::Variant(romaneio)});
-    std::fprintf(stderr, "list %s: %d orders\n", romaneio.c_str(), static_cast<int>(g.postos));
     Piso(*b, mostrados, livres);
     state.counters["show_ms"] = g.abre.ms.back();
     state.counters["add_all_ms"] = g.todos.ms.back();
