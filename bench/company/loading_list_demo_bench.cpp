@@ -8,12 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "demo_bench.h"
+#include "instrucoes.h"
 #include "spread.h"
 #include "stock_query/loading_list/adiciona_pedido_romaneio.h"
 #include "stock_query/order_list/dialogos_pedido.h"
@@ -42,6 +44,7 @@ int64_t Chave(db::TDataSet& d, int r) { return d.RowValue(r, d.FieldByName("SEQU
 // The floor: the keys the order list shows, its free orders of today and the two writes.
 void Piso(DemoBench& b, const std::vector<int64_t>& mostrados, const std::set<int64_t>& esperados) {
   Cronometro c;
+  auto conta = std::make_unique<Contagem>("floor: free orders read");
   b.Exec("CREATE TEMP TABLE IF NOT EXISTS PISO_LISTA (NUMERO INTEGER PRIMARY KEY)");
   b.Exec("DELETE FROM PISO_LISTA");
   b.Exec("BEGIN");
@@ -62,21 +65,26 @@ void Piso(DemoBench& b, const std::vector<int64_t>& mostrados, const std::set<in
       "AND COALESCE(P.SITUACAO_SINTEGRA, 'X') NOT IN ('N', 'B') "
       "AND EXISTS (SELECT 1 FROM \"VELKA_VEN.ITEM_PEDIDO\" I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO) "
       "ORDER BY P.SEQUENCIAL_PEDIDO");
+  conta.reset();
   g.pisoAbre.Add(c);
   if (std::set<int64_t>(livres.begin(), livres.end()) != esperados)
     std::fprintf(stderr, "the floor read %zu free orders, the form %zu\n", livres.size(), esperados.size());
   c.Restart();
+  conta = std::make_unique<Contagem>("floor: one order on a list");
   b.Exec("BEGIN");
   b.Exec("UPDATE \"VELKA_VEN.PEDIDO\" SET SEQUENCIAL_ROMANEIO = 99999, ORDEM_CARREGAMENTO = 1 WHERE SEQUENCIAL_PEDIDO = " +
          std::to_string(livres.at(0)));
   b.Exec("COMMIT");
+  conta.reset();
   g.pisoUm.Add(c);
   c.Restart();
+  conta = std::make_unique<Contagem>("floor: the others on the list");
   b.Exec("BEGIN");
   b.Exec("UPDATE \"VELKA_VEN.PEDIDO\" SET SEQUENCIAL_ROMANEIO = 99999, ORDEM_CARREGAMENTO = SEQUENCIAL_PEDIDO "
          "WHERE SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM PISO_LISTA) AND SEQUENCIAL_ROMANEIO IS NULL "
          "AND SITUACAO NOT IN ('C', 'R', 'E') AND FECHADO = 1");
   b.Exec("COMMIT");
+  conta.reset();
   g.pisoTodos.Add(c);
   b.Exec("UPDATE \"VELKA_VEN.PEDIDO\" SET SEQUENCIAL_ROMANEIO = NULL, ORDEM_CARREGAMENTO = NULL "
          "WHERE SEQUENCIAL_ROMANEIO = 99999");
@@ -107,7 +115,9 @@ void BM_RomaneioDaLista(benchmark::State& state) {
     std::set<int64_t> livres;
     std::string falha, romaneio;
     Cronometro c;
+    std::unique_ptr<Contagem> conta;
     b->ui.ExpectModal<stock_query::TF_AdicionaPedidoRomaneio>([&](stock_query::TF_AdicionaPedidoRomaneio& f) {
+      conta.reset();
       g.abre.Add(c);
       db::TDataSet& d = f.Q_Pedidos;
       for (int r = 0; r < d.RecordCount(); ++r) livres.insert(Chave(d, r));
@@ -118,10 +128,14 @@ void BM_RomaneioDaLista(benchmark::State& state) {
         f.DBGrid1->SelectedRows().SetCurrentRowSelected(true);
         b->ui.Answer(ui::mrYes);  // a new list
         c.Restart();
+        conta = std::make_unique<Contagem>("\">\" one order");
         f.b_Adiciona->Click();
+        conta.reset();
         g.um.Add(c);
         c.Restart();
+        conta = std::make_unique<Contagem>("\">>\" the others");
         f.b_Adiciona_Todos->Click();
+        conta.reset();
         g.todos.Add(c);
         g.postos = static_cast<size_t>(f.Q_Pedido_Romaneio.RecordCount());
         romaneio = f.sequencial_romaneio;
@@ -134,7 +148,10 @@ void BM_RomaneioDaLista(benchmark::State& state) {
       f.Q_Pedido_Romaneio.Close();
       f.Close();
     });
+    c.Restart();
+    conta = std::make_unique<Contagem>("form shown");
     lista->B_Carregamento->Click();
+    conta.reset();
     if (!falha.empty()) {
       state.SkipWithError(falha.c_str());
       break;

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "demo_bench.h"
+#include "instrucoes.h"
 #include "platform/report/qt_renderer.h"
 #include "platform/report/render.h"
 #include "spine/global_routines.h"
@@ -53,6 +55,7 @@ void BM_ImpressaoPedidos(benchmark::State& state) {
   for (auto _ : state) {
     std::shared_ptr<const report::Document> paginas;
     Cronometro c;
+    auto conta = std::make_unique<Contagem>("500 orders printed");
     spine::LimpaClausulaIn(2);
     for (int64_t k : chaves) spine::InsereClausulaIn(2, core::Variant(k));
     b->ui.ExpectModal<stock_query::TF_DigitacaoPedidoParametroRelatorio>(
@@ -65,6 +68,7 @@ void BM_ImpressaoPedidos(benchmark::State& state) {
           d.B_Sair->Click();
         });
     stock_query::Dialogos().parametroRelatorio(*lista, kFiltroClausulaIn);
+    conta.reset();
     g_impressao.Add(c.Wall(), c.Cpu());
     if (!paginas) {
       state.SkipWithError("no pages printed");
@@ -74,6 +78,7 @@ void BM_ImpressaoPedidos(benchmark::State& state) {
     g_bytes = std::filesystem::file_size(pdf);
     // The floor.
     c.Restart();
+    conta = std::make_unique<Contagem>("floor: plain reads, the same pages written");
     b->Exec("CREATE TEMP TABLE IF NOT EXISTS PISO_PEDIDOS (NUMERO INTEGER PRIMARY KEY)");
     b->Exec("DELETE FROM PISO_PEDIDOS");
     b->Exec("BEGIN");
@@ -97,6 +102,7 @@ void BM_ImpressaoPedidos(benchmark::State& state) {
                 "ORDER BY I.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_PEDIDO")
             .size();
     report::WritePdf(*paginas, pisoPdf.string());
+    conta.reset();
     g_piso.Add(c.Wall(), c.Cpu());
     if (pedidos != chaves.size())
       std::fprintf(stderr, "the floor read %zu orders (%zu items), the print was given %zu\n", pedidos, itens, chaves.size());

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "demo_bench.h"
+#include "instrucoes.h"
 #include "order_items/price_release/liberacao_preco.h"
 #include "order_items/price_release/liberacao_preco_produto.h"
 #include "spread.h"
@@ -81,20 +83,24 @@ void BM_Liberacoes(benchmark::State& state) {
                                .AsInteger();
   for (auto _ : state) {
     Cronometro c;
+    auto conta = std::make_unique<Contagem>("release list opened");
     auto* lista = ui::CreateForm<order_items::TF_LiberacaoPreco>(nullptr);
     lista->Show();
     if (!lista->MainTable.Active()) lista->B_Localiza->Click();
+    conta.reset();
     g_lista.Add(c);
     g_liberacoes = static_cast<size_t>(lista->MainTable.RecordCount());
     int64_t cliente = 0, tabela = 0;
     size_t linhas = 0;
     b.ui.ExpectModal<order_items::TF_LiberacaoPrecoProduto>([&](order_items::TF_LiberacaoPrecoProduto& p) {
       c.Restart();
+      Contagem planilha("worksheet shown and listed");
       p.dblEmpresa->SetKeyValue(1);
       p.NumEdit2->SetValue(static_cast<double>(entidade));
       p.NumEdit2Exit(p.NumEdit2);
       p.Atualiza();
       linhas = static_cast<size_t>(p.Q_Produtos.RecordCount());
+      planilha.Fim();
       g_planilha.Add(c);
       cliente = static_cast<int64_t>(p.v_codigo_cliente);
       tabela = static_cast<int64_t>(p.v_sequencial_tabela_preco);
@@ -104,10 +110,14 @@ void BM_Liberacoes(benchmark::State& state) {
     ui::TComponent::Free(lista);
     g_produtos = linhas;
     c.Restart();
+    conta = std::make_unique<Contagem>("floor: releases read");
     const size_t pisoLista = b.Keys(kPisoLista).size();
+    conta.reset();
     g_pisoLista.Add(c);
     c.Restart();
+    conta = std::make_unique<Contagem>("floor: default products read");
     const size_t pisoPlanilha = PisoPlanilha(b, cliente, tabela, std::floor(b.agora)).size();
+    conta.reset();
     g_pisoPlanilha.Add(c);
     if (pisoLista != g_liberacoes || pisoPlanilha != linhas)
       std::fprintf(stderr, "the floors read %zu releases and %zu products, the forms %zu and %zu\n", pisoLista,
