@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Sums the instructions of the steps a benchmark counted (bench/common/instrucoes.h) from the
-callgrind dumps of one run: median per step name, with the count of dumps.
+callgrind dumps of one run: min / median / max per step name, with the count of dumps.
 
     scripts/callgrind_steps.py /tmp/cg.*.out*
 """
@@ -25,4 +25,5 @@ for path in sys.argv[1:]:
         steps[name].append(summary)
 for name in sorted(steps):
     v = steps[name]
-    print(f"{name}: {statistics.median(v) / 1e6:,.1f} M instructions (median of {len(v)})")
+    m = [x / 1e6 for x in (min(v), statistics.median(v), max(v))]
+    print(f"{name}: {m[0]:,.1f} / {m[1]:,.1f} / {m[2]:,.1f} M instructions ({len(v)} runs)")
