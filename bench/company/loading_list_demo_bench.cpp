@@ -25,16 +25,8 @@ namespace {
 
 std::string g_demo;
 
-struct Passo {
-  std::vector<double> ms, cpu;
-  void Add(const Cronometro& c) {
-    ms.push_back(c.Wall());
-    cpu.push_back(c.Cpu());
-  }
-};
-
 struct Medidas {
-  Passo abre, um, todos, pisoAbre, pisoUm, pisoTodos;
+  Tempos abre, um, todos, pisoAbre, pisoUm, pisoTodos;
   size_t listados = 0, postos = 0;
 };
 Medidas g;
@@ -162,21 +154,16 @@ void BM_RomaneioDaLista(benchmark::State& state) {
                      {core::Variant(romaneio)});
     b->session->Exec("DELETE FROM VELKA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :1", {core::Variant(romaneio)});
     Piso(*b, mostrados, livres);
-    state.counters["show_ms"] = g.abre.ms.back();
-    state.counters["add_all_ms"] = g.todos.ms.back();
+    state.counters["show_ms"] = g.abre.wall.back();
+    state.counters["add_all_ms"] = g.todos.wall.back();
   }
   ui::TComponent::Free(lista);
 }
 BENCHMARK(BM_RomaneioDaLista)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void Linha(const char* o_que, const Passo& p, const Passo& piso) {
-  std::printf("  %s: %s ms (CPU %s); floor %s ms (CPU %s)\n", o_que, Spread(p.ms, 1).c_str(), Spread(p.cpu, 1).c_str(),
-              Spread(piso.ms, 1).c_str(), Spread(piso.cpu, 1).c_str());
+void Linha(const char* o_que, const Tempos& p, const Tempos& piso) {
+  std::printf("  %s: %s ms (CPU %s); floor %s ms (CPU %s)\n", o_que, Spread(p.wall, 1).c_str(), Spread(p.cpu, 1).c_str(),
+              Spread(piso.wall, 1).c_str(), Spread(piso.cpu, 1).c_str());
 }
 
 }  // namespace
@@ -187,12 +174,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   std::printf("loading list from the order list on %s: %zu free orders listed, %zu put on the list; min / median / "
               "max of %zu runs (goal: each step under 1000 ms)\n",
-              g_demo.c_str(), g.listados, g.postos, g.abre.ms.size());
+              g_demo.c_str(), g.listados, g.postos, g.abre.wall.size());
   Linha("form shown", g.abre, g.pisoAbre);
   Linha("\">\" one order on a new list", g.um, g.pisoUm);
   Linha("\">>\" every other free order", g.todos, g.pisoTodos);
-  const double nosso = Mediana(g.abre.cpu) + Mediana(g.um.cpu) + Mediana(g.todos.cpu);
-  const double piso = Mediana(g.pisoAbre.cpu) + Mediana(g.pisoUm.cpu) + Mediana(g.pisoTodos.cpu);
+  const double nosso = Tempos::Median(g.abre.cpu) + Tempos::Median(g.um.cpu) + Tempos::Median(g.todos.cpu);
+  const double piso = Tempos::Median(g.pisoAbre.cpu) + Tempos::Median(g.pisoUm.cpu) + Tempos::Median(g.pisoTodos.cpu);
   std::printf("loading list / plain SQLite floor (CPU medians, the three steps): %.2fx\n", nosso / std::max(piso, 1e-6));
   benchmark::Shutdown();
   return 0;

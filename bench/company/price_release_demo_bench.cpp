@@ -25,14 +25,7 @@ namespace {
 
 std::string g_demo;
 
-struct Passo {
-  std::vector<double> ms, cpu;
-  void Add(const Cronometro& c) {
-    ms.push_back(c.Wall());
-    cpu.push_back(c.Cpu());
-  }
-};
-Passo g_lista, g_planilha, g_pisoLista, g_pisoPlanilha;
+Tempos g_lista, g_planilha, g_pisoLista, g_pisoPlanilha;
 size_t g_liberacoes = 0, g_produtos = 0;
 
 DemoBench& Base() {
@@ -122,21 +115,16 @@ void BM_Liberacoes(benchmark::State& state) {
     if (pisoLista != g_liberacoes || pisoPlanilha != linhas)
       std::fprintf(stderr, "the floors read %zu releases and %zu products, the forms %zu and %zu\n", pisoLista,
                    pisoPlanilha, g_liberacoes, linhas);
-    state.counters["list_ms"] = g_lista.ms.back();
-    state.counters["worksheet_ms"] = g_planilha.ms.back();
+    state.counters["list_ms"] = g_lista.wall.back();
+    state.counters["worksheet_ms"] = g_planilha.wall.back();
   }
 }
 BENCHMARK(BM_Liberacoes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void Linha(const char* o_que, const Passo& p, const Passo& piso) {
-  std::printf("  %s: %s ms (CPU %s); floor %s ms (CPU %s); %.2fx (CPU medians)\n", o_que, Spread(p.ms, 1).c_str(),
-              Spread(p.cpu, 1).c_str(), Spread(piso.ms, 1).c_str(), Spread(piso.cpu, 1).c_str(),
-              Mediana(p.cpu) / std::max(Mediana(piso.cpu), 1e-6));
+void Linha(const char* o_que, const Tempos& p, const Tempos& piso) {
+  std::printf("  %s: %s ms (CPU %s); floor %s ms (CPU %s); %.2fx (CPU medians)\n", o_que, Spread(p.wall, 1).c_str(),
+              Spread(p.cpu, 1).c_str(), Spread(piso.wall, 1).c_str(), Spread(piso.cpu, 1).c_str(),
+              Tempos::Median(p.cpu) / std::max(Tempos::Median(piso.cpu), 1e-6));
 }
 
 }  // namespace
@@ -148,11 +136,11 @@ int main(int argc, char** argv) {
   std::printf("price releases on %s: %zu releases listed, %zu default products on the worksheet; min / median / max "
               "of %zu runs (goals: the list under 1000 ms at size 375, the worksheet under 1000 ms at size 84 and "
               "3000 ms at 375)\n",
-              g_demo.c_str(), g_liberacoes, g_produtos, g_lista.ms.size());
+              g_demo.c_str(), g_liberacoes, g_produtos, g_lista.wall.size());
   Linha("release list opened", g_lista, g_pisoLista);
   Linha("worksheet shown and listed", g_planilha, g_pisoPlanilha);
-  const double nosso = Mediana(g_lista.cpu) + Mediana(g_planilha.cpu);
-  const double piso = Mediana(g_pisoLista.cpu) + Mediana(g_pisoPlanilha.cpu);
+  const double nosso = Tempos::Median(g_lista.cpu) + Tempos::Median(g_planilha.cpu);
+  const double piso = Tempos::Median(g_pisoLista.cpu) + Tempos::Median(g_pisoPlanilha.cpu);
   std::printf("price releases / plain SQLite floor (CPU medians, both steps): %.2fx\n", nosso / std::max(piso, 1e-6));
   benchmark::Shutdown();
   return 0;
