@@ -13,12 +13,7 @@ namespace oracle::sql::tree {
 
 namespace {
 
-// The words that end a WHERE clause at its level.
-const std::set<std::string> kAfterWhere = {"GROUP",  "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS",
-                                           "EXCEPT", "CONNECT", "START", "FOR",  "FETCH",     "LIMIT",
-                                           "OFFSET", "MODEL", "WITH"};
-
-bool EndsWhere(const Node& n) { return n.IsLeaf() && kAfterWhere.count(n.tok.upper) > 0; }
+bool EndsWhere(const Node& n) { return n.IsLeaf() && WordsAfterWhere().count(n.tok.upper) > 0; }
 
 // The top-level AND terms of a WHERE whose condition starts at s[from], as ranges [first, last)
 // of positions in s, and the position in s where the clause ends; nothing when an OR joins them.
