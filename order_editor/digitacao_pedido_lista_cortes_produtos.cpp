@@ -31,9 +31,11 @@ std::string ColunasCorte() {
 }
 
 // The cut items of the edited order's client (:CODIGO_CLIENTE, 0 any), of every order or only of
-// :SEQUENCIAL_PEDIDO (:LISTA_PEDIDOS 1).
+// :SEQUENCIAL_PEDIDO (:LISTA_PEDIDOS 1). The client is an IN of one branch or the other, so that
+// the client's orders are found by their index instead of the company's cuts read in full.
 const char* const kFiltro =
-    "   AND (:CODIGO_CLIENTE = 0 OR P.CODIGO_CLIENTE = :CODIGO_CLIENTE)\n"
+    "   AND P.CODIGO_CLIENTE IN (SELECT :CODIGO_CLIENTE FROM DUAL WHERE :CODIGO_CLIENTE <> 0\n"
+    "                            UNION ALL SELECT C.CODIGO_CLIENTE FROM VELKA_FIN.CLIENTE C WHERE :CODIGO_CLIENTE = 0)\n"
     "   AND (:LISTA_PEDIDOS = 0 OR P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)\n";
 
 const char* const kEstoqueHoje =

@@ -8,7 +8,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git mold ccache time \
   libsqlite3-dev sqlite3 \
-  libgtest-dev libgmock-dev libbenchmark-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind \
   qt6-base-dev libgl-dev \
   libxlsxwriter-dev libfreexl-dev libfreetype-dev zlib1g-dev \
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcpp-httplib-dev \

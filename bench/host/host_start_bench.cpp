@@ -1,5 +1,5 @@
 // What a user waits for when the ERP opens the stock query: erp-host started on a demo of about
-// 20,000 products (--demo-size 84), its own process, from its start until the first screen has
+// 20,000 products (--demo-size 84; another size as the argument, 375 for 90,000), its own process, from its start until the first screen has
 // drawn (offscreen, written as a picture) and the host has ended. The process's CPU time (user and
 // system, read from the kernel at its end) is the figure that a shared machine cannot inflate.
 // The floor is the plain SQLite computation of the screen's figures on the same file
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kDemoSize = 84;
+constexpr int kDemoSize = 84;  // unless the argument says another
 constexpr int kRuns = 3;
 // The day of the demo and of every run, so that the floor asks for the screen's day.
 const char* const kClock = "2026-12-17 10:00:00";
@@ -94,13 +94,15 @@ int Falha(const char* o_que) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const int tamanho = argc > 1 ? std::atoi(argv[1]) : kDemoSize;
+  if (tamanho < 1) return Falha("the demo's size is a number from 1 up");
   const std::string pasta = PastaBench("host-start-bench");
   const std::string banco = pasta + "/demo.db", imagem = pasta + "/tela.png", texto = pasta + "/tela.txt";
-  std::printf("making the demo of size %d (about %d products)...\n", kDemoSize, 240 * kDemoSize);
+  std::printf("making the demo of size %d (about %d products)...\n", tamanho, 240 * tamanho);
   std::fflush(stdout);
-  if (Host({"--db", banco, "--demo-size", std::to_string(kDemoSize), "--screenshot", imagem}).segundos < 0)
+  if (Host({"--db", banco, "--demo-size", std::to_string(tamanho), "--screenshot", imagem}).segundos < 0)
     return Falha("the host could not make the demo");
   {
     // Every warehouse of the company listed, as the floor computes it (through the stand-in: its

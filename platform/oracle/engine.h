@@ -68,6 +68,7 @@ struct StandInSession::Impl : sql::Catalog {
   const Routine* FindRoutine(const std::string& upper) const override;
   bool IsPackage(const std::string& upper) const override;
   bool IsDateColumn(const std::string& upper) const override;
+  bool IsSessionTable(const std::string& upper) const override;
   const std::vector<TextEquivalent>* Equivalents() const override;
   // The registry's equivalents whose kept table this file holds, found at the first translation.
   mutable std::optional<std::vector<TextEquivalent>> usableEquivalents;

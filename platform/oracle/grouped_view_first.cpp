@@ -10,11 +10,6 @@ namespace oracle::sql::tree {
 
 namespace {
 
-// The words that end a WHERE clause at its level.
-const std::set<std::string> kAfterWhere = {"GROUP",  "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS",
-                                           "EXCEPT", "CONNECT", "START", "FOR",  "FETCH",     "LIMIT",
-                                           "OFFSET", "MODEL", "WITH"};
-
 bool Alias(const Node& n) { return n.IsName() && !IsKeyword(n); }
 
 // A view that groups at its own level.
@@ -67,7 +62,7 @@ std::vector<size_t> Commas(const Nodes& v, const std::vector<size_t>& s, size_t 
   size_t term = ++p;
   bool between = false;
   for (; p <= s.size(); ++p) {
-    const bool ends = p == s.size() || (v[s[p]].IsLeaf() && kAfterWhere.count(v[s[p]].tok.upper));
+    const bool ends = p == s.size() || (v[s[p]].IsLeaf() && WordsAfterWhere().count(v[s[p]].tok.upper));
     if (!ends) {
       const Node& n = v[s[p]];
       if (n.Is("OR") || OuterMark(n)) return {};

@@ -24,6 +24,13 @@ Nodes Operand(const Nodes& e) {
   return column ? e : Nodes{Node::Group(e)};
 }
 
+const std::set<std::string>& WordsAfterWhere() {
+  static const std::set<std::string> w = {"GROUP",  "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS",
+                                          "EXCEPT", "CONNECT", "START", "FOR",  "FETCH",     "LIMIT",
+                                          "OFFSET", "MODEL", "WITH"};
+  return w;
+}
+
 bool IsSubquery(const Node& n) {
   if (n.k != Node::K::Group) return false;
   for (const Node& k : n.kids)

@@ -18,6 +18,8 @@ const std::set<std::string>& AggregateNames();
 const std::set<std::string>& StatementConstants();
 
 bool IsSubquery(const Node& n);
+// The words that end a WHERE clause at its level.
+const std::set<std::string>& WordsAfterWhere();
 // An expression as an operand: a column (A or A.B) as written, anything else in parentheses.
 Nodes Operand(const Nodes& e);
 // Whether an identifier of the nodes (at any depth) is one of the words.

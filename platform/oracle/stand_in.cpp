@@ -207,6 +207,14 @@ const Routine* StandInSession::Impl::FindRoutine(const std::string& upper) const
 }
 bool StandInSession::Impl::IsPackage(const std::string& upper) const { return database->Routines().IsPackage(upper); }
 bool StandInSession::Impl::IsDateColumn(const std::string& upper) const { return database->IsDateColumnName(upper); }
+bool StandInSession::Impl::IsSessionTable(const std::string& upper) const {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?", -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, upper.c_str(), -1, SQLITE_TRANSIENT);
+  const bool found = s && sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  return found;
+}
 const std::vector<TextEquivalent>* StandInSession::Impl::Equivalents() const {
   if (usableEquivalents) return &*usableEquivalents;
   usableEquivalents.emplace();

@@ -9,6 +9,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/oracle/filter_pushdown.h"
 #include "platform/oracle/routines.h"
+#include "platform/oracle/exists_to_in.h"
 #include "platform/oracle/grouped_view_first.h"
 #include "platform/oracle/query_block.h"
 #include "platform/oracle/sort_once.h"
@@ -53,6 +54,7 @@ class Translator {
     if (trigger_) return;
     if (tr_.kind == Kind::Query) {
       auto isSchema = [this](const std::string& u) { return cat_.IsSchema(u); };
+      ExistsToIn(top, [this](const std::string& u) { return cat_.IsSessionTable(u); });
       PushFilters(top, isSchema);
       SortOnce(top, isSchema);
       TotalsBesideRows(top, [this](const Nodes& a) { return Pure(a); });

@@ -20,6 +20,8 @@ class Catalog {
   virtual const Routine* FindRoutine(const std::string& upper) const = 0;
   virtual bool IsPackage(const std::string& upper) const = 0;
   virtual bool IsDateColumn(const std::string& upper) const = 0;
+  // A table whose rows are the session's own (a global temporary table); none by default.
+  virtual bool IsSessionTable(const std::string& /*upper*/) const { return false; }
   // The pieces of text the server reads in another form; none by default.
   virtual const std::vector<TextEquivalent>* Equivalents() const { return nullptr; }
 };

@@ -379,6 +379,7 @@ struct Catalogo : oracle::sql::Catalog {
   const oracle::Routine* FindRoutine(const std::string&) const override { return nullptr; }
   bool IsPackage(const std::string&) const override { return false; }
   bool IsDateColumn(const std::string& u) const override { return dates_.count(u) > 0; }
+  bool IsSessionTable(const std::string& u) const override { return u == "VELKA.LISTA"; }
 
  private:
   std::set<std::string> dates_;
@@ -597,6 +598,58 @@ TEST_F(Translation, GroupedRowsAreSortedOnce) {
       "SELECT DISTINCT E.CODIGO \"Código\", E.NOME \"Nome\" FROM VELKA_VEN.ENTIDADE E ORDER BY 2",
   };
   for (const char* sql : kMantidos) EXPECT_FALSE(once(sql)) << oracle::sql::Translate(sql, catalogo).sql;
+}
+
+// An EXISTS that looks a key up in a session's list reaches the engine as the IN it means, which
+// reads the list once; every other EXISTS stays as written (a shared table's is served by its
+// index). The rows are Oracle's either way (the
+// list holds a NULL, which an IN under NOT would not survive).
+TEST_F(Translation, AnExistsOnAListsKeyIsTheInItMeans) {
+  const Catalogo catalogo({});
+  Exec("INSERT INTO VELKA.LISTA (CHAVE, NUMERO) SELECT 2, 1 FROM DUAL UNION ALL SELECT 2, 3 FROM DUAL "
+       "UNION ALL SELECT 2, NULL FROM DUAL UNION ALL SELECT 5, 2 FROM DUAL");
+  const std::string lista = "SELECT 1 FROM VELKA.LISTA WHERE CHAVE = 2 AND NUMERO = P.CODIGO";
+  struct {
+    std::string sql;
+    bool in;
+    const char* rows;
+  } const kCasos[] = {
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE EXISTS (" + lista + ") ORDER BY CODIGO", true, "CODIGO\n1\n3"},
+      {"SELECT NOME FROM VELKA_VEN.PRODUTO WHERE PRECO > 0 AND EXISTS (SELECT 1 FROM VELKA.LISTA WHERE CHAVE = 2 "
+       "AND NUMERO = PRODUTO.CODIGO) ORDER BY NOME",
+       true, "NOME\nCostela\nPicanha"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE EXISTS (SELECT * FROM VELKA.LISTA L WHERE P.CODIGO = L.NUMERO "
+       "AND L.CHAVE = 5) AND P.CODIGO BETWEEN 1 AND 3",
+       true, "CODIGO\n2"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE EXISTS (SELECT 'x' FROM VELKA.LISTA WHERE NUMERO = P.CODIGO) "
+       "ORDER BY 1",
+       true, "CODIGO\n1\n2\n3"},
+      {"SELECT (SELECT COUNT(*) FROM VELKA_VEN.PRODUTO P WHERE EXISTS (" + lista + ")) N FROM DUAL", true, "N\n2"},
+      // a NULL or a false that would not drop the row alike, or a subquery that is not a list
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE NOT EXISTS (" + lista + ")", false, "CODIGO\n2"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE P.CODIGO = 2 OR EXISTS (" + lista + ") ORDER BY 1", false,
+       "CODIGO\n1\n2\n3"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE EXISTS (SELECT COUNT(*) FROM VELKA.LISTA WHERE NUMERO = "
+       "P.CODIGO AND CHAVE = 9) ORDER BY 1",
+       false, "CODIGO\n1\n2\n3"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE EXISTS (SELECT 1 FROM VELKA.LISTA WHERE CHAVE = 2 AND NUMERO > "
+       "P.CODIGO) ORDER BY 1",
+       false, "CODIGO\n1\n2"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE EXISTS (SELECT 1 FROM VELKA.LISTA L, VELKA_VEN.ROMANEIO_PEDIDO R "
+       "WHERE R.ORDEM_CARREGAMENTO = L.NUMERO AND L.NUMERO = P.CODIGO AND L.CHAVE = 2) ORDER BY 1",
+       false, "CODIGO\n1\n3"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE EXISTS (SELECT 1 FROM VELKA.LISTA WHERE CHAVE = 2 AND NUMERO = "
+       "P.CODIGO GROUP BY NUMERO) ORDER BY 1",
+       false, "CODIGO\n1\n3"},
+      {"SELECT CODIGO FROM VELKA_VEN.PRODUTO P WHERE EXISTS (SELECT 1 FROM VELKA_VEN.ROMANEIO_PEDIDO R WHERE "
+       "R.ORDEM_CARREGAMENTO = P.CODIGO) ORDER BY 1",
+       false, "CODIGO\n1\n2\n3"},
+  };
+  for (const auto& c : kCasos) {
+    const std::string t = oracle::sql::Translate(c.sql, catalogo).sql;
+    EXPECT_EQ(t.find("EXISTS") == std::string::npos, c.in) << t;
+    EXPECT_EQ(Rows(c.sql), c.rows) << t;
+  }
 }
 
 // A function with an inline form called with plain arguments runs inside the statement: its body

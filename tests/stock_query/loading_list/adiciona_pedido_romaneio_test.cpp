@@ -17,6 +17,7 @@
 #include "framework/lookups.h"
 #include "platform/core/strings.h"
 #include "stock_query/loading_list/expedicao_consulta_sefaz.h"
+#include "stock_query/loading_list/romaneio_comum.h"
 #include "stock_query/loading_list/seleciona_romaneio.h"
 #include "stock_query/order_list/digitacao_pedido_impl.h"
 #include "tests/stock_query/loading_list/romaneio_fixture.h"
@@ -723,6 +724,23 @@ TEST_F(RomaneioTest, TheGridsShareTheWidthOfTheWindowAsItIsResized) {
     for (ui::TButton* b : {f.b_Adiciona_Todos, f.b_Adiciona, f.b_Remove_Todos, f.b_Remove})
       EXPECT_LE(direita(b), f.pnMeio->Width()) << largura;
   }
+}
+
+// A list of keys of any length reaches the IN list whole, each key once under its own number, in
+// place of what that number held; the other numbers' keys stay.
+TEST_F(RomaneioTest, AKeyListOfAnyLengthIsKeptWholeUnderItsNumber) {
+  session->Exec("INSERT INTO VELKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (6, 42)");
+  for (size_t n : {size_t{0}, size_t{1}, size_t{250}, size_t{251}, size_t{601}}) {
+    std::vector<double> chaves;
+    for (size_t i = 1; i <= n; ++i) chaves.push_back(static_cast<double>(1000 + i));
+    session->Exec("INSERT INTO VELKA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 7)");  // replaced
+    stock_query::romaneio::GuardaChaves(5, chaves);
+    EXPECT_EQ(Conta("SELECT COUNT(DISTINCT NUMERO) FROM VELKA.CLAUSULA_IN WHERE CHAVE = 5 AND NUMERO > 1000 AND NUMERO <= " +
+                    std::to_string(1000 + n)),
+              static_cast<int64_t>(n));
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA.CLAUSULA_IN WHERE CHAVE = 5"), static_cast<int64_t>(n)) << n;
+  }
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA.CLAUSULA_IN WHERE CHAVE = 6 AND NUMERO = 42"), 1);
 }
 
 }  // namespace
