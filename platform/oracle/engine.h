@@ -25,6 +25,10 @@ struct StandInSession::Impl : sql::Catalog {
   int64_t rowsAffected = 0;
   std::exception_ptr pending;  // raised inside an engine callback, rethrown after the step
   std::unordered_map<std::string, std::shared_ptr<const sql::Translation>> translations;
+  // Off for tests that compare a statement's rows with and without the plan rewrites; what is
+  // translated then stays in a cache of its own, never shared with the other sessions.
+  bool planRewrites = true;
+  std::unordered_map<std::string, std::shared_ptr<const sql::Translation>> translationsAsWritten;
   // A statement's result columns as the engine declares them, typed once for every cursor of it.
   struct Shape {
     std::vector<ColumnInfo> columns;

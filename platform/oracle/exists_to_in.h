@@ -1,5 +1,5 @@
 #pragma once
-// Internal to platform/oracle: one rewrite of the translator (translator.cpp runs it), kept apart.
+// Internal to platform/oracle: one plan rewrite of the translator (translator_plan.cpp runs it).
 #include <functional>
 #include <string>
 

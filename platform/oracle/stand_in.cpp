@@ -225,17 +225,20 @@ const std::vector<TextEquivalent>* StandInSession::Impl::Equivalents() const {
 }
 
 std::shared_ptr<const sql::Translation> StandInSession::Impl::Translation(const std::string& text) {
-  auto it = translations.find(text);
-  if (it != translations.end()) return it->second;
+  auto& cache = planRewrites ? translations : translationsAsWritten;
+  auto it = cache.find(text);
+  if (it != cache.end()) return it->second;
+  const bool shared = !internal && planRewrites;
   // What another client session translated passed the same screen.
-  std::shared_ptr<const sql::Translation> t = internal ? nullptr : database->SharedTranslation(text);
+  std::shared_ptr<const sql::Translation> t = shared ? database->SharedTranslation(text) : nullptr;
   if (!t) {
     Screen(*this, text);  // once per text, as the translation is
-    t = std::make_shared<sql::Translation>(sql::Translate(text, *this));
-    if (!internal) database->ShareTranslation(text, t);
+    t = std::make_shared<sql::Translation>(
+        sql::Translate(text, *this, planRewrites ? sql::Plan::Rewritten : sql::Plan::AsWritten));
+    if (shared) database->ShareTranslation(text, t);
   }
-  if (translations.size() > 4096) translations.clear();
-  translations.emplace(text, t);
+  if (cache.size() > 4096) cache.clear();
+  cache.emplace(text, t);
   return t;
 }
 
@@ -572,6 +575,7 @@ std::unique_ptr<Cursor> StandInSession::Execute(const std::string& sql, Binds& b
   return impl_->Run(sql, binds);
 }
 int64_t StandInSession::StepDirect(const std::string& sql, const Binds& binds) { return impl_->StepDirect(sql, binds); }
+void StandInSession::SetPlanRewrites(bool on) { impl_->planRewrites = on; }
 int64_t StandInSession::RowsAffected() const { return impl_->rowsAffected; }
 
 uint64_t StandInSession::DataVersion() {

@@ -147,6 +147,9 @@ class StandInSession : public Session {
   // For benchmarks: the query's translated text (cached) run straight on the engine, every row
   // stepped and every column read, with no cursor or values built. Returns the rows stepped.
   int64_t StepDirect(const std::string& sql, const Binds& binds);
+  // For tests: off, the statements run as the translator's dialect alone writes them, without the
+  // rewrites that change only how the engine runs them (on by default).
+  void SetPlanRewrites(bool on);
   // Runs the statement with positional values bound as :1, :2... (what routines use).
   std::unique_ptr<Cursor> Query(const std::string& sql, const std::vector<core::Variant>& values = {});
   // The first column of the first row, Null when there is none.

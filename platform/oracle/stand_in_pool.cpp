@@ -109,6 +109,7 @@ bool StandInSession::Impl::ResetForPool() {
   fresh.userId = state.userId;
   state = std::move(fresh);
   currval.clear();
+  planRewrites = true;
   pending = nullptr;
   busyHolder.clear();
   rowsAffected = 0;

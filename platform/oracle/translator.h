@@ -1,5 +1,6 @@
 #pragma once
-// Oracle SQL text to SQLite SQL text, on tokens. Each rewrite is one function in translator.cpp.
+// Oracle SQL text to SQLite SQL text, on tokens. Each rewrite is one function: the dialect's in
+// translator.cpp, those that only change how the engine runs the statement in translator_plan.cpp.
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,7 +44,10 @@ struct Translation {
   bool droppedTable = false;
 };
 
-Translation Translate(std::string_view oracle, const Catalog& catalog);
+// AsWritten leaves out the plan rewrites: the same rows, read the way the text reads (for tests
+// that compare the two).
+enum class Plan { Rewritten, AsWritten };
+Translation Translate(std::string_view oracle, const Catalog& catalog, Plan plan = Plan::Rewritten);
 
 // MERGE has no engine form: it becomes an UPDATE ... FROM of the matched rows, then an
 // INSERT ... SELECT of the unmatched ones (Oracle texts, in that order). Empty when the text is not
