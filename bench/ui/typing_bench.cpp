@@ -1,7 +1,8 @@
-// A key typed at the end of a memo and of an edit that hold 1,000 and 10,000 characters, in the
-// real window (offscreen), from the key press until the window has taken the model's text back
-// and painted. The floor is Qt's own widget of the same kind, alone, with the same text, taking
-// the same keys.
+// A key typed at the end of a memo and of an edit that hold 1,000, 4,000 and 10,000 characters, in
+// the real window (offscreen), from the key press until the window has taken the model's text back
+// and painted; and the data-aware memo taking the keys of a script's `type` line (the forms' driver,
+// the model's keys, the window following each). The floor is Qt's own widget of the same kind,
+// alone, with the same text, taking the same keys. Goal: a key under 5 ms whatever the length.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include "platform/db/datasource.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/input.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui_qt/view.h"
 #include "platform/ui_qt/widgets.h"
@@ -70,6 +72,16 @@ void Type(QWidget* target, Tempos& t) {
   }
 }
 
+// The same keys as a script's `type` line gives them: to the model, one after another.
+void TypeAsScript(ui::TCustomForm& form, Tempos& t) {
+  for (int k = 0; k < kKeys; ++k) {
+    Cronometro c;
+    ui::input::Type(form, std::string(1, static_cast<char>('a' + k % 26)));
+    t.Add(c);
+  }
+  QApplication::processEvents();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,8 +90,8 @@ int main(int argc, char** argv) {
   ui_qt::Install();
   std::vector<std::string> lines;
   double worst = 0;
-  for (int size : {1000, 10000}) {
-    for (int kind : {0, 1, 2}) {
+  for (int size : {1000, 4000, 10000}) {
+    for (int kind : {0, 1, 2, 3}) {
       const bool memo = kind != 1;
       Tempos ours, floor;
       for (int run = 0; run < kRuns; ++run) {
@@ -89,7 +101,7 @@ int main(int argc, char** argv) {
         ui::TCustomEdit* control = kind == 0 ? static_cast<ui::TCustomEdit*>(f->Memo)
                                    : kind == 1 ? static_cast<ui::TCustomEdit*>(f->Edit)
                                                : static_cast<ui::TCustomEdit*>(f->DBMemo);
-        if (kind == 2) {
+        if (kind >= 2) {
           f->Pedido.Edit();
           f->Pedido.FieldByName("OBSERVACAO").SetAsString(Text(size));
           f->Pedido.Post();
@@ -100,10 +112,15 @@ int main(int argc, char** argv) {
         control->SetSelStart(size);
         QApplication::processEvents();
         QWidget* w = ui_qt::WidgetFor(control);
-        Type(w, ours);
+        if (kind == 3) TypeAsScript(*f, ours);
+        else Type(w, ours);
         const std::string typed = control->Text();
         if (typed.size() != static_cast<size_t>(size + kKeys)) {
           std::printf("the %s holds %zu characters, not %d\n", memo ? "memo" : "edit", typed.size(), size + kKeys);
+          return 1;
+        }
+        if (auto* shown = qobject_cast<QPlainTextEdit*>(w); shown && shown->toPlainText().size() != size + kKeys) {
+          std::printf("the window shows %lld characters of the memo, not %d\n", static_cast<long long>(shown->toPlainText().size()), size + kKeys);
           return 1;
         }
         ui::TComponent::Free(f);
@@ -130,7 +147,8 @@ int main(int argc, char** argv) {
       worst = std::max(worst, ratio);
       char buf[512];
       std::snprintf(buf, sizeof buf, "a key typed into %s of %d characters: %s; Qt's widget alone %s; %.2fx (CPU)",
-                    kind == 0 ? "a memo" : kind == 1 ? "an edit" : "a data-aware memo", size, ours.Text(3).c_str(), floor.Text(3).c_str(), ratio);
+                    kind == 0 ? "a memo" : kind == 1 ? "an edit" : kind == 2 ? "a data-aware memo" : "a data-aware memo by a script",
+                    size, ours.Text(3).c_str(), floor.Text(3).c_str(), ratio);
       lines.push_back(buf);
     }
   }

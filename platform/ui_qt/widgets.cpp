@@ -13,9 +13,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 #include <algorithm>
 
@@ -212,9 +214,15 @@ void ReplaceChangedText(QPlainTextEdit& plain, const QString& text) {
   if (head > 0 && shown[head - 1].isHighSurrogate()) --head;
   if (tail > 0 && shown[shown.size() - tail].isLowSurrogate()) --tail;
   QTextCursor cur(plain.document());
+  // Qt lays out the whole paragraph again on each change and then throws its glyphs away, so that
+  // every caret placed after it shapes the paragraph once more: the paragraph keeps its glyphs, and
+  // the change is one edit, laid out once at its end.
   cur.setPosition(static_cast<int>(head));
-  cur.setPosition(static_cast<int>(shown.size() - tail), QTextCursor::KeepAnchor);
+  if (QTextLayout* layout = cur.block().layout()) layout->setCacheEnabled(true);
+  cur.beginEditBlock();
+  if (tail < shown.size() - head) cur.setPosition(static_cast<int>(shown.size() - tail), QTextCursor::KeepAnchor);
   cur.insertText(text.mid(head, text.size() - tail - head));
+  cur.endEditBlock();
 }
 
 void SyncMemo(TCustomMemo& m, QWidget* w) {
@@ -244,10 +252,16 @@ void SyncMemo(TCustomMemo& m, QWidget* w) {
   plain->setReadOnly(m.ReadOnly());
   plain->setLineWrapMode(m.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   if (m.Focused()) {
+    const int anchor = std::min<int>(MemoToQt(m.Text(), m.SelStart()), static_cast<int>(text.size()));
+    const int end = m.SelLength() == 0 ? anchor
+                                       : std::min<int>(MemoToQt(m.Text(), m.SelStart() + m.SelLength()), static_cast<int>(text.size()));
     QTextCursor cur = plain->textCursor();
-    cur.setPosition(std::min<int>(MemoToQt(m.Text(), m.SelStart()), static_cast<int>(text.size())));
-    cur.setPosition(std::min<int>(MemoToQt(m.Text(), m.SelStart() + m.SelLength()), static_cast<int>(text.size())),
-                    QTextCursor::KeepAnchor);
+    if (cur.anchor() == anchor && cur.position() == end) {  // a key typed has moved it already
+      plain->ensureCursorVisible();
+      return;
+    }
+    cur.setPosition(anchor);
+    if (end != anchor) cur.setPosition(end, QTextCursor::KeepAnchor);
     plain->setTextCursor(cur);
   }
 }

@@ -346,6 +346,46 @@ TEST_F(QtView, ClicksAndKeysOnTheWidgetsReachTheModelsHandlers) {
   EXPECT_EQ(f->log.back(), "sair");
 }
 
+// Keys typed into a memo, at its end, inside a long paragraph, over a selection and across lines:
+// the window's text and caret follow the model's after each, and the caret stays in sight.
+TEST_F(QtView, AMemoShowsEachKeyTypedWithItsCaret) {
+  ShowForm();
+  f->Obs->SetText(std::string(3000, 'a') + "\r\nfim");
+  f->SetActiveControl(f->Obs);
+  QApplication::processEvents();
+  auto* plain = Shown<QPlainTextEdit>(f->Obs);
+  struct Case {
+    const char* what;
+    int selStart, selLength;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"at the end", 3005, 0, "xy"},
+      {"inside the long paragraph", 1500, 0, "bc"},
+      {"over a selection", 10, 20, "d"},
+      {"a new line in the paragraph", 2000, 0, "\n"},
+      {"backspace inside the paragraph", 1502, 0, "\b\b"},
+      {"over a selection across lines", 2975, 10, "e"},
+  };
+  for (const Case& c : cases) {
+    f->Obs->SetSelStart(c.selStart);
+    f->Obs->SetSelLength(c.selLength);
+    for (const char* k = c.keys; *k; ++k) {
+      if (*k == '\b') QTest::keyClick(KeyTarget(), Qt::Key_Backspace);
+      else if (*k == '\n') QTest::keyClick(KeyTarget(), Qt::Key_Return);
+      else QTest::keyClick(KeyTarget(), *k);
+      QString model = QString::fromStdString(f->Obs->Text());
+      model.replace("\r\n", "\n");
+      ASSERT_EQ(plain->toPlainText(), model) << c.what;
+      const QString before = QString::fromStdString(f->Obs->Text().substr(0, static_cast<size_t>(f->Obs->SelStart())));
+      EXPECT_EQ(plain->textCursor().position(), before.size() - before.count("\r\n")) << c.what;
+      EXPECT_FALSE(plain->textCursor().hasSelection()) << c.what;
+      EXPECT_TRUE(plain->viewport()->rect().intersects(plain->cursorRect())) << c.what << ": the caret in sight";
+    }
+  }
+  EXPECT_EQ(f->Obs->Lines().size(), 2u);
+}
+
 // The window shows a masked edit's text in its mask; digits typed into it fall into the mask's
 // places, the caret after the last one.
 TEST_F(QtView, AMaskedEditShowsItsMaskAndTypedDigitsFallIntoIt) {
