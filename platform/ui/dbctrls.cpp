@@ -110,6 +110,13 @@ bool EditingKeyDown(Word key, TShiftState shift) {
 }  // namespace
 
 // ---- edit ----------------------------------------------------------------------------------------
+namespace {
+// As the VCL's: unless the form gave one, a text field's size is what an edit or memo takes.
+void TakeFieldSize(TCustomEdit& edit, const db::TField* f) {
+  if (f && edit.MaxLength() == 0 && f->DataType() == db::ftString && f->Size() > 0) edit.SetMaxLength(f->Size());
+}
+}  // namespace
+
 TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {
   binding_.OnDataChange = [this] { ShowField(); };
   binding_.OnUpdateData = [this] {
@@ -128,9 +135,7 @@ TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {
 TDBEdit::~TDBEdit() { binding_.OnDataChange = nullptr; }
 
 void TDBEdit::ShowField() {
-  // As the VCL's: unless the form gave one, a text field's size is what the edit takes.
-  if (db::TField* f = binding_.Field(); f && MaxLength() == 0 && f->DataType() == db::ftString && f->Size() > 0)
-    SetMaxLength(f->Size());
+  TakeFieldSize(*this, binding_.Field());
   const db::TField* field = binding_.Field();
   const std::string& mask = field ? field->EditMask() : std::string();
   showing_ = true;
@@ -210,6 +215,7 @@ bool TDBEdit::DoExit() {
 // ---- memo ----------------------------------------------------------------------------------------
 TDBMemo::TDBMemo(TComponent* owner) : TCustomMemo(owner) {
   binding_.OnDataChange = [this] {
+    TakeFieldSize(*this, binding_.Field());
     showing_ = true;
     SetText(binding_.FieldText(false));
     showing_ = false;

@@ -127,6 +127,15 @@ TEST_F(DataControls, AnEditStopsAtItsTextFieldsSize) {
   own->SetDataField("NOME");
   own->SetDataSource(&f->source);
   EXPECT_EQ(own->MaxLength(), 5);
+  // A memo on a text field stops there too: the save would refuse the rest without the user seeing why.
+  auto* memo = Make<TDBMemo>(f, "Memo", f);
+  memo->SetDataField("NOME");
+  memo->SetDataSource(&f->source);
+  EXPECT_EQ(memo->MaxLength(), 30);
+  ui.Focus(*memo);
+  memo->SelectAll();
+  ui.Type(std::string(40, 'm'));
+  EXPECT_EQ(memo->TextLength(), 30);
 }
 
 TEST_F(DataControls, PostingWritesWhatAFocusedEditHolds) {
