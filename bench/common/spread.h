@@ -55,6 +55,8 @@ struct Tempos {
   std::string Text(int decimals) const {
     return "wall " + Spread(wall, decimals) + " ms (CPU " + Spread(cpu, decimals) + " ms)";
   }
+  // This one's CPU median against a floor's, as the benchmarks print their ratio last.
+  double CpuRatioTo(const Tempos& floor) const { return Median(cpu) / std::max(Median(floor.cpu), 1e-6); }
   static double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());

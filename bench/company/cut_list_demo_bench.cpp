@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   std::printf("  cut list shown %s\n  floor (the same pending cuts by plain SQLite) %s\n", g_lista.Text(1).c_str(),
               g_piso.Text(1).c_str());
   std::printf("cut list / plain SQLite floor (CPU medians): %.2fx\n",
-              Tempos::Median(g_lista.cpu) / std::max(Tempos::Median(g_piso.cpu), 1e-6));
+              g_lista.CpuRatioTo(g_piso));
   benchmark::Shutdown();
   return 0;
 }

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   std::printf("  print %s\n  floor (plain reads, the same pages written) %s\n", g_impressao.Text(1).c_str(),
               g_piso.Text(1).c_str());
   std::printf("order print / floor (CPU medians): %.2fx\n",
-              Tempos::Median(g_impressao.cpu) / std::max(Tempos::Median(g_piso.cpu), 1e-6));
+              g_impressao.CpuRatioTo(g_piso));
   benchmark::Shutdown();
   return 0;
 }

@@ -124,7 +124,7 @@ BENCHMARK(BM_Liberacoes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetiti
 void Linha(const char* o_que, const Tempos& p, const Tempos& piso) {
   std::printf("  %s: %s ms (CPU %s); floor %s ms (CPU %s); %.2fx (CPU medians)\n", o_que, Spread(p.wall, 1).c_str(),
               Spread(p.cpu, 1).c_str(), Spread(piso.wall, 1).c_str(), Spread(piso.cpu, 1).c_str(),
-              Tempos::Median(p.cpu) / std::max(Tempos::Median(piso.cpu), 1e-6));
+              p.CpuRatioTo(piso));
 }
 
 }  // namespace

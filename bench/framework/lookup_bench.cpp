@@ -114,7 +114,7 @@ int FloorCount(sqlite3* db, const char* sql, int agent, const std::string& patte
   return n;
 }
 
-double Ratio(const Tempos& a, const Tempos& b) { return Tempos::Median(a.cpu) / std::max(1e-6, Tempos::Median(b.cpu)); }
+double Ratio(const Tempos& a, const Tempos& b) { return a.CpuRatioTo(b); }
 
 }  // namespace
 

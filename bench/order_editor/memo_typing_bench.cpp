@@ -91,7 +91,7 @@ int main() {
       Digita(b, piso);
       ui::TComponent::Free(p);
     }
-    const double ratio = Tempos::Median(memo.cpu) / std::max(1e-6, Tempos::Median(piso.cpu));
+    const double ratio = memo.CpuRatioTo(piso);
     pior = std::max(pior, ratio);
     char buf[512];
     std::snprintf(buf, sizeof buf, "a key typed into the observation of %zu characters: %s; a plain memo %s; the save %s",

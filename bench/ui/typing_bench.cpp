@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         Type(plain, floor);
         delete plain;
       }
-      const double ratio = Tempos::Median(ours.cpu) / std::max(1e-6, Tempos::Median(floor.cpu));
+      const double ratio = ours.CpuRatioTo(floor);
       worst = std::max(worst, ratio);
       char buf[512];
       std::snprintf(buf, sizeof buf, "a key typed into %s of %d characters: %s; Qt's widget alone %s; %.2fx (CPU)",
