@@ -51,19 +51,30 @@ const char* const kPisoLista =
     "LEFT JOIN \"VELKA_VEN.CONDICAO_PAGAMENTO\" CP ON CP.SEQUENCIAL_CONDICAO_PAGAMENTO = L.SEQUENCIAL_CONDICAO_PAGAMENTO "
     "WHERE L.CODIGO_EMPRESA = 1 ORDER BY L.DATA_VENCIMENTO DESC, L.ID_LIBERACAO_PRECO DESC";
 
-// The default products of table `tabela` without a release of `cliente` for the day `dia`, with
-// their table prices, in the worksheet's order.
-std::vector<int64_t> PisoPlanilha(DemoBench& b, int64_t cliente, int64_t tabela, double dia) {
-  char sql[1400];
+// The worksheet's keys: the client, its agent, table and condition, and the period's two days.
+struct Chaves {
+  int64_t cliente = 0, representante = 0, tabela = 0, condicao = 0;
+  double inicio = 0, fim = 0;
+};
+
+// The default products without a release of the worksheet's keys over its period, with their
+// table prices, in the worksheet's order.
+std::vector<int64_t> PisoPlanilha(DemoBench& b, const Chaves& k) {
+  char sql[1600];
   std::snprintf(sql, sizeof sql,
                 "SELECT P.SEQUENCIAL_PRODUTO, (SELECT MIN(I.PRECO) FROM \"VELKA_VEN.ITEM_PRECO\" I WHERE "
                 "I.SEQUENCIAL_TABELA_PRECO = %lld AND I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO) PRECO "
                 "FROM \"VELKA_VEN.PRODUTO\" P WHERE P.SEQUENCIAL_PRODUTO IN (SELECT D.SEQUENCIAL_PRODUTO FROM "
                 "\"VELKA_VEN.LIBERACAO_PRECO_PRODUTO\" D) AND NOT EXISTS (SELECT 1 FROM \"VELKA_VEN.LIBERACAO_PRECO\" X "
                 "WHERE X.CODIGO_CLIENTE = %lld AND X.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO AND X.CODIGO_EMPRESA = 1 "
-                "AND X.SEQUENCIAL_TABELA_PRECO = %lld AND %.1f BETWEEN X.DATA_VENCIMENTO AND "
-                "COALESCE(X.DATA_VENCIMENTO_FINAL, X.DATA_VENCIMENTO)) ORDER BY CAST(P.CODIGO_PRODUTO AS INTEGER)",
-                static_cast<long long>(tabela), static_cast<long long>(cliente), static_cast<long long>(tabela), dia);
+                "AND X.CODIGO_REPRESENTANTE = %lld AND X.SEQUENCIAL_TABELA_PRECO = %lld "
+                "AND COALESCE(X.SEQUENCIAL_CONDICAO_PAGAMENTO, 0) = %lld "
+                "AND %.1f BETWEEN X.DATA_VENCIMENTO AND COALESCE(X.DATA_VENCIMENTO_FINAL, X.DATA_VENCIMENTO) "
+                "AND %.1f BETWEEN X.DATA_VENCIMENTO AND COALESCE(X.DATA_VENCIMENTO_FINAL, X.DATA_VENCIMENTO)) "
+                "ORDER BY CAST(P.CODIGO_PRODUTO AS INTEGER)",
+                static_cast<long long>(k.tabela), static_cast<long long>(k.cliente),
+                static_cast<long long>(k.representante), static_cast<long long>(k.tabela),
+                static_cast<long long>(k.condicao), k.inicio, k.fim);
   return b.Keys(sql);
 }
 
@@ -83,7 +94,7 @@ void BM_Liberacoes(benchmark::State& state) {
     conta.reset();
     g_lista.Add(c);
     g_liberacoes = static_cast<size_t>(lista->MainTable.RecordCount());
-    int64_t cliente = 0, tabela = 0;
+    Chaves chaves;
     size_t linhas = 0;
     b.ui.ExpectModal<order_items::TF_LiberacaoPrecoProduto>([&](order_items::TF_LiberacaoPrecoProduto& p) {
       c.Restart();
@@ -95,8 +106,10 @@ void BM_Liberacoes(benchmark::State& state) {
       linhas = static_cast<size_t>(p.Q_Produtos.RecordCount());
       planilha.Fim();
       g_planilha.Add(c);
-      cliente = static_cast<int64_t>(p.v_codigo_cliente);
-      tabela = static_cast<int64_t>(p.v_sequencial_tabela_preco);
+      chaves = {static_cast<int64_t>(p.v_codigo_cliente), static_cast<int64_t>(p.v_codigo_representante),
+                static_cast<int64_t>(p.v_sequencial_tabela_preco),
+                static_cast<int64_t>(p.v_sequencial_condicao_pagamento),
+                std::floor(p.AdrockDateTimeEdit1->Date()), std::floor(p.AdrockDateTimeEdit2->Date())};
       p.Close();
     });
     lista->SpeedButton1->Click();
@@ -109,7 +122,7 @@ void BM_Liberacoes(benchmark::State& state) {
     g_pisoLista.Add(c);
     c.Restart();
     conta = std::make_unique<Contagem>("floor: default products read");
-    const size_t pisoPlanilha = PisoPlanilha(b, cliente, tabela, std::floor(b.agora)).size();
+    const size_t pisoPlanilha = PisoPlanilha(b, chaves).size();
     conta.reset();
     g_pisoPlanilha.Add(c);
     if (pisoLista != g_liberacoes || pisoPlanilha != linhas)

@@ -14,6 +14,8 @@ namespace {
 // The demo's named products (the kit and the like) have keys from 90000 to 99999; the others any
 // key around them.
 #define PRODUTO_NOMEADO "P.SEQUENCIAL_PRODUTO BETWEEN 90000 AND 99999"
+// The products clients negotiate: the small company's whole catalogue (keys 1 to 240).
+#define PRODUTOS_NEGOCIADOS "240"
 #define PRECO_KG "(8 + MOD(P.SEQUENCIAL_PRODUTO * 37, 5200) / 100)"
 
 const char* const kItens[] = {
@@ -57,25 +59,32 @@ const char* const kItens[] = {
     "SELECT T.SEQUENCIAL_TABELA_PRECO * 1000000 + P.SEQUENCIAL_PRODUTO, T.SEQUENCIAL_TABELA_PRECO, P.SEQUENCIAL_PRODUTO, "
     "89.9, 110, 1, 3 FROM VELKA_VEN.TABELA_PRECO T, VELKA_VEN.PRODUTO P WHERE " PRODUTO_NOMEADO,
     // Releases for one client in seven on one product in six, agreements for one client in five
-    // on one product in eight, and the FIFO campaigns' prices.
+    // on one product in eight, and the FIFO campaigns' prices. Clients negotiate the products
+    // they buy most, the first of the catalogue: a larger company has more clients with
+    // releases, not every client a release on every product (clients times products at size
+    // 375 made millions of releases a company, read by every list of them). The agreements'
+    // "+ 0" keeps the clients the outer loop, so their keys stay as they were.
     "INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, "
     "SEQUENCIAL_PRODUTO, PRECO_LIBERADO, DATA, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL) "
     "SELECT ROWNUM, C.CODIGO_CLIENTE, T.CODIGO_EMPRESA, T.SEQUENCIAL_TABELA_PRECO, I.SEQUENCIAL_PRODUTO, "
     "ROUND(I.PRECO * 0.9, 2), TRUNC(SYSDATE), TRUNC(SYSDATE), TRUNC(SYSDATE) + 15 "
     "FROM VELKA_FIN.CLIENTE C, VELKA_VEN.TABELA_PRECO T, VELKA_VEN.ITEM_PRECO I "
     "WHERE MOD(C.CODIGO_CLIENTE, 7) = 1 AND I.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO "
-    "AND MOD(I.SEQUENCIAL_PRODUTO, 6) = 1",
+    "AND MOD(I.SEQUENCIAL_PRODUTO, 6) = 1 AND (I.SEQUENCIAL_PRODUTO <= " PRODUTOS_NEGOCIADOS " OR "
+    "I.SEQUENCIAL_PRODUTO BETWEEN 90000 AND 99999)",
     "INSERT INTO VELKA_VEN.ACORDO_PRECO_CLIENTE (ID_ACORDO_PRECO_CLIENTE, CODIGO_CLIENTE, SEQUENCIAL_PRODUTO, PRECO, "
     "DATA_INICIAL, DATA_FINAL) "
     "SELECT ROWNUM, C.CODIGO_CLIENTE, P.SEQUENCIAL_PRODUTO, ROUND(" PRECO_KG " * 0.95, 2), "
     "TRUNC(SYSDATE) - 30, TRUNC(SYSDATE) + 30 FROM VELKA_FIN.CLIENTE C, VELKA_VEN.PRODUTO P "
-    "WHERE MOD(C.CODIGO_CLIENTE, 5) = 2 AND MOD(P.SEQUENCIAL_PRODUTO, 8) = 3 AND NOT " PRODUTO_NOMEADO,
+    "WHERE MOD(C.CODIGO_CLIENTE, 5) = 2 AND MOD(P.SEQUENCIAL_PRODUTO, 8) = 3 AND NOT " PRODUTO_NOMEADO
+    " AND P.SEQUENCIAL_PRODUTO + 0 <= " PRODUTOS_NEGOCIADOS,
     "UPDATE VELKA_VEN.CAMPANHA_FIFO_ITEM SET PRECO = (SELECT ROUND(" PRECO_KG " * 0.85, 2) FROM VELKA_VEN.PRODUTO P "
     "WHERE P.SEQUENCIAL_PRODUTO = CAMPANHA_FIFO_ITEM.SEQUENCIAL_PRODUTO)",
 };
 
 #undef PRECO_KG
 #undef PRODUTO_NOMEADO
+#undef PRODUTOS_NEGOCIADOS
 
 }  // namespace
 
