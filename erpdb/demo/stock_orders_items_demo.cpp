@@ -59,11 +59,11 @@ const char* const kItens[] = {
     "SELECT T.SEQUENCIAL_TABELA_PRECO * 1000000 + P.SEQUENCIAL_PRODUTO, T.SEQUENCIAL_TABELA_PRECO, P.SEQUENCIAL_PRODUTO, "
     "89.9, 110, 1, 3 FROM VELKA_VEN.TABELA_PRECO T, VELKA_VEN.PRODUTO P WHERE " PRODUTO_NOMEADO,
     // Releases for one client in seven on one product in six, agreements for one client in five
-    // on one product in eight, and the FIFO campaigns' prices. Clients negotiate the products
-    // they buy most, the first of the catalogue: a larger company has more clients with
-    // releases, not every client a release on every product (clients times products at size
-    // 375 made millions of releases a company, read by every list of them). The agreements'
-    // "+ 0" keeps the clients the outer loop, so their keys stay as they were.
+    // on one product in eight, and the FIFO campaigns' prices. A client negotiates the products
+    // it buys most, the first of the catalogue, so the releases grow with the clients and not
+    // with the catalogue (every client on every product made millions of releases a company at
+    // size 375, read by every list of them). The agreements' "+ 0" keeps the clients the outer
+    // loop, so their keys stay as they were.
     "INSERT INTO VELKA_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_CLIENTE, CODIGO_EMPRESA, SEQUENCIAL_TABELA_PRECO, "
     "SEQUENCIAL_PRODUTO, PRECO_LIBERADO, DATA, DATA_VENCIMENTO, DATA_VENCIMENTO_FINAL) "
     "SELECT ROWNUM, C.CODIGO_CLIENTE, T.CODIGO_EMPRESA, T.SEQUENCIAL_TABELA_PRECO, I.SEQUENCIAL_PRODUTO, "
