@@ -166,21 +166,50 @@ void LimpaClausulaIn(int Chave) {
   q.ExecSQL();
 }
 
-void InsereClausulaIn(int Chave, const core::Variant& Valor) {
-  const char* column = nullptr;
+namespace {
+
+const char* ColunaClausulaIn(const core::Variant& Valor) {
   switch (Valor.Type()) {
     case core::VarType::Integer:
     case core::VarType::Float:
-    case core::VarType::Currency: column = "NUMERO"; break;
-    case core::VarType::DateTime: column = "DATA"; break;
-    case core::VarType::String: column = "CARACTER"; break;
+    case core::VarType::Currency: return "NUMERO";
+    case core::VarType::DateTime: return "DATA";
+    case core::VarType::String: return "CARACTER";
     default: throw core::Exception("Tipo de dado inválido!");
   }
-  SharedQuery q(std::string("INSERT INTO VELKA.CLAUSULA_IN (CHAVE, ") + column + ") VALUES (:CHAVE, :VALOR)");
-  q.ParamByName("CHAVE").SetAsInteger(Chave);
-  // Bound with its own type, so that the server need not read regional number and date texts.
-  q.ParamByName("VALOR").SetValue(Valor);
-  q.ExecSQL();
+}
+
+}  // namespace
+
+void InsereClausulaIn(int Chave, const core::Variant& Valor) { InsereClausulaIn(Chave, std::vector<core::Variant>{Valor}); }
+
+void InsereClausulaIn(int Chave, const std::vector<core::Variant>& Valores) {
+  constexpr size_t kPorComando = 250;
+  std::vector<const char*> colunas;
+  colunas.reserve(Valores.size());
+  for (const core::Variant& v : Valores) colunas.push_back(ColunaClausulaIn(v));
+  // Each run of values of one column, up to kPorComando, is one statement.
+  for (size_t inicio = 0; inicio < Valores.size();) {
+    size_t fim = inicio + 1;
+    while (fim < Valores.size() && fim - inicio < kPorComando && colunas[fim] == colunas[inicio]) ++fim;
+    std::string sql = std::string("INSERT INTO VELKA.CLAUSULA_IN (CHAVE, ") + colunas[inicio] + ") ";
+    if (fim - inicio == 1) {
+      sql += "VALUES (:CHAVE, :VALOR)";
+    } else {
+      for (size_t i = inicio; i < fim; ++i)
+        sql += (i > inicio ? " UNION ALL " : "") + std::string("SELECT :CHAVE, :V") + std::to_string(i - inicio) + " FROM DUAL";
+    }
+    SharedQuery q(sql);
+    q.ParamByName("CHAVE").SetAsInteger(Chave);
+    // Bound with its own type, so that the server need not read regional number and date texts.
+    if (fim - inicio == 1) {
+      q.ParamByName("VALOR").SetValue(Valores[inicio]);
+    } else {
+      for (size_t i = inicio; i < fim; ++i) q.ParamByName("V" + std::to_string(i - inicio)).SetValue(Valores[i]);
+    }
+    q.ExecSQL();
+    inicio = fim;
+  }
 }
 
 void SubstituiSQL(db::TQuery& Query, const std::string& Antigo, const std::string& Novo) {

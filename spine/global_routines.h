@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/datetime.h"
 #include "platform/core/variant.h"
@@ -64,6 +65,9 @@ void LimpaClausulaIn(int Chave);
 // Numbers go to NUMERO, dates to DATA, texts to CARACTER; any other value raises
 // "Tipo de dado inválido!" before anything is written.
 void InsereClausulaIn(int Chave, const core::Variant& Valor);
+// The values in order, a few hundred a statement (a list of thousands of keys is a few statements,
+// not one each); any value of another kind raises as above before anything is written.
+void InsereClausulaIn(int Chave, const std::vector<core::Variant>& Valores);
 
 // ---- Records and controls
 // Whether the current record has changed fields; False for nil, a closed or an empty query.

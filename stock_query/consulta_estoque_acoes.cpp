@@ -1,6 +1,7 @@
 // The stock screen's other actions (members of TF_ConsultaEstoqueVendas): the stock update, the
 // automatic refresh, the printed report and the client details.
 #include <memory>
+#include <vector>
 
 #include "framework/preview.h"
 #include "platform/core/strings.h"
@@ -97,15 +98,17 @@ void TF_ConsultaEstoqueVendas::B_ImprimirClick(ui::TObject*) {
   spine::LimpaClausulaIn(kChaveRelatorio);
   const int produto = DBTVConsulta->FindColumnByFieldName("CODIGO_PRODUTO")->Index();
   auto& linhas = DBTVConsulta->ViewData();
+  std::vector<core::Variant> produtos;
   for (int i = 0; i < linhas.RowCount(); ++i) {
     // Group rows, and any cell that is not a product code, are left out.
     try {
       const ui::TcxCustomGridRow* linha = linhas.Rows(i);
       if (!linha->IsData()) continue;
-      spine::InsereClausulaIn(kChaveRelatorio, core::StrToFloat(linha->DisplayTexts(produto)));
+      produtos.push_back(core::StrToFloat(linha->DisplayTexts(produto)));
     } catch (const std::exception&) {
     }
   }
+  spine::InsereClausulaIn(kChaveRelatorio, produtos);
   Q_ConsultaRel.Close();
   Q_ConsultaRel.ParamByName("data_entrega").SetAsDate(cxDataEntrega->Date());
   Q_ConsultaRel.ParamByName("desconsidera_producao_dia").SetValue(ckbProducao_Disponivel->Checked() ? 1 : 0);

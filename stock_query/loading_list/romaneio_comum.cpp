@@ -39,20 +39,9 @@ std::string Juntas(const std::vector<double>& chaves, const std::string& separad
   return s;
 }
 
-// A few hundred keys a statement: a list of thousands of orders is written in a few statements
-// instead of one each.
 void GuardaChaves(int chave, const std::vector<double>& chaves) {
-  constexpr size_t kPorComando = 250;
   spine::LimpaClausulaIn(chave);
-  for (size_t inicio = 0; inicio < chaves.size(); inicio += kPorComando) {
-    const size_t n = std::min(kPorComando, chaves.size() - inicio);
-    std::string sql = "INSERT INTO VELKA.CLAUSULA_IN (CHAVE, NUMERO) ";
-    for (size_t i = 0; i < n; ++i) sql += (i ? " UNION ALL " : "") + std::string("SELECT :CHAVE, :K") + std::to_string(i) + " FROM DUAL";
-    spine::SharedQuery q(sql);
-    q.ParamByName("CHAVE").SetAsInteger(chave);
-    for (size_t i = 0; i < n; ++i) q.ParamByName("K" + std::to_string(i)).SetAsFloat(chaves[inicio + i]);
-    q.ExecSQL();
-  }
+  spine::InsereClausulaIn(chave, std::vector<core::Variant>(chaves.begin(), chaves.end()));
 }
 
 std::vector<double> ClientesInadimplentes(const std::vector<double>& clientes, double empresa) {

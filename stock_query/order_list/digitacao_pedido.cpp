@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "platform/core/scope_exit.h"
 #include "platform/core/strings.h"
@@ -422,7 +423,10 @@ void TF_DigitacaoPedido::CarregaItensPedidos() {
   const db::TBookmark atual = MainTable.GetBookmark();
   spine::LimpaClausulaIn(2);
   const db::TField& chave = MainTable.FieldByName("SEQUENCIAL_PEDIDO");
-  for (int r = 0; r < MainTable.RowCount(); ++r) spine::InsereClausulaIn(2, MainTable.RowValue(r, chave));
+  std::vector<core::Variant> pedidos;
+  pedidos.reserve(static_cast<size_t>(MainTable.RowCount()));
+  for (int r = 0; r < MainTable.RowCount(); ++r) pedidos.push_back(MainTable.RowValue(r, chave));
+  spine::InsereClausulaIn(2, pedidos);
   Q_ItemPedido.Close();
   Q_ItemPedido.SQL().SetText(SqlItemPedido);
   spine::SubstituiSQL(Q_ItemPedido, "/*FILTRO*/", kFiltroItensListados);

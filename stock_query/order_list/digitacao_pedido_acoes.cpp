@@ -1,5 +1,7 @@
 // The order list's actions (members of TF_DigitacaoPedido): new, change, cancel, move, print, stock
 // balance, loading list, export, and the button states of the focused order.
+#include <vector>
+
 #include "framework/dialogs.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/scope_exit.h"
@@ -193,9 +195,10 @@ void TF_DigitacaoPedido::B_PrintClick(ui::TObject* Sender) {
   if (ContaPedidosSelecionados() > 0) {
     const int coluna = view_PedidoSELECIONA->Index();
     const db::TField& chave = MainTable.FieldByName("SEQUENCIAL_PEDIDO");
+    std::vector<core::Variant> pedidos;
     for (int r : RegistrosVisiveis())
-      if (view_Pedido->DataController().Values(r, coluna).AsString() == "1")
-        spine::InsereClausulaIn(2, MainTable.RowValue(r, chave));
+      if (view_Pedido->DataController().Values(r, coluna).AsString() == "1") pedidos.push_back(MainTable.RowValue(r, chave));
+    spine::InsereClausulaIn(2, pedidos);
   } else {
     spine::InsereClausulaIn(2, MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value());
   }
@@ -228,12 +231,13 @@ void TF_DigitacaoPedido::B_CarregamentoClick(ui::TObject*) {
       MainTable.EnableControls();
     });
     const db::TField& chave = MainTable.FieldByName("SEQUENCIAL_PEDIDO");
+    std::vector<core::Variant> pedidos;
     for (int r : RegistrosVisiveis()) {
-      const core::Variant v = MainTable.RowValue(r, chave);
-      if (v.IsNull()) continue;
-      spine::InsereClausulaIn(2, v);
-      algum = true;
+      core::Variant v = MainTable.RowValue(r, chave);
+      if (!v.IsNull()) pedidos.push_back(std::move(v));
     }
+    spine::InsereClausulaIn(2, pedidos);
+    algum = !pedidos.empty();
   }
   const bool ordemCarregamento = Q_Parametros.FieldByName("UTILIZA_ORDEM_CARREGAMENTO").AsInteger() != 0;
   ui::Afterwards pesquisa([this] { PesquisaELocaliza(core::Variant()); }, this);

@@ -237,6 +237,53 @@ TEST_F(Routines, ClausulaInStoresEachKindInItsColumn) {
   EXPECT_EQ(erp_.session->QueryValue("SELECT CHAVE FROM VELKA.CLAUSULA_IN").AsInteger(), 2);
 }
 
+// A list is written whole, in order, under its number, a few hundred values a statement; one
+// value of a kind the table cannot hold refuses the whole list before anything is written.
+TEST_F(Routines, ClausulaInTakesAListOfAnyLengthWholeAndInOrder) {
+  const core::TDateTime day = core::EncodeDate(2026, 12, 15);
+  auto numbers = [](int n, int from) {
+    std::vector<core::Variant> v;
+    for (int i = 0; i < n; ++i) v.emplace_back(from + i);
+    return v;
+  };
+  std::vector<core::Variant> mixed = numbers(3, 1);
+  mixed.insert(mixed.end(), {core::Variant("FRIG"), core::Variant::DateTime(day), core::Variant(2.5)});
+  struct Case {
+    const char* what;
+    std::vector<core::Variant> values;
+    size_t statements;
+  } cases[] = {
+      {"none", {}, 0},
+      {"one", numbers(1, 7), 1},
+      {"a statement's worth", numbers(250, 1000), 1},
+      {"one more than a statement", numbers(251, 1000), 2},
+      {"thousands", numbers(2601, 5000), 11},
+      {"kinds in turn", mixed, 4},
+  };
+  for (const Case& c : cases) {
+    LimpaClausulaIn(4);
+    log_.Clear();
+    InsereClausulaIn(4, c.values);
+    EXPECT_EQ(log_.statements.size(), c.statements) << c.what;
+    auto rows = erp_.session->Query(
+        "SELECT NVL(TO_CHAR(NUMERO), NVL(CARACTER, TO_CHAR(DATA, 'DD/MM/YYYY'))) FROM VELKA.CLAUSULA_IN "
+        "WHERE CHAVE = 4 ORDER BY ROWID");
+    std::vector<std::string> got, expected;
+    while (rows->Next()) got.push_back(rows->Value(0).AsString());
+    for (const core::Variant& v : c.values)
+      expected.push_back(v.Type() == core::VarType::DateTime ? "15/12/2026" : v.AsString());
+    EXPECT_EQ(got, expected) << c.what;
+  }
+
+  LimpaClausulaIn(4);
+  std::vector<core::Variant> bad = numbers(300, 1);
+  bad[260] = core::Variant();
+  log_.Clear();
+  EXPECT_EQ(Message([&] { InsereClausulaIn(4, bad); }), "Tipo de dado inválido!");
+  EXPECT_TRUE(log_.statements.empty());
+  EXPECT_EQ(erp_.session->QueryValue("SELECT COUNT(*) FROM VELKA.CLAUSULA_IN WHERE CHAVE = 4").AsInteger(), 0);
+}
+
 TEST_F(Routines, LeParametrosSessaoBDEReadsTheHostRowsOnce) {
   // No rows: empty text, and the table is left alone. The rows are the host session's own.
   erp_.session->Exec("INSERT INTO VELKA.VELKA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('OUTRO', 'x', 1)");
