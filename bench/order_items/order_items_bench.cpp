@@ -23,6 +23,7 @@
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "digitacao_item.h"
+#include "instrucoes.h"
 #include "pedido_bench.h"
 #include "spread.h"
 
@@ -198,6 +199,15 @@ void BM_PrecoCandidato(benchmark::State& state) {
         nosso += std::chrono::duration<double, std::milli>(t1 - t0).count();
         piso += std::chrono::duration<double, std::milli>(t2 - t1).count();
       }
+      if (RUNNING_ON_VALGRIND) {  // counted apart: a dump a call would be thousands of files
+        constexpr int kContadas = 100;
+        {
+          Contagem conta("candidate prices, 100 calls");
+          for (int i = 0; i < kContadas; ++i) nossa();
+        }
+        Contagem conta("floor: the price statements, 100 calls");
+        for (int i = 0; i < kContadas; ++i) doPiso();
+      }
       d.gravada->grava = true;
       nosso /= kPrecos;
       piso /= kPrecos;
@@ -221,13 +231,17 @@ void BM_AdicionaItem(benchmark::State& state) {
     d.NoPedido([&](TF_DigitacaoPedidoDetalhe& f) {
       for (int i = 0; i < kItens; ++i) {
         d.Acompanha();
+        auto conta = std::make_unique<Contagem>("item added");
         auto t0 = Clock::now();
         AdicionaItem(d.ui, f, kCaixas);
         nossos.push_back(Ms(t0));
+        conta.reset();
         const std::vector<SessaoGravada::Passo> passos = d.gravada->Leva();
+        conta = std::make_unique<Contagem>("floor: its statements replayed");
         auto t1 = Clock::now();
         Reproduz(*d.sessaoGemeo, passos);
         pisos.push_back(Ms(t1));
+        conta.reset();
         g_passos = passos.size();
       }
     });

@@ -110,6 +110,7 @@ std::string AnsiUpperCase(std::string_view s) { return mapCodePoints(s, upperCp)
 std::string AnsiLowerCase(std::string_view s) { return mapCodePoints(s, lowerCp); }
 
 bool SameText(std::string_view a, std::string_view b) {
+  if (a == b) return true;  // names are mostly looked up as written
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];

@@ -54,6 +54,21 @@ TEST(Strings, AccentedCaseAndHelpers) {
   EXPECT_EQ(Utf8Length("ação"), 4u);
 }
 
+// SameText folds ASCII letters only, wherever in the text the two differ.
+TEST(Strings, SameTextFoldsAsciiLettersOnly) {
+  struct Caso {
+    const char *a, *b;
+    bool same;
+  } casos[] = {{"", "", true},          {"CODIGO", "CODIGO", true}, {"codigo", "CODIGO", true},
+               {"CodIgo_1", "cODiGO_1", true}, {"CODIGO", "CODIGA", false}, {"CODIGO", "CODIG", false},
+               {"a@", "A`", false},      {"[", "{", false},           {"ação", "AçãO", true},
+               {"ação", "AÇÃO", false}};
+  for (const Caso& c : casos) {
+    EXPECT_EQ(SameText(c.a, c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(SameText(c.b, c.a), c.same) << c.b << " / " << c.a;
+  }
+}
+
 // Code points of every length round-trip; a malformed byte is read as itself, one byte at a time,
 // so nothing after it is swallowed.
 TEST(Strings, Utf8CodePoints) {
