@@ -165,9 +165,10 @@ void TQuery::InternalOpen() {
   // Kept as what the open sent: an In bind comes back as it went, and any other never reads the same.
   oracle::Binds& binds = openBinds_;
   FillBinds(binds);
-  const uint64_t version = session.DataVersion();
   std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed_->text, binds);
   if (!cursor) Error("Erro ao abrir o cursor do comando");
+  // Read with the rows, so it is theirs; a cursor that cannot tell leaves the rows to be read again.
+  const uint64_t version = cursor->DataVersion();
   ReadOutParams(binds);
   // When every row is read now, a column that only its values can type gets its type once they
   // are all in; nothing is read ahead to find it out first. Rows read later cannot change a type

@@ -56,6 +56,9 @@ struct StandInSession::Impl : sql::Catalog {
   std::map<std::string, double> currval;
   // PRAGMA data_version, kept prepared: a dataset asks it at every open.
   sqlite3_stmt* dataVersion = nullptr;
+  // The session's data version with the engine's count of this connection's writes given (0 when
+  // it cannot tell): the other connections' commits as the current read transaction sees them.
+  uint64_t DataVersion(int64_t ownChanges);
   bool alive = true;
   // The stand-in's own catalog session: the only one that may touch the catalog's tables.
   bool internal = false;

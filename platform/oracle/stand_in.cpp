@@ -48,7 +48,8 @@ class SqliteCursor : public Cursor {
  public:
   SqliteCursor(std::shared_ptr<StandInSession::Impl> impl, sqlite3_stmt* stmt,
                std::shared_ptr<const sql::Translation> tr, const std::string& original)
-      : impl_(std::move(impl)), stmt_(stmt), tr_(std::move(tr)), original_(original) {
+      : impl_(std::move(impl)), stmt_(stmt), tr_(std::move(tr)), original_(original),
+        changesBefore_(sqlite3_total_changes64(impl_->db)) {
     try {
       shape_ = impl_->ShapeOf(stmt_, tr_);
       undecided_ = shape_->undecided;
@@ -70,6 +71,12 @@ class SqliteCursor : public Cursor {
     return Cols();
   }
   const std::vector<ColumnInfo>& ColumnsSoFar() const override { return Cols(); }
+  uint64_t DataVersion() const override {
+    // Only while the statement stands on its first row is the read transaction still the one its
+    // rows came from; the data version read in it is theirs. Its own writes count from before it ran.
+    if (!first_ || !hasRow_ || !buffered_.empty()) return 0;
+    return impl_->DataVersion(changesBefore_);
+  }
   bool Next() override {
     if (first_) {
       first_ = false;
@@ -166,6 +173,7 @@ class SqliteCursor : public Cursor {
   sqlite3_stmt* stmt_;
   std::shared_ptr<const sql::Translation> tr_;
   std::string original_;  // the client's text, for errors
+  int64_t changesBefore_;  // the connection's writes before the statement ran
   std::shared_ptr<const StandInSession::Impl::Shape> shape_;
   std::vector<ColumnInfo> own_;
   std::vector<size_t> undecided_;  // expression columns no row has typed yet
@@ -601,10 +609,11 @@ int64_t StandInSession::StepDirect(const std::string& sql, const Binds& binds) {
 void StandInSession::SetPlanRewrites(bool on) { impl_->planRewrites = on; }
 int64_t StandInSession::RowsAffected() const { return impl_->rowsAffected; }
 
-uint64_t StandInSession::DataVersion() {
-  // Both counts only grow, so the sum weighted this way moves whenever either does.
-  sqlite3_stmt*& st = impl_->dataVersion;
-  if (!st && sqlite3_prepare_v2(impl_->db, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
+uint64_t StandInSession::DataVersion() { return impl_->DataVersion(sqlite3_total_changes64(impl_->db)); }
+
+uint64_t StandInSession::Impl::DataVersion(int64_t ownChanges) {
+  sqlite3_stmt*& st = dataVersion;
+  if (!st && sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
     sqlite3_finalize(st);
     st = nullptr;
     return 0;  // cannot tell
@@ -612,7 +621,8 @@ uint64_t StandInSession::DataVersion() {
   uint64_t others = 0;
   if (sqlite3_step(st) == SQLITE_ROW) others = static_cast<uint64_t>(sqlite3_column_int64(st, 0));
   sqlite3_reset(st);  // holds no read transaction past the call
-  return others * 1000003u + static_cast<uint64_t>(sqlite3_total_changes64(impl_->db)) + 1;
+  // Both counts only grow, so the sum weighted this way moves whenever either does.
+  return others * 1000003u + static_cast<uint64_t>(ownChanges) + 1;
 }
 bool StandInSession::InTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
 // A client transaction holds the write lock from its start, so no other session can commit between
