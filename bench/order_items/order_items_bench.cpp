@@ -58,12 +58,16 @@ SELECT ip.preco, ip.preco_minimo, ip.peso_minimo_negociado, ip.preco_maximo,
  WHERE ip.sequencial_tabela_preco = ?1 AND ip.sequencial_produto = ?2
    AND (ip.sequencial_condicao_pagamento IS NULL OR ip.sequencial_condicao_pagamento = ?3)
  ORDER BY CASE WHEN ip.sequencial_condicao_pagamento = ?3 THEN 0 ELSE 1 END, ip.sequencial_item_preco)SQL";
+// A release holds from its date through its final date (only on its date when it has none); its
+// forced-sale flag is read, not chosen by.
 const char* const kLiberadoSql = R"SQL(
-SELECT l.preco_liberado FROM "VELKA_VEN.LIBERACAO_PRECO" l
+SELECT l.preco_liberado, COALESCE(l.venda_liberada, 1) FROM "VELKA_VEN.LIBERACAO_PRECO" l
  WHERE l.codigo_cliente = ?1 AND l.sequencial_produto = ?2 AND l.sequencial_tabela_preco = ?3
-   AND l.codigo_empresa = ?4 AND l.data_vencimento >= CAST(?5 AS INTEGER)
+   AND l.codigo_empresa = ?4
+   AND CAST(?5 AS INTEGER) BETWEEN CAST(l.data_vencimento AS INTEGER)
+                               AND CAST(COALESCE(l.data_vencimento_final, l.data_vencimento) AS INTEGER)
    AND (l.sequencial_item_pedido IS NULL OR l.sequencial_item_pedido = ?6)
-   AND COALESCE(l.peso_minimo_liberacao, 0) <= ?7 AND COALESCE(l.venda_liberada, 1) = 1
+   AND COALESCE(l.peso_minimo_liberacao, 0) <= ?7
  ORDER BY CASE WHEN l.sequencial_item_pedido IS NULL THEN 1 ELSE 0 END, l.id_liberacao_preco DESC)SQL";
 const char* const kAcordoSql = R"SQL(
 SELECT a.preco FROM "VELKA_VEN.ACORDO_PRECO_CLIENTE" a
