@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -36,35 +35,8 @@ class TDataSet::EntryValues : public TRowValues {
 namespace {
 const core::Variant kNull;
 
-// Eight letters of a name in ASCII capitals at once: each byte from 'a' to 'z' loses its 0x20,
-// any other byte (an accented letter's too) stays as it is.
-uint64_t AsciiCapitals(uint64_t w) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const uint64_t low = w & ~kHigh;
-  const uint64_t fromA = low + (0x80 - 'a') * kOnes;     // high bit: at least 'a'
-  const uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;  // high bit: past 'z'
-  const uint64_t small = fromA & ~pastZ & ~w & kHigh;
-  return w ^ (small >> 2);
-}
-
-// The name in ASCII capitals, hashed eight bytes at a time: names that SameText calls equal hash
-// alike.
-size_t NameHash(std::string_view name) {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  uint64_t h = name.size() * kMul;
-  const char* p = name.data();
-  size_t left = name.size();
-  for (; left >= 8; p += 8, left -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ AsciiCapitals(w)) * kMul;
-    h ^= h >> 32;
-  }
-  uint64_t tail = 0;
-  if (left) std::memcpy(&tail, p, left);
-  h = (h ^ AsciiCapitals(tail)) * kMul;
-  return static_cast<size_t>(h ^ (h >> 29));
-}
+// Names that SameText calls equal hash alike.
+size_t NameHash(std::string_view name) { return core::TextHash(name, true); }
 
 bool HasNonAscii(std::string_view s) {
   for (unsigned char c : s)

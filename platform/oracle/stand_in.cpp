@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/strings.h"
@@ -209,22 +208,7 @@ SessionState& RoutineCall::State() { return session_.State(); }
 
 // ---- Impl ---------------------------------------------------------------------------------------
 
-size_t StatementTextHash::operator()(const std::string& text) const noexcept {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  uint64_t h = text.size() * kMul;
-  const char* p = text.data();
-  size_t left = text.size();
-  for (; left >= 8; p += 8, left -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * kMul;
-    h ^= h >> 32;
-  }
-  uint64_t tail = 0;
-  std::memcpy(&tail, p, left);
-  h = (h ^ tail) * kMul;
-  return static_cast<size_t>(h ^ (h >> 29));
-}
+size_t StatementTextHash::operator()(const std::string& text) const noexcept { return core::TextHash(text); }
 
 StandInSession::Impl::~Impl() {
   alive = false;
