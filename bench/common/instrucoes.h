@@ -9,6 +9,7 @@
 #else
 #define CALLGRIND_TOGGLE_COLLECT
 #define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
+#define RUNNING_ON_VALGRIND 0
 #endif
 
 // Counts from its making to its end (or to Fim) as the step `nome`.

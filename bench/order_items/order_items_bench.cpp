@@ -23,6 +23,7 @@
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "digitacao_item.h"
+#include "instrucoes.h"
 #include "pedido_bench.h"
 #include "spread.h"
 
@@ -57,12 +58,16 @@ SELECT ip.preco, ip.preco_minimo, ip.peso_minimo_negociado, ip.preco_maximo,
  WHERE ip.sequencial_tabela_preco = ?1 AND ip.sequencial_produto = ?2
    AND (ip.sequencial_condicao_pagamento IS NULL OR ip.sequencial_condicao_pagamento = ?3)
  ORDER BY CASE WHEN ip.sequencial_condicao_pagamento = ?3 THEN 0 ELSE 1 END, ip.sequencial_item_preco)SQL";
+// A release holds from its date through its final date (only on its date when it has none); its
+// forced-sale flag is read, not chosen by.
 const char* const kLiberadoSql = R"SQL(
-SELECT l.preco_liberado FROM "VELKA_VEN.LIBERACAO_PRECO" l
+SELECT l.preco_liberado, COALESCE(l.venda_liberada, 1) FROM "VELKA_VEN.LIBERACAO_PRECO" l
  WHERE l.codigo_cliente = ?1 AND l.sequencial_produto = ?2 AND l.sequencial_tabela_preco = ?3
-   AND l.codigo_empresa = ?4 AND l.data_vencimento >= CAST(?5 AS INTEGER)
+   AND l.codigo_empresa = ?4
+   AND CAST(?5 AS INTEGER) BETWEEN CAST(l.data_vencimento AS INTEGER)
+                               AND CAST(COALESCE(l.data_vencimento_final, l.data_vencimento) AS INTEGER)
    AND (l.sequencial_item_pedido IS NULL OR l.sequencial_item_pedido = ?6)
-   AND COALESCE(l.peso_minimo_liberacao, 0) <= ?7 AND COALESCE(l.venda_liberada, 1) = 1
+   AND COALESCE(l.peso_minimo_liberacao, 0) <= ?7
  ORDER BY CASE WHEN l.sequencial_item_pedido IS NULL THEN 1 ELSE 0 END, l.id_liberacao_preco DESC)SQL";
 const char* const kAcordoSql = R"SQL(
 SELECT a.preco FROM "VELKA_VEN.ACORDO_PRECO_CLIENTE" a
@@ -198,6 +203,15 @@ void BM_PrecoCandidato(benchmark::State& state) {
         nosso += std::chrono::duration<double, std::milli>(t1 - t0).count();
         piso += std::chrono::duration<double, std::milli>(t2 - t1).count();
       }
+      if (RUNNING_ON_VALGRIND) {  // counted apart: a dump a call would be thousands of files
+        constexpr int kContadas = 100;
+        {
+          Contagem conta("candidate prices, 100 calls");
+          for (int i = 0; i < kContadas; ++i) nossa();
+        }
+        Contagem conta("floor: the price statements, 100 calls");
+        for (int i = 0; i < kContadas; ++i) doPiso();
+      }
       d.gravada->grava = true;
       nosso /= kPrecos;
       piso /= kPrecos;
@@ -221,13 +235,17 @@ void BM_AdicionaItem(benchmark::State& state) {
     d.NoPedido([&](TF_DigitacaoPedidoDetalhe& f) {
       for (int i = 0; i < kItens; ++i) {
         d.Acompanha();
+        auto conta = std::make_unique<Contagem>("item added");
         auto t0 = Clock::now();
         AdicionaItem(d.ui, f, kCaixas);
         nossos.push_back(Ms(t0));
+        conta.reset();
         const std::vector<SessaoGravada::Passo> passos = d.gravada->Leva();
+        conta = std::make_unique<Contagem>("floor: its statements replayed");
         auto t1 = Clock::now();
         Reproduz(*d.sessaoGemeo, passos);
         pisos.push_back(Ms(t1));
+        conta.reset();
         g_passos = passos.size();
       }
     });

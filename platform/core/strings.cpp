@@ -1,6 +1,7 @@
 #include "platform/core/strings.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace core {
 
@@ -110,6 +111,7 @@ std::string AnsiUpperCase(std::string_view s) { return mapCodePoints(s, upperCp)
 std::string AnsiLowerCase(std::string_view s) { return mapCodePoints(s, lowerCp); }
 
 bool SameText(std::string_view a, std::string_view b) {
+  if (a == b) return true;  // names are mostly looked up as written
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
@@ -118,6 +120,36 @@ bool SameText(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+namespace {
+// Eight bytes in ASCII capitals at once: each byte from 'a' to 'z' loses its 0x20, any other byte
+// (an accented letter's too) stays as it is.
+uint64_t AsciiCapitals(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t low = w & ~kHigh;
+  const uint64_t fromA = low + (0x80 - 'a') * kOnes;     // high bit: at least 'a'
+  const uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;  // high bit: past 'z'
+  const uint64_t small = fromA & ~pastZ & ~w & kHigh;
+  return w ^ (small >> 2);
+}
+}  // namespace
+
+size_t TextHash(std::string_view text, bool ignoreAsciiCase) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = text.size() * kMul;
+  const char* p = text.data();
+  size_t left = text.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ (ignoreAsciiCase ? AsciiCapitals(w) : w)) * kMul;
+    h ^= h >> 32;
+  }
+  uint64_t tail = 0;
+  if (left) std::memcpy(&tail, p, left);
+  h = (h ^ (ignoreAsciiCase ? AsciiCapitals(tail) : tail)) * kMul;
+  return static_cast<size_t>(h ^ (h >> 29));
 }
 
 bool StartsText(std::string_view prefix, std::string_view s) {

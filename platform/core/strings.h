@@ -1,5 +1,6 @@
 #pragma once
 // Text helpers in the names the screens use. Texts are UTF-8.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ std::string LowerCase(std::string_view s);
 std::string AnsiUpperCase(std::string_view s);  // also the accented Latin letters (ç, ã, é...)
 std::string AnsiLowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);  // ASCII case-insensitive
+// A hash of the bytes, read eight at a time. Ignoring ASCII case, 'a' to 'z' hash as 'A' to 'Z',
+// so that texts SameText calls equal hash alike.
+size_t TextHash(std::string_view text, bool ignoreAsciiCase = false);
 bool StartsText(std::string_view prefix, std::string_view s);
 bool EndsText(std::string_view suffix, std::string_view s);
 

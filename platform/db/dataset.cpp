@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -36,15 +35,8 @@ class TDataSet::EntryValues : public TRowValues {
 namespace {
 const core::Variant kNull;
 
-// FNV-1a over the name in ASCII capitals: names that SameText calls equal hash alike.
-size_t NameHash(std::string_view name) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
-  return static_cast<size_t>(h);
-}
+// Names that SameText calls equal hash alike.
+size_t NameHash(std::string_view name) { return core::TextHash(name, true); }
 
 bool HasNonAscii(std::string_view s) {
   for (unsigned char c : s)

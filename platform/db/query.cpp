@@ -130,12 +130,19 @@ void TQuery::ParamsFromMaster() {
 
 oracle::Binds TQuery::MakeBinds() const {
   oracle::Binds binds;
-  binds.reserve(params_.Count());
+  FillBinds(binds);
+  return binds;
+}
+
+void TQuery::FillBinds(oracle::Binds& binds) const {
+  binds.resize(static_cast<size_t>(params_.Count()));
   for (int i = 0; i < params_.Count(); ++i) {
     const TParam& p = params_[i];
-    binds.push_back({p.Name(), p.BindValue(), DirectionOf(p.ParamType())});
+    oracle::Bind& b = binds[static_cast<size_t>(i)];
+    b.name.assign(p.Name());
+    b.value = p.BindValue();
+    b.direction = DirectionOf(p.ParamType());
   }
-  return binds;
 }
 
 void TQuery::ReadOutParams(const oracle::Binds& binds) {
@@ -154,12 +161,14 @@ void TQuery::InternalOpen() {
   TDatabase& db = ResolveDatabase();
   oracle::Session& session = db.Session();
   ParamsFromMaster();
-  oracle::Binds binds = MakeBinds();
   openVersion_ = 0;
-  openBinds_ = binds;
-  const uint64_t version = session.DataVersion();
+  // Kept as what the open sent: an In bind comes back as it went, and any other never reads the same.
+  oracle::Binds& binds = openBinds_;
+  FillBinds(binds);
   std::unique_ptr<oracle::Cursor> cursor = session.Execute(parsed_->text, binds);
   if (!cursor) Error("Erro ao abrir o cursor do comando");
+  // Read with the rows, so it is theirs; a cursor that cannot tell leaves the rows to be read again.
+  const uint64_t version = cursor->DataVersion();
   ReadOutParams(binds);
   // When every row is read now, a column that only its values can type gets its type once they
   // are all in; nothing is read ahead to find it out first. Rows read later cannot change a type
@@ -196,12 +205,13 @@ void TQuery::InternalOpen() {
 
 bool TQuery::WouldReadSame() const {
   if (!Active() || State() != dsBrowse || UpdatesPending() || DataSource() || !openedOn_ || openVersion_ == 0) return false;
-  const oracle::Binds binds = MakeBinds();
-  if (binds.size() != openBinds_.size()) return false;
-  for (size_t i = 0; i < binds.size(); ++i)
-    if (binds[i].name != openBinds_[i].name || binds[i].value != openBinds_[i].value ||
-        binds[i].direction != oracle::BindDirection::In)
+  if (static_cast<size_t>(params_.Count()) != openBinds_.size()) return false;
+  for (size_t i = 0; i < openBinds_.size(); ++i) {
+    const TParam& p = params_[static_cast<int>(i)];
+    if (p.Name() != openBinds_[i].name || p.BindValue() != openBinds_[i].value ||
+        DirectionOf(p.ParamType()) != oracle::BindDirection::In)
       return false;
+  }
   oracle::Session* session = openedOn_->Handle();
   return session && session == openSession_ && session->DataVersion() == openVersion_;
 }

@@ -75,6 +75,8 @@ class TQuery : public TDataSet {
   TDatabase& ResolveDatabase() const;
   void ParamsFromMaster();
   oracle::Binds MakeBinds() const;
+  // The same into `binds`, whose names keep their room from the last time.
+  void FillBinds(oracle::Binds& binds) const;
   void ReadOutParams(const oracle::Binds& binds);
   void MasterChanged();
   void EndReading();

@@ -17,6 +17,12 @@
 
 namespace oracle {
 
+// A statement text's hash read eight bytes at a time: every statement run looks its text up, and
+// texts run to a thousand characters and more.
+struct StatementTextHash {
+  size_t operator()(const std::string& text) const noexcept;
+};
+
 struct StandInSession::Impl : sql::Catalog {
   sqlite3* db = nullptr;
   std::shared_ptr<StandInDatabase> database;
@@ -24,11 +30,12 @@ struct StandInSession::Impl : sql::Catalog {
   SessionState state;
   int64_t rowsAffected = 0;
   std::exception_ptr pending;  // raised inside an engine callback, rethrown after the step
-  std::unordered_map<std::string, std::shared_ptr<const sql::Translation>> translations;
+  using Translations = std::unordered_map<std::string, std::shared_ptr<const sql::Translation>, StatementTextHash>;
+  Translations translations;
   // Off for tests that compare a statement's rows with and without the plan rewrites; what is
   // translated then stays in a cache of its own, never shared with the other sessions.
   bool planRewrites = true;
-  std::unordered_map<std::string, std::shared_ptr<const sql::Translation>> translationsAsWritten;
+  Translations translationsAsWritten;
   // A statement's result columns as the engine declares them, typed once for every cursor of it.
   struct Shape {
     std::vector<ColumnInfo> columns;
@@ -47,6 +54,11 @@ struct StandInSession::Impl : sql::Catalog {
   Prepared& Entry(const std::shared_ptr<const sql::Translation>& t);  // made when there is none
   void FinalizePrepared();
   std::map<std::string, double> currval;
+  // PRAGMA data_version, kept prepared: a dataset asks it at every open.
+  sqlite3_stmt* dataVersion = nullptr;
+  // The session's data version with the engine's count of this connection's writes given (0 when
+  // it cannot tell): the other connections' commits as the current read transaction sees them.
+  uint64_t DataVersion(int64_t ownChanges);
   bool alive = true;
   // The stand-in's own catalog session: the only one that may touch the catalog's tables.
   bool internal = false;

@@ -57,6 +57,9 @@ class Cursor {
   virtual const std::vector<ColumnInfo>& ColumnsSoFar() const { return Columns(); }
   virtual bool Next() = 0;  // moves to the next row; false past the last
   virtual core::Variant Value(size_t column) const = 0;
+  // The session's DataVersion as of the rows this cursor reads, asked before the first Next: a
+  // reader then need not ask the session before the statement runs. 0 when the cursor cannot tell.
+  virtual uint64_t DataVersion() const { return 0; }
   // The current row's cells, each as Value gives it, one per column of ColumnsSoFar.
   virtual void ReadRow(CellSink& out) const {
     const size_t n = ColumnsSoFar().size();

@@ -47,11 +47,13 @@ class SqliteCursor : public Cursor {
  public:
   SqliteCursor(std::shared_ptr<StandInSession::Impl> impl, sqlite3_stmt* stmt,
                std::shared_ptr<const sql::Translation> tr, const std::string& original)
-      : impl_(std::move(impl)), stmt_(stmt), tr_(std::move(tr)), original_(original) {
+      : impl_(std::move(impl)), stmt_(stmt), tr_(std::move(tr)), original_(original),
+        changesBefore_(sqlite3_total_changes64(impl_->db)) {
     try {
-      const std::shared_ptr<const StandInSession::Impl::Shape> shape = impl_->ShapeOf(stmt_, tr_);
-      cols_ = shape->columns;
-      undecided_ = shape->undecided;
+      shape_ = impl_->ShapeOf(stmt_, tr_);
+      undecided_ = shape_->undecided;
+      // Only a column its values still have to type makes the cursor's columns its own.
+      if (!undecided_.empty()) own_ = shape_->columns;
       Step();
     } catch (...) {
       impl_->Release(stmt_, tr_);
@@ -65,9 +67,15 @@ class SqliteCursor : public Cursor {
   }
   const std::vector<ColumnInfo>& Columns() const override {
     if (!undecided_.empty()) const_cast<SqliteCursor*>(this)->ReadAhead();
-    return cols_;
+    return Cols();
   }
-  const std::vector<ColumnInfo>& ColumnsSoFar() const override { return cols_; }
+  const std::vector<ColumnInfo>& ColumnsSoFar() const override { return Cols(); }
+  uint64_t DataVersion() const override {
+    // Only while the statement stands on its first row is the read transaction still the one its
+    // rows came from; the data version read in it is theirs. Its own writes count from before it ran.
+    if (!first_ || !hasRow_ || !buffered_.empty()) return 0;
+    return impl_->DataVersion(changesBefore_);
+  }
   bool Next() override {
     if (first_) {
       first_ = false;
@@ -90,19 +98,21 @@ class SqliteCursor : public Cursor {
     return hasRow_;
   }
   core::Variant Value(size_t column) const override {
-    if (column >= cols_.size()) return {};
-    if (current_ >= 0) return buffered_[static_cast<size_t>(current_) * cols_.size() + column];
+    const std::vector<ColumnInfo>& cols = Cols();
+    if (column >= cols.size()) return {};
+    if (current_ >= 0) return buffered_[static_cast<size_t>(current_) * cols.size() + column];
     if (!hasRow_) return {};
-    return ReadValue(sqlite3_column_value(stmt_, static_cast<int>(column)), cols_[column].type);
+    return ReadValue(sqlite3_column_value(stmt_, static_cast<int>(column)), cols[column].type);
   }
   void ReadRow(CellSink& out) const override {
-    const size_t n = cols_.size();
+    const std::vector<ColumnInfo>& cols = Cols();
+    const size_t n = cols.size();
     if (current_ >= 0) {
       for (size_t i = 0; i < n; ++i) out.Value(buffered_[static_cast<size_t>(current_) * n + i]);
     } else if (!hasRow_) {
       for (size_t i = 0; i < n; ++i) out.Null();
     } else {
-      for (size_t i = 0; i < n; ++i) ReadCell(sqlite3_column_value(stmt_, static_cast<int>(i)), cols_[i].type, out);
+      for (size_t i = 0; i < n; ++i) ReadCell(sqlite3_column_value(stmt_, static_cast<int>(i)), cols[i].type, out);
     }
   }
 
@@ -117,10 +127,10 @@ class SqliteCursor : public Cursor {
       int t = hasRow_ ? sqlite3_column_type(stmt_, static_cast<int>(i)) : SQLITE_NULL;
       if (t == SQLITE_NULL) {
         if (hasRow_) *still++ = i;
-        else cols_[i].type = ColumnType::String;
+        else own_[i].type = ColumnType::String;
         continue;
       }
-      cols_[i].type = t == SQLITE_INTEGER || t == SQLITE_FLOAT ? ColumnType::Float
+      own_[i].type = t == SQLITE_INTEGER || t == SQLITE_FLOAT ? ColumnType::Float
                       : t == SQLITE_BLOB                      ? ColumnType::Blob
                                                               : ColumnType::String;
     }
@@ -133,16 +143,18 @@ class SqliteCursor : public Cursor {
     const bool onRow = !first_ && current_ < 0 && hasRow_;  // a row handed out already
     if (!first_ && !onRow) return;
     while (!undecided_.empty() && hasRow_ && BufferedRows() < kReadAhead) {
-      for (size_t i = 0; i < cols_.size(); ++i)
-        buffered_.push_back(ReadValue(sqlite3_column_value(stmt_, static_cast<int>(i)), cols_[i].type));
+      for (size_t i = 0; i < own_.size(); ++i)
+        buffered_.push_back(ReadValue(sqlite3_column_value(stmt_, static_cast<int>(i)), own_[i].type));
       Step();
       DecideFromRow();
     }
-    for (size_t i : undecided_) cols_[i].type = ColumnType::String;
+    for (size_t i : undecided_) own_[i].type = ColumnType::String;
     undecided_.clear();
     if (onRow) current_ = 0;  // the row being read is now the first one kept
   }
-  size_t BufferedRows() const { return cols_.empty() ? 0 : buffered_.size() / cols_.size(); }
+  size_t BufferedRows() const { return Cols().empty() ? 0 : buffered_.size() / Cols().size(); }
+  // The statement's columns as its shape gives them, or the cursor's own once its rows type some.
+  const std::vector<ColumnInfo>& Cols() const { return own_.empty() ? shape_->columns : own_; }
   void Step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
@@ -160,7 +172,9 @@ class SqliteCursor : public Cursor {
   sqlite3_stmt* stmt_;
   std::shared_ptr<const sql::Translation> tr_;
   std::string original_;  // the client's text, for errors
-  std::vector<ColumnInfo> cols_;
+  int64_t changesBefore_;  // the connection's writes before the statement ran
+  std::shared_ptr<const StandInSession::Impl::Shape> shape_;
+  std::vector<ColumnInfo> own_;
   std::vector<size_t> undecided_;  // expression columns no row has typed yet
   std::vector<core::Variant> buffered_;  // rows read ahead, one after the other
   long current_ = -1;  // the buffered row being handed out
@@ -194,10 +208,13 @@ SessionState& RoutineCall::State() { return session_.State(); }
 
 // ---- Impl ---------------------------------------------------------------------------------------
 
+size_t StatementTextHash::operator()(const std::string& text) const noexcept { return core::TextHash(text); }
+
 StandInSession::Impl::~Impl() {
   alive = false;
   DismissWriter(*this);
   FinalizePrepared();
+  sqlite3_finalize(dataVersion);
   if (db) sqlite3_close_v2(db);
 }
 
@@ -346,12 +363,10 @@ void StandInSession::Impl::BindAll(sqlite3_stmt* stmt, const std::shared_ptr<con
                                    const Binds& binds, const std::string& text) {
   const sql::Translation& t = *tr;
   for (size_t i = 0; i < t.binds.size(); ++i) {
-    const Bind* found = nullptr;
-    for (const auto& b : binds)
-      if (core::SameText(b.name, t.binds[i])) {  // the translation's names are upper-case
-        found = &b;
-        break;
-      }
+    // Callers mostly give the names in the order they first appear, as the translation has them.
+    const Bind* found = i < binds.size() && core::SameText(binds[i].name, t.binds[i]) ? &binds[i] : nullptr;
+    for (size_t k = 0; !found && k < binds.size(); ++k)
+      if (core::SameText(binds[k].name, t.binds[i])) found = &binds[k];  // the translation's names are upper-case
     if (!found) {
       Release(stmt, tr);
       ThrowOra(1008, "not all variables bound", text);
@@ -578,14 +593,20 @@ int64_t StandInSession::StepDirect(const std::string& sql, const Binds& binds) {
 void StandInSession::SetPlanRewrites(bool on) { impl_->planRewrites = on; }
 int64_t StandInSession::RowsAffected() const { return impl_->rowsAffected; }
 
-uint64_t StandInSession::DataVersion() {
-  // Both counts only grow, so the sum weighted this way moves whenever either does.
-  sqlite3_stmt* st = nullptr;
+uint64_t StandInSession::DataVersion() { return impl_->DataVersion(sqlite3_total_changes64(impl_->db)); }
+
+uint64_t StandInSession::Impl::DataVersion(int64_t ownChanges) {
+  sqlite3_stmt*& st = dataVersion;
+  if (!st && sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    st = nullptr;
+    return 0;  // cannot tell
+  }
   uint64_t others = 0;
-  if (sqlite3_prepare_v2(impl_->db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-    others = static_cast<uint64_t>(sqlite3_column_int64(st, 0));
-  sqlite3_finalize(st);
-  return others * 1000003u + static_cast<uint64_t>(sqlite3_total_changes64(impl_->db)) + 1;
+  if (sqlite3_step(st) == SQLITE_ROW) others = static_cast<uint64_t>(sqlite3_column_int64(st, 0));
+  sqlite3_reset(st);  // holds no read transaction past the call
+  // Both counts only grow, so the sum weighted this way moves whenever either does.
+  return others * 1000003u + static_cast<uint64_t>(ownChanges) + 1;
 }
 bool StandInSession::InTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
 // A client transaction holds the write lock from its start, so no other session can commit between
@@ -616,8 +637,11 @@ SessionState& StandInSession::State() { return impl_->state; }
 StandInDatabase& StandInSession::Database() { return *impl_->database; }
 
 std::unique_ptr<Cursor> StandInSession::Query(const std::string& sql, const std::vector<core::Variant>& values) {
-  Binds b;
-  for (size_t i = 0; i < values.size(); ++i) b.push_back({std::to_string(i + 1), values[i]});
+  Binds b(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    b[i].name = std::to_string(i + 1);
+    b[i].value = values[i];
+  }
   return Execute(sql, b);
 }
 

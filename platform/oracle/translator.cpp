@@ -997,8 +997,10 @@ Kind KindOf(std::string_view text) {
   }
   size_t b = i;
   while (i < n && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
-  std::string w;
-  for (size_t k = b; k < i; ++k) w += static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
+  char upper[9];  // no keyword below is longer
+  if (i - b >= sizeof upper) return Kind::Other;
+  for (size_t k = b; k < i; ++k) upper[k - b] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
+  const std::string_view w(upper, i - b);
   if (w == "SELECT" || w == "WITH") return Kind::Query;
   if (w == "INSERT" || w == "UPDATE" || w == "DELETE") return Kind::Dml;
   if (w == "MERGE") return Kind::Merge;

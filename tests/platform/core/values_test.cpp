@@ -54,6 +54,38 @@ TEST(Strings, AccentedCaseAndHelpers) {
   EXPECT_EQ(Utf8Length("ação"), 4u);
 }
 
+// SameText folds ASCII letters only, wherever in the text the two differ; texts it calls equal
+// hash alike when the hash ignores ASCII case, at every length around its eight-byte words.
+TEST(Strings, SameTextFoldsAsciiLettersOnly) {
+  struct Caso {
+    const char *a, *b;
+    bool same;
+  } casos[] = {{"", "", true},
+               {"CODIGO", "CODIGO", true},
+               {"codigo", "CODIGO", true},
+               {"CodIgo_1", "cODiGO_1", true},
+               {"sequencial_produto_base", "SEQUENCIAL_PRODUTO_BASE", true},
+               {"Sequencial_Produto_Bas", "SEQUENCIAL_PRODUTO_BASE", false},
+               {"CODIGO", "CODIGA", false},
+               {"CODIGO", "CODIG", false},
+               {"a@", "A`", false},
+               {"[", "{", false},
+               {"ação", "AçãO", true},
+               {"ação", "AÇÃO", false}};
+  for (const Caso& c : casos) {
+    EXPECT_EQ(SameText(c.a, c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(SameText(c.b, c.a), c.same) << c.b << " / " << c.a;
+    if (c.same) {
+      EXPECT_EQ(TextHash(c.a, true), TextHash(c.b, true)) << c.a << " / " << c.b;
+    }
+  }
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz_0123";
+  for (size_t n = 0; n <= letters.size(); ++n) {
+    const std::string small = letters.substr(0, n);
+    EXPECT_EQ(TextHash(small, true), TextHash(UpperCase(small), true)) << small;
+  }
+}
+
 // Code points of every length round-trip; a malformed byte is read as itself, one byte at a time,
 // so nothing after it is swallowed.
 TEST(Strings, Utf8CodePoints) {

@@ -381,6 +381,18 @@ TEST(FieldNames, FoundThroughEveryChangeOfTheFieldList) {
   ASSERT_EQ(q.FieldCount(), 300);
   expect({{"coluna_0", 0}, {"COLUNA_150", 150}, {"Coluna_299", 299}, {"coluna_300", -1}}, "with 300 columns");
   consistent();
+
+  // Long names and names of eight letters, which the index reads eight at a time.
+  session.results["select longos"] = {
+      {Col("PESO_LIQ"), Col("Sequencial_Produto_Base"), Col("Área_Útil_Total"), Col("A[z]_@`{")}, {}};
+  q.Close();
+  q.SQL().SetText("select longos");
+  q.Open();
+  expect({{"peso_liq", 0}, {"PESO_LIQ_", -1}, {"PESO_LI", -1}, {"SEQUENCIAL_PRODUTO_BASE", 1},
+          {"sequencial_produto_basE", 1}, {"sequencial_produto_bas", -1}, {"ÁREA_ÚTIL_TOTAL", 2},
+          {"área_útil_total", 2}, {"AREA_UTIL_TOTAL", -1}, {"a[Z]_@`{", 3}, {"A{z}_`@[", -1}},
+         "with long names");
+  consistent();
 }
 
 // Criteria rows: an in-memory set with defined fields, or a query over a false condition.

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -153,6 +154,41 @@ TEST_F(Sessions, SessionsShareTranslationsAsTheCatalogStands) {
   Exec("CREATE TABLE VELKA_VEN.AGENDA (VENCIMENTO_AGENDA DATE)");
   Exec("INSERT INTO VELKA_VEN.AGENDA (VENCIMENTO_AGENDA) VALUES (TO_DATE('05/04/2026', 'DD/MM/YYYY'))");
   EXPECT_EQ(Rows(*db->Connect(kUser, kPassword), latest), "ULTIMO\n2026-04-05 00:00:00");
+}
+
+// A cursor's data version is the one of the rows it reads: what another session commits after
+// the statement ran, or this one writes, moves the session's past it. A cursor without a row to
+// stand on, or moved on already, cannot tell.
+TEST_F(Sessions, ACursorTellsTheDataVersionOfItsOwnRows) {
+  const std::string sql = "SELECT NOME FROM VELKA_VEN.PRODUTO WHERE PRECO > :P ORDER BY 1";
+  auto other = db->Connect(kUser, kPassword);
+  auto cursorFor = [&](double preco) {
+    oracle::Binds b{{"P", preco}};
+    return s->Execute(sql, b);
+  };
+  struct Caso {
+    const char* what;
+    std::function<void()> after;  // between the statement and the reading of its version
+    bool same;
+  } casos[] = {
+      {"nothing", [] {}, true},
+      {"another session read", [&] { Rows(*other, "SELECT COUNT(*) FROM VELKA_VEN.PRODUTO"); }, true},
+      {"another session committed", [&] { other->Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = PRECO + 1 WHERE CODIGO = 1"); }, false},
+      {"this session wrote", [&] { Exec("UPDATE VELKA_VEN.PRODUTO SET PRECO = PRECO + 1 WHERE CODIGO = 3"); }, false},
+  };
+  for (const Caso& c : casos) {
+    const uint64_t before = s->DataVersion();
+    auto cursor = cursorFor(0);
+    c.after();
+    const uint64_t version = cursor->DataVersion();
+    EXPECT_EQ(version, before) << c.what;
+    ASSERT_TRUE(cursor->Next());
+    EXPECT_EQ(cursor->Value(0).AsString(), "Costela") << c.what;
+    EXPECT_EQ(cursor->DataVersion(), 0u) << c.what << ": moved on";
+    cursor.reset();
+    EXPECT_EQ(version == s->DataVersion(), c.same) << c.what;
+  }
+  EXPECT_EQ(cursorFor(1000)->DataVersion(), 0u) << "no row";
 }
 
 // A copy is a database of its own with what the source had committed: its rows, date columns,

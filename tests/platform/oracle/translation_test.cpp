@@ -897,6 +897,45 @@ TEST_F(Translation, BindsOfOneNameAndOfEveryType) {
   EXPECT_EQ(c->Value(0).Bytes(), bytes);
 }
 
+// Each name takes its own value, whatever the order, letter case or company of the binds given.
+TEST_F(Translation, BindsAreFoundByNameInAnyOrder) {
+  const char* sql = "SELECT NOME FROM VELKA_VEN.PRODUTO WHERE CODIGO IN (:A, :B) AND NVL(PRECO, 0) >= :PISO ORDER BY 1";
+  struct Caso {
+    const char* what;
+    oracle::Binds binds;
+    const char* rows;
+  } casos[] = {
+      {"as they appear", {{"A", 1.0}, {"B", 3.0}, {"PISO", 30.0}}, "NOME\nPicanha"},
+      {"the other way round", {{"PISO", 0.0}, {"B", 2.0}, {"A", 3.0}}, "NOME\nAlcatra\nCostela"},
+      {"in lower case", {{"a", 2.0}, {"b", 1.0}, {"piso", 60.0}}, "NOME"},
+      {"with others before", {{"X", 9.0}, {"A", 3.0}, {"B", 1.0}, {"PISO", 20.0}}, "NOME\nCostela\nPicanha"},
+      {"one where another's place is", {{"B", 1.0}, {"PISO", 25.0}, {"A", 2.0}}, "NOME\nPicanha"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(Rows(sql, c.binds), c.rows) << c.what;
+  EXPECT_THROW(Rows(sql, {{"A", 1.0}, {"PISO", 0.0}}), core::EDatabaseError) << "one missing";
+}
+
+// Cursors of one statement open side by side: each types its expression columns by its own rows.
+TEST_F(Translation, CursorsOfOneStatementTypeTheirColumnsApart) {
+  const char* sql = "SELECT CASE WHEN :K = 1 THEN 'um' WHEN :K = 2 THEN 2 END X FROM DUAL";
+  oracle::Binds texto{{"K", 1.0}}, numero{{"K", 2.0}}, nulo{{"K", 3.0}};
+  auto a = s->Execute(sql, texto);
+  auto b = s->Execute(sql, numero);
+  auto c = s->Execute(sql, nulo);
+  EXPECT_EQ(a->Columns()[0].type, oracle::ColumnType::String);
+  EXPECT_EQ(b->Columns()[0].type, oracle::ColumnType::Float);
+  ASSERT_TRUE(c->Next());
+  EXPECT_TRUE(c->Value(0).IsNull());
+  EXPECT_FALSE(c->Next());
+  EXPECT_EQ(c->Columns()[0].type, oracle::ColumnType::String);
+  ASSERT_TRUE(b->Next());
+  EXPECT_EQ(b->Value(0).AsFloat(), 2.0);
+  ASSERT_TRUE(a->Next());
+  EXPECT_EQ(a->Value(0).AsString(), "um");
+  b.reset();
+  EXPECT_EQ(s->Execute(sql, numero)->Columns()[0].type, oracle::ColumnType::Float) << "after the others";
+}
+
 TEST_F(Translation, StepDirectRunsTheTranslatedTextWithoutCursors) {
   oracle::Binds b{{"MIN", 20.0}};
   EXPECT_EQ(s->StepDirect("SELECT NOME, NVL(PRECO, 0) FROM VELKA_VEN.PRODUTO WHERE NVL(PRECO, 0) >= :MIN", b), 2);
