@@ -647,6 +647,12 @@ core::Variant TDataSet::RowValue(int row, const TField& field) const {
   return store_->Cell(row, field.slot_);
 }
 
+bool TDataSet::RowNumber(int row, const TField& field, double& out) const {
+  if (!Active() || field.kind_ != fkData || field.slot_ < 0 || !FetchUpTo(row)) return false;
+  if (row == cur_ && (state_ == dsEdit || state_ == dsInsert)) return false;
+  return store_->CellNumber(row, field.slot_, out);
+}
+
 std::string TDataSet::RowDisplayText(int row, const TField& field) const {
   return field.FormatValue(RowValue(row, field));
 }

@@ -115,6 +115,10 @@ class TDataSet {
   void FetchAll() const;
   int CurrentRow() const { return cur_; }  // -1 when there is no row
   core::Variant RowValue(int row, const TField& field) const;
+  // A number or date cell of a row read without building a value, as RowValue(row, field).AsFloat()
+  // reads it; false for anything else (a null, a text, a lookup or calculated field, the row under
+  // edit, a row that is not there), which RowValue then reads.
+  bool RowNumber(int row, const TField& field, double& out) const;
   std::string RowDisplayText(int row, const TField& field) const;
   TBookmark RowBookmark(int row) const;
   // Grows with every row written, added or removed (not with a row's calculated cells kept);

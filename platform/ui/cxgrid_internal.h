@@ -123,6 +123,7 @@ struct SummaryFigures {
   bool stale = false;     // min or max lost track: count again
 
   void Add(TcxSummaryKind kind, const core::Variant& value);
+  void AddNumber(TcxSummaryKind kind, double value);  // a value that is a number, not null: as Add
   void Remove(TcxSummaryKind kind, const core::Variant& value);
   core::Variant Result(TcxSummaryKind kind) const;
 };

@@ -86,6 +86,11 @@ void SummaryFigures::Add(TcxSummaryKind kind, const core::Variant& value) {
   }
 }
 
+void SummaryFigures::AddNumber(TcxSummaryKind kind, double value) {
+  ++count;
+  if (kind == TcxSummaryKind::skSum || kind == TcxSummaryKind::skAverage) sum.Add(value);
+}
+
 void SummaryFigures::Remove(TcxSummaryKind kind, const core::Variant& value) {
   if (value.IsNull()) return;
   --count;
@@ -129,12 +134,22 @@ std::vector<SummaryFigures> TcxGridTableView::Impl::Count(const std::vector<cons
     figures[i].field = item.FieldName.empty() ? nullptr : DataSet()->FindField(item.FieldName);
     figures[i].usable = item.FieldName.empty() ? item.Kind == TcxSummaryKind::skCount : figures[i].field != nullptr;
   }
+  const db::TDataSet& ds = *DataSet();
+  // A sum, average or count takes a number cell as the number it holds: tens of thousands of rows
+  // are read without a value built for each of their cells.
+  std::vector<char> byNumber(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TcxSummaryKind k = items[i]->Kind;
+    byNumber[i] = k == TcxSummaryKind::skSum || k == TcxSummaryKind::skAverage || k == TcxSummaryKind::skCount;
+  }
   for (int r : records)
     for (size_t i = 0; i < items.size(); ++i) {
       SummaryFigures& f = figures[i];
       if (!f.usable) continue;
-      if (f.field) f.Add(items[i]->Kind, DataSet()->RowValue(r, *f.field));
-      else ++f.count;
+      double x;
+      if (!f.field) ++f.count;
+      else if (byNumber[i] && ds.RowNumber(r, *f.field, x)) f.AddNumber(items[i]->Kind, x);
+      else f.Add(items[i]->Kind, ds.RowValue(r, *f.field));
     }
   return figures;
 }

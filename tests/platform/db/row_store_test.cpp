@@ -77,6 +77,47 @@ TEST(RowStore, EveryKindOfValueComesBackAsItWentIn) {
   ExpectSame(t.Fields(9).Value(), Variant::Blob(kBinary), "current row");
 }
 
+// A cell read as a number is what its value reads as; a cell that is no number, and a row whose
+// values live elsewhere (its edit under way, a calculated field), are left to the value.
+TEST(RowStore, ANumberCellReadsAsItsValueDoes) {
+  Table t;
+  auto values = Values();
+  for (size_t i = 0; i < values.size(); ++i) t.columns.push_back({"C" + std::to_string(i), ftString, 0});
+  t.rows = {values, values};
+  t.Open();
+  for (int row = 0; row < 2; ++row)
+    for (size_t i = 0; i < values.size(); ++i) {
+      const VarType kind = values[i].Type();
+      const bool number = kind == VarType::Integer || kind == VarType::Float || kind == VarType::Currency ||
+                          kind == VarType::DateTime;
+      double x = -1;
+      const TField& f = t.Fields(static_cast<int>(i));
+      ASSERT_EQ(t.RowNumber(row, f, x), number) << "column " << i;
+      if (number) {
+        EXPECT_EQ(x, t.RowValue(row, f).AsFloat()) << "column " << i;
+      }
+    }
+  double x = 0;
+  EXPECT_FALSE(t.RowNumber(2, t.Fields(2), x)) << "no such row";
+  t.Edit();
+  t.Fields(2).SetValue(5.5);
+  EXPECT_FALSE(t.RowNumber(0, t.Fields(2), x)) << "the row under edit";
+  EXPECT_EQ(t.RowValue(0, t.Fields(2)).AsFloat(), 5.5);
+  EXPECT_TRUE(t.RowNumber(1, t.Fields(2), x));
+  t.Cancel();
+
+  Table c;
+  c.columns = {{"PESO", ftFloat, 0}};
+  c.rows = {{Variant(2.5)}};
+  c.AddField("PESO", ftFloat);
+  c.AddField("DOBRO", ftFloat, 0, fkCalculated);
+  c.OnCalcFields = [](TDataSet& d) { d.FieldByName("DOBRO").SetAsFloat(d.FieldByName("PESO").AsFloat() * 2); };
+  c.Open();
+  EXPECT_TRUE(c.RowNumber(0, c.FieldByName("PESO"), x));
+  EXPECT_FALSE(c.RowNumber(0, c.FieldByName("DOBRO"), x)) << "a calculated field";
+  EXPECT_EQ(c.RowValue(0, c.FieldByName("DOBRO")).AsFloat(), 5);
+}
+
 // A dataset opened again holds only the rows of its last load, whatever the one before held:
 // many rows over several blocks, a value larger than a block, a row or two, and many rows again in
 // the room the loads before left.

@@ -193,6 +193,32 @@ TEST_F(CxGridFooter, FiguresKeptAcrossChangesEqualAFreshCount) {
   }
 }
 
+// The footer reads a number cell as a number and any other cell as its value: a column holding
+// cells of every kind sums, averages and counts as their values do.
+TEST(CxGridFooterCells, EveryKindOfCellCountsAsItsValue) {
+  testing::TestDriver ui;
+  uitest::Table data;
+  data.columns = {{"CODIGO", db::ftInteger}, {"V", db::ftString, 20}};
+  data.rows = {{1, Variant(int64_t{3})},     {2, Variant(0.25)},          {3, Variant::Currency(1.5)},
+               {4, Variant::DateTime(10.5)}, {5, Variant(std::string("2,5"))}, {6, Variant()},
+               {7, Variant(true)}};
+  db::TDataSource source;
+  source.SetDataSet(&data);
+  TForm* form = CreateForm<TForm>(nullptr);
+  auto* v = Make<TcxGridDBTableView>(form, "View");
+  for (const char* f : {"CODIGO", "V"}) v->CreateColumn(std::string("Col") + f)->SetFieldName(f);
+  for (TcxSummaryKind k : {TcxSummaryKind::skSum, TcxSummaryKind::skAverage, TcxSummaryKind::skCount})
+    v->DataController().AddFooterSummary(k, "V", "");
+  v->OptionsView.Footer = true;
+  v->DataController().SetDataSource(&source);
+  data.Open();
+  const double sum = 3 + 0.25 + 1.5 + 10.5 + 2.5 + 1;
+  EXPECT_EQ(v->DataController().FooterSummaryValue(0).AsFloat(), sum);
+  EXPECT_EQ(v->DataController().FooterSummaryValue(1).AsFloat(), sum / 6);
+  EXPECT_EQ(v->DataController().FooterSummaryValue(2).AsInteger(), 6);
+  TComponent::Free(form);
+}
+
 // While a row is edited the footer shows its edit; the figures kept before stay right once it posts.
 TEST_F(CxGridFooter, AnEditUnderWayShowsAndItsPostMovesTheKeptFigures) {
   EXPECT_EQ(view->DataController().FooterSummaryValue(0).AsFloat(), 17.25);
