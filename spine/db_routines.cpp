@@ -188,25 +188,23 @@ void InsereClausulaIn(int Chave, const std::vector<core::Variant>& Valores) {
   std::vector<const char*> colunas;
   colunas.reserve(Valores.size());
   for (const core::Variant& v : Valores) colunas.push_back(ColunaClausulaIn(v));
-  // Each run of values of one column, up to kPorComando, is one statement.
+  // Each run of values of one column, up to kPorComando, is one statement; a single value keeps
+  // the plain statement.
   for (size_t inicio = 0; inicio < Valores.size();) {
     size_t fim = inicio + 1;
     while (fim < Valores.size() && fim - inicio < kPorComando && colunas[fim] == colunas[inicio]) ++fim;
+    const size_t n = fim - inicio;
+    auto nome = [n](size_t i) { return n == 1 ? std::string("VALOR") : "V" + std::to_string(i); };
     std::string sql = std::string("INSERT INTO VELKA.CLAUSULA_IN (CHAVE, ") + colunas[inicio] + ") ";
-    if (fim - inicio == 1) {
+    if (n == 1) {
       sql += "VALUES (:CHAVE, :VALOR)";
     } else {
-      for (size_t i = inicio; i < fim; ++i)
-        sql += (i > inicio ? " UNION ALL " : "") + std::string("SELECT :CHAVE, :V") + std::to_string(i - inicio) + " FROM DUAL";
+      for (size_t i = 0; i < n; ++i) sql += (i ? " UNION ALL SELECT :CHAVE, :" : "SELECT :CHAVE, :") + nome(i) + " FROM DUAL";
     }
     SharedQuery q(sql);
     q.ParamByName("CHAVE").SetAsInteger(Chave);
     // Bound with its own type, so that the server need not read regional number and date texts.
-    if (fim - inicio == 1) {
-      q.ParamByName("VALOR").SetValue(Valores[inicio]);
-    } else {
-      for (size_t i = inicio; i < fim; ++i) q.ParamByName("V" + std::to_string(i - inicio)).SetValue(Valores[i]);
-    }
+    for (size_t i = 0; i < n; ++i) q.ParamByName(nome(i)).SetValue(Valores[inicio + i]);
     q.ExecSQL();
     inicio = fim;
   }

@@ -1,7 +1,5 @@
 #include "stock_query/loading_list/romaneio_comum.h"
 
-#include <algorithm>
-
 #include "platform/core/strings.h"
 #include "platform/core/textforms.h"
 #include "platform/ui/afterwards.h"
