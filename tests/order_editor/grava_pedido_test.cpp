@@ -365,6 +365,28 @@ class GravaComCadastroTest : public GravaPedidoTest {
       for (size_t i = 0; i < c->Columns().size(); ++i) linha += (i ? "|" : "") + c->Value(i).AsString();
     return linha;
   }
+  // What the editor shows of the registry once the save's checks have passed, the order saved in
+  // category 2 (so the registry is asked; No to closing it); `grava` clicks "Grava".
+  struct Situacao {
+    std::string texto;
+    bool botao = false;
+  };
+  Situacao GravaNaCategoria2(const std::function<void(TF_DigitacaoPedidoDetalhe&)>& grava) {
+    Situacao s;
+    db::TDataSetNotifyEvent aposGravar = M().AfterPost;
+    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
+      M().AfterPost = [&](db::TDataSet& d) {
+        s.texto = f.txtSituacaoConsultaSefaz->Caption();
+        s.botao = f.btnHabilitaPedido->Enabled();
+        aposGravar(d);
+      };
+      Poe("SEQUENCIAL_CATEGORIA_PEDIDO", 2);
+      ui.Answer(ui::mrNo);
+      grava(f);
+    });
+    M().AfterPost = aposGravar;
+    return s;
+  }
   net::testing::EdocManagerDouble edoc;
 };
 
@@ -423,21 +445,7 @@ TEST_F(GravaComCadastroTest, TheRegistryAnswerDecidesTheSituationAndItsRows) {
     SCOPED_TRACE(c.nome);
     c.prepara();
     session->Exec("DELETE FROM VELKA.CACHE_CADASTRO");
-    std::string texto;
-    bool botao = false;
-    db::TDataSetNotifyEvent aposGravar = M().AfterPost;
-    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
-      // What the editor shows once the checks have passed.
-      M().AfterPost = [&](db::TDataSet& d) {
-        texto = f.txtSituacaoConsultaSefaz->Caption();
-        botao = f.btnHabilitaPedido->Enabled();
-        aposGravar(d);
-      };
-      Poe("SEQUENCIAL_CATEGORIA_PEDIDO", 2);
-      ui.Answer(ui::mrNo);
-      f.B_Grava->Click();
-    });
-    M().AfterPost = aposGravar;
+    const auto [texto, botao] = GravaNaCategoria2([](TF_DigitacaoPedidoDetalhe& f) { f.B_Grava->Click(); });
     EXPECT_EQ(Linha("SELECT SITUACAO_SINTEGRA FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2"), c.situacao);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_FIN.OCORRENCIA_CLIENTE"), c.ocorrencias);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM VELKA_FIN.HISTORICO_BLOQUEIO_CLIENTE WHERE TIPO = 'B' AND TIPO_MOTIVO = 7 "
@@ -507,26 +515,15 @@ TEST_F(GravaComCadastroTest, EveryFailureOfTheManagerEndsAsAnUnreachableOneAndOn
       porta = fechado.Port();
     }
     session->Exec("UPDATE VELKA_NFE.PARAMETROS SET EDOC_PORTA = '" + std::to_string(porta) + "'");
-    std::string texto;
-    bool botao = false;
-    db::TDataSetNotifyEvent aposGravar = M().AfterPost;
     const auto inicio = std::chrono::steady_clock::now();
     int64_t esperou = 0;
-    Altera(502, [&](TF_DigitacaoPedidoDetalhe& f) {
-      M().AfterPost = [&](db::TDataSet& d) {
-        texto = f.txtSituacaoConsultaSefaz->Caption();
-        botao = f.btnHabilitaPedido->Enabled();
-        aposGravar(d);
-      };
-      Poe("SEQUENCIAL_CATEGORIA_PEDIDO", 2);
-      ui.Answer(ui::mrNo);
+    const auto [texto, botao] = GravaNaCategoria2([&](TF_DigitacaoPedidoDetalhe& f) {
       ui::Screen().ClearCursorHistory();
       f.B_Grava->Click();
       esperou = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
       const std::vector<ui::TCursor>& cursores = ui::Screen().CursorHistory();
       EXPECT_NE(std::find(cursores.begin(), cursores.end(), ui::crHourGlass), cursores.end());
     });
-    M().AfterPost = aposGravar;
     EXPECT_EQ(Linha("SELECT SITUACAO_SINTEGRA FROM VELKA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2"), c.situacao);
     EXPECT_EQ(texto, std::string(c.situacao) == "H" ? "HABILITADO" : "Não foi possível consultar...");
     EXPECT_EQ(botao, std::string(c.situacao) == "N");
