@@ -7,6 +7,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/updatesql.h"
 #include "platform/ui/dbctrls.h"
+#include "tests/support/sessao_repassada.h"
 
 namespace {
 
@@ -14,28 +15,17 @@ using namespace framework;
 using Lines = std::vector<std::string>;
 
 // Passes everything to the host's session; can refuse the next commit.
-class FlakySession : public oracle::Session {
+class FlakySession : public testsupport::SessaoRepassada {
  public:
-  explicit FlakySession(oracle::Session& s) : s_(s) {}
-  std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
-    return s_.Execute(sql, binds);
-  }
-  int64_t RowsAffected() const override { return s_.RowsAffected(); }
-  bool InTransaction() const override { return s_.InTransaction(); }
-  void StartTransaction() override { s_.StartTransaction(); }
+  using SessaoRepassada::SessaoRepassada;
   void Commit() override {
     if (failCommit) {
       failCommit = false;
       throw core::EDatabaseError("ORA-02091: transaction rolled back", 2091);
     }
-    s_.Commit();
+    SessaoRepassada::Commit();
   }
-  void Rollback() override { s_.Rollback(); }
-  std::string UserName() const override { return s_.UserName(); }
   bool failCommit = false;
-
- private:
-  oracle::Session& s_;
 };
 
 // A speed button of another class: the read-only showing leaves it alone.

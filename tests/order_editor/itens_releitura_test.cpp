@@ -7,6 +7,7 @@
 #include "order_editor/digitacao_pedido_detalhe_impl.h"
 #include "order_items/digitacao_pedido_detalhe_produto.h"
 #include "tests/order_items/itens_fixture.h"
+#include "tests/support/sessao_repassada.h"
 
 namespace {
 
@@ -14,26 +15,16 @@ using itenstest::ItensTest;
 using order_items::TF_DigitacaoPedidoDetalheProduto;
 
 // The library's session with the reads of the order's items counted.
-class SessaoContada : public oracle::Session {
+class SessaoContada : public testsupport::SessaoRepassada {
  public:
-  explicit SessaoContada(oracle::Session& s) : s_(s) {}
+  using SessaoRepassada::SessaoRepassada;
   std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
     if (sql.rfind("SELECT /*PRG#270*/ X.*", 0) == 0) ++leiturasItens;
     if (sql.rfind("SELECT /*PRG#270*/ NVL(SUM(CASE", 0) == 0) ++leiturasPeso;
-    return s_.Execute(sql, binds);
+    return SessaoRepassada::Execute(sql, binds);
   }
-  int64_t RowsAffected() const override { return s_.RowsAffected(); }
-  bool InTransaction() const override { return s_.InTransaction(); }
-  void StartTransaction() override { s_.StartTransaction(); }
-  void Commit() override { s_.Commit(); }
-  void Rollback() override { s_.Rollback(); }
-  std::string UserName() const override { return s_.UserName(); }
-  uint64_t DataVersion() override { return s_.DataVersion(); }
   int leiturasItens = 0;
   int leiturasPeso = 0;
-
- private:
-  oracle::Session& s_;
 };
 
 // A quantity changed in the item editor: the order editor shows it and the order's new weight,

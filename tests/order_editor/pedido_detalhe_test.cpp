@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/order_editor/pedido_detalhe_fixture.h"
+#include "tests/support/sessao_repassada.h"
 
 namespace {
 
@@ -92,27 +93,19 @@ TEST_F(PedidoDetalheTest, SecondSaveOfTheSameOrderFailsAndKeepsItsEdits) {
 }
 
 // The shared session with a fault at one step of the save: the order's update or the commit.
-class SessaoComFalha : public oracle::Session {
+class SessaoComFalha : public testsupport::SessaoRepassada {
  public:
-  explicit SessaoComFalha(oracle::Session& s) : s_(s) {}
+  using SessaoRepassada::SessaoRepassada;
   std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
     if (falhaUpdate && sql.rfind("UPDATE /*PRG# 0263*/ VELKA_VEN.PEDIDO", 0) == 0)
       throw core::EDatabaseError("ORA-01653: unable to extend table", 1653);
-    return s_.Execute(sql, binds);
+    return SessaoRepassada::Execute(sql, binds);
   }
-  int64_t RowsAffected() const override { return s_.RowsAffected(); }
-  bool InTransaction() const override { return s_.InTransaction(); }
-  void StartTransaction() override { s_.StartTransaction(); }
   void Commit() override {
-    if (falhaCommit && s_.InTransaction()) throw core::EDatabaseError("ORA-02091: transaction rolled back", 2091);
-    s_.Commit();
+    if (falhaCommit && InTransaction()) throw core::EDatabaseError("ORA-02091: transaction rolled back", 2091);
+    SessaoRepassada::Commit();
   }
-  void Rollback() override { s_.Rollback(); }
-  std::string UserName() const override { return s_.UserName(); }
   bool falhaUpdate = false, falhaCommit = false;
-
- private:
-  oracle::Session& s_;
 };
 
 TEST_F(PedidoDetalheTest, AFaultAtAnyStepOfTheSaveLeavesTheOrderAsItWasAndItSavesAgain) {

@@ -11,6 +11,7 @@
 #include "platform/ui/driver/driver.h"
 #include "spine/data_module.h"
 #include "tests/support/fresh_database.h"
+#include "tests/support/sessao_repassada.h"
 
 namespace spine::testing {
 
@@ -23,26 +24,18 @@ struct StatementLog {
 };
 
 // Passes everything to the session underneath and writes each statement to the log.
-class RecordingSession : public oracle::Session {
+class RecordingSession : public testsupport::SessaoRepassada {
  public:
-  RecordingSession(oracle::Session& inner, StatementLog& log) : inner_(inner), log_(log) {}
+  RecordingSession(oracle::Session& inner, StatementLog& log) : SessaoRepassada(inner), log_(log) {}
   RecordingSession(std::unique_ptr<oracle::Session> owned, StatementLog& log)
-      : owned_(std::move(owned)), inner_(*owned_), log_(log) {}
+      : SessaoRepassada(*owned), owned_(std::move(owned)), log_(log) {}
   std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
     log_.statements.push_back(sql);
-    return inner_.Execute(sql, binds);
+    return SessaoRepassada::Execute(sql, binds);
   }
-  int64_t RowsAffected() const override { return inner_.RowsAffected(); }
-  bool InTransaction() const override { return inner_.InTransaction(); }
-  void StartTransaction() override { inner_.StartTransaction(); }
-  void Commit() override { inner_.Commit(); }
-  void Rollback() override { inner_.Rollback(); }
-  std::string UserName() const override { return inner_.UserName(); }
-  oracle::Session& Inner() { return inner_; }
 
  private:
   std::unique_ptr<oracle::Session> owned_;
-  oracle::Session& inner_;
   StatementLog& log_;
 };
 

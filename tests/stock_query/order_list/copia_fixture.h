@@ -14,6 +14,7 @@
 #include "platform/oracle/session.h"
 #include "platform/oracle/stand_in.h"
 #include "tests/stock_query/stock_screen_fixture.h"
+#include "tests/support/sessao_repassada.h"
 
 namespace ordertest {
 
@@ -36,24 +37,16 @@ inline std::shared_ptr<oracle::StandInDatabase> CopiaPreparada(const std::string
 }
 
 // The session the screens run on, noting the statements they send.
-class SessaoAnotada : public oracle::Session {
+class SessaoAnotada : public testsupport::SessaoRepassada {
  public:
-  explicit SessaoAnotada(oracle::Session& sessao) : sessao_(sessao) {}
+  using SessaoRepassada::SessaoRepassada;
   std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
     textos_.insert(sql);
-    return sessao_.Execute(sql, binds);
+    return SessaoRepassada::Execute(sql, binds);
   }
-  int64_t RowsAffected() const override { return sessao_.RowsAffected(); }
-  bool InTransaction() const override { return sessao_.InTransaction(); }
-  void StartTransaction() override { sessao_.StartTransaction(); }
-  void Commit() override { sessao_.Commit(); }
-  void Rollback() override { sessao_.Rollback(); }
-  std::string UserName() const override { return sessao_.UserName(); }
-  oracle::Driver* ServerDriver() override { return sessao_.ServerDriver(); }
   const std::set<std::string>& Textos() const { return textos_; }
 
  private:
-  oracle::Session& sessao_;
   std::set<std::string> textos_;
 };
 

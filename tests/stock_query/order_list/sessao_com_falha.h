@@ -6,29 +6,22 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/oracle/session.h"
+#include "tests/support/sessao_repassada.h"
 
 namespace ordertest {
 
-class SessaoComFalha : public oracle::Session {
+class SessaoComFalha : public testsupport::SessaoRepassada {
  public:
-  explicit SessaoComFalha(oracle::Session& s) : s_(s) {}
+  using SessaoRepassada::SessaoRepassada;
   std::unique_ptr<oracle::Cursor> Execute(const std::string& sql, oracle::Binds& binds) override {
     if (!alvo.empty() && sql.find(alvo) != std::string::npos) throw core::EDatabaseError("ORA-01653: unable to extend table", 1653);
-    return s_.Execute(sql, binds);
+    return SessaoRepassada::Execute(sql, binds);
   }
-  int64_t RowsAffected() const override { return s_.RowsAffected(); }
-  bool InTransaction() const override { return s_.InTransaction(); }
-  void StartTransaction() override { s_.StartTransaction(); }
   void Commit() override {
-    if (alvo == "COMMIT" && s_.InTransaction()) throw core::EDatabaseError("ORA-02091: transaction rolled back", 2091);
-    s_.Commit();
+    if (alvo == "COMMIT" && InTransaction()) throw core::EDatabaseError("ORA-02091: transaction rolled back", 2091);
+    SessaoRepassada::Commit();
   }
-  void Rollback() override { s_.Rollback(); }
-  std::string UserName() const override { return s_.UserName(); }
   std::string alvo;
-
- private:
-  oracle::Session& s_;
 };
 
 }  // namespace ordertest
