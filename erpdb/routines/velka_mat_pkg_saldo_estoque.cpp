@@ -305,6 +305,7 @@ const oracle::TextEquivalent kReservasEntrega = {
 
 void Register_velka_mat_pkg_saldo_estoque(oracle::RoutineRegistry& r) {
   r.AddEquivalent(kReservasEntrega);
+  // A call's rows are a material's figures, one per company and product.
   r.AddTableFunction("VELKA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL_VENDAS", 3, SaldoColumns(),
-                     SaldoDisponivelVendas);
+                     SaldoDisponivelVendas, {"CODIGO_EMPRESA", "SEQUENCIAL_PRODUTO"});
 }

@@ -86,6 +86,7 @@ struct StandInSession::Impl : sql::Catalog {
   bool IsDateColumn(const std::string& upper) const override;
   bool IsSessionTable(const std::string& upper) const override;
   const std::vector<TextEquivalent>* Equivalents() const override;
+  std::vector<std::vector<std::string>> UniqueKeys(const std::string& upper) const override;
   // The registry's equivalents whose kept table this file holds, found at the first translation.
   mutable std::optional<std::vector<TextEquivalent>> usableEquivalents;
 

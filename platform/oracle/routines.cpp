@@ -44,27 +44,29 @@ void RoutineRegistry::AddProcedure(std::string name, ProcedureBody body, std::ve
 
 namespace {
 
-Routine TableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns) {
+Routine TableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
+                      const std::vector<std::string>& key) {
   Routine r;
   r.kind = Routine::Kind::TableFunction;
   r.name = std::move(name);
   r.arity = arity;
   r.columns = std::move(columns);
+  for (const std::string& c : key) r.key.push_back(core::UpperCase(c));
   return r;
 }
 
 }  // namespace
 
 void RoutineRegistry::AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
-                                       TableFunctionBody body) {
-  Routine r = TableFunction(std::move(name), arity, std::move(columns));
+                                       TableFunctionBody body, std::vector<std::string> key) {
+  Routine r = TableFunction(std::move(name), arity, std::move(columns), key);
   r.table = std::move(body);
   Add(std::move(r));
 }
 
 void RoutineRegistry::AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
-                                       SharedTableFunctionBody body) {
-  Routine r = TableFunction(std::move(name), arity, std::move(columns));
+                                       SharedTableFunctionBody body, std::vector<std::string> key) {
+  Routine r = TableFunction(std::move(name), arity, std::move(columns), key);
   r.sharedTable = std::move(body);
   Add(std::move(r));
 }

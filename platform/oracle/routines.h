@@ -121,6 +121,8 @@ struct Routine {
   std::vector<ArgMode> modes;  // procedures: mode per position; missing positions are In
   size_t arity = 0;  // table functions: the most arguments a call may pass
   std::vector<ColumnInfo> columns;  // table functions: the columns of each row
+  // Table functions: columns (upper case) that no two rows of one call share, when it has them.
+  std::vector<std::string> key;
   FunctionBody function;
   ProcedureBody procedure;
   TableFunctionBody table;
@@ -149,10 +151,11 @@ class RoutineRegistry {
   void AddFunction(std::string name, FunctionBody body);
   void AddFunction(std::string name, FunctionBody body, std::string inlineSql);
   void AddProcedure(std::string name, ProcedureBody body, std::vector<ArgMode> modes = {});
+  // `key`: the columns that no two rows of one call share, when there are such.
   void AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
-                        TableFunctionBody body);
+                        TableFunctionBody body, std::vector<std::string> key = {});
   void AddTableFunction(std::string name, size_t arity, std::vector<ColumnInfo> columns,
-                        SharedTableFunctionBody body);
+                        SharedTableFunctionBody body, std::vector<std::string> key = {});
 
   void AddEquivalent(TextEquivalent e) { equivalents_.push_back(std::move(e)); }
 

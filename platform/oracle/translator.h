@@ -25,6 +25,9 @@ class Catalog {
   virtual bool IsSessionTable(const std::string& /*upper*/) const { return false; }
   // The pieces of text the server reads in another form; none by default.
   virtual const std::vector<TextEquivalent>* Equivalents() const { return nullptr; }
+  // A table's keys: each a set of columns (upper case) that no two of its rows share and that are
+  // never null. None by default.
+  virtual std::vector<std::vector<std::string>> UniqueKeys(const std::string& /*upper*/) const { return {}; }
 };
 
 enum class Kind { Query, Dml, Ddl, Block, SetRole, Commit, Rollback, Other, Merge };  // Merge: KindOf only

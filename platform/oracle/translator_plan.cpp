@@ -10,6 +10,7 @@
 #include "platform/oracle/filter_pushdown.h"
 #include "platform/oracle/grouped_view_first.h"
 #include "platform/oracle/routines.h"
+#include "platform/oracle/single_row_groups.h"
 #include "platform/oracle/sort_once.h"
 #include "platform/oracle/translator_totals.h"
 
@@ -23,6 +24,12 @@ class Plan {
 
   void Statement(Nodes& top) {
     auto isSchema = [this](const std::string& u) { return cat_.IsSchema(u); };
+    // On the text as written, before a filter moves into a view and changes what its WHERE holds.
+    SingleRowGroups(top, {[this](const std::string& t) { return cat_.UniqueKeys(t); },
+                          [this](const std::string& f) {
+                            const Routine* r = cat_.FindRoutine(f);
+                            return r && r->kind == Routine::Kind::TableFunction ? r->key : std::vector<std::string>();
+                          }});
     ExistsToIn(top, [this](const std::string& u) { return cat_.IsSessionTable(u); });
     PushFilters(top, isSchema);
     SortOnce(top, isSchema);

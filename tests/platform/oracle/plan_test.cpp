@@ -8,6 +8,7 @@
 
 #include "platform/core/datetime.h"
 #include "platform/core/exceptions.h"
+#include "platform/oracle/engine.h"
 #include "platform/oracle/routines.h"
 #include "platform/oracle/translator.h"
 #include "stand_in_fixture.h"
@@ -128,8 +129,8 @@ const Case kCases[] = {
     {"SortOnce", kProdutos, "SELECT NOME, COUNT(*) N FROM VELKA_VEN.PRODUTO GROUP BY NOME ORDER BY NOME DESC",
      "GROUPBY(NOMEISNULL)"},
     {"SortOnce", kProdutos,
-     "SELECT SUBSTR(P.NOME, 1, 70) D, P.CODIGO C FROM VELKA_VEN.PRODUTO P WHERE P.PRECO > :P GROUP BY P.NOME, "
-     "P.CODIGO ORDER BY P.NOME, 2 DESC",
+     "SELECT SUBSTR(P.NOME, 1, 70) D, P.PRECO C FROM VELKA_VEN.PRODUTO P WHERE P.PRECO > :P GROUP BY P.NOME, "
+     "P.PRECO ORDER BY P.NOME, 2 DESC",
      "GROUPBY(P.NOMEISNULL)", {{"P", core::Variant(0.0)}}},
     {"SortOnce", kProdutos,
      "SELECT P.PRECO, COUNT(*) Q FROM VELKA_VEN.PRODUTO P GROUP BY P.PRECO ORDER BY P.PRECO DESC NULLS LAST",
@@ -141,6 +142,43 @@ const Case kCases[] = {
     {"TotalsBesideRows", kProdutos,
      "SELECT X.*, SUM(X.PRECO) OVER () T FROM (SELECT P.CODIGO, P.PRECO FROM VELKA_VEN.PRODUTO P WHERE P.CODIGO > 1) X",
      "ora_linhas"},
+    // Grouped by the product's key and the function's (a call's rows are apart by N).
+    {"SingleRowGroups", kProdutos,
+     "SELECT P.CODIGO, F.N, SUM(F.QUADRADO) Q, MAX(P.NOME) M, NVL(MIN(P.PRECO), -1) + 1 X FROM VELKA_VEN.PRODUTO P, "
+     "TABLE(VELKA_VEN.PKG_TESTE.PPL_FAIXA(P.CODIGO)) F GROUP BY P.CODIGO, F.N ORDER BY 1, 2",
+     ",(F.QUADRADO)Q"},
+    {"SingleRowGroups", kProdutos,
+     "SELECT SUBSTR(P.NOME, 1, 70) D, P.CODIGO C FROM VELKA_VEN.PRODUTO P WHERE P.PRECO > :P GROUP BY P.NOME, "
+     "P.CODIGO ORDER BY P.NOME, 2 DESC",
+     ">?1ORDERBY", {{"P", core::Variant(0.0)}}},
+    // A view keyed by the table's key, and another tied to it by an equality.
+    {"SingleRowGroups", kProdutos,
+     "SELECT V.CODIGO, SUM(V.PRECO) S, MIN(V.NOME) N FROM (SELECT P.CODIGO, P.PRECO, P.NOME FROM VELKA_VEN.PRODUTO P) V "
+     "GROUP BY V.CODIGO",
+     ",(V.PRECO)S"},
+    {"SingleRowGroups", kProdutos,
+     "SELECT P.CODIGO, V.NOME, SUM(V.PRECO) S FROM VELKA_VEN.PRODUTO P, (SELECT X.CODIGO, X.NOME, X.PRECO "
+     "FROM VELKA_VEN.PRODUTO X WHERE X.PRECO IS NOT NULL) V WHERE V.CODIGO = P.CODIGO AND P.CODIGO < 9 "
+     "GROUP BY P.CODIGO, V.NOME",
+     ",(V.PRECO)S"},
+    // Groups of several rows: a call's rows under one product, a table without a key, an OR that
+    // leaves the view's rows free; and what the rewrite does not read (COUNT, an unnamed SUM).
+    {"SingleRowGroups", kProdutos,
+     "SELECT P.CODIGO, SUM(F.QUADRADO) Q FROM VELKA_VEN.PRODUTO P, TABLE(VELKA_VEN.PKG_TESTE.PPL_FAIXA(P.CODIGO)) F "
+     "GROUP BY P.CODIGO",
+     ""},
+    {"SingleRowGroups", "INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO VALUES (400, 1)",
+     "SELECT P.CODIGO, SUM(R.SEQUENCIAL_PEDIDO) S FROM VELKA_VEN.PRODUTO P, VELKA_VEN.ROMANEIO_PEDIDO R "
+     "WHERE R.ORDEM_CARREGAMENTO = P.CODIGO GROUP BY P.CODIGO, R.ORDEM_CARREGAMENTO",
+     ""},
+    {"SingleRowGroups", kProdutos,
+     "SELECT P.CODIGO, SUM(V.PRECO) S FROM VELKA_VEN.PRODUTO P, (SELECT X.CODIGO, X.PRECO FROM VELKA_VEN.PRODUTO X) V "
+     "WHERE V.CODIGO = P.CODIGO OR P.CODIGO = 1 GROUP BY P.CODIGO",
+     ""},
+    // A unique column that may be null: its nulls are one group.
+    {"SingleRowGroups", "", "SELECT E.SIGLA, SUM(E.PESO) P FROM VELKA_VEN.EMBALAGEM E GROUP BY E.SIGLA", ""},
+    {"SingleRowGroups", kProdutos,
+     "SELECT P.CODIGO, COUNT(*) N, SUM(P.PRECO) FROM VELKA_VEN.PRODUTO P GROUP BY P.CODIGO", ""},
     {"GroupedViewFirst", "",
      kAgrupado + "WHERE P.CODIGO = S.CODIGO AND S.CODIGO = R.ORDEM_CARREGAMENTO AND NVL(P.PRECO, 0) BETWEEN 1 AND 100 "
                  "ORDER BY P.NOME DESC",
@@ -153,15 +191,19 @@ class Plan : public StandInTest {};
 
 // The translator's view of the fixture's catalog, as its sessions give it.
 struct Catalogo : oracle::sql::Catalog {
-  explicit Catalogo(const oracle::StandInDatabase& db) : db_(db) {}
+  Catalogo(const oracle::StandInDatabase& db, const oracle::sql::Catalog& session) : db_(db), session_(session) {}
   bool IsSchema(const std::string& u) const override { return u == "VELKA" || u == "VELKA_VEN"; }
   const oracle::Routine* FindRoutine(const std::string& u) const override { return db_.Routines().Find(u); }
   bool IsPackage(const std::string& u) const override { return db_.Routines().IsPackage(u); }
   bool IsDateColumn(const std::string& u) const override { return db_.IsDateColumnName(u); }
   bool IsSessionTable(const std::string& u) const override { return u == "VELKA.LISTA"; }
+  std::vector<std::vector<std::string>> UniqueKeys(const std::string& u) const override {
+    return session_.UniqueKeys(u);
+  }
 
  private:
   const oracle::StandInDatabase& db_;
+  const oracle::sql::Catalog& session_;
 };
 
 std::string SemBrancos(const std::string& text) {
@@ -184,7 +226,7 @@ std::string Ordenadas(const std::string& rows) {
 }
 
 TEST_F(Plan, EachRewriteGivesTheRowsOfTheStatementAsWritten) {
-  const Catalogo catalogo(*db);
+  const Catalogo catalogo(*db, s->impl());
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.rewrite) + ": " + c.query);
     const std::string rewritten = oracle::sql::Translate(c.query, catalogo).sql;

@@ -44,7 +44,8 @@ std::shared_ptr<const oracle::RoutineRegistry> TestRoutines() {
                           for (int i = 1; i <= c.Arg(0).AsInteger(); ++i)
                             rows.push_back({core::Variant(double(i)), core::Variant(double(i * i))});
                           return rows;
-                        });
+                        },
+                        {"N"});
     // Each row tells how many calls its cursor has seen, the last argument and the one before.
     r->AddTableFunction("VELKA_VEN.PKG_TESTE.PPL_CHAMADAS", 1,
                         {{"CHAMADA", oracle::ColumnType::Float}, {"ANTERIOR", oracle::ColumnType::Float}},
@@ -110,6 +111,10 @@ CREATE TABLE VELKA.PREFERENCIA (
   FORM         VARCHAR2(100),
   PREFERENCIA  BLOB
 );
+CREATE TABLE VELKA_VEN.EMBALAGEM (
+  SIGLA  VARCHAR2(10) UNIQUE,
+  PESO   NUMBER
+);
 CREATE GLOBAL TEMPORARY TABLE VELKA.LISTA (
   CHAVE   NUMBER,
   NUMERO  NUMBER
@@ -118,6 +123,9 @@ CREATE SEQUENCE VELKA.SQ_TESTE START WITH 10 INCREMENT BY 5;
 INSERT INTO VELKA_VEN.PRODUTO VALUES (1, 'Picanha', 59.9, TO_DATE('2026-01-15 08:00:00', 'YYYY-MM-DD HH24:MI:SS'));
 INSERT INTO VELKA_VEN.PRODUTO VALUES (2, 'Alcatra', NULL, TO_DATE('2026-02-01', 'YYYY-MM-DD'));
 INSERT INTO VELKA_VEN.PRODUTO VALUES (3, 'Costela', 24.5, NULL);
+INSERT INTO VELKA_VEN.EMBALAGEM VALUES ('CX', 1);
+INSERT INTO VELKA_VEN.EMBALAGEM VALUES (NULL, 2);
+INSERT INTO VELKA_VEN.EMBALAGEM VALUES (NULL, 3);
 INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO VALUES (100, 1);
 INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO VALUES (200, 2);
 INSERT INTO VELKA_VEN.ROMANEIO_PEDIDO VALUES (300, 3);
