@@ -1,4 +1,6 @@
 // erp-host: plays the ERP application that loads libestoquevendas.so.
+#include <malloc.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -8,6 +10,11 @@
 #include "host/options.h"
 
 int main(int argc, char** argv) {
+  // A search of a large company fills buffers of many megabytes and frees them again; kept in the
+  // process's heap they serve the next ones, where the allocator would otherwise map fresh pages
+  // for each and return them to the system at once.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   host::HostOptions options;
   try {

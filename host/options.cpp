@@ -38,7 +38,7 @@ const std::vector<OptionSpec>& Options() {
        [](HostOptions& o, const std::string& v) { o.passwordFile = v; }},
       {"--offscreen", nullptr, "draw without a display (no window appears)",
        [](HostOptions& o, const std::string&) { o.offscreen = true; }},
-      {"--screenshot", "FILE", "write a PNG picture of the first screen once drawn, then close it",
+      {"--screenshot", "FILE", "write a picture of the first screen once drawn (PNG; a plain bitmap when FILE ends in .bmp), then close it",
        [](HostOptions& o, const std::string& v) { o.screenshot = v; }},
       {"--dump-text", nullptr, "print the first screen's visible content as text, then close it",
        [](HostOptions& o, const std::string&) { o.dumpText = true; }},

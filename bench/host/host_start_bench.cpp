@@ -1,6 +1,7 @@
 // What a user waits for when the ERP opens the stock query: erp-host started on a demo of about
 // 20,000 products (--demo-size 84; another size as the argument, 375 for 90,000), its own process, from its start until the first screen has
-// drawn (offscreen, written as a picture) and the host has ended. The process's CPU time (user and
+// drawn (offscreen, written as a plain bitmap: the drawing is timed, not a compression the user
+// never waits for) and the host has ended. The process's CPU time (user and
 // system, read from the kernel at its end) is the figure that a shared machine cannot inflate.
 // The floor is the plain SQLite computation of the screen's figures on the same file
 // (stock_floor.h), checked row for row against what the screen lists.
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   const int tamanho = argc > 1 ? std::atoi(argv[1]) : kDemoSize;
   if (tamanho < 1) return Falha("the demo's size is a number from 1 up");
   const std::string pasta = PastaBench("host-start-bench");
-  const std::string banco = pasta + "/demo.db", imagem = pasta + "/tela.png", texto = pasta + "/tela.txt";
+  const std::string banco = pasta + "/demo.db", imagem = pasta + "/tela.bmp", texto = pasta + "/tela.txt";
   std::printf("making the demo of size %d (about %d products)...\n", tamanho, 240 * tamanho);
   std::fflush(stdout);
   if (Host({"--db", banco, "--demo-size", std::to_string(tamanho), "--screenshot", imagem}).segundos < 0)

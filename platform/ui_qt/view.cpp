@@ -593,7 +593,9 @@ void View::Capture(QWidget* window, const std::string& text) {
   captured = true;
   if (!options.screenshot.empty()) {
     QPixmap shot = window->grab();
-    if (!shot.save(ToQ(options.screenshot), "PNG"))
+    // A bitmap when asked: what a benchmark writes, which times the drawing, not the compression.
+    const QString path = ToQ(options.screenshot);
+    if (!shot.save(path, path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG"))
       std::fprintf(stderr, "could not write the screenshot %s\n", options.screenshot.c_str());
   }
   if (options.dumpText) {

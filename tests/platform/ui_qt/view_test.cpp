@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -602,6 +603,31 @@ TEST(QtViewCapture, TheFirstScreenIsWrittenAsPictureAndTextAndClosed) {
   std::set<QRgb> colours;
   for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, image.height() / 4));
   EXPECT_GT(colours.size(), 3u);
+}
+
+TEST(QtViewCapture, ThePictureIsAPngUnlessItsNameAsksForABitmap) {
+  for (const auto& [name, magic] : std::vector<std::pair<std::string, std::string>>{
+           {"ui_qt_capture_test_kind.png", "\x89PNG"}, {"ui_qt_capture_test_kind.BMP", "BM"}}) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::filesystem::remove(path);
+    ViewOptions o;
+    o.screenshot = path;
+    Install(o);
+    auto* f = CreateForm<SampleForm>(nullptr);
+    f->ShowModal();
+    TComponent::Free(f);
+    Uninstall();
+    std::ifstream in(path, std::ios::binary);
+    std::string head(magic.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, magic) << name;
+    QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull()) << name;
+    std::set<QRgb> colours;
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, image.height() / 4));
+    EXPECT_GT(colours.size(), 3u) << name;
+    std::filesystem::remove(path);
+  }
 }
 
 TEST(QtViewEnvironment, OnlyAPersonsScreenOrTheHostsRequestBringsTheViewUp) {
