@@ -24,17 +24,24 @@ void ExactSum::Remove(double x) {
 
 // Each part takes what the running value cannot hold (two-sum), so nothing is lost.
 void ExactSum::AddFinite(double x) {
+  double* parts = parts_.data();
+  const size_t n = parts_.size();
   size_t kept = 0;
-  for (size_t j = 0; j < parts_.size(); ++j) {
-    double y = parts_[j];
+  for (size_t j = 0; j < n; ++j) {
+    double y = parts[j];
     if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
     const double hi = x + y;
     const double lo = y - (hi - x);
-    if (lo != 0) parts_[kept++] = lo;
+    if (lo != 0) parts[kept++] = lo;
     x = hi;
   }
-  parts_.resize(kept);
-  parts_.push_back(x);
+  // In place when a part was absorbed (the usual case): a footer adds a hundred thousand cells.
+  if (kept < n) {
+    parts[kept] = x;
+    parts_.erase(parts_.begin() + static_cast<long>(kept) + 1, parts_.end());
+  } else {
+    parts_.push_back(x);
+  }
 }
 
 // The parts added from the largest down, rounded once at the end (half-way cases included).
@@ -142,15 +149,20 @@ std::vector<SummaryFigures> TcxGridTableView::Impl::Count(const std::vector<cons
     const TcxSummaryKind k = items[i]->Kind;
     byNumber[i] = k == TcxSummaryKind::skSum || k == TcxSummaryKind::skAverage || k == TcxSummaryKind::skCount;
   }
-  for (int r : records)
+  std::vector<const db::TField*> numbers(items.size());
+  for (size_t i = 0; i < items.size(); ++i) numbers[i] = byNumber[i] ? figures[i].field : nullptr;
+  std::vector<double> x;
+  std::vector<char> got;
+  for (int r : records) {
+    ds.RowNumbers(r, numbers, x, got);
     for (size_t i = 0; i < items.size(); ++i) {
       SummaryFigures& f = figures[i];
       if (!f.usable) continue;
-      double x;
       if (!f.field) ++f.count;
-      else if (byNumber[i] && ds.RowNumber(r, *f.field, x)) f.AddNumber(items[i]->Kind, x);
+      else if (got[i]) f.AddNumber(items[i]->Kind, x[i]);
       else f.Add(items[i]->Kind, ds.RowValue(r, *f.field));
     }
+  }
   return figures;
 }
 

@@ -77,6 +77,23 @@ TEST(RowStore, EveryKindOfValueComesBackAsItWentIn) {
   ExpectSame(t.Fields(9).Value(), Variant::Blob(kBinary), "current row");
 }
 
+// The cells of a row read together, each as RowNumber reads it alone; a missing field gives none.
+void ExpectRowNumbersAsEach(const TDataSet& t, int row, const std::vector<const TField*>& fields) {
+  std::vector<double> out;
+  std::vector<char> got;
+  t.RowNumbers(row, fields, out, got);
+  ASSERT_EQ(got.size(), fields.size());
+  ASSERT_EQ(out.size(), fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    double x = -1;
+    const bool one = fields[i] && t.RowNumber(row, *fields[i], x);
+    EXPECT_EQ(got[i] != 0, one) << "row " << row << " field " << i;
+    if (one) {
+      EXPECT_EQ(out[i], x) << "row " << row << " field " << i;
+    }
+  }
+}
+
 // A cell read as a number is what its value reads as; a cell that is no number, and a row whose
 // values live elsewhere (its edit under way, a calculated field), are left to the value.
 TEST(RowStore, ANumberCellReadsAsItsValueDoes) {
@@ -97,6 +114,9 @@ TEST(RowStore, ANumberCellReadsAsItsValueDoes) {
         EXPECT_EQ(x, t.RowValue(row, f).AsFloat()) << "column " << i;
       }
     }
+  // Every field backwards, with a missing one among them.
+  std::vector<const TField*> all = {nullptr};
+  for (size_t i = values.size(); i-- > 0;) all.push_back(&t.Fields(static_cast<int>(i)));
   double x = 0;
   EXPECT_FALSE(t.RowNumber(2, t.Fields(2), x)) << "no such row";
   t.Edit();
@@ -104,7 +124,9 @@ TEST(RowStore, ANumberCellReadsAsItsValueDoes) {
   EXPECT_FALSE(t.RowNumber(0, t.Fields(2), x)) << "the row under edit";
   EXPECT_EQ(t.RowValue(0, t.Fields(2)).AsFloat(), 5.5);
   EXPECT_TRUE(t.RowNumber(1, t.Fields(2), x));
+  for (int row = 0; row < 3; ++row) ExpectRowNumbersAsEach(t, row, all);
   t.Cancel();
+  for (int row = 0; row < 2; ++row) ExpectRowNumbersAsEach(t, row, all);
 
   Table c;
   c.columns = {{"PESO", ftFloat, 0}};
@@ -116,6 +138,7 @@ TEST(RowStore, ANumberCellReadsAsItsValueDoes) {
   EXPECT_TRUE(c.RowNumber(0, c.FieldByName("PESO"), x));
   EXPECT_FALSE(c.RowNumber(0, c.FieldByName("DOBRO"), x)) << "a calculated field";
   EXPECT_EQ(c.RowValue(0, c.FieldByName("DOBRO")).AsFloat(), 5);
+  ExpectRowNumbersAsEach(c, 0, {&c.FieldByName("DOBRO"), &c.FieldByName("PESO")});
 }
 
 // A dataset opened again holds only the rows of its last load, whatever the one before held:
