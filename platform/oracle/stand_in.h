@@ -32,6 +32,8 @@
 #include "platform/oracle/routines.h"
 #include "platform/oracle/session.h"
 
+struct sqlite3;
+
 namespace oracle {
 
 namespace sql {
@@ -105,7 +107,9 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
 
  private:
   StandInDatabase();
-  std::unique_ptr<StandInSession> OpenSession(const std::string& user, bool createCatalog, bool building = false);
+  // `opened`: the file's connection already open (and checked), which the session takes over.
+  std::unique_ptr<StandInSession> OpenSession(const std::string& user, bool createCatalog, bool building = false,
+                                              sqlite3* opened = nullptr);
   std::string PoolKey(const std::string& upperUser, const std::string& password) const;
   // Takes a closing session into the pool (true), or leaves it to be closed.
   bool Repool(StandInSession& closing);

@@ -381,13 +381,19 @@ TEST(Files, AFileThatIsNoStandInDatabaseIsRefusedUnchanged) {
     sqlite3_open(std::string(dir + "/other.db").c_str(), &other);
     sqlite3_exec(other, "CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+    // One in the write-ahead log's mode, as the stand-in's own files are.
+    sqlite3_open(std::string(dir + "/wal.db").c_str(), &other);
+    sqlite3_exec(other, "PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(other);
   }
   struct Case {
     const char* name;
     const char* why;
   };
   const Case cases[] = {{"empty.db", "the file is empty"}, {"text.db", "file is not a database"},
-                        {"other.db", "it has no catalog"}, {"", "not a regular file"}};
+                        {"other.db", "it has no catalog"}, {"wal.db", "it has no catalog"},
+                        {"", "not a regular file"}};
   for (const auto& c : cases) {
     std::string path = dir + "/" + c.name;
     SCOPED_TRACE(path);
@@ -402,7 +408,7 @@ TEST(Files, AFileThatIsNoStandInDatabaseIsRefusedUnchanged) {
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_FALSE(Exists(path + "-wal") || Exists(path + "-shm"));
   }
-  for (const char* name : {"empty.db", "text.db", "other.db"}) std::remove((dir + "/" + name).c_str());
+  for (const char* name : {"empty.db", "text.db", "other.db", "wal.db"}) std::remove((dir + "/" + name).c_str());
   rmdir(dir.c_str());
 }
 
