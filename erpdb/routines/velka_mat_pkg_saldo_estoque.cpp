@@ -1,5 +1,6 @@
 // VELKA_MAT.PKG_SALDO_ESTOQUE: the stock figures for sales.
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -160,11 +161,70 @@ class TabelaPlana {
   size_t usados_ = 0;
 };
 
+// Positions by a company and a product. Products are numbered by a sequence, so their keys are
+// dense: then each company has an array indexed by the product, and each of a search's hundred
+// thousand source rows finds its place with one read instead of a probe into a table of megabytes;
+// keys spread far apart go to the flat table.
+class Posicoes {
+ public:
+  static constexpr uint32_t kNenhuma = UINT32_MAX;
+  Posicoes(int64_t maiorProduto, size_t produtos)
+      : largura_(maiorProduto >= 0 && static_cast<uint64_t>(maiorProduto) < produtos * 4 + 4096
+                     ? static_cast<size_t>(maiorProduto) + 1
+                     : 0),
+        plana_(largura_ ? 1 : produtos) {}
+
+  uint32_t Acha(int64_t empresa, int64_t produto) const {
+    if (!largura_) {
+      const uint32_t* p = plana_.Acha({empresa, produto});
+      return p ? *p : kNenhuma;
+    }
+    const std::vector<uint32_t>* a = DaEmpresa(empresa);
+    return a && produto >= 0 && static_cast<uint64_t>(produto) < largura_ ? (*a)[static_cast<size_t>(produto)]
+                                                                          : kNenhuma;
+  }
+  // The position kept for the pair; `nova` is kept for it when it has none. The second is whether it was.
+  std::pair<uint32_t, bool> Poe(int64_t empresa, int64_t produto, uint32_t nova) {
+    if (!largura_ || produto < 0 || static_cast<uint64_t>(produto) >= largura_) {
+      auto [at, novo] = plana_.Poe({empresa, produto}, nova);
+      return {*at, novo};
+    }
+    std::vector<uint32_t>* a = DaEmpresa(empresa);
+    if (!a) {
+      empresas_.emplace_back(empresa, std::vector<uint32_t>(largura_, kNenhuma));
+      a = &empresas_.back().second;
+      ultima_ = empresas_.size() - 1;
+    }
+    uint32_t& at = (*a)[static_cast<size_t>(produto)];
+    if (at != kNenhuma) return {at, false};
+    at = nova;
+    return {nova, true};
+  }
+
+ private:
+  // The few companies are looked for in turn, the last one found first.
+  std::vector<uint32_t>* DaEmpresa(int64_t empresa) const {
+    if (ultima_ < empresas_.size() && empresas_[ultima_].first == empresa) return &empresas_[ultima_].second;
+    for (size_t i = 0; i < empresas_.size(); ++i)
+      if (empresas_[i].first == empresa) {
+        ultima_ = i;
+        return &empresas_[i].second;
+      }
+    return nullptr;
+  }
+  size_t largura_;  // 0: keys too spread for arrays
+  TabelaPlana<uint32_t> plana_;
+  mutable std::vector<std::pair<int64_t, std::vector<uint32_t>>> empresas_;
+  mutable size_t ultima_ = 0;
+};
+
 class Saldos {
  public:
-  explicit Saldos(const TabelaPlana<int64_t>& materialDe, size_t esperados)
-      : materialDe_(materialDe), onde_(esperados) {
-    saldos_.reserve(esperados);
+  // `produtos`: every registered product with its material.
+  Saldos(const std::vector<std::pair<int64_t, int64_t>>& produtos, int64_t maiorProduto)
+      : produtos_(produtos), produtoEm_(maiorProduto, produtos.size()), onde_(maiorProduto, produtos.size()) {
+    for (size_t i = 0; i < produtos.size(); ++i) produtoEm_.Poe(0, produtos[i].first, static_cast<uint32_t>(i));
+    saldos_.reserve(produtos.size());
   }
 
   // Adds each row of a source (company, product, then `campos` figures) to the product's figures
@@ -174,9 +234,9 @@ class Saldos {
     while (cur.Next()) {
       linha.Le(cur);
       const int64_t produto = linha.Inteiro(1);
-      const int64_t* material = materialDe_.Acha({produto, 0});
-      if (!material) continue;
-      Figuras& f = De(*material, linha.Inteiro(0), produto);
+      const uint32_t registrado = produtoEm_.Acha(0, produto);
+      if (registrado == Posicoes::kNenhuma) continue;
+      Figuras& f = De(produtos_[registrado].second, linha.Inteiro(0), produto);
       for (size_t i = 0; i < campos; ++i) f.*destino[i] += linha.at[2 + i];
     }
   }
@@ -190,12 +250,13 @@ class Saldos {
 
  private:
   Figuras& De(int64_t material, int64_t empresa, int64_t produto) {
-    auto [at, novo] = onde_.Poe({empresa, produto}, saldos_.size());
+    auto [at, novo] = onde_.Poe(empresa, produto, static_cast<uint32_t>(saldos_.size()));
     if (novo) saldos_.push_back(Saldo{material, empresa, produto, {}});
-    return saldos_[*at].f;
+    return saldos_[at].f;
   }
-  const TabelaPlana<int64_t>& materialDe_;
-  TabelaPlana<size_t> onde_;
+  const std::vector<std::pair<int64_t, int64_t>>& produtos_;
+  Posicoes produtoEm_;  // the product's place in produtos_ (company 0)
+  Posicoes onde_;       // the figures' place in saldos_
   std::vector<Saldo> saldos_;
 };
 
@@ -223,17 +284,17 @@ void LeSaldos(oracle::StandInSession& s, bool umMaterial, int64_t material, Lido
     comInicio = {out.inicio};
   }
   std::vector<std::pair<int64_t, int64_t>> produtos;  // product, material
+  int64_t maior = -1;
   {
     Numeros linha;
     for (auto cur = s.Query(Fonte(kProdutos, umMaterial), soMaterial); cur->Next();) {
       linha.Le(*cur);
       produtos.emplace_back(linha.Inteiro(0), linha.Inteiro(1));
+      maior = std::max(maior, produtos.back().first);
     }
   }
-  TabelaPlana<int64_t> materialDe(produtos.size());
-  for (const auto& [produto, mat] : produtos) *materialDe.Poe({produto, 0}, mat).first = mat;
 
-  Saldos figuras(materialDe, produtos.size());
+  Saldos figuras(produtos, maior);
   static constexpr double Figuras::*emEstoque[] = {&Figuras::peso, &Figuras::qtde, &Figuras::pesoBloq,
                                                   &Figuras::qtdeBloq};
   static constexpr double Figuras::*reservado[] = {&Figuras::pesoRes, &Figuras::qtdeRes};
