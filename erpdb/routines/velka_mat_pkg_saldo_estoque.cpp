@@ -164,7 +164,7 @@ class TabelaPlana {
 // Positions by a company and a product. Products are numbered by a sequence, so their keys are
 // dense: then each company has an array indexed by the product, and each of a search's hundred
 // thousand source rows finds its place with one read instead of a probe into a table of megabytes;
-// keys spread far apart go to the flat table.
+// keys spread far apart, and those below zero, go to the flat table.
 class Posicoes {
  public:
   static constexpr uint32_t kNenhuma = UINT32_MAX;
@@ -175,17 +175,16 @@ class Posicoes {
         plana_(largura_ ? 1 : produtos) {}
 
   uint32_t Acha(int64_t empresa, int64_t produto) const {
-    if (!largura_) {
+    if (!NaLargura(produto)) {
       const uint32_t* p = plana_.Acha({empresa, produto});
       return p ? *p : kNenhuma;
     }
     const std::vector<uint32_t>* a = DaEmpresa(empresa);
-    return a && produto >= 0 && static_cast<uint64_t>(produto) < largura_ ? (*a)[static_cast<size_t>(produto)]
-                                                                          : kNenhuma;
+    return a ? (*a)[static_cast<size_t>(produto)] : kNenhuma;
   }
   // The position kept for the pair; `nova` is kept for it when it has none. The second is whether it was.
   std::pair<uint32_t, bool> Poe(int64_t empresa, int64_t produto, uint32_t nova) {
-    if (!largura_ || produto < 0 || static_cast<uint64_t>(produto) >= largura_) {
+    if (!NaLargura(produto)) {
       auto [at, novo] = plana_.Poe({empresa, produto}, nova);
       return {*at, novo};
     }
@@ -202,6 +201,8 @@ class Posicoes {
   }
 
  private:
+  // A key the arrays hold; the others (below zero, or all when keys are spread) go to the flat table.
+  bool NaLargura(int64_t produto) const { return produto >= 0 && static_cast<uint64_t>(produto) < largura_; }
   // The few companies are looked for in turn, the last one found first.
   std::vector<uint32_t>* DaEmpresa(int64_t empresa) const {
     if (ultima_ < empresas_.size() && empresas_[ultima_].first == empresa) return &empresas_[ultima_].second;

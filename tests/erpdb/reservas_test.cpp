@@ -34,6 +34,16 @@ std::string Com(std::string sql) {
 
 using erpdbtest::Escrita;
 
+// The most reserved product takes the key K in its stock, its registry and its reservations.
+#define MAIS_RESERVADO "(SELECT MAX(SEQUENCIAL_PRODUTO_PRINCIPAL) FROM VELKA_VEN.ESTOQUE_RESERVADO)"
+#define RENUMERA(K)                                                                                         \
+  {                                                                                                         \
+    "UPDATE VELKA_MAT.SALDO_ESTOQUE SET SEQUENCIAL_PRODUTO = " K " WHERE SEQUENCIAL_PRODUTO = " MAIS_RESERVADO, \
+        "UPDATE VELKA_VEN.PRODUTO SET SEQUENCIAL_PRODUTO = " K " WHERE SEQUENCIAL_PRODUTO = " MAIS_RESERVADO,   \
+        "UPDATE VELKA_VEN.ESTOQUE_RESERVADO SET SEQUENCIAL_PRODUTO_PRINCIPAL = " K                             \
+        " WHERE SEQUENCIAL_PRODUTO_PRINCIPAL = " MAIS_RESERVADO                                                \
+  }
+
 const std::vector<Escrita> kEscritas = {
     {"nothing written", {}},
     {"an item added to an order",
@@ -68,14 +78,10 @@ const std::vector<Escrita> kEscritas = {
       "SEQUENCIAL_PRODUTO_PRINCIPAL = (SELECT MAX(SEQUENCIAL_PRODUTO) FROM VELKA_VEN.PRODUTO) "
       "WHERE SEQUENCIAL_ITEM_PEDIDO = {ITEM}"}},
     {"a reservation deleted", {"DELETE FROM VELKA_VEN.ESTOQUE_RESERVADO WHERE SEQUENCIAL_ITEM_PEDIDO = {ITEM}"}},
-    // A key far past the others: the figures are kept apart from those of the densely numbered.
-    {"a product renumbered far past the others",
-     {"UPDATE VELKA_MAT.SALDO_ESTOQUE SET SEQUENCIAL_PRODUTO = 9000000001 "
-      "WHERE SEQUENCIAL_PRODUTO = (SELECT MAX(SEQUENCIAL_PRODUTO_PRINCIPAL) FROM VELKA_VEN.ESTOQUE_RESERVADO)",
-      "UPDATE VELKA_VEN.PRODUTO SET SEQUENCIAL_PRODUTO = 9000000001 "
-      "WHERE SEQUENCIAL_PRODUTO = (SELECT MAX(SEQUENCIAL_PRODUTO_PRINCIPAL) FROM VELKA_VEN.ESTOQUE_RESERVADO)",
-      "UPDATE VELKA_VEN.ESTOQUE_RESERVADO SET SEQUENCIAL_PRODUTO_PRINCIPAL = 9000000001 "
-      "WHERE SEQUENCIAL_PRODUTO_PRINCIPAL = (SELECT MAX(SEQUENCIAL_PRODUTO_PRINCIPAL) FROM VELKA_VEN.ESTOQUE_RESERVADO)"}},
+    // Keys far past the others or below zero: the figures are kept apart from those of the
+    // densely numbered.
+    {"a product renumbered far past the others", RENUMERA("9000000001")},
+    {"a product renumbered below zero", RENUMERA("-7")},
     {"a reservation written before its item and order, which come later",
      {"INSERT INTO VELKA_VEN.ESTOQUE_RESERVADO (ID_ESTOQUE_RESERVADO, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO_PRINCIPAL, "
       "CODIGO_ALMOXARIFADO, QUANTIDADE_RESERVADA, QUANTIDADE_RESERVADA_PESO) "
