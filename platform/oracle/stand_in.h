@@ -32,8 +32,6 @@
 #include "platform/oracle/routines.h"
 #include "platform/oracle/session.h"
 
-struct sqlite3;
-
 namespace oracle {
 
 namespace sql {
@@ -107,9 +105,7 @@ class StandInDatabase : public std::enable_shared_from_this<StandInDatabase> {
 
  private:
   StandInDatabase();
-  // `opened`: the file's connection already open (and checked), which the session takes over.
-  std::unique_ptr<StandInSession> OpenSession(const std::string& user, bool createCatalog, bool building = false,
-                                              sqlite3* opened = nullptr);
+  std::unique_ptr<StandInSession> OpenSession(const std::string& user, bool createCatalog, bool building = false);
   std::string PoolKey(const std::string& upperUser, const std::string& password) const;
   // Takes a closing session into the pool (true), or leaves it to be closed.
   bool Repool(StandInSession& closing);

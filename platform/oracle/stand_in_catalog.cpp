@@ -58,22 +58,16 @@ std::string PasswordHash(const std::string& salt, const std::string& password) {
                path + ": " + reason + " (" + why + ")");
 }
 
-// The flags of every session's connection to an existing file: a session's state, binds and
-// cursors serve one caller at a time, so its connection takes no lock of its own on each call of
-// the engine (each column read is one).
-int SessionFlags(bool readOnly) { return (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX; }
-
-// An existing file is only ever used when it holds the catalog; anything else stays as it is (the
-// check writes nothing, whatever the file). A file another process is opening or closing is busy
-// for a moment: the check waits for it within the busy time-out, as every other connection does.
-// The connection that checked it is the first session's, which has read its catalog already.
-sqlite3* Verify(const std::string& path, int busyTimeout, bool readOnly) {
+// An existing file is only ever used when it holds the catalog; anything else stays as it is.
+// A file another process is opening or closing is busy for a moment: the check waits for it
+// within the busy time-out, as every other connection does.
+void Verify(const std::string& path, int busyTimeout) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) ThrowOra(1157, "cannot identify/lock data file " + path);
   if (!S_ISREG(st.st_mode)) NotAStandIn(path, "not a regular file");
   if (st.st_size == 0) NotAStandIn(path, "the file is empty");
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SessionFlags(readOnly), nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   if (rc == SQLITE_OK) sqlite3_busy_timeout(db, busyTimeout);
   std::string why;
   int found = 0;
@@ -88,7 +82,6 @@ sqlite3* Verify(const std::string& path, int busyTimeout, bool readOnly) {
   }
   if (rc != SQLITE_ROW) why = db ? sqlite3_errmsg(db) : "cannot be read";
   const int engine = db ? sqlite3_errcode(db) & 0xff : SQLITE_CANTOPEN;
-  if (why.empty() && found == static_cast<int>(std::size(kCatalogTables))) return db;
   sqlite3_close_v2(db);
   // Reading a file needs room and the right to write beside it (the engine's shared-memory file):
   // a full disk or a folder that may not be written is no fault of the file's.
@@ -96,7 +89,7 @@ sqlite3* Verify(const std::string& path, int busyTimeout, bool readOnly) {
                        engine == SQLITE_CANTOPEN || engine == SQLITE_PERM))
     FileUnusable(path, why);
   if (!why.empty()) NotAStandIn(path, why);
-  NotAStandIn(path, "it has no catalog");
+  if (found != static_cast<int>(std::size(kCatalogTables))) NotAStandIn(path, "it has no catalog");
 }
 
 }  // namespace
@@ -224,7 +217,6 @@ std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
   std::shared_ptr<StandInDatabase> d(new StandInDatabase());
   d->routines_ = routines ? std::move(routines) : std::make_shared<RoutineRegistry>();
   bool fresh = true;
-  sqlite3* checked = nullptr;
   if (path == ":temp:") {
     d->path_ = NewTemporaryFile();
     d->temporary_ = true;
@@ -233,11 +225,11 @@ std::shared_ptr<StandInDatabase> StandInDatabase::Open(const std::string& path,
     d->path_ = path;
     fresh = ::access(path.c_str(), F_OK) != 0;
     if (!fresh) {
+      Verify(path, d->BusyTimeout());
       d->readOnly_ = ::access(path.c_str(), W_OK) != 0;
-      checked = Verify(path, d->BusyTimeout(), d->readOnly_);
     }
   }
-  d->admin_ = d->OpenSession("SYS", fresh, false, checked);
+  d->admin_ = d->OpenSession("SYS", fresh);
   auto& impl = d->admin_->impl();
   impl.internal = true;
   if (sqlite3_db_readonly(impl.db, "main") == 1) d->readOnly_ = true;
@@ -306,12 +298,14 @@ std::unique_ptr<StandInSession> StandInDatabase::ConnectForBuilding(const std::s
 }
 
 std::unique_ptr<StandInSession> StandInDatabase::OpenSession(const std::string& user, bool createCatalog,
-                                                             bool building, sqlite3* opened) {
+                                                             bool building) {
   auto impl = std::make_shared<StandInSession::Impl>();
   impl->database = admin_ ? shared_from_this() : nullptr;
-  const int flags = SessionFlags(readOnly_) | (createCatalog && !readOnly_ ? SQLITE_OPEN_CREATE : 0);
-  impl->db = opened;
-  int rc = opened ? SQLITE_OK : sqlite3_open_v2(path_.c_str(), &impl->db, flags, nullptr);
+  int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (createCatalog ? SQLITE_OPEN_CREATE : 0);
+  // A session's state, binds and cursors serve one caller at a time, so its connection takes no
+  // lock of its own on each call of the engine (each column read is one).
+  flags |= SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path_.c_str(), &impl->db, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string m = impl->db ? sqlite3_errmsg(impl->db) : "cannot open";
     ThrowOra(12154, "TNS:could not resolve the connect identifier specified (" + path_ + ": " + m + ")");

@@ -386,18 +386,25 @@ TEST(Files, AFileThatIsNoStandInDatabaseIsRefusedUnchanged) {
     sqlite3_exec(other, "PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr, nullptr,
                  nullptr);
     sqlite3_close(other);
+    // And one whose writer stopped before its log went into the file: the log stays unmerged.
+    sqlite3_open(std::string(dir + "/log.db").c_str(), &other);
+    sqlite3_exec(other, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t(x); INSERT INTO t VALUES (1);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(other);
   }
   struct Case {
     const char* name;
     const char* why;
+    bool wal;  // in the write-ahead log's mode: the engine may leave an empty log beside it
   };
-  const Case cases[] = {{"empty.db", "the file is empty"}, {"text.db", "file is not a database"},
-                        {"other.db", "it has no catalog"}, {"wal.db", "it has no catalog"},
-                        {"", "not a regular file"}};
+  const Case cases[] = {{"empty.db", "the file is empty", false}, {"text.db", "file is not a database", false},
+                        {"other.db", "it has no catalog", false}, {"wal.db", "it has no catalog", true},
+                        {"log.db", "it has no catalog", true},    {"", "not a regular file", false}};
   for (const auto& c : cases) {
     std::string path = dir + "/" + c.name;
     SCOPED_TRACE(path);
-    std::string before = FileBytes(path);
+    const std::string before = FileBytes(path), logBefore = FileBytes(path + "-wal");
     try {
       oracle::StandInDatabase::Open(path, nullptr);
       ADD_FAILURE() << "opened";
@@ -406,9 +413,13 @@ TEST(Files, AFileThatIsNoStandInDatabaseIsRefusedUnchanged) {
                                  " is not a stand-in database (" + c.why + ")");
     }
     EXPECT_EQ(FileBytes(path), before);
-    EXPECT_FALSE(Exists(path + "-wal") || Exists(path + "-shm"));
+    EXPECT_EQ(FileBytes(path + "-wal"), logBefore);
+    if (!c.wal) {
+      EXPECT_FALSE(Exists(path + "-wal") || Exists(path + "-shm"));
+    }
   }
-  for (const char* name : {"empty.db", "text.db", "other.db", "wal.db"}) std::remove((dir + "/" + name).c_str());
+  for (const char* name : {"empty.db", "text.db", "other.db", "wal.db", "log.db"})
+    for (const char* suffix : {"", "-wal", "-shm"}) std::remove((dir + "/" + name + suffix).c_str());
   rmdir(dir.c_str());
 }
 
