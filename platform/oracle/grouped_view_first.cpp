@@ -21,13 +21,6 @@ bool GroupedView(const Node& n) {
   return false;
 }
 
-// An outer-join mark: (+).
-bool OuterMark(const Node& n) {
-  if (n.k != Node::K::Group) return false;
-  const std::vector<size_t> s = Sig(n.kids);
-  return s.size() == 1 && n.kids[s[0]].IsOp("+");
-}
-
 // The aliases [alias, alias] that a term A.x = B.y joins, or nothing for any other term.
 std::vector<std::string> Joined(const Nodes& v, const std::vector<size_t>& s, size_t from, size_t to) {
   if (to - from != 7) return {};

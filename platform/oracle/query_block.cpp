@@ -31,6 +31,51 @@ const std::set<std::string>& WordsAfterWhere() {
   return w;
 }
 
+namespace {
+bool EndsWhere(const Node& n) { return n.IsLeaf() && WordsAfterWhere().count(n.tok.upper) > 0; }
+}  // namespace
+
+std::optional<std::pair<std::vector<std::pair<size_t, size_t>>, size_t>> Terms(const Nodes& v,
+                                                                               const std::vector<size_t>& s,
+                                                                               size_t from) {
+  std::vector<std::pair<size_t, size_t>> terms;
+  size_t term = from;
+  bool between = false;
+  size_t p = from;
+  for (; p <= s.size(); ++p) {
+    const bool ends = p == s.size() || EndsWhere(v[s[p]]);
+    if (!ends) {
+      const Node& n = v[s[p]];
+      if (n.Is("OR")) return std::nullopt;
+      if (n.Is("BETWEEN")) between = true;
+      if (!n.Is("AND")) continue;
+      if (between) {
+        between = false;
+        continue;
+      }
+    }
+    if (p == term) return std::nullopt;  // an empty term: not a shape this reads
+    terms.push_back({term, p});
+    term = p + 1;
+    if (ends) break;
+  }
+  return std::make_pair(std::move(terms), p);
+}
+
+std::optional<std::pair<std::string, std::string>> Column(const Nodes& v, const std::vector<size_t>& s, size_t a,
+                                                          size_t b) {
+  if (b - a == 1 && v[s[a]].IsName() && !IsKeyword(v[s[a]])) return std::make_pair(std::string(), v[s[a]].tok.upper);
+  if (b - a == 3 && v[s[a]].IsName() && v[s[a + 1]].IsOp(".") && v[s[a + 2]].IsName())
+    return std::make_pair(v[s[a]].tok.upper, v[s[a + 2]].tok.upper);
+  return std::nullopt;
+}
+
+bool OuterMark(const Node& n) {
+  if (n.k != Node::K::Group) return false;
+  const std::vector<size_t> s = Sig(n.kids);
+  return s.size() == 1 && n.kids[s[0]].IsOp("+");
+}
+
 bool IsSubquery(const Node& n) {
   if (n.k != Node::K::Group) return false;
   for (const Node& k : n.kids)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/oracle/translator_tree.h"
@@ -20,6 +21,17 @@ const std::set<std::string>& StatementConstants();
 bool IsSubquery(const Node& n);
 // The words that end a WHERE clause at its level.
 const std::set<std::string>& WordsAfterWhere();
+// The top-level AND terms of a WHERE whose condition starts at s[from] (s: the significant
+// positions of v), as ranges [first, last) of positions in s (a BETWEEN's AND is its own), and the
+// position in s where the clause ends; nothing when an OR joins them or a term is empty.
+std::optional<std::pair<std::vector<std::pair<size_t, size_t>>, size_t>> Terms(const Nodes& v,
+                                                                               const std::vector<size_t>& s,
+                                                                               size_t from);
+// A column written C or A.C, at positions [a, b) of s: its qualifier ("" for none) and name.
+std::optional<std::pair<std::string, std::string>> Column(const Nodes& v, const std::vector<size_t>& s, size_t a,
+                                                          size_t b);
+// An outer-join mark: (+).
+bool OuterMark(const Node& n);
 // An expression as an operand: a column (A or A.B) as written, anything else in parentheses.
 Nodes Operand(const Nodes& e);
 // Whether an identifier of the nodes (at any depth) is one of the words.

@@ -12,8 +12,8 @@ namespace oracle::sql::tree {
 
 namespace {
 
-using Column = std::string;  // "ALIAS.COLUMN"
-using Equalities = std::vector<std::pair<Column, Column>>;
+using Qualified = std::string;  // "ALIAS.COLUMN"
+using Equalities = std::vector<std::pair<Qualified, Qualified>>;
 
 // Clauses with which a block's rows are more than its joined rows, grouped (or a FROM this does not
 // read: an ANSI join keeps its conditions in its ON).
@@ -31,12 +31,6 @@ struct Block {
 };
 
 bool Alias(const Node& n) { return n.IsName() && !IsKeyword(n); }
-
-bool OuterMark(const Node& n) {
-  if (n.k != Node::K::Group) return false;
-  const std::vector<size_t> s = Sig(n.kids);
-  return s.size() == 1 && n.kids[s[0]].IsOp("+");
-}
 
 bool FollowedByBy(const Nodes& v, const std::vector<size_t>& s, size_t k) {
   return k + 1 < s.size() && v[s[k + 1]].Is("BY");
@@ -77,10 +71,11 @@ std::vector<std::vector<size_t>> Pieces(const Nodes& v, const std::vector<size_t
   return pieces;
 }
 
-// A qualified column as one piece: A.B.
-std::optional<Column> QualifiedColumn(const Nodes& v, const std::vector<size_t>& p) {
-  if (p.size() != 3 || !v[p[0]].IsName() || !v[p[1]].IsOp(".") || !v[p[2]].IsName()) return std::nullopt;
-  return v[p[0]].tok.upper + "." + v[p[2]].tok.upper;
+// A column written A.B at positions [a, b) of p.
+std::optional<Qualified> QualifiedColumn(const Nodes& v, const std::vector<size_t>& p, size_t a, size_t b) {
+  const auto c = Column(v, p, a, b);
+  if (!c || c->first.empty()) return std::nullopt;
+  return c->first + "." + c->second;
 }
 
 struct Item {
@@ -142,39 +137,23 @@ Equalities EqualColumns(const Nodes& v, const Block& b) {
   Equalities out;
   if (!b.where) return out;
   const std::vector<size_t>& s = b.s;
-  const size_t end = b.group ? b.group : b.order ? b.order : s.size();
-  std::vector<size_t> term;
-  bool between = false;
-  for (size_t k = b.where + 1; k <= end; ++k) {
-    if (k < end) {
-      const Node& n = v[s[k]];
-      if (n.Is("OR")) return {};
-      if (n.Is("BETWEEN")) between = true;
-      // A BETWEEN's AND is its own.
-      const bool ends = n.Is("AND") && !between;
-      if (n.Is("AND")) between = false;
-      if (!ends) {
-        term.push_back(s[k]);
-        continue;
-      }
-    }
-    if (term.size() == 7 && v[term[3]].IsOp("=")) {
-      auto a = QualifiedColumn(v, {term[0], term[1], term[2]});
-      auto c = QualifiedColumn(v, {term[4], term[5], term[6]});
-      if (a && c) out.emplace_back(*a, *c);
-    }
-    term.clear();
+  const auto terms = Terms(v, s, b.where + 1);
+  if (!terms) return out;
+  for (const auto& [first, last] : terms->first) {
+    if (last - first != 7 || !v[s[first + 3]].IsOp("=")) continue;
+    const auto a = QualifiedColumn(v, s, first, first + 3), c = QualifiedColumn(v, s, first + 4, last);
+    if (a && c) out.emplace_back(*a, *c);
   }
   return out;
 }
 
-std::string AliasOf(const Column& c) { return c.substr(0, c.find('.')); }
+std::string AliasOf(const Qualified& c) { return c.substr(0, c.find('.')); }
 
 // Whether the columns, with those the equalities tie to them and those of each item whose key they
 // come to hold, hold a key of every item: then no two rows of the items' join share those columns.
-bool HoldKeys(std::set<Column> known, const std::vector<Item>& items, const Equalities& equal) {
+bool HoldKeys(std::set<Qualified> known, const std::vector<Item>& items, const Equalities& equal) {
   std::set<std::string> whole;  // items whose key is held: every column of theirs is one value
-  auto held = [&](const Column& c) { return known.count(c) || whole.count(AliasOf(c)); };
+  auto held = [&](const Qualified& c) { return known.count(c) || whole.count(AliasOf(c)); };
   for (bool more = true; more;) {
     more = false;
     for (const auto& [a, c] : equal) {
@@ -207,11 +186,11 @@ std::vector<std::vector<std::string>> ViewKeys(const Nodes& v, const Keys& keys,
   if (!items || !select) return {};
   const Equalities equal = EqualColumns(v, *b);
   std::vector<std::vector<std::string>> out;
-  std::set<Column> plain;
+  std::set<Qualified> plain;
   std::vector<std::string> names;
   for (const tree::Item& c : *select) {
     const std::vector<size_t> es = Sig(c.expr);
-    std::optional<Column> col = QualifiedColumn(c.expr, es);
+    std::optional<Qualified> col = QualifiedColumn(c.expr, es, 0, es.size());
     if (!col || c.name.empty()) continue;
     plain.insert(*col);
     names.push_back(c.name);
@@ -250,9 +229,9 @@ void Rewrite(Nodes& v, const Keys& keys) {
   if (!b || !b->group) return;
   const std::vector<size_t>& s = b->s;
   const size_t groupEnd = b->order ? b->order : s.size();
-  std::set<Column> grouped;
+  std::set<Qualified> grouped;
   for (const std::vector<size_t>& p : Pieces(v, s, b->group + 2, groupEnd)) {
-    std::optional<Column> c = QualifiedColumn(v, p);
+    std::optional<Qualified> c = QualifiedColumn(v, p, 0, p.size());
     if (!c) return;
     grouped.insert(*c);
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <set>
 
 #include "platform/core/exceptions.h"
@@ -244,37 +243,37 @@ const std::vector<TextEquivalent>* StandInSession::Impl::Equivalents() const {
 }
 
 std::vector<std::vector<std::string>> StandInSession::Impl::UniqueKeys(const std::string& upper) const {
-  // The engine's own unique indexes of the table; Oracle keeps a primary key's columns non-null,
-  // another unique index's only where they are declared so.
-  auto column = [](sqlite3_stmt* q, int i) {
-    const unsigned char* t = sqlite3_column_text(q, i);
-    return t ? Upper(reinterpret_cast<const char*>(t)) : std::string();
-  };
-  auto rows = [this](const char* sql, const std::string& arg, const std::function<void(sqlite3_stmt*)>& each) {
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(q, 1, arg.c_str(), -1, SQLITE_TRANSIENT);
-      while (sqlite3_step(q) == SQLITE_ROW) each(q);
-    }
-    sqlite3_finalize(q);
-  };
-  std::set<std::string> notNull;
-  rows("SELECT name FROM pragma_table_info(?1) WHERE \"notnull\"", upper,
-       [&](sqlite3_stmt* q) { notNull.insert(column(q, 0)); });
-  std::vector<std::pair<std::string, bool>> indexes;  // name, primary key
-  rows("SELECT name, origin = 'pk' FROM pragma_index_list(?1) WHERE \"unique\" AND NOT partial", upper,
-       [&](sqlite3_stmt* q) { indexes.emplace_back(column(q, 0), sqlite3_column_int(q, 1) != 0); });
+  // The engine's own unique indexes of the table, a row a column; Oracle keeps a primary key's
+  // columns non-null, another unique index's only where they are declared so. An expression's
+  // column has no name and makes its index no key.
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT l.name, i.name, l.origin = 'pk' OR COALESCE(t.\"notnull\", 0) "
+                     "FROM pragma_index_list(?1) l, pragma_index_info(l.name) i "
+                     "LEFT JOIN pragma_table_info(?1) t ON t.name = i.name COLLATE NOCASE "
+                     "WHERE l.\"unique\" AND NOT l.partial ORDER BY l.seq, i.seqno",
+                     -1, &q, nullptr);
+  sqlite3_bind_text(q, 1, upper.c_str(), -1, SQLITE_TRANSIENT);
   std::vector<std::vector<std::string>> keys;
-  for (const auto& [index, primary] : indexes) {
-    std::vector<std::string> key;
-    bool usable = true;
-    rows("SELECT name FROM pragma_index_info(?1)", index, [&](sqlite3_stmt* q) {
-      std::string c = column(q, 0);
-      usable = usable && !c.empty() && (primary || notNull.count(c));
-      key.push_back(std::move(c));
-    });
-    if (usable && !key.empty()) keys.push_back(std::move(key));
+  std::string index;   // the index keys.back() reads
+  bool usable = true;  // whether each of its columns may be a key's
+  auto close = [&] {
+    if (!index.empty() && !usable) keys.pop_back();
+  };
+  while (q && sqlite3_step(q) == SQLITE_ROW) {
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    const unsigned char* column = sqlite3_column_text(q, 1);
+    if (name != index) {
+      close();
+      index = name;
+      keys.emplace_back();
+      usable = true;
+    }
+    usable = usable && column && sqlite3_column_int(q, 2) != 0;
+    if (column) keys.back().push_back(Upper(reinterpret_cast<const char*>(column)));
   }
+  close();
+  sqlite3_finalize(q);
   return keys;
 }
 
