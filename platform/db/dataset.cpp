@@ -647,26 +647,17 @@ core::Variant TDataSet::RowValue(int row, const TField& field) const {
   return store_->Cell(row, field.slot_);
 }
 
-bool TDataSet::RowNumber(int row, const TField& field, double& out) const {
-  if (field.kind_ != fkData || field.slot_ < 0 || !NumbersReadable(row)) return false;
-  return store_->CellNumber(row, field.slot_, out);
-}
-
 void TDataSet::RowNumbers(int row, const std::vector<const TField*>& fields, std::vector<double>& out,
                           std::vector<char>& got) const {
   out.resize(fields.size());
   got.assign(fields.size(), 0);
-  if (!NumbersReadable(row)) return;
+  // Only a row that is held and whose cells are its values (the row under edit keeps them in the
+  // edit buffer).
+  if (!Active() || !FetchUpTo(row) || (row == cur_ && (state_ == dsEdit || state_ == dsInsert))) return;
   for (size_t i = 0; i < fields.size(); ++i) {
     const TField* f = fields[i];
     got[i] = f && f->kind_ == fkData && f->slot_ >= 0 && store_->CellNumber(row, f->slot_, out[i]);
   }
-}
-
-// The row is held and its cells are its values (the row under edit keeps them in the edit buffer).
-bool TDataSet::NumbersReadable(int row) const {
-  if (!Active() || !FetchUpTo(row)) return false;
-  return !(row == cur_ && (state_ == dsEdit || state_ == dsInsert));
 }
 
 std::string TDataSet::RowDisplayText(int row, const TField& field) const {

@@ -115,12 +115,11 @@ class TDataSet {
   void FetchAll() const;
   int CurrentRow() const { return cur_; }  // -1 when there is no row
   core::Variant RowValue(int row, const TField& field) const;
-  // A number or date cell of a row read without building a value, as RowValue(row, field).AsFloat()
-  // reads it; false for anything else (a null, a text, a lookup or calculated field, the row under
-  // edit, a row that is not there), which RowValue then reads.
-  bool RowNumber(int row, const TField& field, double& out) const;
-  // RowNumber for several fields of one row at once (a footer adding up its columns): got[i] tells
-  // whether fields[i], which may be null, gave its number in out[i]. Both are sized to the fields.
+  // The number or date cells of a row read without building values, each as RowValue(row, field)
+  // .AsFloat() reads it (a footer adding up its columns): got[i] tells whether fields[i], which may
+  // be null, gave its number in out[i]; it does not for anything else (a null, a text, a lookup or
+  // calculated field, the row under edit, a row that is not there), which RowValue then reads.
+  // Both are sized to the fields.
   void RowNumbers(int row, const std::vector<const TField*>& fields, std::vector<double>& out,
                   std::vector<char>& got) const;
   std::string RowDisplayText(int row, const TField& field) const;
@@ -204,7 +203,6 @@ class TDataSet {
   core::Variant CellValue(const TField& field) const;
   // A number or date of the current row read without building a value; false for anything else.
   bool CellNumber(const TField& field, double& out) const;
-  bool NumbersReadable(int row) const;
   core::Variant OriginalValue(const TField& field) const;
   void SetCellValue(TField& field, core::Variant value);
   core::Variant LookupValue(const TField& field, int row) const;

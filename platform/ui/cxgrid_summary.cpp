@@ -144,13 +144,12 @@ std::vector<SummaryFigures> TcxGridTableView::Impl::Count(const std::vector<cons
   const db::TDataSet& ds = *DataSet();
   // A sum, average or count takes a number cell as the number it holds: tens of thousands of rows
   // are read without a value built for each of their cells.
-  std::vector<char> byNumber(items.size());
+  std::vector<const db::TField*> numbers(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     const TcxSummaryKind k = items[i]->Kind;
-    byNumber[i] = k == TcxSummaryKind::skSum || k == TcxSummaryKind::skAverage || k == TcxSummaryKind::skCount;
+    const bool byNumber = k == TcxSummaryKind::skSum || k == TcxSummaryKind::skAverage || k == TcxSummaryKind::skCount;
+    numbers[i] = byNumber ? figures[i].field : nullptr;
   }
-  std::vector<const db::TField*> numbers(items.size());
-  for (size_t i = 0; i < items.size(); ++i) numbers[i] = byNumber[i] ? figures[i].field : nullptr;
   std::vector<double> x;
   std::vector<char> got;
   for (int r : records) {

@@ -77,7 +77,16 @@ TEST(RowStore, EveryKindOfValueComesBackAsItWentIn) {
   ExpectSame(t.Fields(9).Value(), Variant::Blob(kBinary), "current row");
 }
 
-// The cells of a row read together, each as RowNumber reads it alone; a missing field gives none.
+// One cell read as a number, the field alone.
+bool RowNumber(const TDataSet& t, int row, const TField& f, double& x) {
+  std::vector<double> out;
+  std::vector<char> got;
+  t.RowNumbers(row, {&f}, out, got);
+  x = out[0];
+  return got[0] != 0;
+}
+
+// The cells of a row read together, each as it reads alone; a missing field gives none.
 void ExpectRowNumbersAsEach(const TDataSet& t, int row, const std::vector<const TField*>& fields) {
   std::vector<double> out;
   std::vector<char> got;
@@ -86,7 +95,7 @@ void ExpectRowNumbersAsEach(const TDataSet& t, int row, const std::vector<const 
   ASSERT_EQ(out.size(), fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     double x = -1;
-    const bool one = fields[i] && t.RowNumber(row, *fields[i], x);
+    const bool one = fields[i] && RowNumber(t, row, *fields[i], x);
     EXPECT_EQ(got[i] != 0, one) << "row " << row << " field " << i;
     if (one) {
       EXPECT_EQ(out[i], x) << "row " << row << " field " << i;
@@ -109,7 +118,7 @@ TEST(RowStore, ANumberCellReadsAsItsValueDoes) {
                           kind == VarType::DateTime;
       double x = -1;
       const TField& f = t.Fields(static_cast<int>(i));
-      ASSERT_EQ(t.RowNumber(row, f, x), number) << "column " << i;
+      ASSERT_EQ(RowNumber(t, row, f, x), number) << "column " << i;
       if (number) {
         EXPECT_EQ(x, t.RowValue(row, f).AsFloat()) << "column " << i;
       }
@@ -118,12 +127,12 @@ TEST(RowStore, ANumberCellReadsAsItsValueDoes) {
   std::vector<const TField*> all = {nullptr};
   for (size_t i = values.size(); i-- > 0;) all.push_back(&t.Fields(static_cast<int>(i)));
   double x = 0;
-  EXPECT_FALSE(t.RowNumber(2, t.Fields(2), x)) << "no such row";
+  EXPECT_FALSE(RowNumber(t, 2, t.Fields(2), x)) << "no such row";
   t.Edit();
   t.Fields(2).SetValue(5.5);
-  EXPECT_FALSE(t.RowNumber(0, t.Fields(2), x)) << "the row under edit";
+  EXPECT_FALSE(RowNumber(t, 0, t.Fields(2), x)) << "the row under edit";
   EXPECT_EQ(t.RowValue(0, t.Fields(2)).AsFloat(), 5.5);
-  EXPECT_TRUE(t.RowNumber(1, t.Fields(2), x));
+  EXPECT_TRUE(RowNumber(t, 1, t.Fields(2), x));
   for (int row = 0; row < 3; ++row) ExpectRowNumbersAsEach(t, row, all);
   t.Cancel();
   for (int row = 0; row < 2; ++row) ExpectRowNumbersAsEach(t, row, all);
@@ -135,8 +144,8 @@ TEST(RowStore, ANumberCellReadsAsItsValueDoes) {
   c.AddField("DOBRO", ftFloat, 0, fkCalculated);
   c.OnCalcFields = [](TDataSet& d) { d.FieldByName("DOBRO").SetAsFloat(d.FieldByName("PESO").AsFloat() * 2); };
   c.Open();
-  EXPECT_TRUE(c.RowNumber(0, c.FieldByName("PESO"), x));
-  EXPECT_FALSE(c.RowNumber(0, c.FieldByName("DOBRO"), x)) << "a calculated field";
+  EXPECT_TRUE(RowNumber(c, 0, c.FieldByName("PESO"), x));
+  EXPECT_FALSE(RowNumber(c, 0, c.FieldByName("DOBRO"), x)) << "a calculated field";
   EXPECT_EQ(c.RowValue(0, c.FieldByName("DOBRO")).AsFloat(), 5);
   ExpectRowNumbersAsEach(c, 0, {&c.FieldByName("DOBRO"), &c.FieldByName("PESO")});
 }
